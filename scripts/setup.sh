@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Shared set-up of ./run and ./test: install the Debian packages that are
+# missing, configure once, build.  Quick when everything is in place.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${IDEABURST_BUILD_DIR:-$ROOT/build}"
+
+PACKAGES=(
+  # toolchain
+  cmake ninja-build g++ pkg-config
+  # Qt 6 widgets, printing, XML, tests
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  # thesaurus data and spelling
+  libmythes-dev mythes-en-us mythes-de mythes-fr mythes-es mythes-it
+  libhunspell-dev hunspell-en-us hunspell-de-de hunspell-fr hunspell-es hunspell-it
+  # HTTP and TLS, loopback test servers
+  libcurl4-openssl-dev libssl-dev openssl libcpp-httplib-dev
+  # metric-compatible fonts for Arial, Times New Roman, Courier New, Calibri
+  fonts-liberation2 fonts-crosextra-carlito
+  # a display for screenshots and the offscreen tests' fonts
+  xvfb xauth
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "Installing missing packages: ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  if ! $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"; then
+    $SUDO apt-get update -q
+    $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+fi
+
+GENERATOR=()
+if command -v ninja >/dev/null 2>&1; then GENERATOR=(-G Ninja); fi
+
+if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+  cmake -S "$ROOT" -B "$BUILD_DIR" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$BUILD_DIR" --parallel "$(nproc)"

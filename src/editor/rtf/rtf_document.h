@@ -1,0 +1,32 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+class QTextDocument;
+
+// Our RTF reader and writer between RTF and QTextDocument (no widgets).
+namespace rtf {
+
+// True when the data starts with "{\rtf" (leading whitespace aside).
+bool looksLikeRtf(const QByteArray &data);
+
+// Replaces the document's content with the RTF data.  Never throws, never
+// hangs: malformed input gives as much text as can be recovered.  Data that
+// is not RTF is imported as plain text (UTF-8, or Windows-1252 when it is not
+// valid UTF-8).
+void read(const QByteArray &data, QTextDocument *document);
+
+// The document as RTF, ending with a newline.
+QByteArray write(const QTextDocument *document);
+
+} // namespace rtf
+
+// Whole-document load and save by extension: ".txt" (any case) is plain text,
+// everything else RTF; an ".rtf" file that does not start with "{\rtf" is
+// imported as plain text.  Saves are atomic: a failed save leaves the earlier
+// file as it was.  Both return an empty string on success, otherwise the
+// error message to show.
+namespace docio {
+QString load(const QString &path, QTextDocument *document);
+QString save(const QString &path, const QTextDocument *document);
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// The thesaurus-language table: the 64 Word languages of the provider's
+// Language enumeration (the first two have no list entry), the display texts
+// of the settings tab's list in list order, the Word language id of each and
+// the locale whose thesaurus stands for it.
+namespace langs {
+
+struct Language
+{
+    const char *display;     // text of the thesaurus-language list ("Danish [da]")
+    const char *enumerator;  // "wdDanish"
+    int wordId;              // Word language id (1030)
+};
+
+// Number of entries of the thesaurus-language list.
+constexpr int ListCount = 62;
+// Number of enumerators (list position p is enumerator p + 2).
+constexpr int EnumCount = 64;
+
+// Enumerator ordinals with a name of their own in the code.
+enum Enumerator : int {
+    wdLanguageNone = 0,
+    wdNoProofing = 1,
+    wdDanish = 2,
+    wdGerman = 3,
+    wdEnglishUS = 7,
+    wdIcelandic = 57,
+    wdSwissItalian = 63,
+};
+
+// Entry by enumerator ordinal (0..63).
+const Language &byEnumerator(int ordinal);
+// Enumerator ordinal of list position p (p + 2); -1 for an invalid position.
+int enumeratorOfListPosition(int position);
+// List position of an enumerator ordinal (ordinal - 2), -1 for the two unlisted ones.
+int listPositionOfEnumerator(int ordinal);
+// Word language id of an enumerator ordinal.
+int wordIdOf(int ordinal);
+// The 62 display texts in list order.
+QStringList displayTexts();
+// The locale (e.g. "en_US") whose thesaurus and dictionary stand for a Word
+// language id; empty when the id is unknown.
+QString localeOfWordId(int wordId);
+
+} // namespace langs
+
+// The text strictly between the first `open` and the first `close`
+// character, when `open` occurs and lies before `close`; otherwise empty.
+QString ExtractText(const QString &str, QChar open, QChar close);
