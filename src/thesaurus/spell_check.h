@@ -1,0 +1,44 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "thesaurus/language_table.h"
+
+// Where the word source finds its data.  Empty lists mean the system's
+// folders (/usr/share/mythes, /usr/share/hunspell) plus the per-user
+// thesaurus folder.
+struct WordSourceOptions
+{
+    QStringList thesaurusFolders;
+    QStringList dictionaryFolders;
+};
+
+// The synonym provider.  Behind it stands a word source over MyThes thesauri
+// and Hunspell dictionaries, chosen by the Word language id of `Language`.
+class TSpellCheck : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TSpellCheck(QObject *owner = nullptr, const WordSourceOptions &options = {});
+    ~TSpellCheck() override;
+
+    // Language: an enumerator ordinal of the language table (langs::).
+    int Language() const { return FLanguage; }
+    void SetLanguage(int ordinal) { FLanguage = ordinal; }
+
+    bool Active() const { return FActive; }
+
+    // Clears `synonyms`, then appends the synonyms of every meaning in order;
+    // returns the found flag.
+    bool GetSynonyms(const QString &word, QStringList &synonyms);
+
+    // True when the dictionary accepts the word; otherwise fills
+    // `suggestions` (when given) with the dictionary's suggestions.
+    bool CheckWordSpelling(const QString &word, QStringList *suggestions);
+
+private:
+    int FLanguage = langs::wdEnglishUS;
+    bool FActive = false;
+    WordSourceOptions m_options;
+};
