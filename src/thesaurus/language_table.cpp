@@ -121,6 +121,21 @@ QStringList displayTexts()
     return out;
 }
 
+int preselectedListPosition(const QString &systemLanguageName)
+{
+    const qsizetype paren = systemLanguageName.indexOf(QLatin1Char('('));
+    if (paren < 0)
+        return -1;
+    const QString key = systemLanguageName.left(paren).trimmed();
+    if (key.isEmpty())
+        return -1;
+    const QStringList texts = displayTexts();
+    for (int i = 0; i < texts.size(); ++i)
+        if (texts.at(i).contains(key))
+            return i;
+    return -1;
+}
+
 QString localeOfWordId(int wordId) { return localeTable().value(wordId); }
 
 } // namespace langs

@@ -41,6 +41,11 @@ int listPositionOfEnumerator(int ordinal);
 int wordIdOf(int ordinal);
 // The 62 display texts in list order.
 QStringList displayTexts();
+// The preselection walk: key := the characters of the system language name
+// before its first "(", trimmed (empty when there is no "("); the first list
+// position whose display text contains key (case-sensitive) is the result,
+// -1 when none matches (an empty key matches nothing).
+int preselectedListPosition(const QString &systemLanguageName);
 // The locale (e.g. "en_US") whose thesaurus and dictionary stand for a Word
 // language id; empty when the id is unknown.
 QString localeOfWordId(int wordId);
