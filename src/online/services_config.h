@@ -34,6 +34,7 @@ struct ServicesConfig
     static ServicesConfig load(const QString &iniPath);
 
     // The translator's base address as sent in the token request's scope
-    // field: "http://" + the translator's host (no port, no path).
+    // field: "http://" + the translator's host (with its port when one is
+    // given explicitly), no path.
     QString translatorScope() const;
 };

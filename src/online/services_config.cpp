@@ -1,0 +1,94 @@
+#include "online/services_config.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+#include "app/ini_file.h"
+
+namespace {
+
+// Addresses are kept without trailing slashes so that callers can append
+// "/path" pieces without doubling the separator.
+QString trimmedAddress(const QString &value)
+{
+    QString s = value.trimmed();
+    while (s.endsWith(QLatin1Char('/')))
+        s.chop(1);
+    return s;
+}
+
+} // namespace
+
+QString ServicesConfig::defaultTokenUrl()
+{
+    return QStringLiteral("https://datamarket.accesscontrol.windows.net/v2/OAuth2-13");
+}
+
+QString ServicesConfig::defaultTranslatorUrl()
+{
+    return QStringLiteral("http://api.microsofttranslator.com/v2/Http.svc");
+}
+
+QString ServicesConfig::defaultRhymesUrl()
+{
+    return QStringLiteral("http://rhymebrain.com/talk");
+}
+
+QString ServicesConfig::defaultSiteUrl()
+{
+    return QStringLiteral("http://www.ideaburst.com");
+}
+
+ServicesConfig ServicesConfig::defaults()
+{
+    ServicesConfig c;
+    c.tokenUrl = defaultTokenUrl();
+    c.translatorUrl = defaultTranslatorUrl();
+    c.rhymesUrl = defaultRhymesUrl();
+    c.siteUrl = defaultSiteUrl();
+    c.dictionaryUrl = c.siteUrl;
+    c.updateUrl = c.siteUrl + QStringLiteral("/IdeaburstUpdate.INF");
+    return c;
+}
+
+ServicesConfig ServicesConfig::load(const QString &iniPath)
+{
+    ServicesConfig c = defaults();
+    if (iniPath.isEmpty() || !QFileInfo(iniPath).isFile())
+        return c;
+
+    const QString section = QString::fromLatin1(Section);
+    try {
+        IniFile ini(iniPath);
+        auto address = [&](const char *key, const QString &def) {
+            const QString v = trimmedAddress(ini.ReadString(section, QString::fromLatin1(key), QString()));
+            return v.isEmpty() ? def : v;
+        };
+        c.tokenUrl = address("TokenURL", c.tokenUrl);
+        c.translatorUrl = address("TranslatorURL", c.translatorUrl);
+        c.rhymesUrl = address("RhymesURL", c.rhymesUrl);
+        c.siteUrl = address("SiteURL", c.siteUrl);
+        c.dictionaryUrl = address("DictionaryURL", c.siteUrl);
+        c.updateUrl = address("UpdateURL", c.siteUrl + QStringLiteral("/IdeaburstUpdate.INF"));
+        // Credentials are taken as written (no trimming of inner text, but
+        // surrounding blanks are never part of an id or a Base64 secret).
+        c.clientId = ini.ReadString(section, QStringLiteral("ClientID"), QString()).trimmed();
+        c.clientSecret = ini.ReadString(section, QStringLiteral("ClientSecret"), QString()).trimmed();
+    } catch (...) {
+        // An unreadable settings file leaves the defaults in place.
+        return defaults();
+    }
+    return c;
+}
+
+QString ServicesConfig::translatorScope() const
+{
+    const QUrl url(translatorUrl);
+    QString host = url.host();
+    if (host.isEmpty())
+        host = QUrl(defaultTranslatorUrl()).host();
+    QString scope = QStringLiteral("http://") + host;
+    if (url.port() != -1)
+        scope += QLatin1Char(':') + QString::number(url.port());
+    return scope;
+}
