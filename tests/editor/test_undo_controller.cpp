@@ -1,0 +1,133 @@
+#include "editor/undo_controller.h"
+
+#include <QtTest>
+#include <vector>
+
+namespace {
+// A stand-in for the rich-text control: a history of action kinds, where
+// consecutive typing merges into one step as the real control does.
+class FakeEditor : public UndoTarget
+{
+public:
+    std::vector<int> history; // top = back
+    std::vector<int> redoStack;
+    int selection = 0;
+
+    void act(int kind)
+    {
+        redoStack.clear();
+        if (!(kind == 1 && !history.empty() && history.back() == 1 && !mergeBroken))
+            history.push_back(kind);
+        mergeBroken = false;
+    }
+    int nextUndoKind() const override { return history.empty() ? 0 : history.back(); }
+    bool canUndo() const override { return !history.empty(); }
+    bool canRedo() const override { return !redoStack.empty(); }
+    void undo() override
+    {
+        redoStack.push_back(history.back());
+        history.pop_back();
+        mergeBroken = true;
+    }
+    void redo() override
+    {
+        history.push_back(redoStack.back());
+        redoStack.pop_back();
+    }
+    int selectionLength() const override { return selection; }
+    bool mergeBroken = false;
+};
+} // namespace
+
+class TestUndoController : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Each step: 't' typing, 'd' delete, 'p' paste, 'x' cut, 'c' colour
+    // change with a selection, 'C' colour change without one, 'u' Undo(1),
+    // 'r' Redo.  After every step the change is analysed, as the window does
+    // once the change's own event has returned.
+    void sequences_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("undoEnabled");
+
+        QTest::newRow("three letters make one typing") << "ttt" << QStringList{"Typing"} << true;
+        QTest::newRow("undo of the only typing disables undo") << "tttu" << QStringList{} << false;
+        QTest::newRow("typing then paste") << "ttp" << QStringList{"Paste", "Typing"} << true;
+        QTest::newRow("undo paste records typing again")
+            << "ttpu" << QStringList{"Typing", "Typing"} << true;
+        QTest::newRow("delete is never merged") << "ddd" << QStringList{"Delete", "Delete", "Delete"} << true;
+        QTest::newRow("cut and paste") << "xp" << QStringList{"Paste", "Cut"} << true;
+        QTest::newRow("colour change with a selection") << "tc" << QStringList{"Color Change", "Typing"} << true;
+        QTest::newRow("colour change without selection then typing")
+            << "tCt" << QStringList{"Typing", "Typing"} << true;
+        QTest::newRow("redo leaves the list, its change is analysed")
+            << "dur" << QStringList{"Delete"} << true;
+    }
+    void sequences()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, undoEnabled);
+
+        FakeEditor editor;
+        TRichEditUndoController controller(&editor);
+        for (QChar s : steps) {
+            switch (s.unicode()) {
+            case 't': editor.act(1); break;
+            case 'd': editor.act(2); break;
+            case 'x': editor.act(4); break;
+            case 'p': editor.act(5); break;
+            case 'c': editor.selection = 3; editor.act(6); break;
+            case 'C': editor.selection = 0; editor.act(6); break;
+            case 'u': controller.Undo(1); break;
+            case 'r': controller.Redo(); break;
+            }
+            controller.AnalyseMessage();
+        }
+        QCOMPARE(controller.Actions(), expected);
+        QCOMPARE(controller.CanUndo(), undoEnabled);
+    }
+
+    void undoDisabledWhileListEmpty()
+    {
+        FakeEditor editor;
+        editor.act(0); // formatting: the control can undo, nothing is recorded
+        TRichEditUndoController controller(&editor);
+        controller.AnalyseMessage();
+        QVERIFY(editor.canUndo());
+        QVERIFY(controller.Actions().isEmpty());
+        QVERIFY(!controller.CanUndo());
+    }
+
+    void lockSkipsAnalysisAndResetsTyping()
+    {
+        FakeEditor editor;
+        TRichEditUndoController controller(&editor);
+        editor.act(1);
+        controller.AnalyseMessage();
+        controller.Lock();
+        editor.act(2);
+        controller.AnalyseMessage();
+        QCOMPARE(controller.Actions(), QStringList{"Typing"});
+        QCOMPARE(controller.LastMessageID(), 0);
+        controller.UnLock();
+        controller.Undo(0); // only locks and unlocks
+        QVERIFY(!controller.IsLocked());
+        QCOMPARE(controller.Actions(), QStringList{"Typing"});
+    }
+
+    void unnamedKindIsRecorded()
+    {
+        FakeEditor editor;
+        TRichEditUndoController controller(&editor);
+        editor.act(9);
+        controller.AnalyseMessage();
+        QCOMPARE(controller.Actions(), QStringList{"Action 9"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUndoController)
+#include "test_undo_controller.moc"
