@@ -18,3 +18,7 @@ bool TSpellCheck::CheckWordSpelling(const QString &, QStringList *suggestions)
         suggestions->clear();
     return false;
 }
+
+bool TSpellCheck::hasThesaurus(int) const { return false; }
+
+QString TSpellCheck::missingThesaurusMessage(int) const { return QString(); }

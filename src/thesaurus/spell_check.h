@@ -37,6 +37,13 @@ public:
     // `suggestions` (when given) with the dictionary's suggestions.
     bool CheckWordSpelling(const QString &word, QStringList *suggestions);
 
+    // True when a thesaurus is installed for the language of this
+    // enumerator ordinal.
+    bool hasThesaurus(int ordinal) const;
+    // The message for a language without thesaurus: names the language and
+    // how to get its data.
+    QString missingThesaurusMessage(int ordinal) const;
+
 private:
     int FLanguage = langs::wdEnglishUS;
     bool FActive = false;

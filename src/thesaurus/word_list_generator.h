@@ -1,0 +1,87 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TSpellCheck;
+
+// One word of a result column and the level at which it was found (0, 1, 2).
+struct ColumnWord
+{
+    QString text;
+    int level;
+};
+
+// What GO reads from the main window.
+struct GoRequest
+{
+    QString phrase;                 // text of edt1
+    int thesaurusPosition = 0;      // cbb2 position (list position; enumerator = position + 2)
+    bool router = false;            // chk1
+    QString routerFrom, routerTo;   // cbbFrom / cbbto texts
+};
+
+// What GO does to the main window.  Every hook is optional.
+struct GoHooks
+{
+    std::function<void()> clearColumns;          // remove all columns, hide the results area
+    std::function<void()> resetCancel;           // CancelTag := false
+    std::function<bool()> cancelled;             // CancelTag, polled before each first-level word
+    std::function<int()> level;                  // cbb1 position (-1 typed text, 0, 1, 2), re-read per first-level word
+    std::function<void(int maximum)> progressStart; // text "Generating word lists", cancel hidden, maximum, show
+    std::function<void(const QString &)> progressText;
+    std::function<void(int)> progressPosition;
+    std::function<void()> processEvents;         // let the window process pending messages
+    // RequestTranslation(text, from, to); may throw.  Without this hook the
+    // text passes through untranslated.
+    std::function<QString(const QString &text, const QString &from, const QString &to)> translate;
+    std::function<void(int columnNumber, const QString &caption)> columnStarted; // create panel + label
+    std::function<void(const QString &caption)> captionChanged;                  // router: "  " + translation
+    // The column just started gets no words (or an error ended GO while it
+    // was being built): remove it.
+    std::function<void()> columnDropped;
+    std::function<void(const QList<ColumnWord> &words)> columnCompleted;         // fill it, end batch update
+    // The ending (hide progress, show results area); runs on every way out,
+    // errors included.
+    std::function<void()> finished;
+};
+
+// message: empty, or the text to show the user (a refusal or missing data).
+struct GoOutcome
+{
+    QString message;
+    int wordsInPhrase = -1;  // -1 when GO ended before counting the pieces
+    int columns = 0;         // columns completed
+    int lookups = 0;         // synonym lookups made
+};
+
+// The "GO" word-list generation: cuts a phrase into pieces and builds one
+// column of synonyms (and synonyms of synonyms) per piece.
+class WordListGenerator
+{
+public:
+    explicit WordListGenerator(TSpellCheck &provider);
+
+    // Runs GO.  The provider's Language is restored on every way out;
+    // exceptions from translate or lookups propagate after the ending ran.
+    GoOutcome run(const GoRequest &request, const GoHooks &hooks);
+
+    // The quote pass, then a split at every blank (empty pieces kept).
+    static QStringList splitPhrase(const QString &phrase);
+    // Piece with "_" -> blank, blanks and control characters trimmed.
+    static QString lookupText(const QString &piece);
+    // Lookup text with every blank replaced by "-".
+    static QString hyphenForm(const QString &lookupText);
+    // Two blanks + the piece with "_" -> blank (not trimmed).
+    static QString captionText(const QString &piece);
+    // List position of the first thesaurus language whose display text
+    // contains "[" + code + "]"; -1 when none does.
+    static int routerListPosition(const QString &code);
+
+    static constexpr int MaxWords = 10;
+    static constexpr int MaxAlpha3Words = 3;
+
+private:
+    TSpellCheck &m_provider;
+};
