@@ -1,0 +1,106 @@
+#include "editor/backups.h"
+#include "test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextDocument>
+#include <QtTest>
+
+namespace {
+void touch(const QString &path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+} // namespace
+
+class TestBackups : public QObject
+{
+    Q_OBJECT
+private slots:
+    void scheduleList()
+    {
+        const auto &s = backups::schedule();
+        QCOMPARE(s.size(), 8);
+        QCOMPARE(s.at(0).caption, QStringLiteral("Disabled "));
+        QCOMPARE(s.at(1).caption, QStringLiteral("5 min."));
+        QCOMPARE(s.at(3).caption, s.at(4).caption);
+        QCOMPARE(backups::intervalMs(3), backups::intervalMs(4));
+        QCOMPARE(backups::intervalMs(7), 60 * 60 * 1000);
+        QCOMPARE(backups::intervalMs(0), 0);
+        QCOMPARE(backups::intervalMs(-1), 0);
+        QCOMPARE(backups::intervalMs(8), 0); // beyond the list: disabled
+    }
+
+    void namesSortInTimeOrder()
+    {
+        const QString dir = testenv::makeTempDir();
+        const QDateTime t(QDate(2026, 3, 4), QTime(5, 6, 7));
+        const QString first = backups::nextBackupPath(dir, t);
+        QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("20260304050607_backup.rtf"));
+        touch(first);
+        const QString second = backups::nextBackupPath(dir, t);
+        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("20260304050607b_backup.rtf"));
+        touch(second);
+        const QString later = QFileInfo(backups::nextBackupPath(dir, t.addSecs(1))).fileName();
+        QStringList names{QFileInfo(second).fileName(), later, QFileInfo(first).fileName()};
+        std::sort(names.begin(), names.end(),
+                  [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        QCOMPARE(names, (QStringList{QFileInfo(first).fileName(), QFileInfo(second).fileName(), later}));
+        QVERIFY(backups::isBackupName(later));
+        QVERIFY(!backups::isBackupName(QStringLiteral("notes.rtf")));
+        QVERIFY(!backups::isBackupName(QStringLiteral("2026_backup.rtf")));
+    }
+
+    void pruningKeepsOtherFiles()
+    {
+        const QString dir = testenv::makeTempDir();
+        touch(dir + "/!readme.txt");          // sorts before every backup
+        touch(dir + "/.hidden");
+        QDir(dir).mkdir("sub");
+        for (int i = 0; i < 6; ++i)
+            touch(dir + QStringLiteral("/2026010100000%1_backup.rtf").arg(i));
+        QStringList names;
+        QVERIFY(backups::GetFilenames(dir, names));
+        QVERIFY(!names.contains(".hidden"));
+        QVERIFY(!names.contains("sub"));
+
+        QCOMPARE(backups::prune(dir), QStringLiteral("20260101000000_backup.rtf"));
+        QVERIFY(QFile::exists(dir + "/!readme.txt"));
+        QCOMPARE(backups::prune(dir), QString()); // five left: nothing more to delete
+    }
+
+    void tickSettlesAtSixFiles()
+    {
+        const QString dir = testenv::makeTempDir();
+        QTextDocument doc;
+        doc.setPlainText("unchanged text");
+        QDateTime t(QDate(2026, 1, 1), QTime(0, 0, 0));
+        for (int i = 0; i < 9; ++i) {
+            QCOMPARE(backups::writeBackup(dir, t, &doc), QString());
+            t = t.addSecs(300);
+        }
+        QStringList names;
+        backups::GetFilenames(dir, names);
+        QCOMPARE(names.size(), 6);
+        QVERIFY(!names.contains("20260101000000_backup.rtf"));
+    }
+
+    void sameSecondGetsDistinctNames()
+    {
+        const QString dir = testenv::makeTempDir();
+        QTextDocument a, b;
+        a.setPlainText("first tab");
+        b.setPlainText("second tab");
+        const QDateTime t(QDate(2026, 1, 1), QTime(12, 0, 0));
+        QCOMPARE(backups::writeBackup(dir, t, &a), QString());
+        QCOMPARE(backups::writeBackup(dir, t, &b), QString());
+        QStringList names;
+        backups::GetFilenames(dir, names);
+        QCOMPARE(names.size(), 2);
+    }
+};
+
+QTEST_MAIN(TestBackups)
+#include "test_backups.moc"
