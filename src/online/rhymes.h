@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// The rhyme service's request and reply.
+
+// base + "?function=getRhymes&word=" + word + "&lang=" + lang, the word and
+// the language code URL-encoded.
+QString rhymesRequestUrl(const QString &base, const QString &word, const QString &lang);
+
+// The "word" value of every result of the reply (a JSON array of objects),
+// in the service's order, duplicates kept, words that are blank after
+// trimming left out.  A reply that is not such JSON gives an empty list.
+QStringList parseRhymesReply(const QString &body);
+
+// True when there is nothing to show a window for: the fetch failed or the
+// reply is blank.
+bool rhymesReplyIsBlank(const QString &body);
+
+// The language code of the request: the target language when the language
+// router is on, the source language otherwise.
+QString rhymesLanguage(bool router, const QString &from, const QString &to);
