@@ -1,0 +1,49 @@
+#include "app/system_language.h"
+
+#include "version.h"
+
+namespace {
+bool isCLocale(const QLocale &locale)
+{
+    return locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage;
+}
+} // namespace
+
+QString GetLanguageID(const QLocale &locale)
+{
+    if (isCLocale(locale))
+        return QStringLiteral("en");
+    QString code = QLocale::languageToCode(locale.language(), QLocale::ISO639Part1);
+    if (code.isEmpty())
+        code = QLocale::languageToCode(locale.language());
+    code = code.trimmed().toLower();
+    if (code.isEmpty())
+        return QStringLiteral("en");
+    return code;
+}
+
+QString Test_VerLanguageName(const QLocale &locale)
+{
+    if (isCLocale(locale))
+        return QStringLiteral("English (United States)");
+    QString name = QLocale::languageToString(locale.language());
+    const QLocale::Territory territory = locale.territory();
+    if (territory != QLocale::AnyTerritory)
+        name += QStringLiteral(" (") + QLocale::territoryToString(territory) + QLatin1Char(')');
+    return name.left(255);
+}
+
+void GetBuildInfo(quint16 &V1, quint16 &V2, quint16 &V3, quint16 &V4)
+{
+    V1 = quint16(IDEABURST_VERSION_MAJOR + 0);
+    V2 = quint16(IDEABURST_VERSION_MINOR + 0);
+    V3 = quint16(IDEABURST_VERSION_PATCH + 0);
+    V4 = quint16(IDEABURST_VERSION_TWEAK + 0);
+}
+
+QString buildInfoText()
+{
+    quint16 v1 = 0, v2 = 0, v3 = 0, v4 = 0;
+    GetBuildInfo(v1, v2, v3, v4);
+    return QString::asprintf("%d.%d.%d.%d", int(v1), int(v2), int(v3), int(v4));
+}
