@@ -1,0 +1,31 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+// Page clean-up on an HTML source text.
+namespace html {
+
+// One tag of a source text.
+struct Tag
+{
+    qsizetype start = 0;     // index of '<'
+    qsizetype end = 0;       // index after '>'
+    QString name;            // lower case
+    bool closing = false;    // </name>
+    bool selfClosing = false;// <name ... />
+    QString classAttr;       // value of the class attribute, if any
+};
+
+// The tags of `source` in document order.  Comments, declarations and the
+// contents of script, style, title and textarea elements are skipped.
+QList<Tag> scanTags(const QString &source);
+
+// Hides, inside the body of the page: every head element, then every header
+// element, then the first div whose class equals `className` (compared
+// without regard to letter case).  Our view shows the source, so a hidden
+// element is taken out of it together with its contents.
+// Raises AppError "Invalid HTML document" for a text that is not HTML and
+// "Can't find <body> element" when the page has no body.
+QString hideTagsByClass(const QString &source, const QString &className);
+
+} // namespace html

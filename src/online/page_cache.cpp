@@ -1,0 +1,161 @@
+#include "online/page_cache.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QUrl>
+#include <QRegularExpression>
+
+namespace pages {
+
+const QList<PageInfo> &allPages()
+{
+    static const QList<PageInfo> list = {
+        {"wb1", "/index.html", "index.html", ":/pages/index.html"},
+        {"wb5", "/mainhelp.html", "mainhelp.html", ":/pages/help.html"},
+        {"wb6", "/mainabout.html", "mainabout.html", ":/pages/about.html"},
+        {"wb7", "/maincontact.html", "maincontact.html", ":/pages/contact.html"},
+        {"wb8", "/mainsettings.html", "mainsettings.html", ":/pages/settings.html"},
+        {"wb9", "/support.html", "", ":/pages/support.html"},
+        {"wb3", "/help.html", "", ":/pages/banner_help.html"},
+        {"wb2", "/about.html", "", ":/pages/banner_about.html"},
+        {"wb4", "/contact.html", "", ":/pages/banner_contact.html"},
+    };
+    return list;
+}
+
+const PageInfo *pageOf(const QString &browser)
+{
+    for (const PageInfo &p : allPages())
+        if (browser == QLatin1String(p.browser))
+            return &p;
+    return nullptr;
+}
+
+QString pageAddress(const QString &siteUrl, const QString &languageCode, const QString &pagePath)
+{
+    QString base = siteUrl.trimmed();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    const QString code = languageCode.trimmed().isEmpty() ? QStringLiteral("en") : languageCode.trimmed();
+    return base + QStringLiteral("/l/") + code + pagePath;
+}
+
+QString cacheFile(const QString &cacheFolder, const QString &cacheName)
+{
+    return QDir(cacheFolder).filePath(cacheName);
+}
+
+bool writeCacheCopy(const QString &fileName, const QByteArray &html, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (html.trimmed().isEmpty())
+        return fail(QStringLiteral("Nothing to save"));
+    const QFileInfo info(fileName);
+    if (!QDir().mkpath(info.absolutePath()))
+        return fail(QStringLiteral("Cannot create the folder %1").arg(info.absolutePath()));
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    if (file.write(html) != html.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return fail(why);
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+bool isWebAddress(const QString &text)
+{
+    const QString t = text.trimmed();
+    return t.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || t.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+namespace {
+QString declaredCharset(const QString &html)
+{
+    static const QRegularExpression meta(
+        QStringLiteral("<meta[^>]*charset\\s*=\\s*[\"']?([A-Za-z0-9_\\-:.]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = meta.match(html.left(4096));
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QByteArray charsetOfContentType(const QByteArray &contentType)
+{
+    for (QByteArray part : contentType.split(';')) {
+        part = part.trimmed();
+        if (part.toLower().startsWith("charset=")) {
+            QByteArray value = part.mid(8).trimmed();
+            if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+                value = value.mid(1, value.size() - 2);
+            return value;
+        }
+    }
+    return QByteArray();
+}
+} // namespace
+
+QString decodePage(const QByteArray &bytes, const QByteArray &contentType)
+{
+    QByteArray charset = charsetOfContentType(contentType);
+    if (charset.isEmpty())
+        charset = declaredCharset(QString::fromLatin1(bytes.left(4096))).toLatin1();
+    if (!charset.isEmpty()) {
+        QStringDecoder decoder(charset.constData());
+        if (decoder.isValid()) {
+            const QString text = decoder.decode(bytes);
+            if (!decoder.hasError())
+                return text;
+        }
+    }
+    return QString::fromUtf8(bytes);
+}
+
+QByteArray encodePage(const QString &html)
+{
+    const QString charset = declaredCharset(html);
+    if (!charset.isEmpty()) {
+        QStringEncoder encoder(charset.toLatin1().constData());
+        if (encoder.isValid()) {
+            const QByteArray bytes = encoder.encode(html);
+            if (!encoder.hasError())
+                return bytes;
+        }
+    }
+    return html.toUtf8();
+}
+
+QString readLocalPage(const QString &pathOrUrl, bool *ok)
+{
+    if (ok)
+        *ok = false;
+    QString path = pathOrUrl.trimmed();
+    if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        path = QUrl(path).toLocalFile();
+    else if (path.startsWith(QLatin1String("qrc:/")))
+        path = path.mid(3);
+    if (path.isEmpty())
+        return QString();
+    QFile file(path);
+    constexpr qint64 maxSize = 16 * 1024 * 1024;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxSize)
+        return QString();
+    const QByteArray bytes = file.read(maxSize + 1);
+    if (bytes.size() > maxSize || file.error() != QFileDevice::NoError)
+        return QString();
+    if (ok)
+        *ok = true;
+    return decodePage(bytes);
+}
+
+} // namespace pages

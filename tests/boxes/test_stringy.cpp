@@ -1,0 +1,123 @@
+#include "boxes/stringy.h"
+
+#include <QtTest>
+
+class TestStringy : public QObject
+{
+    Q_OBJECT
+private slots:
+    void wordCount_data();
+    void wordCount();
+    void setTextRecountsAndRestartsSearch();
+    void findOverlapping();
+    void findNextWithoutSearchText();
+    void findCaseSensitiveAndMissing();
+    void replace_data();
+    void replace();
+    void replaceKeepsCountAndPosition();
+};
+
+void TestStringy::wordCount_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("words");
+    QTest::newRow("empty") << QString() << 0;
+    QTest::newRow("comma-joined") << QStringLiteral("cats,dogs") << 1;
+    QTest::newRow("tab-separated") << QStringLiteral("cats\tdogs") << 2;
+    QTest::newRow("blanks only") << QStringLiteral("     ") << 0;
+    QTest::newRow("line breaks") << QStringLiteral("one\r\ntwo\nthree\rfour") << 4;
+    QTest::newRow("leading and trailing blanks") << QStringLiteral("  a  b  ") << 2;
+    QTest::newRow("punctuation alone is a word") << QStringLiteral("well - yes") << 3;
+    QTest::newRow("non-latin characters") << QStringLiteral("\u00e9t\u00e9 \u4e2d\u6587 \u03b1\u03b2") << 3;
+    QTest::newRow("no-break space joins") << QStringLiteral("a\u00a0b") << 1;
+}
+
+void TestStringy::wordCount()
+{
+    QFETCH(QString, text);
+    QFETCH(int, words);
+    TStringy s(text);
+    QCOMPARE(s.WordCount(), words);
+    QCOMPARE(s.GetWordCount(), words);
+}
+
+void TestStringy::setTextRecountsAndRestartsSearch()
+{
+    TStringy s(QStringLiteral("a b"));
+    QCOMPARE(s.FindFirst(QStringLiteral("b")), 3);
+    QCOMPARE(s.FindPosition(), 4);
+    s.SetText(QStringLiteral("b b b"));
+    QCOMPARE(s.WordCount(), 3);
+    QCOMPARE(s.FindPosition(), 1);
+    QCOMPARE(s.FindString(), QStringLiteral("b")); // kept
+    QCOMPARE(s.FindNext(), 1);
+}
+
+void TestStringy::findOverlapping()
+{
+    TStringy s(QStringLiteral("aaaa"));
+    QCOMPARE(s.FindFirst(QStringLiteral("aa")), 1);
+    QCOMPARE(s.FindNext(), 2);
+    QCOMPARE(s.FindNext(), 3);
+    QCOMPARE(s.FindNext(), -1);
+    QCOMPARE(s.FindPosition(), 5);
+    QCOMPARE(s.FindNext(), -1); // stays at the end
+}
+
+void TestStringy::findNextWithoutSearchText()
+{
+    TStringy s(QStringLiteral("abc"));
+    QCOMPARE(s.FindNext(), -2);
+    QCOMPARE(s.FindFirst(QString()), -2);
+}
+
+void TestStringy::findCaseSensitiveAndMissing()
+{
+    TStringy s(QStringLiteral("Hello hello"));
+    QCOMPARE(s.FindFirst(QStringLiteral("hello")), 7);
+    QCOMPARE(s.FindNext(), -1);
+    QCOMPARE(s.FindFirst(QStringLiteral("hello world, longer than the text")), -1);
+    TStringy empty;
+    QCOMPARE(empty.FindFirst(QStringLiteral("x")), -1);
+}
+
+void TestStringy::replace_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("count");
+    QTest::newRow("aa by b") << "aaaa" << "aa" << "b" << "bb" << 2;
+    QTest::newRow("odd tail kept") << "aaaaa" << "aa" << "b" << "bba" << 2;
+    QTest::newRow("nothing found") << "abc" << "x" << "y" << "abc" << 0;
+    QTest::newRow("by empty text") << "a-b-c" << "-" << "" << "abc" << 2;
+    QTest::newRow("longer replacement") << "ab" << "b" << "bbb" << "abbb" << 1;
+    QTest::newRow("empty search replaces nothing") << "abc" << "" << "x" << "abc" << 0;
+    QTest::newRow("case-sensitive") << "Aa" << "a" << "b" << "Ab" << 1;
+}
+
+void TestStringy::replace()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, result);
+    QFETCH(int, count);
+    TStringy s(text);
+    QCOMPARE(s.Replace(from, to), count);
+    QCOMPARE(s.Text(), result);
+}
+
+void TestStringy::replaceKeepsCountAndPosition()
+{
+    TStringy s(QStringLiteral("one two"));
+    QCOMPARE(s.FindFirst(QStringLiteral("two")), 5);
+    QCOMPARE(s.Replace(QStringLiteral(" "), QStringLiteral("  x  ")), 1);
+    QCOMPARE(s.Text(), QStringLiteral("one  x  two"));
+    QCOMPARE(s.WordCount(), 2); // not recounted
+    QCOMPARE(s.FindPosition(), 6);
+}
+
+QTEST_GUILESS_MAIN(TestStringy)
+#include "test_stringy.moc"
