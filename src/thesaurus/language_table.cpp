@@ -138,6 +138,26 @@ int preselectedListPosition(const QString &systemLanguageName)
 
 QString localeOfWordId(int wordId) { return localeTable().value(wordId); }
 
+QString thesaurusPackageOfLocale(const QString &locale)
+{
+    if (locale.isEmpty())
+        return QString();
+    const QString lang = locale.section(QLatin1Char('_'), 0, 0).toLower();
+    const QString region = locale.section(QLatin1Char('_'), 1, 1).toLower();
+    // Packages that carry a region of their own.
+    if (lang == QLatin1String("en"))
+        return region == QLatin1String("au") ? QStringLiteral("mythes-en-au")
+                                             : QStringLiteral("mythes-en-us");
+    if (lang == QLatin1String("de") && region == QLatin1String("ch"))
+        return QStringLiteral("mythes-de-ch");
+    if (lang == QLatin1String("pt"))
+        return region == QLatin1String("br") ? QStringLiteral("mythes-pt-br")
+                                             : QStringLiteral("mythes-pt-pt");
+    if (lang == QLatin1String("nb") || lang == QLatin1String("nn"))
+        return QStringLiteral("mythes-no");
+    return QStringLiteral("mythes-") + lang;
+}
+
 } // namespace langs
 
 QString ExtractText(const QString &str, QChar open, QChar close)

@@ -49,6 +49,10 @@ int preselectedListPosition(const QString &systemLanguageName);
 // The locale (e.g. "en_US") whose thesaurus and dictionary stand for a Word
 // language id; empty when the id is unknown.
 QString localeOfWordId(int wordId);
+// The Debian package that supplies a thesaurus for a locale ("de_CH" ->
+// "mythes-de-ch", "en_GB" -> "mythes-en-us"); "mythes-<ll>" when no package
+// is known for the language.  Empty for an empty locale.
+QString thesaurusPackageOfLocale(const QString &locale);
 
 } // namespace langs
 

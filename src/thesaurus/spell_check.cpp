@@ -1,24 +1,98 @@
 #include "thesaurus/spell_check.h"
 
-// Placeholder until the word source lands: inactive, finds nothing.
+#include <QCoreApplication>
+#include <QDir>
+
+#include "app/program_paths.h"
+#include "thesaurus/word_source.h"
+
+WordSourceOptions WordSourceOptions::defaults(const ProgramPaths &paths)
+{
+    WordSourceOptions o;
+    o.userThesaurusFolder = paths.userThesaurusFolder();
+    o.thesaurusFolders = {o.userThesaurusFolder, systemThesaurusFolder()};
+    o.dictionaryFolders = {systemDictionaryFolder()};
+    return o;
+}
+
+QString WordSourceOptions::systemThesaurusFolder() { return QStringLiteral("/usr/share/mythes"); }
+QString WordSourceOptions::systemDictionaryFolder() { return QStringLiteral("/usr/share/hunspell"); }
+
+namespace {
+
+WordSourceOptions completed(WordSourceOptions o)
+{
+    if (o.thesaurusFolders.isEmpty() || o.dictionaryFolders.isEmpty()) {
+        const ProgramPaths paths = QCoreApplication::instance() ? ProgramPaths::fromApplication()
+                                                                : ProgramPaths(QString());
+        const WordSourceOptions d = WordSourceOptions::defaults(paths);
+        if (o.thesaurusFolders.isEmpty()) {
+            o.thesaurusFolders = d.thesaurusFolders;
+            if (o.userThesaurusFolder.isEmpty())
+                o.userThesaurusFolder = d.userThesaurusFolder;
+        }
+        if (o.dictionaryFolders.isEmpty())
+            o.dictionaryFolders = d.dictionaryFolders;
+    }
+    if (o.userThesaurusFolder.isEmpty() && !o.thesaurusFolders.isEmpty())
+        o.userThesaurusFolder = o.thesaurusFolders.first();
+    return o;
+}
+
+} // namespace
+
 TSpellCheck::TSpellCheck(QObject *owner, const WordSourceOptions &options)
-    : QObject(owner), m_options(options) {}
+    : QObject(owner), m_options(completed(options))
+{
+    m_source = std::make_unique<WordSource>(m_options.thesaurusFolders, m_options.dictionaryFolders);
+    FActive = m_source->hasAnyThesaurus();
+}
 
 TSpellCheck::~TSpellCheck() = default;
 
-bool TSpellCheck::GetSynonyms(const QString &, QStringList &synonyms)
+QString TSpellCheck::localeOfLanguage(int ordinal)
 {
-    synonyms.clear();
-    return false;
+    if (langs::listPositionOfEnumerator(ordinal) < 0)
+        return QString();
+    return langs::localeOfWordId(langs::wordIdOf(ordinal));
 }
 
-bool TSpellCheck::CheckWordSpelling(const QString &, QStringList *suggestions)
+bool TSpellCheck::GetSynonyms(const QString &word, QStringList &synonyms)
+{
+    synonyms.clear();
+    if (!FActive)
+        return false;
+    return m_source->synonyms(localeOfLanguage(FLanguage), word, synonyms);
+}
+
+bool TSpellCheck::CheckWordSpelling(const QString &word, QStringList *suggestions)
 {
     if (suggestions)
         suggestions->clear();
-    return false;
+    return m_source->checkSpelling(localeOfLanguage(FLanguage), word, suggestions);
 }
 
-bool TSpellCheck::hasThesaurus(int) const { return false; }
+bool TSpellCheck::hasThesaurus(int ordinal) const
+{
+    const QString locale = localeOfLanguage(ordinal);
+    return FActive && !locale.isEmpty() && m_source->hasThesaurus(locale);
+}
 
-QString TSpellCheck::missingThesaurusMessage(int) const { return QString(); }
+QString TSpellCheck::missingThesaurusMessage(int ordinal) const
+{
+    const QString locale = localeOfLanguage(ordinal);
+    if (locale.isEmpty())
+        return QStringLiteral("No thesaurus language is chosen.");
+    const QString name = QString::fromUtf8(langs::byEnumerator(ordinal).display);
+    const QString package = langs::thesaurusPackageOfLocale(locale);
+    const QString files = QStringLiteral("th_%1_v2.idx and th_%1_v2.dat").arg(locale);
+    const QString folder = QDir::toNativeSeparators(m_options.userThesaurusFolder);
+    const QString error = m_source->loadError(locale);
+    if (!error.isEmpty())
+        return QStringLiteral("The thesaurus for \"%1\" cannot be read (%2). Reinstall the Debian "
+                              "package %3 or put a sound copy (%4) into %5.")
+            .arg(name, error, package, files, folder);
+    return QStringLiteral("No thesaurus is installed for \"%1\". Install the Debian package %2 "
+                          "or put its files (%3) into %4.")
+        .arg(name, package, files, folder);
+}

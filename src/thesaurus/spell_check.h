@@ -2,8 +2,12 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "thesaurus/language_table.h"
+
+class ProgramPaths;
+class WordSource;
 
 // Where the word source finds its data.  Empty lists mean the system's
 // folders (/usr/share/mythes, /usr/share/hunspell) plus the per-user
@@ -12,6 +16,15 @@ struct WordSourceOptions
 {
     QStringList thesaurusFolders;
     QStringList dictionaryFolders;
+    // The folder the user may put thesauri into (named in the message about
+    // a missing thesaurus).  Empty: the per-user folder, or the first
+    // thesaurus folder when folders are given.
+    QString userThesaurusFolder;
+
+    // The per-user thesaurus folder of `paths` first, then the system's.
+    static WordSourceOptions defaults(const ProgramPaths &paths);
+    static QString systemThesaurusFolder();  // /usr/share/mythes
+    static QString systemDictionaryFolder(); // /usr/share/hunspell
 };
 
 // The synonym provider.  Behind it stands a word source over MyThes thesauri
@@ -27,6 +40,7 @@ public:
     int Language() const { return FLanguage; }
     void SetLanguage(int ordinal) { FLanguage = ordinal; }
 
+    // True when the word source found at least one thesaurus at start.
     bool Active() const { return FActive; }
 
     // Clears `synonyms`, then appends the synonyms of every meaning in order;
@@ -44,8 +58,16 @@ public:
     // how to get its data.
     QString missingThesaurusMessage(int ordinal) const;
 
+    // The locale whose data serves an enumerator ordinal ("en_US"); empty
+    // for the two unlisted enumerators and invalid ordinals.
+    static QString localeOfLanguage(int ordinal);
+
+    const WordSourceOptions &options() const { return m_options; }
+    WordSource &wordSource() const { return *m_source; }
+
 private:
     int FLanguage = langs::wdEnglishUS;
     bool FActive = false;
     WordSourceOptions m_options;
+    std::unique_ptr<WordSource> m_source;
 };

@@ -62,13 +62,13 @@ public:
         : m_provider(provider), m_hooks(hooks), m_position(restorePosition) {}
     ~Ending()
     {
+        m_provider.SetLanguage(langs::enumeratorOfListPosition(m_position));
         try {
             if (m_hooks.finished)
                 m_hooks.finished();
         } catch (...) {
             // An ending that fails must not mask the error that got us here.
         }
-        m_provider.SetLanguage(langs::enumeratorOfListPosition(m_position));
     }
     void setPosition(int p) { m_position = p; }
 

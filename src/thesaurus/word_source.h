@@ -1,0 +1,137 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class MyThes;
+class Hunspell;
+
+// Reading MyThes thesaurus entries: which terms of a meaning line count as
+// synonyms.
+namespace thesaurus_terms {
+
+// True for a term marked " (antonym)", in any letter case.
+bool isAntonym(const QString &term);
+// The term without its trailing annotations in parentheses:
+// "Haus (Hauptform) (Oberbegriff)" -> "Haus".  An annotation at the start
+// of a term stays: "(eingeschossiges) Haus" is kept whole.
+QString stripAnnotations(const QString &term);
+// The synonyms of one meaning from the terms after its part-of-speech field:
+// antonyms left out, annotations stripped, empty terms dropped; order kept.
+QStringList synonymsOfMeaning(const QStringList &terms);
+// "th_en_US_v2.idx" -> "en_US"; empty when the name is not a thesaurus index.
+QString localeOfThesaurusFile(const QString &fileName);
+// "en_US.dic" -> "en_US"; empty when the name is not a dictionary.
+QString localeOfDictionaryFile(const QString &fileName);
+
+} // namespace thesaurus_terms
+
+// One installed thesaurus (an .idx/.dat pair) read through MyThes.  The pair
+// is checked before MyThes sees it, so a damaged file is refused with a
+// reason instead of misleading or exhausting the reader.
+class ThesaurusFile
+{
+public:
+    ~ThesaurusFile();
+    ThesaurusFile(const ThesaurusFile &) = delete;
+    ThesaurusFile &operator=(const ThesaurusFile &) = delete;
+
+    // nullptr and *error set when the pair cannot be used.
+    static std::unique_ptr<ThesaurusFile> open(const QString &idxPath, const QString &datPath,
+                                               QString *error);
+    // The structural check alone (also used by open()).
+    static bool check(const QString &idxPath, const QString &datPath, QString *error);
+
+    // The meanings of the entry for exactly this text, each as its synonym
+    // list; false when there is no such entry.
+    bool lookupExact(const QString &word, QList<QStringList> *meanings);
+    // The word as given, else its lower-case form; empty text finds nothing.
+    bool lookup(const QString &word, const QString &locale, QList<QStringList> *meanings);
+
+    QString encodingName() const { return m_encodingName; }
+    QString idxPath() const { return m_idxPath; }
+
+    // MyThes behind it (for measurements).
+    MyThes &raw() { return *m_thes; }
+
+private:
+    ThesaurusFile() = default;
+    std::unique_ptr<MyThes> m_thes;
+    QString m_encodingName;
+    QByteArray m_codecName;
+    QString m_idxPath;
+};
+
+// One candidate data file found in the data folders.
+struct WordDataFile
+{
+    QString locale;   // "en_US"
+    QString path;     // .idx (thesaurus) or .dic (dictionary)
+    QString partner;  // .dat (thesaurus) or .aff (dictionary)
+    QString fileName; // for the ordering
+    int folderIndex = 0;
+};
+
+// The word source: thesauri and spelling dictionaries of the data folders,
+// chosen per locale, loaded lazily and once, with a cache of synonym lists.
+class WordSource
+{
+public:
+    WordSource(const QStringList &thesaurusFolders, const QStringList &dictionaryFolders);
+    ~WordSource();
+
+    bool hasAnyThesaurus() const { return !m_thesauri.empty(); }
+    // The thesaurus of exactly this locale when installed, otherwise the first
+    // (by file name) of the same language; loads it on first use.  False when
+    // none can be used.
+    bool hasThesaurus(const QString &locale);
+    // Why the last load for this locale failed (empty when it did not).
+    QString loadError(const QString &locale) const { return m_loadErrors.value(locale); }
+    // The thesaurus file that serves the locale (loads it); nullptr when none.
+    ThesaurusFile *thesaurus(const QString &locale);
+
+    // Clears `out`, then appends the synonyms of every meaning in order;
+    // returns the found flag.  Results are cached per thesaurus and word.
+    bool synonyms(const QString &locale, const QString &word, QStringList &out);
+    // The same without the cache, meaning by meaning.
+    bool meanings(const QString &locale, const QString &word, QList<QStringList> *meanings);
+
+    // Hunspell's verdict; suggestions in Hunspell's order when rejected.
+    // False when no dictionary serves the locale.
+    bool checkSpelling(const QString &locale, const QString &word, QStringList *suggestions);
+    bool hasDictionary(const QString &locale) const;
+
+    int cachedWords() const;
+    void clearCache();
+
+    const std::vector<WordDataFile> &thesaurusFiles() const { return m_thesauri; }
+
+private:
+    struct Cached
+    {
+        bool found = false;
+        QStringList synonyms;
+    };
+    struct LoadedThesaurus
+    {
+        std::unique_ptr<ThesaurusFile> file;
+        QHash<QString, Cached> cache;
+    };
+    struct LoadedDictionary;
+
+    LoadedThesaurus *loadedThesaurus(const QString &locale);
+    LoadedDictionary *loadedDictionary(const QString &locale);
+
+    std::vector<WordDataFile> m_thesauri;
+    std::vector<WordDataFile> m_dictionaries;
+    // locale -> the loaded thesaurus (nullptr once it failed).
+    QHash<QString, LoadedThesaurus *> m_byLocale;
+    QHash<QString, QString> m_loadErrors;
+    // idx path -> loaded thesaurus (several locales may share one).
+    QHash<QString, std::shared_ptr<LoadedThesaurus>> m_loaded;
+    QHash<QString, std::shared_ptr<LoadedDictionary>> m_dictionariesByLocale;
+};

@@ -1,0 +1,499 @@
+#include <QFileInfo>
+#include <QtTest>
+#include <stdexcept>
+
+#include "support/test_env.h"
+#include "thesaurus/language_table.h"
+#include "thesaurus/spell_check.h"
+#include "thesaurus/word_list_generator.h"
+
+namespace {
+
+const int kEnglishUS = 5;  // list positions
+const int kGerman = 1;
+const int kFrench = 10;
+
+WordSourceOptions fixtureOptions()
+{
+    WordSourceOptions o;
+    o.thesaurusFolders = {testenv::dataDir() + QStringLiteral("/thesaurus")};
+    o.dictionaryFolders = {testenv::dataDir() + QStringLiteral("/thesaurus/dict")};
+    return o;
+}
+
+struct Column
+{
+    int number = -1;
+    QString caption;
+    QList<ColumnWord> words;
+};
+
+// Plays the main window: records what GO does to it.
+struct Window
+{
+    QStringList events;
+    QList<Column> columns;   // completed columns
+    Column pending;
+    bool pendingOpen = false;
+    int levelPosition = 0;
+    QList<int> levelsAsked;  // lets a test change the level while GO runs
+    bool cancelTag = true;   // set: GO must clear it first
+    int progressMaximum = -1;
+    QStringList progressTexts;
+    int languageSeenAtFinish = -1;
+    TSpellCheck *provider = nullptr;
+    std::function<QString(const QString &, const QString &, const QString &)> translate;
+
+    GoHooks hooks()
+    {
+        GoHooks h;
+        h.clearColumns = [this] { events << "clear"; columns.clear(); };
+        h.resetCancel = [this] { cancelTag = false; };
+        h.cancelled = [this] { return cancelTag; };
+        h.level = [this] {
+            if (!levelsAsked.isEmpty())
+                levelPosition = levelsAsked.takeFirst();
+            return levelPosition;
+        };
+        h.progressStart = [this](int m) { events << "progress"; progressMaximum = m; };
+        h.progressText = [this](const QString &t) { progressTexts << t; };
+        h.columnStarted = [this](int n, const QString &caption) {
+            pending = Column{n, caption, {}};
+            pendingOpen = true;
+        };
+        h.captionChanged = [this](const QString &c) { pending.caption = c; };
+        h.columnDropped = [this] { pendingOpen = false; events << "dropped"; };
+        h.columnCompleted = [this](const QList<ColumnWord> &w) {
+            pending.words = w;
+            columns << pending;
+            pendingOpen = false;
+        };
+        h.finished = [this] {
+            events << "finished";
+            if (provider)
+                languageSeenAtFinish = provider->Language();
+        };
+        if (translate)
+            h.translate = translate;
+        return h;
+    }
+};
+
+QStringList texts(const QList<ColumnWord> &words)
+{
+    QStringList out;
+    for (const ColumnWord &w : words)
+        out << w.text;
+    return out;
+}
+
+QString shape(const QList<ColumnWord> &words)
+{
+    QStringList out;
+    for (const ColumnWord &w : words)
+        out << QString::number(w.level) + ":" + w.text;
+    return out.join(", ");
+}
+
+GoRequest request(const QString &phrase, int position = kEnglishUS)
+{
+    GoRequest r;
+    r.phrase = phrase;
+    r.thesaurusPosition = position;
+    return r;
+}
+
+} // namespace
+
+class TestWordListGenerator : public QObject
+{
+    Q_OBJECT
+private slots:
+    void splitPhrase_data();
+    void splitPhrase();
+    void pieceTexts();
+    void quotedPhraseQuickMatch();
+    void limits_data();
+    void limits();
+    void emptyPhrase();
+    void typedLevelText();
+    void wordWithoutSynonymsLeavesNoColumn();
+    void sameWordInTwoSpellings();
+    void depthFirstAtAlpha3();
+    void levelReadPerFirstLevelWord();
+    void cancelStopsFilling();
+    void languageRestored();
+    void languageRestoredWhenTranslateThrows();
+    void router();
+    void routerEmptyTarget();
+    void missingThesaurusIsReported();
+    void realDataAlpha3();
+};
+
+void TestWordListGenerator::splitPhrase_data()
+{
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<QStringList>("pieces");
+    QTest::newRow("quoted group") << "'ice cream' cone" << QStringList{"", "ice_cream", "", "cone"};
+    QTest::newRow("double blank") << "red  wine" << QStringList{"red", "", "wine"};
+    QTest::newRow("blanks around") << " red " << QStringList{"", "red", ""};
+    QTest::newRow("blank phrase") << " " << QStringList{"", ""};
+    QTest::newRow("one word") << "cone" << QStringList{"cone"};
+    QTest::newRow("apostrophe in word") << "don't stop" << QStringList{"don", "t_stop"};
+    QTest::newRow("tab is no blank") << "red\twine" << QStringList{"red\twine"};
+}
+
+void TestWordListGenerator::splitPhrase()
+{
+    QFETCH(QString, phrase);
+    QFETCH(QStringList, pieces);
+    QCOMPARE(WordListGenerator::splitPhrase(phrase), pieces);
+}
+
+void TestWordListGenerator::pieceTexts()
+{
+    QCOMPARE(WordListGenerator::lookupText("ice_cream"), QString("ice cream"));
+    QCOMPARE(WordListGenerator::lookupText("_ice_cream_"), QString("ice cream"));
+    QCOMPARE(WordListGenerator::lookupText("\tcone\n"), QString("cone"));
+    QCOMPARE(WordListGenerator::hyphenForm("ice cream"), QString("ice-cream"));
+    QCOMPARE(WordListGenerator::captionText("_ice_cream"), QString("   ice cream"));
+    QCOMPARE(WordListGenerator::routerListPosition("de"), kGerman);
+    QCOMPARE(WordListGenerator::routerListPosition("en"), 3);
+    QCOMPARE(WordListGenerator::routerListPosition(""), 49);   // "Byelorussian []"
+    QCOMPARE(WordListGenerator::routerListPosition("xx"), -1);
+}
+
+void TestWordListGenerator::quotedPhraseQuickMatch()
+{
+    TSpellCheck sc(nullptr, fixtureOptions());
+    WordListGenerator gen(sc);
+    Window w;
+    const GoOutcome out = gen.run(request("'ice cream' cone"), w.hooks());
+    QCOMPARE(out.message, QString());
+    QCOMPARE(out.wordsInPhrase, 4);
+    QCOMPARE(w.progressMaximum, 4);
+    QCOMPARE(out.columns, 2);
+    QCOMPARE(w.columns.size(), 2);
+    QCOMPARE(w.columns[0].number, 0);
+    QCOMPARE(w.columns[0].caption, QString("  ice cream"));
+    // ice cream's synonyms, then ice-cream's, "Frozen Dessert" listed once.
+    QCOMPARE(texts(w.columns[0].words), (QStringList{"icecream", "frozen dessert", "gelato", "sundae"}));
+    QCOMPARE(w.columns[1].number, 1);
+    QCOMPARE(w.columns[1].caption, QString("  cone"));
+    QCOMPARE(shape(w.columns[1].words), QString("0:cornet, 0:wafer"));
+    QCOMPARE(w.events.count("dropped"), 2); // the two empty pieces
+    QCOMPARE(w.events.first(), QString("clear"));
+    QCOMPARE(w.events.last(), QString("finished"));
+    QVERIFY(!w.cancelTag);
+    QVERIFY(w.progressTexts.contains("Generating word list for icecream"));
+    // lookups: "", ice cream, ice-cream, "", cone
+    QCOMPARE(out.lookups, 5);
+}
+
+void TestWordListGenerator::limits_data()
+{
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("pieces");
+    QTest::newRow("eleven words") << "a b c d e f g h i j k" << 0 << "Max 10 words at a time !" << 11;
+    QTest::newRow("ten words run") << "a b c d e f g h i j" << 0 << "" << 10;
+    QTest::newRow("four at Alpha 3") << "red cone good house" << 2
+                                     << "Only 3 words at a time when requesting an Alpha 3 result!" << 4;
+    QTest::newRow("four at Ideaburst") << "red cone good house" << 1 << "" << 4;
+    QTest::newRow("quoted at Alpha 3") << "'ice cream' cone" << 2
+                                       << "Only 3 words at a time when requesting an Alpha 3 result!" << 4;
+    QTest::newRow("three at Alpha 3") << "red cone good" << 2 << "" << 3;
+    QTest::newRow("eleven blanks") << "          " << 0 << "Max 10 words at a time !" << 11;
+}
+
+void TestWordListGenerator::limits()
+{
+    QFETCH(QString, phrase);
+    QFETCH(int, level);
+    QFETCH(QString, message);
+    QFETCH(int, pieces);
+    TSpellCheck sc(nullptr, fixtureOptions());
+    WordListGenerator gen(sc);
+    Window w;
+    w.levelPosition = level;
+    const GoOutcome out = gen.run(request(phrase), w.hooks());
+    QCOMPARE(out.message, message);
+    QCOMPARE(out.wordsInPhrase, pieces);
+    QVERIFY(w.events.contains("clear"));  // previous columns removed either way
+    QCOMPARE(w.events.last(), QString("finished"));
+    if (!message.isEmpty()) {
+        QVERIFY(!w.events.contains("progress"));
+        QVERIFY(w.columns.isEmpty());
+        QCOMPARE(out.lookups, 0);
+    } else {
+        QVERIFY(w.events.contains("progress"));
+    }
+}
+
+void TestWordListGenerator::emptyPhrase()
+{
+    TSpellCheck sc(nullptr, fixtureOptions());
+    WordListGenerator gen(sc);
+    Window w;
+    const GoOutcome out = gen.run(request(""), w.hooks());
+    QCOMPARE(out.message, QString("Write a phrase, first!"));
+    QCOMPARE(out.wordsInPhrase, -1);
+    QVERIFY(!w.events.contains("clear")); // previous columns stay
+    QCOMPARE(w.events, QStringList{"finished"});
+    QVERIFY(w.cancelTag);                 // not touched
+}
+
+void TestWordListGenerator::typedLevelText()
+{
+    // A typed level text (-1): Quick Match depth, no three-word limit.
+    TSpellCheck sc(nullptr, fixtureOptions());
+    WordListGenerator gen(sc);
+    Window w;
+    w.levelPosition = -1;
+    const GoOutcome out = gen.run(request("red cone good house"), w.hooks());
+    QCOMPARE(out.message, QString());
+    QCOMPARE(out.columns, 4);
+    QCOMPARE(shape(w.columns[0].words), QString("0:crimson, 0:scarlet"));
+}
+
+void TestWordListGenerator::wordWithoutSynonymsLeavesNoColumn()
+{
+    TSpellCheck sc(nullptr, fixtureOptions());
+    WordListGenerator gen(sc);
+    Window w;
+    // lonely: entry with antonyms only; xyzzy: no entry.
+    const GoOutcome out = gen.run(request("lonely xyzzy cone"), w.hooks());
+    QCOMPARE(out.message, QString());
+    QCOMPARE(out.columns, 1);
+    QCOMPARE(w.columns.size(), 1);
+    QCOMPARE(w.columns[0].number, 0);
+    QCOMPARE(w.columns[0].caption, QString("  cone"));
+    QCOMPARE(w.events.count("dropped"), 2);
+}
+
+void TestWordListGenerator::sameWordInTwoSpellings()
+{
+    // "good" lists "fine" under two meanings; "Frozen Dessert" vs "frozen dessert".
+    TSpellCheck sc(nullptr, fixtureOptions());
+    WordListGenerator gen(sc);
+    Window w;
+    gen.run(request("good"), w.hooks());
+    QCOMPARE(texts(w.columns[0].words), (QStringList{"fine", "nice", "goodness"}));
+    w = Window();
+    w.levelPosition = 1;
+    gen.run(request("'ice cream'"), w.hooks());
+    QCOMPARE(shape(w.columns[0].words),
+             QString("0:icecream, 0:frozen dessert, 1:sundae, 1:sorbet, 0:gelato"));
+}
+
+void TestWordListGenerator::depthFirstAtAlpha3()
+{
+    TSpellCheck sc(nullptr, fixtureOptions());
+    WordListGenerator gen(sc);
+    Window w;
+    w.levelPosition = 2;
+    const GoOutcome out = gen.run(request("red"), w.hooks());
+    QCOMPARE(shape(w.columns[0].words),
+             QString("0:crimson, 1:ruby, 2:gem, 2:jewel, 1:scarlet, 2:vermilion, 1:blood-red"));
+    // red, crimson, then ruby, scarlet and blood-red; "scarlet" at level 0 is a repeat.
+    QCOMPARE(out.lookups, 5);
+
+    w = Window();
+    w.levelPosition = 1;
+    const GoOutcome ib = gen.run(request("red"), w.hooks());
+    QCOMPARE(shape(w.columns[0].words), QString("0:crimson, 1:ruby, 1:scarlet, 1:blood-red"));
+    QCOMPARE(ib.lookups, 2);
+}
+
+void TestWordListGenerator::levelReadPerFirstLevelWord()
+{
+    // The user switches from Alpha 3 to Ideaburst while GO runs: crimson
+    // is expanded, and of its level-1 words only ruby (read before the
+    // switch) gets level-2 words.
+    TSpellCheck sc(nullptr, fixtureOptions());
+    WordListGenerator gen(sc);
+    Window w;
+    w.levelPosition = 2;
+    w.levelsAsked = {2, 2, 1}; // crimson, ruby, scarlet, then 1 from there on
+    gen.run(request("red"), w.hooks());
+    QCOMPARE(shape(w.columns[0].words),
+             QString("0:crimson, 1:ruby, 2:gem, 2:jewel, 1:scarlet, 1:blood-red"));
+}
+
+void TestWordListGenerator::cancelStopsFilling()
+{
+    TSpellCheck sc(nullptr, fixtureOptions());
+    WordListGenerator gen(sc);
+    Window w;
+    GoHooks h = w.hooks();
+    int asked = 0;
+    h.cancelled = [&asked] { return ++asked > 1; }; // cancel after the first word
+    gen.run(request("good"), h);
+    QCOMPARE(texts(w.columns[0].words), QStringList{"fine"});
+}
+
+void TestWordListGenerator::languageRestored()
+{
+    TSpellCheck sc(nullptr, fixtureOptions());
+    WordListGenerator gen(sc);
+    Window w;
+    w.provider = &sc;
+    sc.SetLanguage(langs::wdGerman);
+    gen.run(request("cone", kEnglishUS), w.hooks());
+    QCOMPARE(sc.Language(), langs::enumeratorOfListPosition(kEnglishUS));
+    // Refused phrases restore the position cbb2 shows.
+    sc.SetLanguage(langs::wdDanish);
+    gen.run(request("", kGerman), w.hooks());
+    QCOMPARE(sc.Language(), int(langs::wdGerman));
+    sc.SetLanguage(langs::wdDanish);
+    gen.run(request("a b c d e f g h i j k", kEnglishUS), w.hooks());
+    QCOMPARE(sc.Language(), int(langs::wdEnglishUS));
+}
+
+void TestWordListGenerator::languageRestoredWhenTranslateThrows()
+{
+    TSpellCheck sc(nullptr, fixtureOptions());
+    WordListGenerator gen(sc);
+    Window w;
+    w.provider = &sc;
+    int calls = 0;
+    w.translate = [&calls](const QString &text, const QString &, const QString &) -> QString {
+        if (++calls == 2)
+            throw std::runtime_error("translation failed");
+        return text == "house" ? QString("Haus") : text;
+    };
+    GoRequest r = request("house cone", kEnglishUS);
+    r.router = true;
+    r.routerFrom = "en";
+    r.routerTo = "de";
+    sc.SetLanguage(langs::wdDanish);
+    bool thrown = false;
+    try {
+        gen.run(r, w.hooks());
+    } catch (const std::runtime_error &e) {
+        thrown = QString(e.what()) == "translation failed";
+    }
+    QVERIFY(thrown);
+    // The ending ran before the error went on, with the language restored.
+    QCOMPARE(w.events.last(), QString("finished"));
+    QCOMPARE(sc.Language(), int(langs::wdEnglishUS));
+    // The finished column stays; the one under construction was dropped.
+    QCOMPARE(w.columns.size(), 1);
+    QCOMPARE(w.columns[0].caption, QString("  Haus"));
+    QVERIFY(!w.pendingOpen);
+}
+
+void TestWordListGenerator::router()
+{
+    TSpellCheck sc(nullptr, fixtureOptions());
+    WordListGenerator gen(sc);
+    Window w;
+    w.provider = &sc;
+    QStringList asked;
+    int languageDuringTranslate = -1;
+    w.translate = [&](const QString &text, const QString &from, const QString &to) -> QString {
+        asked << text + ":" + from + ">" + to;
+        languageDuringTranslate = sc.Language();
+        return text == "house" ? QString("Haus") : QString("kleines Haus");
+    };
+    GoRequest r = request("house small_house", kEnglishUS);
+    r.router = true;
+    r.routerFrom = "en";
+    r.routerTo = "de";
+    const GoOutcome out = gen.run(r, w.hooks());
+    QCOMPARE(out.message, QString());
+    QCOMPARE(asked, (QStringList{"house:en>de", "small house:en>de"}));
+    QCOMPARE(languageDuringTranslate, int(langs::wdGerman));
+    QCOMPARE(w.columns.size(), 1);
+    QCOMPARE(w.columns[0].caption, QString("  Haus"));
+    QCOMPARE(texts(w.columns[0].words).first(), QStringLiteral("Gebäude"));
+    // "kleines Haus" and "small-house" find nothing in German: no column.
+    QCOMPARE(w.events.count("dropped"), 1);
+    QCOMPARE(sc.Language(), int(langs::wdEnglishUS));
+}
+
+void TestWordListGenerator::routerEmptyTarget()
+{
+    // cbbto empty: "[]" matches "Byelorussian []", for which nothing is
+    // installed, so GO says so instead of showing nothing.
+    TSpellCheck sc(nullptr, fixtureOptions());
+    WordListGenerator gen(sc);
+    Window w;
+    bool translated = false;
+    w.translate = [&](const QString &t, const QString &, const QString &) { translated = true; return t; };
+    GoRequest r = request("house", kEnglishUS);
+    r.router = true;
+    const GoOutcome out = gen.run(r, w.hooks());
+    QVERIFY2(out.message.contains("\"Byelorussian []\""), qPrintable(out.message));
+    QVERIFY(!translated);
+
+    // A target code that no entry carries: the thesaurus language is checked.
+    r.routerTo = "xx";
+    w = Window();
+    const GoOutcome none = gen.run(r, w.hooks());
+    QCOMPARE(none.message, QString());
+    QCOMPARE(none.columns, 0);
+    QCOMPARE(none.lookups, 0);
+}
+
+void TestWordListGenerator::missingThesaurusIsReported()
+{
+    TSpellCheck sc(nullptr, fixtureOptions());
+    WordListGenerator gen(sc);
+    Window w;
+    w.provider = &sc;
+    const GoOutcome out = gen.run(request("maison", kFrench), w.hooks());
+    QVERIFY2(out.message.startsWith("No thesaurus is installed for \"French [fr]\""), qPrintable(out.message));
+    QVERIFY(out.message.contains("mythes-fr"));
+    QVERIFY(!w.events.contains("progress"));
+    QCOMPARE(w.events.last(), QString("finished"));
+    QCOMPARE(w.languageSeenAtFinish, langs::enumeratorOfListPosition(kFrench));
+
+    // The limit checks come first.
+    const GoOutcome limit = gen.run(request("a b c d e f g h i j k", kFrench), w.hooks());
+    QCOMPARE(limit.message, QString("Max 10 words at a time !"));
+
+    // Inactive provider.
+    WordSourceOptions none;
+    none.thesaurusFolders = {testenv::makeTempDir()};
+    TSpellCheck empty(nullptr, none);
+    WordListGenerator gen2(empty);
+    const GoOutcome inactive = gen2.run(request("good"), w.hooks());
+    QVERIFY(inactive.message.contains("\"English US [en]\""));
+    QVERIFY(inactive.message.contains("mythes-en-us"));
+}
+
+void TestWordListGenerator::realDataAlpha3()
+{
+    if (!QFileInfo::exists("/usr/share/mythes/th_en_US_v2.idx"))
+        QSKIP("th_en_US_v2 is not installed");
+    WordSourceOptions o;
+    o.thesaurusFolders = {WordSourceOptions::systemThesaurusFolder()};
+    TSpellCheck sc(nullptr, o);
+    WordListGenerator gen(sc);
+    Window w;
+    w.levelPosition = 2;
+    const GoOutcome out = gen.run(request("'ice cream' cone"), w.hooks());
+    QCOMPARE(out.message, QString("Only 3 words at a time when requesting an Alpha 3 result!"));
+    w = Window();
+    w.levelPosition = 0;
+    const GoOutcome quick = gen.run(request("'ice cream' cone"), w.hooks());
+    QCOMPARE(quick.columns, 2);
+    QCOMPARE(texts(w.columns[0].words).mid(0, 2), (QStringList{"icecream", "frozen dessert"}));
+    w = Window();
+    w.levelPosition = 2;
+    const GoOutcome deep = gen.run(request("good"), w.hooks());
+    QCOMPARE(deep.columns, 1);
+    QSet<QString> seen;
+    for (const ColumnWord &cw : std::as_const(w.columns[0].words)) {
+        QVERIFY(cw.level >= 0 && cw.level <= 2);
+        QVERIFY2(!seen.contains(cw.text.toCaseFolded()), qPrintable(cw.text));
+        seen.insert(cw.text.toCaseFolded());
+    }
+    QCOMPARE(w.columns[0].words.first().text, QString("bang-up"));
+    QCOMPARE(w.columns[0].words.first().level, 0);
+}
+
+QTEST_GUILESS_MAIN(TestWordListGenerator)
+#include "test_word_list_generator.moc"
