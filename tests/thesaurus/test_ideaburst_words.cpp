@@ -1,0 +1,169 @@
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+
+#include "support/test_env.h"
+
+namespace {
+
+QString toolPath() { return QStringLiteral(IB_BINARY_DIR "/ideaburst-words"); }
+QString fixtureDir() { return testenv::dataDir() + QStringLiteral("/thesaurus"); }
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run runTool(const QStringList &args, const QString &localeName = QStringLiteral("C.UTF-8"),
+            bool fixtures = true)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", localeName);
+    env.insert("LANG", localeName);
+    env.insert("XDG_DATA_HOME", testenv::makeTempDir()); // no per-user thesauri
+    p.setProcessEnvironment(env);
+    QStringList all;
+    if (fixtures)
+        all << "--thesaurus-dir" << fixtureDir();
+    all << args;
+    p.start(toolPath(), all);
+    Run r;
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+} // namespace
+
+class TestIdeaburstWords : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void plainOutput();
+    void jsonOutput();
+    void refusals_data();
+    void refusals();
+    void usageErrors_data();
+    void usageErrors();
+    void languageFromSystem();
+};
+
+void TestIdeaburstWords::initTestCase()
+{
+    QVERIFY2(QFileInfo(toolPath()).isExecutable(), qPrintable(toolPath() + " is not built"));
+}
+
+void TestIdeaburstWords::plainOutput()
+{
+    const Run r = runTool({"--language", "English US [en]", "'ice cream' cone"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QString("  ice cream\nicecream\nfrozen dessert\ngelato\nsundae\n"
+                            "\n"
+                            "  cone\ncornet\nwafer\n"));
+    QCOMPARE(r.err, QString());
+
+    const Run deep = runTool({"--level", "alpha3", "--language", "English US [en]", "red"});
+    QCOMPARE(deep.status, 0);
+    QCOMPARE(deep.out, QString("  red\ncrimson\n  ruby\n    gem\n    jewel\n  scarlet\n    vermilion\n  blood-red\n"));
+
+    // Nothing found: no column, no error.
+    const Run none = runTool({"--language", "English US [en]", "xyzzy"});
+    QCOMPARE(none.status, 0);
+    QCOMPARE(none.out, QString());
+}
+
+void TestIdeaburstWords::jsonOutput()
+{
+    const Run r = runTool({"--level", "ideaburst", "--json", "--language", "English US [en]", "'ice cream'"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QString("{\"columns\":[{\"caption\":\"  ice cream\",\"words\":[[\"icecream\",0],"
+                            "[\"frozen dessert\",0],[\"sundae\",1],[\"sorbet\",1],[\"gelato\",0]]}]}\n"));
+
+    const Run de = runTool({"--json", "--language=German [de]", QStringLiteral("Häuschen")});
+    QCOMPARE(de.status, 0);
+    const QJsonObject o = QJsonDocument::fromJson(de.out.toUtf8()).object();
+    QCOMPARE(o.value("columns").toArray().at(0).toObject().value("caption").toString(),
+             QStringLiteral("  Häuschen"));
+    QCOMPARE(o.value("columns").toArray().at(0).toObject().value("words").toArray().at(0).toArray().at(0).toString(),
+             QStringLiteral("Hütte"));
+}
+
+void TestIdeaburstWords::refusals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("alpha 3 limit") << QStringList{"--level", "alpha3", "'ice cream' cone"}
+                                   << "Only 3 words at a time when requesting an Alpha 3 result!";
+    QTest::newRow("eleven words") << QStringList{"a b c d e f g h i j k"} << "Max 10 words at a time !";
+    QTest::newRow("empty phrase") << QStringList{""} << "Write a phrase, first!";
+    QTest::newRow("no thesaurus") << QStringList{"--language", "French [fr]", "maison"}
+                                  << "No thesaurus is installed for \"French [fr]\"";
+}
+
+void TestIdeaburstWords::refusals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const Run plain = runTool(args);
+    QCOMPARE(plain.status, 2);
+    QVERIFY2(plain.err.startsWith(message), qPrintable(plain.err));
+    QCOMPARE(plain.out, QString());
+
+    const Run json = runTool(QStringList{"--json"} + args);
+    QCOMPARE(json.status, 2);
+    QVERIFY2(json.err.startsWith(message), qPrintable(json.err));
+    const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    QVERIFY2(o.value("error").toString().startsWith(message), qPrintable(json.out));
+    QVERIFY(json.out.endsWith('\n') && json.out.count('\n') == 1);
+}
+
+void TestIdeaburstWords::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("complaint");
+    QTest::newRow("unknown option") << QStringList{"--colour", "red"} << "unknown option --colour";
+    QTest::newRow("unknown language") << QStringList{"--language", "Klingon", "red"} << "Klingon";
+    QTest::newRow("language needs exact text") << QStringList{"--language", "German", "red"} << "German";
+    QTest::newRow("unknown level") << QStringList{"--level", "deep", "red"} << "unknown level";
+    QTest::newRow("missing value") << QStringList{"red", "--level"} << "--level needs a value";
+    QTest::newRow("no phrase") << QStringList{"--json"} << "no phrase";
+}
+
+void TestIdeaburstWords::usageErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, complaint);
+    const Run r = runTool(args);
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(complaint), qPrintable(r.err));
+    QVERIFY2(r.err.contains("Usage: ideaburst-words"), qPrintable(r.err));
+    QCOMPARE(r.out, QString());
+}
+
+void TestIdeaburstWords::languageFromSystem()
+{
+    // German (Germany) preselects "German [de]".
+    const Run de = runTool({"Haus"}, "de_DE.UTF-8");
+    QCOMPARE(de.status, 0);
+    QVERIFY2(de.out.startsWith(QStringLiteral("  Haus\nGebäude\n")), qPrintable(de.out));
+    // C counts as English (United States): "English AUS [en]" is the first
+    // entry naming English, served by the en_US thesaurus.
+    const Run c = runTool({"cone"}, "C");
+    QCOMPARE(c.status, 0);
+    QCOMPARE(c.out, QString("  cone\ncornet\nwafer\n"));
+}
+
+QTEST_GUILESS_MAIN(TestIdeaburstWords)
+#include "test_ideaburst_words.moc"

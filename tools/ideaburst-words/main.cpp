@@ -1,0 +1,249 @@
+// ideaburst-words: the "GO" word lists of a phrase on the command line.
+//
+//   ideaburst-words [--level quick|ideaburst|alpha3] [--language "<list entry>"]
+//                   [--json] PHRASE
+//
+// Plain output: one block per column, the caption line, then one word per
+// line indented by two blanks per level.  --json: one line
+// {"columns":[{"caption":"  ice cream","words":[["frozen dessert",0]]}]}.
+// Refusals go to standard error with exit status 2 (with --json also as
+// {"error":"..."}); so do unknown options and unknown languages, with the
+// usage text.
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <QTextStream>
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <map>
+
+#include "app/program_paths.h"
+#include "app/system_language.h"
+#include "thesaurus/language_table.h"
+#include "thesaurus/spell_check.h"
+#include "thesaurus/word_list_generator.h"
+
+namespace {
+
+constexpr int kExitRefused = 2;
+
+const char *const kUsage =
+    "Usage: ideaburst-words [--level quick|ideaburst|alpha3] [--language \"<language>\"] [--json] PHRASE\n"
+    "\n"
+    "Prints the word lists that GO builds for PHRASE, one column per word.\n"
+    "  --level LEVEL      quick (default), ideaburst or alpha3\n"
+    "  --language TEXT    a thesaurus language as the settings list shows it,\n"
+    "                     e.g. \"English US [en]\" (default: from the system language)\n"
+    "  --json             one line of JSON instead of plain text\n"
+    "  -h, --help         this text\n";
+
+struct Options
+{
+    int level = 0;
+    int languagePosition = -1;
+    bool json = false;
+    bool help = false;
+    QStringList thesaurusDirs;
+    QStringList phraseWords;
+};
+
+class UsageError : public std::exception
+{
+public:
+    explicit UsageError(QString m) : message(std::move(m)) {}
+    const char *what() const noexcept override { return "usage"; }
+    QString message;
+};
+
+// Options are a table: name -> whether it takes a value, and what it does.
+// New options are one more row.
+struct OptionSpec
+{
+    bool takesValue;
+    std::function<void(Options &, const QString &)> apply;
+};
+
+const std::map<QString, OptionSpec> &optionTable()
+{
+    static const std::map<QString, OptionSpec> table = {
+        {QStringLiteral("--level"),
+         {true,
+          [](Options &o, const QString &v) {
+              static const QStringList levels = {QStringLiteral("quick"), QStringLiteral("ideaburst"),
+                                                 QStringLiteral("alpha3")};
+              const int l = int(levels.indexOf(v.toLower()));
+              if (l < 0)
+                  throw UsageError(QStringLiteral("unknown level \"%1\"").arg(v));
+              o.level = l;
+          }}},
+        {QStringLiteral("--language"),
+         {true,
+          [](Options &o, const QString &v) {
+              const int p = int(langs::displayTexts().indexOf(v));
+              if (p < 0)
+                  throw UsageError(QStringLiteral("\"%1\" is not in the thesaurus-language list").arg(v));
+              o.languagePosition = p;
+          }}},
+        {QStringLiteral("--json"), {false, [](Options &o, const QString &) { o.json = true; }}},
+        {QStringLiteral("--help"), {false, [](Options &o, const QString &) { o.help = true; }}},
+        {QStringLiteral("-h"), {false, [](Options &o, const QString &) { o.help = true; }}},
+        // For tests and measurements: the thesaurus folders to use instead of
+        // the installed ones.
+        {QStringLiteral("--thesaurus-dir"),
+         {true, [](Options &o, const QString &v) { o.thesaurusDirs << v; }}},
+    };
+    return table;
+}
+
+Options parseArguments(const QStringList &args)
+{
+    Options o;
+    bool optionsEnded = false;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (optionsEnded || !a.startsWith(QLatin1Char('-')) || a == QLatin1String("-")) {
+            o.phraseWords << a;
+            continue;
+        }
+        if (a == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        QString name = a;
+        QString value;
+        bool inlineValue = false;
+        const qsizetype eq = a.indexOf(QLatin1Char('='));
+        if (a.startsWith(QLatin1String("--")) && eq > 0) {
+            name = a.left(eq);
+            value = a.mid(eq + 1);
+            inlineValue = true;
+        }
+        const auto it = optionTable().find(name);
+        if (it == optionTable().end())
+            throw UsageError(QStringLiteral("unknown option %1").arg(name));
+        if (it->second.takesValue && !inlineValue) {
+            if (i + 1 >= args.size())
+                throw UsageError(QStringLiteral("%1 needs a value").arg(name));
+            value = args.at(++i);
+        } else if (!it->second.takesValue && inlineValue) {
+            throw UsageError(QStringLiteral("%1 takes no value").arg(name));
+        }
+        it->second.apply(o, value);
+    }
+    if (!o.help && o.phraseWords.isEmpty())
+        throw UsageError(QStringLiteral("no phrase given"));
+    return o;
+}
+
+void writeOut(const QString &text)
+{
+    const QByteArray b = text.toUtf8();
+    fwrite(b.constData(), 1, size_t(b.size()), stdout);
+}
+
+void writeErr(const QString &text)
+{
+    const QByteArray b = text.toUtf8();
+    fwrite(b.constData(), 1, size_t(b.size()), stderr);
+}
+
+struct Column
+{
+    QString caption;
+    QList<ColumnWord> words;
+};
+
+int refuse(const Options &o, const QString &message)
+{
+    writeErr(message + QLatin1Char('\n'));
+    if (o.json) {
+        QJsonObject err{{QStringLiteral("error"), message}};
+        writeOut(QString::fromUtf8(QJsonDocument(err).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
+    }
+    return kExitRefused;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Options o;
+    try {
+        o = parseArguments(app.arguments());
+    } catch (const UsageError &e) {
+        writeErr(QStringLiteral("ideaburst-words: ") + e.message + QStringLiteral("\n\n") +
+                 QString::fromUtf8(kUsage));
+        return kExitRefused;
+    }
+    if (o.help) {
+        writeOut(QString::fromUtf8(kUsage));
+        return 0;
+    }
+    if (o.languagePosition < 0) {
+        // As at program start: the first list entry naming the system
+        // language; without one the list stays at its first entry.
+        o.languagePosition = qMax(0, langs::preselectedListPosition(Test_VerLanguageName()));
+    }
+
+    WordSourceOptions wso;
+    if (!o.thesaurusDirs.isEmpty()) {
+        wso.thesaurusFolders = o.thesaurusDirs;
+        wso.userThesaurusFolder = o.thesaurusDirs.first();
+    } else {
+        wso = WordSourceOptions::defaults(ProgramPaths::fromApplication());
+    }
+    TSpellCheck provider(nullptr, wso);
+    WordListGenerator generator(provider);
+
+    GoRequest request;
+    request.phrase = o.phraseWords.join(QLatin1Char(' '));
+    request.thesaurusPosition = o.languagePosition;
+
+    QList<Column> columns;
+    Column current;
+    GoHooks hooks;
+    hooks.level = [&o] { return o.level; };
+    hooks.columnStarted = [&current](int, const QString &caption) { current = Column{caption, {}}; };
+    hooks.captionChanged = [&current](const QString &caption) { current.caption = caption; };
+    hooks.columnCompleted = [&current, &columns](const QList<ColumnWord> &words) {
+        current.words = words;
+        columns << current;
+    };
+
+    GoOutcome outcome;
+    try {
+        outcome = generator.run(request, hooks);
+    } catch (const std::exception &e) {
+        return refuse(o, QString::fromLocal8Bit(e.what()));
+    }
+    if (!outcome.message.isEmpty())
+        return refuse(o, outcome.message);
+
+    if (o.json) {
+        QJsonArray cols;
+        for (const Column &c : std::as_const(columns)) {
+            QJsonArray words;
+            for (const ColumnWord &w : c.words)
+                words.append(QJsonArray{w.text, w.level});
+            cols.append(QJsonObject{{QStringLiteral("caption"), c.caption}, {QStringLiteral("words"), words}});
+        }
+        writeOut(QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("columns"), cols}})
+                                       .toJson(QJsonDocument::Compact)) +
+                 QLatin1Char('\n'));
+        return 0;
+    }
+    QString text;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            text += QLatin1Char('\n');
+        text += columns.at(i).caption + QLatin1Char('\n');
+        for (const ColumnWord &w : columns.at(i).words)
+            text += QString(2 * w.level, QLatin1Char(' ')) + w.text + QLatin1Char('\n');
+    }
+    writeOut(text);
+    return 0;
+}
