@@ -1,0 +1,62 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+#include "app/ini_file.h"
+
+// Start key of the main settings file: the same for every read and write of
+// it, so it must never change once files exist.
+inline constexpr quint16 kMainSettingsKey = 0x4A17;
+
+// A stored text that is not in the cipher's hexadecimal form.
+class CipherFormatError : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
+// An ini file whose values pass through an encipher/decipher pair.  A new
+// object has no routines installed and behaves as the plain IniFile.  Every
+// typed read and write of IniFile (integers, Booleans) goes through
+// ReadString/WriteString and so through the cipher too.
+class TCryptingIni : public IniFile
+{
+public:
+    using CryptProc = std::function<QString(const QString &text, quint16 key)>;
+
+    explicit TCryptingIni(const QString &fileName);
+
+    void SetCryptingData(CryptProc encrypt, CryptProc decrypt, quint16 key);
+    // Installs EncryptV1/DecryptV1 with the given start key.
+    void UseInternalVersion(quint16 key);
+
+    // The default is enciphered before the raw read, so a missing key gives
+    // the caller's default back unchanged.  A stored value that cannot be
+    // deciphered (not in the hexadecimal form) gives the caller's default.
+    QString ReadString(const QString &section, const QString &key, const QString &def) const override;
+    void WriteString(const QString &section, const QString &key, const QString &value) override;
+
+    // The built-in cipher.  Each UTF-16 code unit c becomes
+    //   e = (c & 0xFF00) | ((c & 0xFF) ^ (K >> 8)),
+    //   K = ((K + e) * 52845 + 22719) mod 65536,
+    // stored as "$ll$hh" (low byte first, upper-case hex).  For characters
+    // below U+0100 this is the cipher the files have always used, and the
+    // high byte of other characters is kept instead of being lost.
+    static QString EncryptV1(const QString &text, quint16 key);
+    // Throws CipherFormatError when `text` is not a run of "$hh" groups
+    // whose length is a multiple of six.
+    static QString DecryptV1(const QString &text, quint16 key);
+
+    // "$HH" for each byte of buffer[0..lastIndex].
+    static QString AsHexString(const QByteArray &buffer, int lastIndex);
+    // Stores the bytes of a "$hh$hh..." text into `dest` (replacing its
+    // contents).  Throws CipherFormatError on anything else.
+    static void MoveHexString2Dest(QByteArray &dest, const QString &hex);
+
+private:
+    CryptProc FEncryptProc;
+    CryptProc FDecryptProc;
+    quint16 FKey = 0;
+};

@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+// The main window's position, size and maximised state, kept in section
+// "Form1" of the placement file ("IBP.ini" in the program folder).
+struct WindowPlacement
+{
+    bool valid = false;  // false: nothing stored, keep the designed placement
+    bool hasPos = false; // false: centre the window on the screen
+    int top = 0, left = 0;
+    int width = 0, height = 0; // apply only when > 0
+    bool maximized = false;
+};
+
+// Nothing is restored unless key VERSION exists and is empty.  WIDTH and
+// HEIGHT count when greater than 0; TOP and LEFT only when both exist;
+// STATE 1 means maximised.
+WindowPlacement loadPlacement(const QString &iniPath);
+// Writes VERSION (empty), TOP, LEFT, WIDTH, HEIGHT and STATE, creating the
+// folder when missing.  For a maximised window pass the restored geometry.
+// Failures are ignored.
+void savePlacement(const QString &iniPath, const WindowPlacement &placement);

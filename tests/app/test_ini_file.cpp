@@ -1,0 +1,261 @@
+#include "app/ini_file.h"
+#include "support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+// Makes a folder refuse new files for as long as it lives (root ignores
+// permission bits, so it is made immutable instead).
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &dir) : m_dir(dir)
+    {
+        if (::geteuid() == 0)
+            m_ok = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), dir}) == 0;
+        else
+            m_ok = QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    ~ReadOnlyFolder()
+    {
+        if (::geteuid() == 0)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_dir});
+        else
+            QFile::setPermissions(m_dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_dir;
+    bool m_ok = false;
+};
+
+} // namespace
+
+class TestIniFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void missingFileOrKeyGivesDefault();
+    void namesCompareWithoutCase();
+    void writeKeepsEverythingElse();
+    void writeCreatesFileAndFolderWithCrLf();
+    void readsLfAndBom();
+    void longValueIsNotCut();
+    void storedText_data();
+    void storedText();
+    void junkLinesAreIgnored();
+    void lineBreakInValueStaysInItsKey();
+    void integers_data();
+    void integers();
+    void sectionsAndKeys();
+    void refusedWriteKeepsOldFile();
+};
+
+void TestIniFile::missingFileOrKeyGivesDefault()
+{
+    const QString dir = testenv::makeTempDir();
+    IniFile missing(dir + "/none/nothing.ini");
+    QCOMPARE(missing.ReadString("A", "k", "def"), QStringLiteral("def"));
+    QCOMPARE(missing.ReadInteger("A", "k", 7), 7);
+    QVERIFY(!missing.ValueExists("A", "k"));
+    QVERIFY(!QFile::exists(dir + "/none"));
+
+    const QString path = dir + "/a.ini";
+    writeAll(path, "[A]\r\nk=1\r\n");
+    IniFile ini(path);
+    QCOMPARE(ini.ReadString("A", "other", "def"), QStringLiteral("def"));
+    QCOMPARE(ini.ReadString("B", "k", "def"), QStringLiteral("def"));
+    QCOMPARE(ini.ReadString("A", "k", "def"), QStringLiteral("1"));
+}
+
+void TestIniFile::namesCompareWithoutCase()
+{
+    const QString path = testenv::makeTempDir() + "/a.ini";
+    writeAll(path, "[Font]\r\nFontName=Arial\r\n");
+    IniFile ini(path);
+    QCOMPARE(ini.ReadString("FONT", "fontname", "x"), QStringLiteral("Arial"));
+    ini.WriteString("font", "FONTNAME", "Courier");
+    QCOMPARE(ini.ReadString("Font", "FontName", "x"), QStringLiteral("Courier"));
+    // The one key was replaced, no second section or key appeared.
+    QCOMPARE(readAll(path), QByteArray("[Font]\r\nFONTNAME=Courier\r\n"));
+}
+
+void TestIniFile::writeKeepsEverythingElse()
+{
+    const QString path = testenv::makeTempDir() + "/a.ini";
+    writeAll(path, "; settings\r\n[First]\r\nb=2\r\na=1\r\n\r\n[Second]\r\n; note\r\nz=26\r\n");
+    IniFile ini(path);
+    ini.WriteString("First", "a", "one");
+    ini.WriteString("First", "c", "3");
+    ini.WriteString("Second", "y", "25");
+    ini.WriteString("Third", "x", "24");
+    QCOMPARE(readAll(path),
+             QByteArray("; settings\r\n[First]\r\nb=2\r\na=one\r\nc=3\r\n\r\n[Second]\r\n; note\r\nz=26\r\ny=25\r\n"
+                        "[Third]\r\nx=24\r\n"));
+    QCOMPARE(ini.ReadSection("First"), (QStringList{"b", "a", "c"}));
+}
+
+void TestIniFile::writeCreatesFileAndFolderWithCrLf()
+{
+    const QString path = testenv::makeTempDir() + "/sub/folder/new.ini";
+    IniFile ini(path);
+    ini.WriteString("S", "k", "v");
+    ini.WriteString("S", "k2", QString::fromUtf8("é€"));
+    const QByteArray data = readAll(path);
+    QCOMPARE(data, QByteArray("[S]\r\nk=v\r\nk2=\xC3\xA9\xE2\x82\xAC\r\n"));
+    QCOMPARE(ini.ReadString("S", "k2", ""), QString::fromUtf8("é€"));
+}
+
+void TestIniFile::readsLfAndBom()
+{
+    const QString path = testenv::makeTempDir() + "/a.ini";
+    writeAll(path, "\xEF\xBB\xBF[S]\nk=v\nn=\xC3\xA9\n");
+    IniFile ini(path);
+    QCOMPARE(ini.ReadString("S", "k", "x"), QStringLiteral("v"));
+    QCOMPARE(ini.ReadString("S", "n", "x"), QString::fromUtf8("é"));
+    ini.WriteString("S", "k", "w");
+    QCOMPARE(readAll(path), QByteArray("\xEF\xBB\xBF[S]\r\nk=w\r\nn=\xC3\xA9\r\n"));
+}
+
+void TestIniFile::longValueIsNotCut()
+{
+    const QString path = testenv::makeTempDir() + "/a.ini";
+    QString value;
+    for (int i = 0; i < 5000; ++i)
+        value += QChar('a' + i % 26);
+    IniFile ini(path);
+    ini.WriteString("S", "long", value);
+    ini.WriteString("S", "after", "x");
+    QCOMPARE(ini.ReadString("S", "long", ""), value);
+    QCOMPARE(ini.ReadString("S", "after", ""), QStringLiteral("x"));
+}
+
+void TestIniFile::storedText_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << QByteArray("k=abc") << "abc";
+    QTest::newRow("blanks trimmed") << QByteArray("  k  =   a b \t") << "a b";
+    QTest::newRow("double quotes removed") << QByteArray("k=\"  a b  \"") << "  a b  ";
+    QTest::newRow("lone quote kept") << QByteArray("k=\"abc") << "\"abc";
+    QTest::newRow("empty") << QByteArray("k=") << "";
+    QTest::newRow("equals in value") << QByteArray("k=a=b") << "a=b";
+}
+
+void TestIniFile::storedText()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, expected);
+    const QString path = testenv::makeTempDir() + "/a.ini";
+    writeAll(path, "[S]\r\n" + line + "\r\n");
+    QCOMPARE(IniFile(path).ReadString("S", "k", "default"), expected);
+}
+
+void TestIniFile::junkLinesAreIgnored()
+{
+    const QString path = testenv::makeTempDir() + "/a.ini";
+    const QByteArray junk("orphan=before any section\r\n[S\r\ngarbage line\r\n=no key\r\n[S]\r\n"
+                          "\x01\x02\xFF\xFE binary\r\njust text\r\nk=v\r\n]\r\n[\r\n");
+    writeAll(path, junk);
+    IniFile ini(path);
+    QCOMPARE(ini.ReadString("S", "k", "x"), QStringLiteral("v"));
+    QCOMPARE(ini.ReadString("S", "garbage line", "x"), QStringLiteral("x"));
+    QCOMPARE(ini.ReadSection("S"), QStringList{"k"});
+    ini.WriteString("S", "k", "w");
+    QCOMPARE(ini.ReadString("S", "k", "x"), QStringLiteral("w"));
+    QVERIFY(readAll(path).contains("garbage line\r\n=no key\r\n"));
+}
+
+void TestIniFile::lineBreakInValueStaysInItsKey()
+{
+    const QString path = testenv::makeTempDir() + "/a.ini";
+    IniFile ini(path);
+    ini.WriteString("S", "k", "a\r\n[S]\nk2=planted");
+    QVERIFY(!ini.ValueExists("S", "k2"));
+    QCOMPARE(ini.ReadString("S", "k", ""), QStringLiteral("a  [S] k2=planted"));
+}
+
+void TestIniFile::integers_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("decimal") << QByteArray("12") << 12;
+    QTest::newRow("negative") << QByteArray("-16777201") << -16777201;
+    QTest::newRow("0x hex") << QByteArray("0x1F") << 31;
+    QTest::newRow("0X hex") << QByteArray("0X20000000") << 536870912;
+    QTest::newRow("hex wraps to sign") << QByteArray("0xFF000005") << int(0xFF000005u);
+    QTest::newRow("word") << QByteArray("abc") << -99;
+    QTest::newRow("trailing junk") << QByteArray("12px") << -99;
+    QTest::newRow("empty") << QByteArray("") << -99;
+    QTest::newRow("too large") << QByteArray("99999999999") << -99;
+    QTest::newRow("bare 0x") << QByteArray("0x") << -99;
+}
+
+void TestIniFile::integers()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(int, expected);
+    const QString path = testenv::makeTempDir() + "/a.ini";
+    writeAll(path, "[S]\r\nn=" + stored + "\r\n");
+    QCOMPARE(IniFile(path).ReadInteger("S", "n", -99), expected);
+}
+
+void TestIniFile::sectionsAndKeys()
+{
+    const QString path = testenv::makeTempDir() + "/a.ini";
+    writeAll(path, "[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n");
+    IniFile ini(path);
+    QVERIFY(ini.SectionExists("a"));
+    ini.DeleteKey("A", "X");
+    QCOMPARE(ini.ReadSection("A"), QStringList{"y"});
+    ini.EraseSection("A");
+    QVERIFY(!ini.SectionExists("A"));
+    QCOMPARE(readAll(path), QByteArray("[B]\r\nz=3\r\n"));
+    ini.WriteBool("B", "flag", true);
+    QVERIFY(ini.ReadBool("B", "flag", false));
+    QVERIFY(!ini.ReadBool("B", "missing", false));
+}
+
+void TestIniFile::refusedWriteKeepsOldFile()
+{
+    const QString dir = testenv::makeTempDir() + "/locked";
+    QVERIFY(QDir().mkpath(dir));
+    const QString path = dir + "/a.ini";
+    const QByteArray old("[S]\r\nk=old\r\n");
+    writeAll(path, old);
+    ReadOnlyFolder lock(dir);
+    if (!lock.ok())
+        QSKIP("cannot make a folder read-only here");
+    IniFile ini(path);
+    try {
+        ini.WriteString("S", "k", "new");
+        QFAIL("the write was not refused");
+    } catch (const IniWriteError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + path);
+    }
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(ini.ReadString("S", "k", ""), QStringLiteral("old"));
+}
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "test_ini_file.moc"
