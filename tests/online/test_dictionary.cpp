@@ -1,0 +1,76 @@
+#include <QUrlQuery>
+#include <QtTest>
+
+#include "online/dictionary.h"
+
+class TestDictionary : public QObject
+{
+    Q_OBJECT
+private slots:
+    void language_data()
+    {
+        QTest::addColumn<bool>("router");
+        QTest::addColumn<QString>("cbbto");
+        QTest::addColumn<QString>("cbb2");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("router off") << false << "de" << "English UK [en]" << "en";
+        QTest::newRow("router on") << true << "pt" << "English UK [en]" << "pt";
+        QTest::newRow("router on, long code") << true << "zh-CHS" << "English UK [en]" << "zh";
+        QTest::newRow("router on, capitals") << true << "DE" << "" << "de";
+        QTest::newRow("router on, empty combo") << true << "" << "English UK [en]" << "";
+        QTest::newRow("router off, capitals kept") << false << "de" << "Serbian (Latin) [sr-Latn]" << "sr-Latn";
+        QTest::newRow("router off, no brackets") << false << "de" << "Basque" << "";
+        QTest::newRow("router off, reversed brackets") << false << "de" << "Odd ]x[" << "";
+    }
+    void language()
+    {
+        QFETCH(bool, router);
+        QFETCH(QString, cbbto);
+        QFETCH(QString, cbb2);
+        QFETCH(QString, expected);
+        QCOMPARE(dictionaryLanguage(router, cbbto, cbb2), expected);
+    }
+
+    void address_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QByteArray>("encoded");
+        QTest::addColumn<QString>("queryWord");
+        QTest::newRow("plain") << "http://www.ideaburst.com" << "en" << "cat"
+                               << QByteArray("http://www.ideaburst.com/dictionaries/en/lookup.php?word=cat") << "cat";
+        QTest::newRow("router pt") << "http://www.ideaburst.com" << "pt" << "cat"
+                                   << QByteArray("http://www.ideaburst.com/dictionaries/pt/lookup.php?word=cat") << "cat";
+        QTest::newRow("no language") << "http://www.ideaburst.com" << "" << "cat"
+                                     << QByteArray("http://www.ideaburst.com/dictionaries//lookup.php?word=cat") << "cat";
+        QTest::newRow("sr-Latn") << "http://127.0.0.1:9/" << "sr-Latn" << "mačka"
+                                 << QByteArray("http://127.0.0.1:9/dictionaries/sr-Latn/lookup.php?word=ma%C4%8Dka")
+                                 << "mačka";
+        QTest::newRow("blank in word") << "http://www.ideaburst.com" << "en" << "ice cream"
+                                       << QByteArray("http://www.ideaburst.com/dictionaries/en/lookup.php?word=ice%20cream")
+                                       << "ice cream";
+        QTest::newRow("ampersand and hash") << "http://www.ideaburst.com" << "en" << "R&B #1"
+                                            << QByteArray("http://www.ideaburst.com/dictionaries/en/lookup.php?word=R%26B%20%231")
+                                            << "R&B #1";
+    }
+    void address()
+    {
+        QFETCH(QString, site);
+        QFETCH(QString, language);
+        QFETCH(QString, word);
+        QFETCH(QByteArray, encoded);
+        QFETCH(QString, queryWord);
+        const QUrl url = dictionaryUrl(site, language, word);
+        QVERIFY(url.isValid());
+        QCOMPARE(url.toEncoded(), encoded);
+        QCOMPARE(url.path(), QStringLiteral("/dictionaries/") + language + QStringLiteral("/lookup.php"));
+        const QUrlQuery query(url);
+        QCOMPARE(query.queryItems(QUrl::FullyDecoded).size(), 1);
+        QCOMPARE(query.queryItemValue(QStringLiteral("word"), QUrl::FullyDecoded), queryWord);
+        QVERIFY(url.fragment().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDictionary)
+#include "test_dictionary.moc"
