@@ -1,0 +1,72 @@
+#include "editor/editor_settings.h"
+
+#include "app/ini_file.h"
+
+#include <climits>
+
+namespace {
+const QString kFont = QStringLiteral("Font");
+const QString kMargins = QStringLiteral("Margins");
+const QString kBackup = QStringLiteral("Backup");
+
+// The integer stored under a key, or none when it is missing or no number.
+std::optional<int> readInt(const IniFile &ini, const QString &section, const QString &key)
+{
+    const int a = ini.ReadInteger(section, key, INT_MIN);
+    if (a != INT_MIN)
+        return a;
+    // INT_MIN itself could be stored; ask again with another default.
+    const int b = ini.ReadInteger(section, key, INT_MAX);
+    if (b == INT_MIN)
+        return b;
+    return std::nullopt;
+}
+} // namespace
+
+std::optional<QColor> EditorSettings::colorFromValue(qint64 value)
+{
+    if (value < 0 || value > 0xFFFFFF)
+        return std::nullopt; // system colours, the default colour, nonsense
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+int EditorSettings::colorToValue(const QColor &color)
+{
+    const QColor c = color.toRgb();
+    return c.red() | (c.green() << 8) | (c.blue() << 16);
+}
+
+EditorSettings EditorSettings::read(const QString &fileName)
+{
+    EditorSettings s;
+    try {
+        const IniFile ini(fileName);
+        const QString name = ini.ReadString(kFont, QStringLiteral("FontName"), s.fontName).trimmed();
+        if (!name.isEmpty() && name.size() <= 256)
+            s.fontName = name;
+        if (const auto v = readInt(ini, kFont, QStringLiteral("FontColor")))
+            s.fontColor = colorFromValue(*v);
+        if (const auto v = readInt(ini, kFont, QStringLiteral("FontSize")); v && *v >= 1 && *v <= 1638)
+            s.fontSize = *v;
+        if (const auto v = readInt(ini, kFont, QStringLiteral("FontStyle")))
+            s.fontStyle = *v & 0x0F;
+        if (const auto v = readInt(ini, kMargins, QStringLiteral("First")); v && *v >= -1584 && *v <= 1584)
+            s.firstIndent = *v;
+        if (const auto v = readInt(ini, kBackup, QStringLiteral("Scheduled")))
+            s.backupScheduled = *v;
+    } catch (const std::exception &) {
+        // an unreadable file gives the defaults
+    }
+    return s;
+}
+
+void EditorSettings::write(const QString &fileName) const
+{
+    IniFile ini(fileName);
+    ini.WriteString(kFont, QStringLiteral("FontName"), fontName);
+    ini.WriteInteger(kFont, QStringLiteral("FontColor"), fontColor ? colorToValue(*fontColor) : kDefaultColorValue);
+    ini.WriteInteger(kFont, QStringLiteral("FontSize"), fontSize);
+    ini.WriteInteger(kFont, QStringLiteral("FontStyle"), fontStyle.value_or(0) & 0xFF);
+    ini.WriteInteger(kMargins, QStringLiteral("First"), firstIndent.value_or(0));
+    ini.WriteInteger(kBackup, QStringLiteral("Scheduled"), backupScheduled);
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <QColor>
+#include <QString>
+#include <optional>
+
+// The editor's keys in the plain ".ini" settings file: the font of the
+// selection, the first-line indent and the backup schedule.  Each editor
+// window reads them at its first show; the main window writes them from the
+// shown editor at shut-down.
+struct EditorSettings
+{
+    QString fontName = QStringLiteral("Arial");  // "Font" "FontName"
+    std::optional<QColor> fontColor;             // "Font" "FontColor"; none: keep the current colour
+    int fontSize = 12;                           // "Font" "FontSize", points
+    std::optional<int> fontStyle;                // "Font" "FontStyle", bits 1 bold 2 italic 4 underline 8 strike-out
+    std::optional<int> firstIndent;              // "Margins" "First", points
+    int backupScheduled = -1;                    // "Backup" "Scheduled", list index; -1 none
+
+    // Reads the keys; a missing file, key or a value that is not a number
+    // (or out of range) gives the default.  Never throws.
+    static EditorSettings read(const QString &fileName);
+    // Writes the six keys in their order; throws IniWriteError when the file
+    // cannot be written.  A colour or style left empty is written as the
+    // default colour (536870912) or 0.
+    void write(const QString &fileName) const;
+
+    // The stored colour value: red in the lowest byte, then green, then blue.
+    // System colours (negative) and the default colour 0x20000000 give none.
+    static std::optional<QColor> colorFromValue(qint64 value);
+    static int colorToValue(const QColor &color);
+
+    static constexpr int kDefaultColorValue = 0x20000000;
+};

@@ -1,0 +1,795 @@
+#include "editor/ui/editor_control.h"
+
+#include "editor/rtf/rtf_document.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+#include <QTextList>
+#include <QUrl>
+#include <QUuid>
+
+#include <cmath>
+
+namespace {
+constexpr int kListStartProperty = QTextFormat::UserProperty + 0x301;
+constexpr double kDocumentDpi = 96.0; // document units are pixels at 96 per inch
+
+bool isRtfFormat(const QString &format)
+{
+    return format == QLatin1String("text/rtf") || format == QLatin1String("application/rtf")
+        || format == QLatin1String("text/richtext");
+}
+
+QString rtfFormatOf(const QMimeData *source)
+{
+    if (!source)
+        return QString();
+    const QStringList formats = source->formats();
+    for (const QString &f : formats)
+        if (isRtfFormat(f))
+            return f;
+    return QString();
+}
+} // namespace
+
+// Marks the entry point of an edit: the outermost scope decides the kind of
+// the undo steps the document adds meanwhile (a drop that ends in
+// insertFromMimeData stays a drop).
+class EditorControl::KindScope
+{
+public:
+    KindScope(EditorControl *c, int kind) : m_c(c), m_outer(c->m_pendingKind)
+    {
+        if (m_outer == -1)
+            m_c->m_pendingKind = kind;
+    }
+    ~KindScope() { m_c->m_pendingKind = m_outer; }
+
+private:
+    EditorControl *m_c;
+    int m_outer;
+};
+
+EditorControl::EditorControl(QWidget *parent) : QTextEdit(parent)
+{
+    setObjectName(QStringLiteral("Editor"));
+    setAcceptRichText(true);
+    setTabChangesFocus(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    // The selection stays visible when the control loses the focus.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                 pal.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(pal);
+
+    connect(this, &QTextEdit::cursorPositionChanged, this, &EditorControl::selectionChange);
+    connect(this, &QTextEdit::selectionChanged, this, &EditorControl::selectionChange);
+
+    auto *doc = new QTextDocument(this);
+    prepareDocument(doc);
+    installDocument(doc);
+}
+
+EditorControl::~EditorControl()
+{
+    delete m_zoomDevice;
+}
+
+int EditorControl::pointsToPixels(double points) { return qRound(points * kDocumentDpi / 72.0); }
+double EditorControl::pixelsToPoints(double pixels) { return pixels * 72.0 / kDocumentDpi; }
+
+void EditorControl::prepareDocument(QTextDocument *doc) const
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(8);
+    doc->setDefaultFont(f);
+    doc->setUndoRedoEnabled(true);
+}
+
+void EditorControl::installDocument(QTextDocument *doc)
+{
+    QTextDocument *old = document();
+    if (old && old != doc)
+        disconnect(old, nullptr, this, nullptr);
+    m_undoKinds.clear();
+    m_redoKinds.clear();
+    setDocument(doc); // deletes the previous document when it is our child
+    connect(doc, &QTextDocument::contentsChanged, this, &EditorControl::changed);
+    connect(doc, &QTextDocument::undoCommandAdded, this, &EditorControl::onUndoCommandAdded);
+    connect(doc, &QTextDocument::undoAvailable, this, &EditorControl::onUndoAvailable);
+    connect(doc, &QTextDocument::redoAvailable, this, &EditorControl::onRedoAvailable);
+    applyZoom();
+    moveCursor(QTextCursor::Start);
+    emit documentReplaced();
+    emit selectionChange();
+}
+
+QString EditorControl::loadFromFile(const QString &path)
+{
+    auto *doc = new QTextDocument(this);
+    prepareDocument(doc);
+    doc->setUndoRedoEnabled(false);
+    QString error;
+    try {
+        error = docio::load(path, doc);
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (!error.isEmpty()) {
+        delete doc;
+        return error;
+    }
+    doc->setUndoRedoEnabled(true); // the load itself is no undo step
+    doc->setModified(false);
+    installDocument(doc);
+    return QString();
+}
+
+QString EditorControl::saveToFile(const QString &path) const
+{
+    QString error;
+    try {
+        error = docio::save(path, document());
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (error.isEmpty())
+        document()->setModified(false);
+    return error;
+}
+
+void EditorControl::newDocument()
+{
+    auto *doc = new QTextDocument(this);
+    prepareDocument(doc);
+    installDocument(doc);
+}
+
+// ---------------------------------------------------------------- clipboard
+
+bool EditorControl::canPasteClipboard() const
+{
+    const QMimeData *md = QGuiApplication::clipboard()->mimeData();
+    if (!md)
+        return false;
+    return (md->hasText() && !md->text().isEmpty()) || md->hasHtml() || md->hasImage()
+        || !rtfFormatOf(md).isEmpty();
+}
+
+void EditorControl::cutSelection()
+{
+    if (isReadOnly() || !textCursor().hasSelection())
+        return;
+    KindScope scope(this, UndoCut);
+    QTextEdit::cut();
+}
+
+void EditorControl::pasteClipboard()
+{
+    if (isReadOnly())
+        return;
+    KindScope scope(this, UndoPaste);
+    QTextEdit::paste();
+}
+
+void EditorControl::clearSelection()
+{
+    if (isReadOnly())
+        return;
+    QTextCursor c = textCursor();
+    if (!c.hasSelection())
+        return;
+    KindScope scope(this, UndoDelete);
+    c.removeSelectedText();
+    setTextCursor(c);
+}
+
+bool EditorControl::canInsertFromMimeData(const QMimeData *source) const
+{
+    if (!source)
+        return false;
+    return QTextEdit::canInsertFromMimeData(source) || source->hasImage() || !rtfFormatOf(source).isEmpty();
+}
+
+void EditorControl::insertFromMimeData(const QMimeData *source)
+{
+    if (isReadOnly() || !source)
+        return;
+    KindScope scope(this, UndoPaste);
+    const QString rtfFormat = rtfFormatOf(source);
+    if (!rtfFormat.isEmpty() && !source->hasHtml()) {
+        QTextDocument tmp;
+        rtf::read(source->data(rtfFormat), &tmp);
+        textCursor().insertFragment(QTextDocumentFragment(&tmp));
+        ensureCursorVisible();
+        return;
+    }
+    if (source->hasImage() && !source->hasHtml() && !source->hasText()) {
+        const QImage image = qvariant_cast<QImage>(source->imageData());
+        if (image.isNull())
+            return;
+        const QUrl name(QStringLiteral("image://%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        document()->addResource(QTextDocument::ImageResource, name, image);
+        QTextImageFormat fmt;
+        fmt.setName(name.toString());
+        fmt.setWidth(image.width());
+        fmt.setHeight(image.height());
+        textCursor().insertImage(fmt);
+        ensureCursorVisible();
+        return;
+    }
+    QTextEdit::insertFromMimeData(source);
+}
+
+// ---------------------------------------------------------------- keyboard
+
+bool EditorControl::event(QEvent *e)
+{
+    // Undo and redo go through the window's commands (their shortcuts) so
+    // that every undo passes the undo bookkeeping.
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto *ke = static_cast<QKeyEvent *>(e);
+        if (ke->matches(QKeySequence::Undo) || ke->matches(QKeySequence::Redo)
+            || (ke->key() == Qt::Key_Y && ke->modifiers() == Qt::ControlModifier)) {
+            e->ignore();
+            return false;
+        }
+    }
+    return QTextEdit::event(e);
+}
+
+void EditorControl::keyPressEvent(QKeyEvent *e)
+{
+    if (e->matches(QKeySequence::Undo)) {
+        undo();
+        e->accept();
+        return;
+    }
+    if (e->matches(QKeySequence::Redo) || (e->key() == Qt::Key_Y && e->modifiers() == Qt::ControlModifier)) {
+        redo();
+        e->accept();
+        return;
+    }
+    if (e->matches(QKeySequence::Cut)) {
+        cutSelection();
+        e->accept();
+        return;
+    }
+    if (e->matches(QKeySequence::Paste)) {
+        pasteClipboard();
+        e->accept();
+        return;
+    }
+    int kind = UndoUnknown;
+    if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete || e->matches(QKeySequence::Delete)
+        || e->matches(QKeySequence::DeleteEndOfWord) || e->matches(QKeySequence::DeleteStartOfWord)
+        || e->matches(QKeySequence::DeleteEndOfLine) || e->matches(QKeySequence::DeleteCompleteLine)) {
+        kind = UndoDelete;
+    } else if (!e->text().isEmpty() && !(e->modifiers() & Qt::ControlModifier)) {
+        const QChar ch = e->text().at(0);
+        if (ch.isPrint() || ch == QLatin1Char('\r') || ch == QLatin1Char('\n') || ch == QLatin1Char('\t'))
+            kind = UndoTyping;
+    }
+    KindScope scope(this, kind);
+    if (kind == UndoDelete) {
+        // QTextDocument would merge a run of deletions into one undo step;
+        // each press is a step of its own (only typing runs merge).
+        QTextCursor block(document());
+        block.beginEditBlock();
+        QTextEdit::keyPressEvent(e);
+        block.endEditBlock();
+        return;
+    }
+    QTextEdit::keyPressEvent(e);
+}
+
+void EditorControl::dropEvent(QDropEvent *e)
+{
+    if (dropHook && dropHook(e->mimeData())) {
+        e->acceptProposedAction();
+        return;
+    }
+    if (isReadOnly()) {
+        e->ignore();
+        return;
+    }
+    KindScope scope(this, UndoDragDrop);
+    QTextEdit::dropEvent(e);
+}
+
+void EditorControl::contextMenuEvent(QContextMenuEvent *e)
+{
+    QMenu *menu = createStandardContextMenu(e->pos());
+    if (!menu)
+        return;
+    // Route the menu's undo, redo, cut and paste through the control, so
+    // that the undo record stays in step.
+    const auto actions = menu->actions();
+    for (QAction *a : actions) {
+        const QString n = a->objectName();
+        if (n == QLatin1String("edit-undo") || n == QLatin1String("edit-redo")
+            || n == QLatin1String("edit-cut") || n == QLatin1String("edit-paste")
+            || n == QLatin1String("edit-delete")) {
+            disconnect(a, &QAction::triggered, nullptr, nullptr);
+            if (n == QLatin1String("edit-undo")) {
+                a->setEnabled(canUndo());
+                connect(a, &QAction::triggered, this, &EditorControl::undo);
+            } else if (n == QLatin1String("edit-redo")) {
+                a->setEnabled(canRedo());
+                connect(a, &QAction::triggered, this, &EditorControl::redo);
+            } else if (n == QLatin1String("edit-cut")) {
+                connect(a, &QAction::triggered, this, &EditorControl::cutSelection);
+            } else if (n == QLatin1String("edit-paste")) {
+                a->setEnabled(!isReadOnly() && canPasteClipboard());
+                connect(a, &QAction::triggered, this, &EditorControl::pasteClipboard);
+            } else {
+                connect(a, &QAction::triggered, this, &EditorControl::clearSelection);
+            }
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
+}
+
+// ---------------------------------------------------------------- positions
+
+int EditorControl::selStart() const { return textCursor().selectionStart(); }
+int EditorControl::selLength() const
+{
+    const QTextCursor c = textCursor();
+    return c.selectionEnd() - c.selectionStart();
+}
+
+int EditorControl::textLength() const
+{
+    return qMax(0, document()->characterCount() - 1);
+}
+
+void EditorControl::setSelection(int start, int length)
+{
+    const int total = textLength();
+    start = qBound(0, start, total);
+    const int end = qBound(start, start + qMax(0, length), total);
+    QTextCursor c(document());
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+int EditorControl::lineFromChar(int pos) const
+{
+    // Make sure the whole document is laid out, so wrapped lines are known.
+    document()->documentLayout()->documentSize();
+    pos = qBound(0, pos, textLength());
+    int line = 0;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        const QTextLayout *layout = b.layout();
+        const int lines = layout ? layout->lineCount() : 0;
+        const bool last = !b.next().isValid();
+        if (pos >= b.position() && (pos < b.position() + b.length() || last)) {
+            if (lines <= 0)
+                return line;
+            const QTextLine tl = layout->lineForTextPosition(pos - b.position());
+            return line + (tl.isValid() ? tl.lineNumber() : lines - 1);
+        }
+        line += qMax(1, lines);
+    }
+    return qMax(0, line - 1);
+}
+
+int EditorControl::lineIndex(int line) const
+{
+    document()->documentLayout()->documentSize();
+    if (line < 0)
+        return -1;
+    int first = 0;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        const QTextLayout *layout = b.layout();
+        const int lines = qMax(1, layout ? layout->lineCount() : 0);
+        if (line < first + lines) {
+            if (!layout || layout->lineCount() == 0)
+                return b.position();
+            return b.position() + layout->lineAt(line - first).textStart();
+        }
+        first += lines;
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------- selection attributes
+
+QString EditorControl::selFontName() const
+{
+    const QTextCharFormat f = currentCharFormat();
+    const QStringList families = f.fontFamilies().toStringList();
+    if (!families.isEmpty() && !families.first().isEmpty())
+        return families.first();
+    return document()->defaultFont().family();
+}
+
+int EditorControl::selFontSize() const
+{
+    const QTextCharFormat f = currentCharFormat();
+    const double pt = f.fontPointSize();
+    if (pt > 0)
+        return qRound(pt);
+    const QFont df = document()->defaultFont();
+    return df.pointSizeF() > 0 ? qRound(df.pointSizeF()) : qRound(pixelsToPoints(df.pixelSize()));
+}
+
+QColor EditorControl::selColor() const
+{
+    const QTextCharFormat f = currentCharFormat();
+    if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
+        return f.foreground().color();
+    return palette().color(QPalette::Text);
+}
+
+int EditorControl::selStyle() const
+{
+    const QTextCharFormat f = currentCharFormat();
+    int bits = 0;
+    if (f.fontWeight() >= QFont::Bold)
+        bits |= 1;
+    if (f.fontItalic())
+        bits |= 2;
+    if (f.fontUnderline())
+        bits |= 4;
+    if (f.fontStrikeOut())
+        bits |= 8;
+    return bits;
+}
+
+void EditorControl::setSelFontName(const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    QTextCharFormat f;
+    f.setFontFamilies(QStringList{name});
+    mergeCurrentCharFormat(f);
+}
+
+void EditorControl::setSelFontSize(int points)
+{
+    if (points <= 0 || points > 1638)
+        return;
+    QTextCharFormat f;
+    f.setFontPointSize(points);
+    mergeCurrentCharFormat(f);
+}
+
+void EditorControl::setSelColor(const QColor &color)
+{
+    if (!color.isValid())
+        return;
+    KindScope scope(this, UndoColorChange);
+    QTextCharFormat f;
+    QColor c = color;
+    c.setAlpha(255);
+    f.setForeground(c);
+    mergeCurrentCharFormat(f);
+}
+
+void EditorControl::setSelStyle(int styleBits)
+{
+    QTextCharFormat f;
+    f.setFontWeight((styleBits & 1) ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(styleBits & 2);
+    f.setFontUnderline(styleBits & 4);
+    f.setFontStrikeOut(styleBits & 8);
+    mergeCurrentCharFormat(f);
+}
+
+// ---------------------------------------------------------------- paragraph attributes
+
+QTextBlockFormat EditorControl::currentBlockFormat() const { return textCursor().blockFormat(); }
+
+void EditorControl::mergeBlockFormat(const QTextBlockFormat &fmt)
+{
+    QTextCursor c = textCursor();
+    c.mergeBlockFormat(fmt);
+    setTextCursor(c);
+}
+
+int EditorControl::paraAlignment() const
+{
+    const Qt::Alignment a = currentBlockFormat().alignment() & Qt::AlignHorizontal_Mask;
+    if (a & Qt::AlignJustify)
+        return AlignJustify;
+    if (a & Qt::AlignHCenter)
+        return AlignCenter;
+    if (a & Qt::AlignRight)
+        return AlignRight;
+    return AlignLeft;
+}
+
+void EditorControl::setParaAlignment(int alignment)
+{
+    QTextBlockFormat f;
+    switch (alignment) {
+    case AlignRight: f.setAlignment(Qt::AlignRight | Qt::AlignAbsolute); break;
+    case AlignCenter: f.setAlignment(Qt::AlignHCenter); break;
+    case AlignJustify: f.setAlignment(Qt::AlignJustify); break;
+    default: f.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); break;
+    }
+    mergeBlockFormat(f);
+}
+
+int EditorControl::paraNumbering() const
+{
+    const QTextList *list = textCursor().currentList();
+    if (!list)
+        return NumberingNone;
+    switch (list->format().style()) {
+    case QTextListFormat::ListDisc:
+    case QTextListFormat::ListCircle:
+    case QTextListFormat::ListSquare:
+        return NumberingBullet;
+    default:
+        return NumberingArabic;
+    }
+}
+
+void EditorControl::setParaNumbering(int numbering)
+{
+    QTextCursor c = textCursor();
+    QTextList *list = c.currentList();
+    if (numbering == NumberingNone) {
+        if (!list)
+            return;
+        c.beginEditBlock();
+        const int from = c.selectionStart(), to = c.selectionEnd();
+        QTextBlock b = document()->findBlock(from);
+        const QTextBlock endBlock = document()->findBlock(to);
+        while (b.isValid()) {
+            if (QTextList *l = b.textList()) {
+                l->remove(b);
+                QTextCursor bc(b);
+                QTextBlockFormat bf = bc.blockFormat();
+                bf.setIndent(0);
+                bc.setBlockFormat(bf);
+            }
+            if (b == endBlock)
+                break;
+            b = b.next();
+        }
+        c.endEditBlock();
+        setTextCursor(textCursor());
+        return;
+    }
+    const QTextListFormat::Style style =
+        numbering == NumberingBullet ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal;
+    if (list) {
+        QTextListFormat lf = list->format();
+        lf.setStyle(style);
+        list->setFormat(lf);
+    } else {
+        QTextListFormat lf;
+        lf.setStyle(style);
+        lf.setIndent(1);
+        if (style == QTextListFormat::ListDecimal)
+            lf.setNumberSuffix(QStringLiteral("."));
+        c.createList(lf);
+    }
+    setTextCursor(c);
+}
+
+int EditorControl::paraNumberingStyle() const
+{
+    const QTextList *list = textCursor().currentList();
+    if (!list)
+        return NumberPeriod;
+    const QTextListFormat lf = list->format();
+    const QString pre = lf.numberPrefix();
+    const QString suf = lf.hasProperty(QTextFormat::ListNumberSuffix) ? lf.numberSuffix() : QStringLiteral(".");
+    if (pre == QLatin1String("(") && suf == QLatin1String(")"))
+        return NumberEnclosed;
+    if (suf == QLatin1String(")"))
+        return NumberParenthesis;
+    if (suf.isEmpty())
+        return NumberPlain;
+    return NumberPeriod;
+}
+
+void EditorControl::setParaNumberingStyle(int style)
+{
+    QTextList *list = textCursor().currentList();
+    if (!list)
+        return;
+    QTextListFormat lf = list->format();
+    switch (style) {
+    case NumberParenthesis: lf.setNumberPrefix(QString()); lf.setNumberSuffix(QStringLiteral(")")); break;
+    case NumberEnclosed: lf.setNumberPrefix(QStringLiteral("(")); lf.setNumberSuffix(QStringLiteral(")")); break;
+    case NumberPlain: lf.setNumberPrefix(QString()); lf.setNumberSuffix(QString()); break;
+    default: lf.setNumberPrefix(QString()); lf.setNumberSuffix(QStringLiteral(".")); break;
+    }
+    list->setFormat(lf);
+}
+
+int EditorControl::paraNumberingStart() const
+{
+    const QTextList *list = textCursor().currentList();
+    if (!list)
+        return 1;
+    const QTextListFormat lf = list->format();
+    return lf.hasProperty(kListStartProperty) ? lf.intProperty(kListStartProperty) : 1;
+}
+
+void EditorControl::setParaNumberingStart(int start)
+{
+    QTextList *list = textCursor().currentList();
+    if (!list)
+        return;
+    QTextListFormat lf = list->format();
+    lf.setProperty(kListStartProperty, start);
+    list->setFormat(lf);
+}
+
+int EditorControl::paraFirstIndent() const
+{
+    return qRound(pixelsToPoints(currentBlockFormat().textIndent()));
+}
+
+void EditorControl::setParaFirstIndent(int points)
+{
+    QTextBlockFormat f;
+    f.setTextIndent(pointsToPixels(points));
+    mergeBlockFormat(f);
+}
+
+int EditorControl::paraLineSpacingRule() const
+{
+    const QTextBlockFormat f = currentBlockFormat();
+    switch (f.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight: {
+        const double h = f.lineHeight();
+        if (qFuzzyCompare(h, 100.0))
+            return SpacingSingle;
+        if (qFuzzyCompare(h, 150.0))
+            return SpacingOneAndHalf;
+        if (qFuzzyCompare(h, 200.0))
+            return SpacingDouble;
+        return SpacingMultiple;
+    }
+    case QTextBlockFormat::MinimumHeight: return SpacingAtLeast;
+    case QTextBlockFormat::FixedHeight: return SpacingExactly;
+    default: return SpacingSingle;
+    }
+}
+
+void EditorControl::setParaLineSpacingRule(int rule)
+{
+    QTextBlockFormat f;
+    switch (rule) {
+    case SpacingOneAndHalf: f.setLineHeight(150, QTextBlockFormat::ProportionalHeight); break;
+    case SpacingDouble: f.setLineHeight(200, QTextBlockFormat::ProportionalHeight); break;
+    case SpacingSingle: f.setLineHeight(100, QTextBlockFormat::SingleHeight); break;
+    default: return; // the other rules need a height of their own
+    }
+    mergeBlockFormat(f);
+}
+
+// ---------------------------------------------------------------- zoom
+
+void EditorControl::setZoom(int percent)
+{
+    percent = qBound(10, percent, 500);
+    if (percent == m_zoom)
+        return;
+    m_zoom = percent;
+    applyZoom();
+}
+
+void EditorControl::applyZoom()
+{
+    // Zoom by laying the document out for a device of proportionally higher
+    // resolution: every point size scales, the document stays untouched.
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    if (m_zoom == 100) {
+        layout->setPaintDevice(nullptr);
+    } else {
+        if (!m_zoomDevice)
+            m_zoomDevice = new QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        const double dpi = logicalDpiY() * m_zoom / 100.0;
+        m_zoomDevice->setDotsPerMeterX(qRound(dpi / 0.0254));
+        m_zoomDevice->setDotsPerMeterY(qRound(dpi / 0.0254));
+        layout->setPaintDevice(m_zoomDevice);
+    }
+    document()->markContentsDirty(0, document()->characterCount());
+    viewport()->update();
+}
+
+// ---------------------------------------------------------------- find
+
+int EditorControl::find(const QString &text, int start, int length, bool wholeWord, bool matchCase) const
+{
+    if (text.isEmpty() || length <= 0)
+        return -1;
+    const int total = textLength();
+    start = qBound(0, start, total);
+    const int end = qMin(total, start + length);
+    QTextDocument::FindFlags flags;
+    if (wholeWord)
+        flags |= QTextDocument::FindWholeWords;
+    if (matchCase)
+        flags |= QTextDocument::FindCaseSensitively;
+    QTextCursor from(document());
+    from.setPosition(start);
+    const QTextCursor hit = document()->find(text, from, flags);
+    if (hit.isNull() || hit.selectionEnd() > end)
+        return -1;
+    return hit.selectionStart();
+}
+
+// ---------------------------------------------------------------- undo record
+
+void EditorControl::onUndoCommandAdded()
+{
+    m_undoKinds.append(m_pendingKind < 0 ? UndoUnknown : m_pendingKind);
+    m_redoKinds.clear();
+}
+
+void EditorControl::onUndoAvailable(bool available)
+{
+    if (!available)
+        m_undoKinds.clear();
+}
+
+void EditorControl::onRedoAvailable(bool available)
+{
+    if (!available)
+        m_redoKinds.clear();
+}
+
+int EditorControl::nextUndoKind() const
+{
+    if (!canUndo() || m_undoKinds.isEmpty())
+        return UndoUnknown;
+    return m_undoKinds.last();
+}
+
+bool EditorControl::canUndo() const { return document()->isUndoAvailable(); }
+bool EditorControl::canRedo() const { return document()->isRedoAvailable(); }
+
+void EditorControl::undo()
+{
+    if (!canUndo())
+        return;
+    const int kind = m_undoKinds.isEmpty() ? UndoUnknown : m_undoKinds.takeLast();
+    QTextEdit::undo();
+    m_redoKinds.append(kind);
+}
+
+void EditorControl::redo()
+{
+    if (!canRedo())
+        return;
+    const int kind = m_redoKinds.isEmpty() ? UndoUnknown : m_redoKinds.takeLast();
+    QTextEdit::redo();
+    m_undoKinds.append(kind);
+}
+
+void EditorControl::clearUndoHistory()
+{
+    document()->clearUndoRedoStacks();
+    m_undoKinds.clear();
+    m_redoKinds.clear();
+}

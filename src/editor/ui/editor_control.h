@@ -1,0 +1,142 @@
+#pragma once
+#include <QColor>
+#include <QString>
+#include <QTextEdit>
+#include <QVector>
+#include <functional>
+
+class QMimeData;
+
+// The rich-text control of the editor window (objectName "Editor").
+//
+// Besides what QTextEdit offers it answers the questions the editor window
+// asks of a rich edit control: whole-document load and save (docio, by
+// extension), the read-only flag, whether the clipboard holds something
+// pasteable, display lines (wrapped lines count), selection attributes
+// (font name, size in points, colour, style bits 1 bold, 2 italic,
+// 4 underline, 8 strike-out), paragraph attributes, zoom and find.
+//
+// It also keeps, in step with its document's undo stack, the kind of every
+// undoable edit (UndoKind), because QTextDocument does not say what its next
+// undo step would reverse.
+class EditorControl : public QTextEdit
+{
+    Q_OBJECT
+public:
+    enum UndoKind { UndoUnknown = 0, UndoTyping = 1, UndoDelete = 2, UndoDragDrop = 3,
+                    UndoCut = 4, UndoPaste = 5, UndoColorChange = 6 };
+    enum Alignment { AlignLeft = 0, AlignRight = 1, AlignCenter = 2, AlignJustify = 3 };
+    enum Numbering { NumberingNone = 0, NumberingBullet = 1, NumberingArabic = 2 };
+    enum NumberingStyle { NumberParenthesis = 0, NumberPeriod = 1, NumberEnclosed = 2, NumberPlain = 3 };
+    enum LineSpacingRule { SpacingSingle = 0, SpacingOneAndHalf = 1, SpacingDouble = 2,
+                           SpacingAtLeast = 3, SpacingExactly = 4, SpacingMultiple = 5 };
+
+    explicit EditorControl(QWidget *parent = nullptr);
+    ~EditorControl() override;
+
+    // --- whole document -------------------------------------------------
+    // Loads the file into a fresh document; the current document stays as it
+    // was when the load fails.  Returns an empty string or the error message.
+    QString loadFromFile(const QString &path);
+    // Writes the whole document atomically; returns empty or the error.
+    QString saveToFile(const QString &path) const;
+    // Replaces the document by an empty one (default font, empty undo record).
+    void newDocument();
+
+    // --- clipboard --------------------------------------------------------
+    // The clipboard holds text, html, rtf or an image (regardless of the
+    // read-only flag, which refuses the paste itself).
+    bool canPasteClipboard() const;
+    void cutSelection();   // refused while read-only
+    void pasteClipboard(); // refused while read-only
+    void clearSelection(); // deletes the selection; refused while read-only
+
+    // --- positions (0-based character indexes, like QTextCursor) ----------
+    int selStart() const;
+    int selLength() const;
+    void setSelection(int start, int length);
+    int textLength() const; // characters, a paragraph break counting one
+    // Display line (wrapped lines count) of the character at pos, and the
+    // character index of the first character of a display line.
+    int lineFromChar(int pos) const;
+    int lineIndex(int line) const;
+
+    // --- selection attributes ---------------------------------------------
+    QString selFontName() const;
+    int selFontSize() const; // whole points
+    QColor selColor() const;
+    int selStyle() const;
+    void setSelFontName(const QString &name);
+    void setSelFontSize(int points);
+    void setSelColor(const QColor &color); // recorded as a colour change
+    void setSelStyle(int styleBits);
+
+    // --- paragraph attributes (the paragraph of the caret or those touched
+    // by the selection) ----------------------------------------------------
+    int paraAlignment() const;
+    void setParaAlignment(int alignment);
+    int paraNumbering() const;
+    void setParaNumbering(int numbering);
+    int paraNumberingStyle() const;
+    void setParaNumberingStyle(int style);
+    int paraNumberingStart() const;
+    void setParaNumberingStart(int start);
+    int paraFirstIndent() const; // points
+    void setParaFirstIndent(int points);
+    int paraLineSpacingRule() const;
+    void setParaLineSpacingRule(int rule);
+
+    // --- view --------------------------------------------------------------
+    int zoom() const { return m_zoom; } // percent, 100 = natural size
+    void setZoom(int percent);
+
+    // --- find ----------------------------------------------------------------
+    // First occurrence of text starting in [start, start + length) and ending
+    // inside it; -1 when there is none.
+    int find(const QString &text, int start, int length, bool wholeWord, bool matchCase) const;
+
+    // --- undo record -----------------------------------------------------------
+    int nextUndoKind() const; // what the next undo would reverse; 0 when none
+    bool canUndo() const;
+    bool canRedo() const;
+    void undo();
+    void redo();
+    void clearUndoHistory(); // forgets undo and redo steps (not user edits)
+
+    // Called at a drop with the dropped data before the control imports it;
+    // returning true means the data was taken care of (e.g. dropped files).
+    std::function<bool(const QMimeData *)> dropHook;
+
+    static int pointsToPixels(double points);
+    static double pixelsToPoints(double pixels);
+
+signals:
+    void changed();          // the document's contents (text or formats) changed
+    void selectionChange();  // caret moved or selection changed
+    void documentReplaced(); // load or newDocument installed another document
+
+protected:
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    bool event(QEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+
+private:
+    class KindScope;
+    void installDocument(QTextDocument *doc);
+    void prepareDocument(QTextDocument *doc) const;
+    void onUndoCommandAdded();
+    void onUndoAvailable(bool available);
+    void onRedoAvailable(bool available);
+    void applyZoom();
+    void mergeBlockFormat(const QTextBlockFormat &fmt);
+    QTextBlockFormat currentBlockFormat() const;
+
+    QVector<int> m_undoKinds; // newest last
+    QVector<int> m_redoKinds; // newest last
+    int m_pendingKind = -1; // -1: no edit entry point is running
+    int m_zoom = 100;
+    class QImage *m_zoomDevice = nullptr;
+};

@@ -1,0 +1,716 @@
+// The editor window: file commands and the save-changes question, failed
+// saves, the lock, the status bar figures, the Save command's state, the
+// undo record of the control, start document, settings and bar layout.
+#include "app/program_paths.h"
+#include "app/ui/messages.h"
+#include "editor/editor_settings.h"
+#include "editor/rtf/rtf_document.h"
+#include "editor/ui/editor_control.h"
+#include "editor/ui/text_processor_window.h"
+#include "support/test_env.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <csignal>
+#include <memory>
+
+#include <sys/resource.h>
+
+namespace {
+
+struct Env
+{
+    QString root;
+    ProgramPaths paths;
+    explicit Env(const QString &dir)
+        : root(dir), paths(dir + QStringLiteral("/prog/ideaburst"), dir + QStringLiteral("/user"))
+    {
+    }
+    QString prog(const QString &name) const { return root + QStringLiteral("/prog/") + name; }
+};
+
+std::unique_ptr<Env> makeEnv()
+{
+    const QString dir = testenv::makeTempDir();
+    QDir().mkpath(dir + QStringLiteral("/prog"));
+    return std::make_unique<Env>(dir);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+// The text of a document file as the program reads it back.
+QString docText(const QString &path)
+{
+    QTextDocument doc;
+    if (!docio::load(path, &doc).isEmpty())
+        return QStringLiteral("<unreadable>");
+    return doc.toPlainText();
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+// A shown editor window with its dialogs replaced by recorders.
+struct Window
+{
+    std::unique_ptr<TTextProcessorForm> form;
+    QStringList saveSuggestions; // what the save dialog was offered
+    QString saveAnswer;          // path the save dialog returns ("" = cancel)
+    int openAsked = 0;
+    QString openAnswer;
+
+    Window(const ProgramPaths &paths, bool startDocument = true)
+        : form(std::make_unique<TTextProcessorForm>(paths, startDocument))
+    {
+        form->saveFileHook = [this](const QString &suggested) {
+            saveSuggestions << suggested;
+            return saveAnswer;
+        };
+        form->openFileHook = [this] {
+            ++openAsked;
+            return openAnswer;
+        };
+        form->printHook = [](QPrinter &) { return false; };
+        form->resize(700, 400);
+        form->show();
+    }
+    TTextProcessorForm *operator->() const { return form.get(); }
+    EditorControl *editor() const { return form->editor(); }
+    QAction *action(const char *name) const { return form->findChild<QAction *>(QLatin1String(name)); }
+    QToolButton *button(const char *name) const { return form->findChild<QToolButton *>(QLatin1String(name)); }
+    void type(const QString &text) const
+    {
+        editor()->setFocus();
+        QTest::keyClicks(editor(), text);
+    }
+    QString text() const { return editor()->toPlainText(); }
+};
+
+// Lowers the process's file size limit for a scope: writes beyond it fail
+// (EFBIG) instead of raising SIGXFSZ.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit lower = m_old;
+        lower.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+const QString kQuestion = QStringLiteral("Do you want to save the changes you made to \"%1\"?");
+
+} // namespace
+
+class TestTextProcessorWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void controlsCarryTheirNames();
+    void saveOnUntitledAsksForName();
+    void newThenSaveAsksForName();
+    void openWithUnsavedChangesAsksFirst();
+    void saveChangesAnswers_data();
+    void saveChangesAnswers();
+    void failedSaveKeepsDocumentAndFile();
+    void failedOpenKeepsDocument();
+    void lockDisablesCutAndClear();
+    void caretFiguresAtStart();
+    void caretFiguresCountDisplayLines();
+    void saveStateFollowsNameAndChanges();
+    void modifiedIndicator();
+    void undoKinds();
+    void undoCommandsFollowTheControl();
+    void startDocumentOnlyWhenAsked();
+    void settingsAppliedAtFirstShow();
+    void barsLayout_data();
+    void barsLayout();
+    void printWritesWholeDocument();
+};
+
+void TestTextProcessorWindow::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Ideaburst"));
+}
+
+void TestTextProcessorWindow::controlsCarryTheirNames()
+{
+    auto env = makeEnv();
+    Window w(env->paths, false);
+    for (const char *name : {"acNew", "acOpen", "acSave", "acSaveAs", "acPrint", "acCut", "acCopy", "acPaste",
+                             "acClear", "acSelectAll", "acUndo", "acRedo", "acFind", "acReplace", "acFont",
+                             "acFontColor", "acBold", "acItalic", "acUnderline", "acAlignLeft", "acAlignRight",
+                             "acAlignCenter", "acBullets", "acAddDate", "acInsertPicture", "actAcHighLightArea",
+                             "dxBarButton1", "dxBarButton2", "dxBarButton3", "bsZoom", "bsBackup", "bsbLineSpacing"})
+        QVERIFY2(w.action(name), name);
+    for (const char *name : {"dxbFile", "dxbView", "dxbFont", "dxbFormat"})
+        QVERIFY2(w->findChild<QToolBar *>(QLatin1String(name)), name);
+    for (const char *name : {"bbCursorLine", "bbCursorColumn", "bbLocked", "bbModified"})
+        QVERIFY2(w.button(name), name);
+    QVERIFY(w->findChild<EditorControl *>(QStringLiteral("Editor")));
+    QCOMPARE(w.action("acSaveAs")->shortcut(), QKeySequence(QStringLiteral("Shift+Ctrl+S")));
+    QCOMPARE(w.action("acAlignCenter")->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
+    QCOMPARE(w.action("acSave")->toolTip(), QStringLiteral("Save"));
+    QCOMPARE(w->findChild<QComboBox *>(QStringLiteral("beFontSize"))->count(), 16);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Text Processor"));
+
+    // The alignments: at most one checked, and the checked one can be unchecked.
+    QAction *left = w.action("acAlignLeft");
+    QAction *center = w.action("acAlignCenter");
+    center->trigger();
+    QVERIFY(center->isChecked());
+    QVERIFY(!left->isChecked());
+    center->trigger();
+    QVERIFY(!center->isChecked());
+}
+
+void TestTextProcessorWindow::saveOnUntitledAsksForName()
+{
+    auto env = makeEnv();
+    Window w(env->paths, false);
+    w.type(QStringLiteral("draft"));
+    QVERIFY(w->isModified());
+
+    // cancelled: nothing written, still modified
+    w.action("acSave")->trigger();
+    QCOMPARE(w.saveSuggestions, QStringList{QString()});
+    QVERIFY(w->isModified());
+    QVERIFY(w->fileName().isEmpty());
+
+    // a name without extension gets ".rtf"
+    w.saveAnswer = env->prog(QStringLiteral("draft"));
+    w.action("acSave")->trigger();
+    QCOMPARE(w.saveSuggestions.size(), 2);
+    QCOMPARE(w->fileName(), env->prog(QStringLiteral("draft.rtf")));
+    QVERIFY(!w->isModified());
+    QCOMPARE(w->windowTitle(), QStringLiteral("draft.rtf"));
+    QVERIFY(QFileInfo::exists(env->prog(QStringLiteral("draft.rtf"))));
+
+    // a second Save writes without asking; Save As offers the bare name
+    w.type(QStringLiteral(" more"));
+    w.action("acSave")->trigger();
+    QCOMPARE(w.saveSuggestions.size(), 2);
+    w.saveAnswer.clear();
+    w.action("acSaveAs")->trigger();
+    QCOMPARE(w.saveSuggestions.last(), QStringLiteral("draft"));
+}
+
+void TestTextProcessorWindow::newThenSaveAsksForName()
+{
+    auto env = makeEnv();
+    const QString first = env->prog(QStringLiteral("first.txt"));
+    writeFile(first, "first text");
+    Window w(env->paths, false);
+    w->OpenFile(first);
+    QCOMPARE(w.text(), QStringLiteral("first text"));
+
+    w.action("acNew")->trigger(); // unmodified: no question
+    QVERIFY(w->fileName().isEmpty());
+    QVERIFY(!w->isModified());
+    QCOMPARE(w->windowTitle(), QStringLiteral("New Document.rtf"));
+    QVERIFY(w.text().isEmpty());
+
+    w.type(QStringLiteral("second"));
+    w.action("acSave")->trigger(); // asks, cancelled
+    QCOMPARE(w.saveSuggestions, QStringList{QString()});
+    QCOMPARE(docText(first), QStringLiteral("first text"));
+}
+
+void TestTextProcessorWindow::openWithUnsavedChangesAsksFirst()
+{
+    auto env = makeEnv();
+    const QString other = env->prog(QStringLiteral("other.txt"));
+    writeFile(other, "other");
+    Window w(env->paths, false);
+    w.type(QStringLiteral("unsaved"));
+    w.openAnswer = other;
+
+    {
+        msg::Capture capture;
+        capture.answers = {QMessageBox::Cancel};
+        w.action("acOpen")->trigger();
+        QCOMPARE(capture.messages.size(), 1);
+        QVERIFY(capture.messages[0].question);
+        QCOMPARE(capture.messages[0].text, kQuestion.arg(QStringLiteral("Text Processor")));
+        QCOMPARE(capture.messages[0].title, QStringLiteral("Ideaburst"));
+    }
+    QCOMPARE(w.openAsked, 0);
+    QCOMPARE(w.text(), QStringLiteral("unsaved"));
+
+    {
+        msg::Capture capture;
+        capture.answers = {QMessageBox::No};
+        w.action("acOpen")->trigger();
+        QCOMPARE(capture.messages.size(), 1);
+    }
+    QCOMPARE(w.openAsked, 1);
+    QCOMPARE(w.text(), QStringLiteral("other"));
+    QCOMPARE(w->fileName(), other);
+    QVERIFY(!w->isModified());
+    QCOMPARE(w->windowTitle(), QStringLiteral("other.txt"));
+}
+
+void TestTextProcessorWindow::saveChangesAnswers_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saveDialogConfirms");
+    QTest::addColumn<bool>("newGoesOn");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("No discards") << int(QMessageBox::No) << false << true << false;
+    QTest::newRow("Cancel keeps") << int(QMessageBox::Cancel) << false << false << false;
+    QTest::newRow("Yes, save dialog cancelled") << int(QMessageBox::Yes) << false << false << false;
+    QTest::newRow("Yes, saved") << int(QMessageBox::Yes) << true << true << true;
+}
+
+void TestTextProcessorWindow::saveChangesAnswers()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, saveDialogConfirms);
+    QFETCH(bool, newGoesOn);
+    QFETCH(bool, written);
+    auto env = makeEnv();
+    Window w(env->paths, false);
+    const QString target = env->prog(QStringLiteral("kept.txt"));
+    if (saveDialogConfirms)
+        w.saveAnswer = target;
+    w.type(QStringLiteral("precious"));
+
+    msg::Capture capture;
+    capture.answers = {QMessageBox::StandardButton(answer)};
+    w.action("acNew")->trigger();
+    QCOMPARE(capture.messages.size(), 1);
+    QCOMPARE(w.text().isEmpty(), newGoesOn);
+    QCOMPARE(w->isModified(), !newGoesOn);
+    QCOMPARE(QFileInfo::exists(target), written);
+    if (written)
+        QCOMPARE(docText(target).trimmed(), QStringLiteral("precious"));
+}
+
+void TestTextProcessorWindow::failedSaveKeepsDocumentAndFile()
+{
+    auto env = makeEnv();
+    // A save whose folder cannot exist (its "folder" is a file) fails for
+    // every user.
+    const QString blocker = env->prog(QStringLiteral("blocker"));
+    writeFile(blocker, "x");
+    Window w(env->paths, false);
+    w.type(QStringLiteral("work"));
+    w.saveAnswer = blocker + QStringLiteral("/doc.rtf");
+    {
+        msg::Capture capture;
+        QVERIFY(!w->SaveFile(false));
+        QCOMPARE(capture.messages.size(), 1);
+        QCOMPARE(capture.messages[0].title, QStringLiteral("Error"));
+        QVERIFY(capture.messages[0].text.contains(QStringLiteral("doc.rtf")));
+    }
+    QVERIFY(w->isModified());
+    QCOMPARE(w.text(), QStringLiteral("work"));
+    QVERIFY(w.action("acSave")->isEnabled());
+
+    // A write that fails half-way (the file size limit of the process, which
+    // holds for every user) leaves the earlier file as it was.
+    const QString folder = env->prog(QStringLiteral("docs"));
+    QDir().mkpath(folder);
+    const QString doc = folder + QStringLiteral("/doc.txt");
+    writeFile(doc, "earlier");
+    w->OpenFile(doc);
+    w.editor()->setPlainText(QStringLiteral("later text ").repeated(2000));
+    QVERIFY(w->isModified());
+    {
+        FileSizeLimit limit(4096);
+        msg::Capture capture;
+        QVERIFY(!w->SaveFile(false));
+        QCOMPARE(capture.messages.size(), 1);
+        QCOMPARE(capture.messages[0].title, QStringLiteral("Error"));
+    }
+    QCOMPARE(docText(doc), QStringLiteral("earlier"));
+    QVERIFY(w->isModified());
+    QCOMPARE(w->fileName(), doc);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("doc.txt")});
+    // and once the write can succeed, Save works again
+    QVERIFY(w->SaveFile(false));
+    QVERIFY(!w->isModified());
+    QVERIFY(docText(doc).startsWith(QStringLiteral("later text")));
+}
+
+void TestTextProcessorWindow::failedOpenKeepsDocument()
+{
+    auto env = makeEnv();
+    const QString named = env->prog(QStringLiteral("named.txt"));
+    writeFile(named, "mine");
+    Window w(env->paths, false);
+    w->OpenFile(named);
+    msg::Capture capture;
+    w->OpenFile(env->prog(QStringLiteral("missing.rtf")));
+    QCOMPARE(capture.messages.size(), 1);
+    QCOMPARE(capture.messages[0].title, QStringLiteral("Error"));
+    // The name, caption and text are those of the document still shown, so a
+    // later Save cannot write it over another file.
+    QCOMPARE(w->fileName(), named);
+    QCOMPARE(w->windowTitle(), QStringLiteral("named.txt"));
+    QCOMPARE(w.text(), QStringLiteral("mine"));
+}
+
+void TestTextProcessorWindow::lockDisablesCutAndClear()
+{
+    auto env = makeEnv();
+    Window w(env->paths, false);
+    w.type(QStringLiteral("hello"));
+    QAction *cut = w.action("acCut");
+    QAction *copy = w.action("acCopy");
+    QAction *clear = w.action("acClear");
+    QAction *paste = w.action("acPaste");
+    QVERIFY(!copy->isEnabled());
+    QVERIFY(!cut->isEnabled());
+    w.editor()->setSelection(0, 5);
+    QVERIFY(copy->isEnabled());
+    QVERIFY(cut->isEnabled());
+    QVERIFY(clear->isEnabled());
+
+    QToolButton *lock = w.button("bbLocked");
+    QCOMPARE(lock->toolTip(), QStringLiteral("Editing protection: Writable. Click for read-only mode."));
+    QTest::mouseClick(lock, Qt::LeftButton);
+    QVERIFY(w->GetLocked());
+    QVERIFY(lock->isChecked());
+    QCOMPARE(lock->toolTip(),
+             QStringLiteral("The document is protected. To change uncheck the Protected at the bottom of the form."));
+    QVERIFY(copy->isEnabled());
+    QVERIFY(!cut->isEnabled());
+    QVERIFY(!clear->isEnabled());
+    w.editor()->setSelection(0, 0);
+    QVERIFY(!copy->isEnabled());
+
+    // Paste follows the clipboard; the locked control refuses the change.
+    QGuiApplication::clipboard()->setText(QStringLiteral("words"));
+    QVERIFY(paste->isEnabled());
+    paste->trigger();
+    clear->trigger();
+    w.type(QStringLiteral("x"));
+    QCOMPARE(w.text(), QStringLiteral("hello"));
+
+    QTest::mouseClick(lock, Qt::LeftButton);
+    QVERIFY(!w->GetLocked());
+    w.editor()->setSelection(0, 5);
+    QVERIFY(cut->isEnabled());
+}
+
+void TestTextProcessorWindow::caretFiguresAtStart()
+{
+    auto env = makeEnv();
+    Window w(env->paths, false);
+    QToolButton *line = w.button("bbCursorLine");
+    QToolButton *column = w.button("bbCursorColumn");
+    QCOMPARE(line->text(), QStringLiteral(" Line:   1 "));
+    QCOMPARE(column->text(), QStringLiteral(" Position:   1 "));
+    w.type(QStringLiteral("abc"));
+    QCOMPARE(column->text(), QStringLiteral(" Position:   4 "));
+    QTest::keyClick(w.editor(), Qt::Key_Return);
+    QTest::keyClicks(w.editor(), QStringLiteral("de"));
+    QCOMPARE(line->text(), QStringLiteral(" Line:   2 "));
+    QCOMPARE(column->text(), QStringLiteral(" Position:   3 "));
+    w.editor()->setSelection(1, 0); // on every selection change, no timer
+    QCOMPARE(line->text(), QStringLiteral(" Line:   1 "));
+    QCOMPARE(column->text(), QStringLiteral(" Position:   2 "));
+}
+
+void TestTextProcessorWindow::caretFiguresCountDisplayLines()
+{
+    auto env = makeEnv();
+    Window w(env->paths, false);
+    w->resize(300, 300);
+    QCoreApplication::processEvents();
+    EditorControl *e = w.editor();
+    const QString words = QStringLiteral("word ").repeated(200);
+    e->setPlainText(words);
+    const int end = e->textLength();
+    const int line = e->lineFromChar(end);
+    QVERIFY2(line > 2, "a long paragraph wraps into several display lines");
+    QVERIFY(e->lineIndex(line) > 0);
+    QVERIFY(e->lineIndex(line) <= end);
+    QCOMPARE(e->lineFromChar(e->lineIndex(line)), line);
+    e->setSelection(end, 0);
+    QCOMPARE(w.button("bbCursorLine")->text(), QString::asprintf(" Line: %3d ", line + 1));
+    QCOMPARE(w.button("bbCursorColumn")->text(),
+             QString::asprintf(" Position: %3d ", end - e->lineIndex(line) + 1));
+}
+
+void TestTextProcessorWindow::saveStateFollowsNameAndChanges()
+{
+    auto env = makeEnv();
+    const QString doc = env->prog(QStringLiteral("doc.txt"));
+    writeFile(doc, "text");
+    Window w(env->paths, false);
+    QVERIFY(w.action("acSave")->isEnabled()); // untitled
+    w->OpenFile(doc);
+    QVERIFY(!w.action("acSave")->isEnabled()); // named, unmodified
+    QVERIFY(w.action("acSaveAs")->isEnabled());
+    w.type(QStringLiteral("x"));
+    QVERIFY(w.action("acSave")->isEnabled());
+    w.action("acSave")->trigger();
+    QVERIFY(!w.action("acSave")->isEnabled());
+    QCOMPARE(docText(doc).trimmed(), QStringLiteral("xtext"));
+}
+
+void TestTextProcessorWindow::modifiedIndicator()
+{
+    auto env = makeEnv();
+    Window w(env->paths, false);
+    QToolButton *modified = w.button("bbModified");
+    QCOMPARE(modified->text(), QStringLiteral("Modifed"));
+    QVERIFY(!modified->isVisible());
+    w.type(QStringLiteral("a"));
+    QVERIFY(modified->isVisible());
+    w.saveAnswer = env->prog(QStringLiteral("m.rtf"));
+    w.action("acSave")->trigger();
+    QVERIFY(!modified->isVisible());
+}
+
+void TestTextProcessorWindow::undoKinds()
+{
+    auto env = makeEnv();
+    Window w(env->paths, false);
+    EditorControl *e = w.editor();
+    QCOMPARE(e->nextUndoKind(), 0);
+
+    // three letters: one typing step
+    w.type(QStringLiteral("abc"));
+    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoTyping));
+    e->undo();
+    QCOMPARE(w.text(), QString());
+    QVERIFY(!e->canUndo());
+    QCOMPARE(e->nextUndoKind(), 0);
+    QVERIFY(e->canRedo());
+    e->redo();
+    QCOMPARE(w.text(), QStringLiteral("abc"));
+    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoTyping));
+
+    // Delete three times: three delete steps
+    e->setSelection(0, 0);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(e, Qt::Key_Delete);
+    QVERIFY(w.text().isEmpty());
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoDelete));
+        e->undo();
+    }
+    QCOMPARE(w.text(), QStringLiteral("abc"));
+    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoTyping));
+
+    // paste, cut, colour change
+    QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
+    e->setSelection(3, 0);
+    w.action("acPaste")->trigger();
+    QCOMPARE(w.text(), QStringLiteral("abcxyz"));
+    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoPaste));
+    e->setSelection(0, 1);
+    w.action("acCut")->trigger();
+    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoCut));
+    e->setSelection(0, 2);
+    e->setSelColor(Qt::red);
+    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoColorChange));
+    e->setSelStyle(1); // formatting: unknown
+    QCOMPARE(e->nextUndoKind(), 0);
+    QVERIFY(e->canUndo());
+
+    // the keyboard's cut and paste are recorded the same way
+    e->setSelection(0, 1);
+    QTest::keyClick(e, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoCut));
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoPaste));
+
+    // a new typing run after an undo is a step of its own
+    e->undo();
+    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoCut));
+}
+
+void TestTextProcessorWindow::undoCommandsFollowTheControl()
+{
+    auto env = makeEnv();
+    Window w(env->paths, false);
+    QAction *undo = w.action("acUndo");
+    QAction *redo = w.action("acRedo");
+    QVERIFY(!undo->isEnabled());
+    w.type(QStringLiteral("abc"));
+    QCoreApplication::processEvents(); // the posted undo update
+    QVERIFY(undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+    undo->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(w.text(), QString());
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(redo->isEnabled());
+    // Ctrl+Z in the control goes through the window's Undo command.
+    redo->trigger();
+    QCoreApplication::processEvents();
+    QTest::keyClick(w.editor(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.text(), QString());
+    QCOMPARE(w.editor()->nextUndoKind(), 0);
+}
+
+void TestTextProcessorWindow::startDocumentOnlyWhenAsked()
+{
+    auto env = makeEnv();
+    const QString start = env->paths.startDocument();
+    writeFile(start, "{\\rtf1\\ansi start text\\par}");
+    {
+        Window first(env->paths, true);
+        QCOMPARE(first->fileName(), QFileInfo(start).absoluteFilePath());
+        QCOMPARE(first->windowTitle(), QStringLiteral("IdeaburstProText.rtf"));
+        QVERIFY(first.text().contains(QStringLiteral("start text")));
+        QVERIFY(!first->isModified());
+        QVERIFY(!first.action("acSave")->isEnabled());
+        QVERIFY(!first.editor()->canUndo()); // the load is no undo step
+    }
+    Window later(env->paths, false);
+    QVERIFY(later->fileName().isEmpty());
+    QVERIFY(later.text().isEmpty());
+    QVERIFY(!later->isModified());
+}
+
+void TestTextProcessorWindow::settingsAppliedAtFirstShow()
+{
+    auto env = makeEnv();
+    writeFile(env->paths.editorSettingsFile(),
+              "[Font]\r\nFontName=Courier New\r\nFontColor=255\r\nFontSize=20\r\nFontStyle=5\r\n"
+              "[Margins]\r\nFirst=30\r\n");
+    Window w(env->paths, false);
+    EditorControl *e = w.editor();
+    QCOMPARE(e->selFontSize(), 20);
+    QCOMPARE(e->selStyle(), 5);
+    QCOMPARE(e->selColor(), QColor(255, 0, 0));
+    QCOMPARE(e->selFontName(), QStringLiteral("Courier New"));
+    QCOMPARE(e->paraFirstIndent(), 30);
+    QCOMPARE(w->findChild<QComboBox *>(QStringLiteral("beFontSize"))->currentText(), QStringLiteral("20"));
+    QVERIFY(w.action("acBold")->isChecked());
+    QVERIFY(w.action("acUnderline")->isChecked());
+    QVERIFY(!w.action("acItalic")->isChecked());
+    // applying the stored font is no change of the user's
+    QVERIFY(!w->isModified());
+    QVERIFY(!e->canUndo());
+    w.type(QStringLiteral("x"));
+    QCOMPARE(e->selFontSize(), 20);
+
+    // nonsense values give the defaults
+    writeFile(env->paths.editorSettingsFile(), "[Font]\r\nFontSize=huge\r\nFontStyle=\r\n[Margins]\r\nFirst=99999\r\n");
+    const EditorSettings s = EditorSettings::read(env->paths.editorSettingsFile());
+    QCOMPARE(s.fontSize, 12);
+    QVERIFY(!s.fontStyle.has_value());
+    QVERIFY(!s.firstIndent.has_value());
+    QCOMPARE(s.fontName, QStringLiteral("Arial"));
+    QCOMPARE(s.backupScheduled, -1);
+}
+
+void TestTextProcessorWindow::barsLayout_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("order"); // top to bottom, left to right; "/" a new row
+    QTest::addColumn<QStringList>("hidden");
+    const QStringList designed = {"dxbFile", "dxbView", "/", "dxbFont", "dxbFormat"};
+    QTest::newRow("absent") << QByteArray() << designed << QStringList{};
+    QTest::newRow("hidden bar") << QByteArray("[dxbView]\nVisible=0\n") << designed << QStringList{"dxbView"};
+    QTest::newRow("reordered") << QByteArray("[Bars]\nOrder=dxbFont,dxbFormat,/,dxbView,dxbFile\n")
+                               << QStringList{"dxbFont", "dxbFormat", "/", "dxbView", "dxbFile"} << QStringList{};
+    QTest::newRow("unknown bar ignores the file")
+        << QByteArray("[dxbView]\nVisible=0\n[Bars]\nOrder=dxbFile,dxbNope\n") << designed << QStringList{};
+    QTest::newRow("bad value ignores the file")
+        << QByteArray("[dxbView]\nVisible=0\n[dxbFont]\nVisible=maybe\n") << designed << QStringList{};
+    QTest::newRow("binary junk") << QByteArray("\x00\x01\xff[[[", 6) << designed << QStringList{};
+}
+
+void TestTextProcessorWindow::barsLayout()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, order);
+    QFETCH(QStringList, hidden);
+    auto env = makeEnv();
+    if (!file.isEmpty())
+        writeFile(env->paths.barsLayoutFile(), file);
+    Window w(env->paths, false);
+    w->resize(1000, 400);
+    QCoreApplication::processEvents();
+    // Read the rows back from the bars' places.
+    QList<QToolBar *> bars = w->findChildren<QToolBar *>();
+    std::sort(bars.begin(), bars.end(), [](QToolBar *a, QToolBar *b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    QStringList seen;
+    int lastY = -1;
+    for (QToolBar *b : bars) {
+        if (lastY >= 0 && b->y() != lastY)
+            seen << QStringLiteral("/");
+        lastY = b->y();
+        seen << b->objectName();
+    }
+    for (QToolBar *b : bars)
+        QCOMPARE(b->isHidden(), hidden.contains(b->objectName()));
+    if (hidden.isEmpty())
+        QCOMPARE(seen, order);
+}
+
+void TestTextProcessorWindow::printWritesWholeDocument()
+{
+    auto env = makeEnv();
+    const QString doc = env->prog(QStringLiteral("letter.txt"));
+    writeFile(doc, QByteArray("line\n").repeated(200));
+    Window w(env->paths, false);
+    w->OpenFile(doc);
+    const QString pdf = env->prog(QStringLiteral("out.pdf"));
+    QString jobName;
+    w->printHook = [&](QPrinter &printer) {
+        jobName = printer.docName();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    w.action("acPrint")->trigger();
+    QCOMPARE(jobName, w->fileName());
+    const QByteArray out = readFile(pdf);
+    QVERIFY(out.startsWith("%PDF"));
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("/Count (\\d+)"))
+                                              .match(QString::fromLatin1(out));
+    QVERIFY(pages.hasMatch());
+    QVERIFY2(pages.captured(1).toInt() >= 2, "200 lines take more than one page");
+}
+
+QTEST_MAIN(TestTextProcessorWindow)
+#include "test_text_processor_window.moc"
