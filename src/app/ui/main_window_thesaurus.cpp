@@ -1,37 +1,361 @@
 // Main window: GO, the result columns and their buttons.
 #include "app/ui/main_window.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
 
-void TForm1::btn2Click() {}
+#include "app/app_error.h"
+#include "app/ui/busy_cursor.h"
+#include "app/ui/messages.h"
+#include "app/ui/progress_dialog.h"
+#include "thesaurus/ui/result_column.h"
+#include "thesaurus/ui/synonym_tree_window.h"
+#include "thesaurus/ui/word_list_view.h"
+#include "thesaurus/word_list_generator.h"
+#include "thesaurus/word_rows.h"
+
+namespace {
+
+// The level combo: its position, or -1 when a typed text names no item.
+int levelPosition(const QComboBox *combo)
+{
+    if (!combo->isEditable())
+        return combo->currentIndex();
+    return combo->findText(combo->currentText(), Qt::MatchFixedString);
+}
+
+// Font sizes change one point per press without bounds.  A font cannot be
+// smaller than one point, so the requested size is counted on the holder
+// and only what can be applied reaches the font.
+const char *const RequestedSizeProperty = "requestedFontSize";
+
+void stepFontSize(QObject *holder, QFont &font, int delta)
+{
+    const bool points = font.pointSize() > 0;
+    const int applied = points ? font.pointSize() : font.pixelSize();
+    const QVariant stored = holder->property(RequestedSizeProperty);
+    int requested = applied;
+    if (stored.isValid() && qMax(1, stored.toInt()) == applied)
+        requested = stored.toInt();
+    requested += delta;
+    holder->setProperty(RequestedSizeProperty, requested);
+    if (points)
+        font.setPointSize(qMax(1, requested));
+    else
+        font.setPixelSize(qMax(1, requested));
+}
+
+// The word list that a column's (or a rhyme window's) toolbar button acts
+// on: the button's toolbar stands in the list's panel.
+WordListView *listOfButton(const QObject *button)
+{
+    if (ResultColumn *column = ResultColumn::ofControl(button))
+        return column->list();
+    const QObject *toolBar = button ? button->parent() : nullptr;
+    const QObject *panel = toolBar ? toolBar->parent() : nullptr;
+    return panel ? panel->findChild<WordListView *>() : nullptr;
+}
+
+void openSynonymTree(TForm1 &form, const QString &word)
+{
+    SynonymTreeContext context;
+    context.spellCheck = form.SpellCheck1;
+    context.font = form.aFont;
+    context.router = form.chk1->isChecked();
+    context.thesaurusPosition = form.cbb2->currentIndex();
+    context.clearCancel = [&form] { form.CancelTag = false; };
+    context.cancelled = [&form] { return form.CancelTag; };
+    ProgressDialog *progress = form.JvProgressDialog1;
+    context.progressShow = [progress] { progress->show(); };
+    context.progressMaximum = [progress](int maximum) { progress->setMaximum(maximum); };
+    context.progressText = [progress](const QString &text) { progress->setText(text); };
+    context.progressPosition = [progress](int position) { progress->setPosition(position); };
+    context.progressHide = [progress] { progress->hide(); };
+    QPointer<TForm2> window = TForm2::open(word, context);
+    if (window) {
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- GO
+
+void TForm1::btn2Click()
+{
+    // GO is not re-entered: a second GO while one runs (it processes
+    // messages between words) is ignored.
+    if (goRunning)
+        return;
+    goRunning = true;
+    struct Running
+    {
+        bool &flag;
+        ~Running() { flag = false; }
+    } running{goRunning};
+    BusyCursor busy;
+
+    GoRequest request;
+    request.phrase = edt1->text();
+    request.thesaurusPosition = cbb2->currentIndex();
+    request.router = chk1->isChecked();
+    request.routerFrom = cbbFrom->currentText();
+    request.routerTo = cbbto->currentText();
+
+    QPointer<ResultColumn> current;
+    GoHooks hooks;
+    hooks.clearColumns = [this] {
+        ResultColumn::removeAll(ScrollBox1);
+        ScrollBox1->hide();
+    };
+    hooks.resetCancel = [this] { CancelTag = false; };
+    hooks.cancelled = [this] { return CancelTag; };
+    hooks.level = [this] { return levelPosition(cbb1); };
+    hooks.progressStart = [this](int maximum) {
+        JvProgressDialog1->setText(QStringLiteral("Generating word lists"));
+        JvProgressDialog1->setShowCancel(false);
+        JvProgressDialog1->setMaximum(maximum);
+        JvProgressDialog1->show();
+    };
+    hooks.progressText = [this](const QString &text) { JvProgressDialog1->setText(text); };
+    hooks.progressPosition = [this](int position) { JvProgressDialog1->setPosition(position); };
+    hooks.processEvents = [] { QCoreApplication::processEvents(); };
+    hooks.translate = [this](const QString &text, const QString &from, const QString &to) {
+        return RequestTranslation(text, from, to);
+    };
+    hooks.columnStarted = [this, &current](int columnNumber, const QString &caption) {
+        current = ResultColumn::create(ScrollBox1, columnNumber, caption, aFont);
+        ColumnCaption *label = current->label();
+        connect(label, &ColumnCaption::doubleClicked, this, [this, label] { LabelClick(label); });
+    };
+    hooks.captionChanged = [&current](const QString &caption) {
+        if (current)
+            current->setCaption(caption);
+    };
+    hooks.columnDropped = [&current] { delete current.data(); };
+    hooks.columnCompleted = [this, &current](const QList<ColumnWord> &words) {
+        if (!current)
+            return;
+        ResultColumn *column = current;
+        column->complete();
+        WordListView *list = column->list();
+        QToolButton *checkAll = column->checkAllButton();
+        QToolButton *copy = column->copyButton();
+        connect(checkAll, &QToolButton::clicked, this, [this, checkAll] { CheckUnCheckAll(checkAll); });
+        connect(copy, &QToolButton::clicked, this, [this, copy] { PasteWords(copy); });
+        column->menuAboutToOpen = [this](ResultColumn *c) {
+            // No item under the pointer: the menu does not open.
+            if (c->list()->itemAt(c->list()->pointerPos()) < 0)
+                return false;
+            OnMenuPopup(c->list());
+            return true;
+        };
+        QAction *dictionary = column->dictionaryAction();
+        QAction *alpha3 = column->alpha3Action();
+        QAction *rhyme = column->rhymeAction();
+        connect(dictionary, &QAction::triggered, this, [this, dictionary] { onWebBrowserDictionary(dictionary); });
+        connect(alpha3, &QAction::triggered, this, [this, alpha3] { GoAlpha3(alpha3); });
+        connect(rhyme, &QAction::triggered, this, [this, rhyme] { GetRhymes(rhyme); });
+        column->fill(words);
+        connect(list, &WordListView::listDoubleClicked, this, [this, list] { ListDblClick(list); });
+    };
+    hooks.finished = [this] {
+        JvProgressDialog1->hide();
+        ScrollBox1->show();
+    };
+
+    WordListGenerator generator(*SpellCheck1);
+    const GoOutcome outcome = generator.run(request, hooks);
+    if (outcome.wordsInPhrase >= 0)
+        WordsInPhrase = outcome.wordsInPhrase;
+    if (!outcome.message.isEmpty())
+        msg::show(this, outcome.message);
+}
 
 void TForm1::edt1KeyDown(int &Key, Qt::KeyboardModifiers Shift)
 {
     Q_UNUSED(Shift);
+    // Enter clicks GO; the key itself is left alone.
     if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
         btn2->click();
 }
 
-void TForm1::btn1Click(QObject *Sender) { Q_UNUSED(Sender); }
-void TForm1::btn3Click() {}
-void TForm1::btn4Click() {}
-void TForm1::btn5Click() {}
-void TForm1::btn6Click() {}
-void TForm1::GoAlpha3(QObject *Sender) { Q_UNUSED(Sender); }
-void TForm1::ListDblClick(QObject *Sender) { Q_UNUSED(Sender); }
-void TForm1::LabelClick(QObject *Sender) { Q_UNUSED(Sender); }
-void TForm1::CheckUnCheckAll(QObject *Sender) { Q_UNUSED(Sender); }
-void TForm1::PasteWords(QObject *Sender) { Q_UNUSED(Sender); }
-void TForm1::OnMenuPopup(QObject *Sender) { Q_UNUSED(Sender); }
+// ---------------------------------------------------------------- Save / Copy
+
+void TForm1::btn1Click(QObject *Sender)
+{
+    const bool save = Sender == btnButton2;
+    QString fileName;
+    if (save) {
+        if (columnhooks::saveDialog) {
+            fileName = columnhooks::saveDialog();
+        } else {
+            QFileDialog dlgSave1(this, QStringLiteral("Save selected words"));
+            dlgSave1.setAcceptMode(QFileDialog::AcceptSave);
+            dlgSave1.setNameFilter(QStringLiteral("Text Files (*.txt)"));
+            dlgSave1.setDefaultSuffix(QStringLiteral("txt"));
+            if (dlgSave1.exec() == QDialog::Accepted && !dlgSave1.selectedFiles().isEmpty())
+                fileName = dlgSave1.selectedFiles().constFirst();
+        }
+        if (fileName.isEmpty())
+            return;
+    }
+
+    BusyCursor busy;
+    QList<QStringList> ticked;
+    for (ResultColumn *column : ResultColumn::columnsOf(ScrollBox1))
+        if (WordListModel *words = column->words())
+            ticked << words->checkedWords();
+    const QStringList rows = buildRows(ticked, edt2->text());
+
+    if (!save) {
+        QGuiApplication::clipboard()->setText(rowsClipboardText(rows));
+        return;
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError(QStringLiteral("Cannot create file \"%1\". %2")
+                           .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    const QByteArray bytes = rowsFileBytes(rows);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
+                           .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+}
+
+void TForm1::btn3Click()
+{
+    QGuiApplication::clipboard()->setText(QString());
+}
+
+// ---------------------------------------------------------------- fonts
+
+void TForm1::btn4Click()
+{
+    // The dialog opens with its own font; once confirmed, aFont is that font,
+    // so later size steps show the next time it opens.
+    const QVariant shared = property("dlgFont1HoldsAFont");
+    QFont font = shared.toBool() ? aFont : QApplication::font();
+    bool confirmed = false;
+    if (columnhooks::fontDialog) {
+        confirmed = columnhooks::fontDialog(font);
+    } else {
+        font = QFontDialog::getFont(&confirmed, font, this);
+    }
+    if (!confirmed)
+        return;
+    for (ResultColumn *column : ResultColumn::columnsOf(ScrollBox1)) {
+        column->setFont(font);
+        column->setProperty(RequestedSizeProperty, QVariant());
+    }
+    aFont = font;
+    setProperty(RequestedSizeProperty, QVariant());
+    setProperty("dlgFont1HoldsAFont", true);
+}
+
+void TForm1::btn5Click()
+{
+    for (ResultColumn *column : ResultColumn::columnsOf(ScrollBox1)) {
+        QFont font = column->font();
+        stepFontSize(column, font, -1);
+        column->setFont(font);
+    }
+    stepFontSize(this, aFont, -1);
+}
+
+void TForm1::btn6Click()
+{
+    for (ResultColumn *column : ResultColumn::columnsOf(ScrollBox1)) {
+        QFont font = column->font();
+        stepFontSize(column, font, +1);
+        column->setFont(font);
+    }
+    stepFontSize(this, aFont, +1);
+}
+
+// ---------------------------------------------------------------- column handlers
+
+void TForm1::GoAlpha3(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    openSynonymTree(*this, SelectedWord);
+}
+
+void TForm1::ListDblClick(QObject *Sender)
+{
+    auto *list = qobject_cast<WordListView *>(Sender);
+    if (!list)
+        return;
+    const int row = list->itemAt(list->pointerPos());
+    if (row < 0)
+        return;
+    const QString word = list->words()->text(row);
+    if (word.isEmpty())
+        return;
+    openSynonymTree(*this, word);
+}
+
+void TForm1::LabelClick(QObject *Sender)
+{
+    ResultColumn *column = ResultColumn::ofControl(Sender);
+    if (!column)
+        return;
+    if (controlTag(column) == 0) {
+        column->moveToFront();
+        column->setColumnWidth(halfOf(clientWidth()));
+        setControlTag(column, 1);
+        ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        if (column->list())
+            column->list()->setColumns(3);
+    } else {
+        ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        column->setColumnWidth(ResultColumn::NormalWidth);
+        setControlTag(column, 0);
+        if (column->list())
+            column->list()->setColumns(1);
+    }
+}
+
+void TForm1::CheckUnCheckAll(QObject *Sender)
+{
+    auto *button = qobject_cast<QToolButton *>(Sender);
+    WordListView *list = listOfButton(button);
+    if (button && list)
+        wordlist::checkUnCheckAll(button, list->words());
+}
+
+void TForm1::PasteWords(QObject *Sender)
+{
+    WordListView *list = listOfButton(Sender);
+    wordlist::pasteWords(this, list ? list->words() : nullptr);
+}
+
+void TForm1::OnMenuPopup(QObject *Sender)
+{
+    auto *list = qobject_cast<WordListView *>(Sender);
+    if (!list)
+        return;
+    const int row = list->itemAt(list->pointerPos());
+    if (row >= 0)
+        SelectedWord = list->words()->text(row);
+}
 
 QToolButton *TForm1::AddButtonToToolbar(QToolBar *ToolBar, int ImageIndex)
 {
-    Q_UNUSED(ImageIndex);
-    auto *button = new QToolButton(ToolBar);
-    if (ToolBar)
-        ToolBar->addWidget(button);
-    return button;
+    return ::AddButtonToToolbar(ToolBar, ImageIndex);
 }

@@ -1,0 +1,338 @@
+#include "thesaurus/ui/result_column.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPointer>
+#include <QScrollArea>
+#include <QThread>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/app_error.h"
+#include "app/ui/busy_cursor.h"
+#include "app/ui/messages.h"
+#include "thesaurus/ui/word_list_view.h"
+#include "thesaurus/word_rows.h"
+
+namespace {
+const char *const TagProperty = "Tag";
+const char *const HostName = "ScrollBox1Contents";
+} // namespace
+
+int controlTag(const QObject *control)
+{
+    return control ? control->property(TagProperty).toInt() : 0;
+}
+
+void setControlTag(QObject *control, int tag)
+{
+    if (control)
+        control->setProperty(TagProperty, tag);
+}
+
+QIcon il2Image(int index)
+{
+    switch (index) {
+    case 0: return QIcon(QStringLiteral(":/icons/check_all.png"));
+    case 1: return QIcon(QStringLiteral(":/icons/copy_words.png"));
+    default: return QIcon();
+    }
+}
+
+QToolButton *AddButtonToToolbar(QToolBar *toolBar, int imageIndex)
+{
+    // The toolbar lays its buttons out one after the other, so a new button
+    // lands right of the last one.
+    auto *button = new QToolButton(toolBar);
+    button->setIcon(il2Image(imageIndex));
+    button->setIconSize(QSize(16, 16));
+    button->setAutoRaise(true);
+    button->setProperty("imageIndex", imageIndex);
+    setControlTag(button, 0);
+    toolBar->addWidget(button);
+    return button;
+}
+
+// ---------------------------------------------------------------- actions
+
+namespace wordlist {
+namespace {
+ClipboardSetter &clipboardSetter()
+{
+    static ClipboardSetter setter;
+    return setter;
+}
+} // namespace
+
+void setClipboardSetter(ClipboardSetter setter)
+{
+    clipboardSetter() = std::move(setter);
+}
+
+bool setClipboardText(const QString &text)
+{
+    if (clipboardSetter())
+        return clipboardSetter()(text);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    clipboard->setText(text);
+    // The clipboard gives no answer of its own: it refused when it does not
+    // hand the text back.
+    return clipboard->text() == text;
+}
+
+void checkUnCheckAll(QToolButton *button, WordListModel *words)
+{
+    if (!button || !words)
+        return;
+    if (controlTag(button) == 0) {
+        words->setAllChecked(true);
+        setControlTag(button, 1);
+    } else {
+        words->setAllChecked(false);
+        setControlTag(button, 0);
+    }
+}
+
+void pasteWords(QWidget *messageParent, const WordListModel *words)
+{
+    BusyCursor busy;
+    setClipboardText(QString());
+    const QString text = pastedWords(words ? words->checkedWords() : QStringList());
+    bool done = setClipboardText(text);
+    if (!done) {
+        QThread::msleep(100);
+        done = setClipboardText(text);
+    }
+    if (!done) {
+        QThread::msleep(200);
+        done = setClipboardText(text);
+    }
+    if (!done)
+        throw AppError(QStringLiteral("Cannot set clipboard!"));
+    msg::show(messageParent, QStringLiteral("Now you can paste the words in your editor window"));
+}
+
+QToolBar *makeWordListToolbar(QWidget *parent, WordListView *list)
+{
+    auto *toolBar = new QToolBar(parent);
+    toolBar->setObjectName(QStringLiteral("toolBar"));
+    toolBar->setIconSize(QSize(16, 16));
+    toolBar->setMovable(false);
+    QToolButton *checkAll = AddButtonToToolbar(toolBar, 0);
+    checkAll->setObjectName(QStringLiteral("checkAllButton"));
+    QToolButton *copy = AddButtonToToolbar(toolBar, 1);
+    copy->setObjectName(QStringLiteral("copyButton"));
+    QPointer<WordListView> guarded(list);
+    QObject::connect(checkAll, &QToolButton::clicked, checkAll, [checkAll, guarded] {
+        if (guarded)
+            checkUnCheckAll(checkAll, guarded->words());
+    });
+    QObject::connect(copy, &QToolButton::clicked, copy, [copy, guarded] {
+        if (guarded)
+            pasteWords(copy->window(), guarded->words());
+    });
+    return toolBar;
+}
+
+} // namespace wordlist
+
+namespace columnhooks {
+std::function<QString()> saveDialog;
+std::function<bool(QFont &font)> fontDialog;
+} // namespace columnhooks
+
+// ---------------------------------------------------------------- caption
+
+ColumnCaption::ColumnCaption(const QString &text, QWidget *parent) : QLabel(text, parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+}
+
+void ColumnCaption::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QLabel::mouseDoubleClickEvent(event);
+    emit doubleClicked();
+}
+
+// ---------------------------------------------------------------- column
+
+namespace {
+QWidget *hostOf(QScrollArea *area, bool create)
+{
+    // The results area's contents widget holds the columns in a row layout
+    // (closed by a stretch); it is made on first use.
+    QWidget *host = area->widget();
+    if (host && qobject_cast<QHBoxLayout *>(host->layout()))
+        return host;
+    if (!create)
+        return host;
+    if (!host || host->layout()) {
+        host = new QWidget;
+        host->setObjectName(QLatin1String(HostName));
+        area->setWidget(host);
+    }
+    area->setWidgetResizable(true);
+    auto *layout = new QHBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addStretch(1);
+    return host;
+}
+} // namespace
+
+ResultColumn::ResultColumn(QWidget *host, int number, const QString &caption, const QFont &font)
+    : QFrame(host), m_number(number), m_label(new ColumnCaption(caption, this))
+{
+    setObjectName(QStringLiteral("column%1").arg(number));
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(1);
+    setAutoFillBackground(true);
+    setFont(font);
+    setControlTag(this, 0);
+    setFixedWidth(NormalWidth);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+
+    m_label->setObjectName(QStringLiteral("captionLabel"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    layout->addWidget(m_label);
+}
+
+ResultColumn *ResultColumn::create(QScrollArea *area, int columnNumber, const QString &caption,
+                                   const QFont &font)
+{
+    QWidget *host = hostOf(area, true);
+    auto *column = new ResultColumn(host, columnNumber, caption, font);
+    auto *layout = static_cast<QHBoxLayout *>(host->layout());
+    // Before the closing stretch: the columns stand side by side in
+    // creation order.
+    layout->insertWidget(layout->count() - 1, column);
+    column->show();
+    return column;
+}
+
+QList<ResultColumn *> ResultColumn::columnsOf(const QScrollArea *area)
+{
+    QList<ResultColumn *> out;
+    QWidget *host = area ? hostOf(const_cast<QScrollArea *>(area), false) : nullptr;
+    if (!host)
+        return out;
+    // children() keeps the creation order; the layout order may differ
+    // (a wide column moves to the front).
+    for (QObject *child : host->children())
+        if (auto *column = qobject_cast<ResultColumn *>(child))
+            out << column;
+    return out;
+}
+
+void ResultColumn::removeAll(QScrollArea *area)
+{
+    const QList<ResultColumn *> columns = columnsOf(area);
+    for (auto it = columns.crbegin(); it != columns.crend(); ++it)
+        delete *it;
+}
+
+ResultColumn *ResultColumn::ofControl(const QObject *control)
+{
+    for (const QObject *o = control; o; o = o->parent()) {
+        if (auto *column = qobject_cast<const ResultColumn *>(o))
+            return const_cast<ResultColumn *>(column);
+    }
+    return nullptr;
+}
+
+QString ResultColumn::caption() const
+{
+    return m_label->text();
+}
+
+void ResultColumn::setCaption(const QString &caption)
+{
+    m_label->setText(caption);
+}
+
+WordListModel *ResultColumn::words() const
+{
+    return m_list ? m_list->words() : nullptr;
+}
+
+void ResultColumn::complete()
+{
+    if (m_list)
+        return;
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+
+    // The list: fixed item height measured with the default interface font;
+    // its own font follows the panel's.
+    m_list = new WordListView(this);
+    m_list->setObjectName(QStringLiteral("wordList"));
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->setUpdatesEnabled(false);
+
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("toolBar"));
+    m_toolBar->setIconSize(QSize(16, 16));
+    m_toolBar->setMovable(false);
+    m_checkAll = AddButtonToToolbar(m_toolBar, 0);
+    m_checkAll->setObjectName(QStringLiteral("checkAllButton"));
+    m_checkAll->setToolTip(QStringLiteral("Check / uncheck all"));
+    m_copy = AddButtonToToolbar(m_toolBar, 1);
+    m_copy->setObjectName(QStringLiteral("copyButton"));
+    m_copy->setToolTip(QStringLiteral("Copy the checked words"));
+
+    m_menu = new QMenu(m_list);
+    m_menu->setObjectName(QStringLiteral("columnMenu"));
+    m_dictionaryAction = m_menu->addAction(QStringLiteral("Browse to online dictionary"));
+    m_alpha3Action = m_menu->addAction(QStringLiteral("Alpha 3"));
+    m_rhymeAction = m_menu->addAction(QStringLiteral("Rhyme this word"));
+    connect(m_list, &QWidget::customContextMenuRequested, this, &ResultColumn::requestMenu);
+
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_list, 1);
+}
+
+void ResultColumn::fill(const QList<ColumnWord> &words)
+{
+    if (!m_list)
+        complete();
+    QList<WordListModel::Item> items;
+    items.reserve(words.size());
+    for (const ColumnWord &w : words)
+        items.append(WordListModel::Item{w.text, w.level, false});
+    m_list->words()->addWords(items);
+    // End of the batch update.
+    m_list->setUpdatesEnabled(true);
+}
+
+void ResultColumn::requestMenu(const QPoint &viewportPos)
+{
+    m_list->setPointerPos(viewportPos);
+    // No word under the pointer: the menu's commands would have nothing to
+    // act on, so it does not open.
+    if (!menuAboutToOpen || !menuAboutToOpen(this))
+        return;
+    m_menu->popup(m_list->viewport()->mapToGlobal(viewportPos));
+}
+
+void ResultColumn::moveToFront()
+{
+    auto *layout = parentWidget() ? qobject_cast<QHBoxLayout *>(parentWidget()->layout()) : nullptr;
+    if (!layout)
+        return;
+    layout->removeWidget(this);
+    layout->insertWidget(0, this);
+}
+
+void ResultColumn::setColumnWidth(int width)
+{
+    setFixedWidth(qMax(1, width));
+}

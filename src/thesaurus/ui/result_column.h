@@ -1,0 +1,148 @@
+#pragma once
+#include <QFont>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <functional>
+
+#include "thesaurus/word_list_generator.h"
+
+class QMenu;
+class QAction;
+class QScrollArea;
+class QToolBar;
+class QToolButton;
+class WordListView;
+class WordListModel;
+
+// The integer Tag of a control (0 when never set): per-control toggles live
+// here (the check-all button's state, a column's wide view).
+int controlTag(const QObject *control);
+void setControlTag(QObject *control, int tag);
+
+// Image list il2 (16 x 16): 0 a page with ticked boxes (check all),
+// 1 two pages with a plus sign (copy the ticked words).
+QIcon il2Image(int index);
+
+// Appends a tool button with image `imageIndex` of il2 to the toolbar and
+// returns it.  Its Tag starts at 0.
+QToolButton *AddButtonToToolbar(QToolBar *toolBar, int imageIndex);
+
+// The two toolbar actions, shared by the result columns and the rhyme window.
+namespace wordlist {
+
+// Ticks every item when the button's Tag is 0 (Tag := 1), otherwise
+// unticks every item (Tag := 0).  The state belongs to the button.
+void checkUnCheckAll(QToolButton *button, WordListModel *words);
+
+// Empties the clipboard, puts the ticked words (each followed by ", ") on
+// it, retrying twice (after 100 and 200 ms) when the clipboard refuses, and
+// tells the user.  Throws AppError("Cannot set clipboard!") after the third
+// refusal; the message is then not shown.
+void pasteWords(QWidget *messageParent, const WordListModel *words);
+
+// Puts a text on the clipboard and reads it back; false when the clipboard
+// did not take it.  Tests replace it to play a refusing clipboard; an empty
+// function restores the real clipboard.
+using ClipboardSetter = std::function<bool(const QString &)>;
+void setClipboardSetter(ClipboardSetter setter);
+bool setClipboardText(const QString &text);
+
+// A toolbar with the check-all and the copy button wired to the two actions
+// for `list` (the rhyme window uses it; result columns wire their buttons to
+// the main window's handlers instead).
+QToolBar *makeWordListToolbar(QWidget *parent, WordListView *list);
+
+} // namespace wordlist
+
+// Test hooks of the main window's "Save" and "Font" buttons.
+namespace columnhooks {
+// When set, stands in for the save dialog: the chosen file, empty when the
+// user cancels.
+extern std::function<QString()> saveDialog;
+// When set, stands in for the font dialog: gets the font the dialog opens
+// with and returns true (with the chosen font) when the user confirms.
+extern std::function<bool(QFont &font)> fontDialog;
+} // namespace columnhooks
+
+// The caption label of a column; a double-click is reported.
+class ColumnCaption : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit ColumnCaption(const QString &text, QWidget *parent = nullptr);
+signals:
+    void doubleClicked();
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+};
+
+// One result column in the results area: panel, caption label and, once
+// the piece has words, the word list, its toolbar and the column menu.
+class ResultColumn : public QFrame
+{
+    Q_OBJECT
+public:
+    static constexpr int NormalWidth = 140;
+
+    // Creates the panel and its label as the last column of `area`, with a
+    // copy of `font`.
+    static ResultColumn *create(QScrollArea *area, int columnNumber, const QString &caption,
+                                const QFont &font);
+    // The columns of the results area, in creation order.
+    static QList<ResultColumn *> columnsOf(const QScrollArea *area);
+    // Removes every column of the results area (last to first).
+    static void removeAll(QScrollArea *area);
+    // The column that holds a control (a label, a list, a toolbar button or
+    // a menu of a column); null when the control is in none.
+    static ResultColumn *ofControl(const QObject *control);
+
+    int columnNumber() const { return m_number; }
+    ColumnCaption *label() const { return m_label; }
+    QString caption() const;
+    void setCaption(const QString &caption);
+
+    // Second construction step: the word list (fixed item height), the
+    // toolbar with its two buttons and the column menu.  Then the words.
+    void complete();
+    void fill(const QList<ColumnWord> &words);
+    bool isCompleted() const { return m_list != nullptr; }
+
+    WordListView *list() const { return m_list; }
+    WordListModel *words() const;
+    QToolBar *toolBar() const { return m_toolBar; }
+    QToolButton *checkAllButton() const { return m_checkAll; }
+    QToolButton *copyButton() const { return m_copy; }
+    QMenu *menu() const { return m_menu; }
+    QAction *dictionaryAction() const { return m_dictionaryAction; }
+    QAction *alpha3Action() const { return m_alpha3Action; }
+    QAction *rhymeAction() const { return m_rhymeAction; }
+
+    // Moves the column to the front of the row (left := 0).
+    void moveToFront();
+    // Normal width (140) or another fixed width.
+    void setColumnWidth(int width);
+
+    // The list asks for its menu at a point of its viewport (kept as the
+    // list's pointerPos); this decides, and sets SelectedWord, whether the
+    // menu opens there.  Unset: the menu does not open.
+    std::function<bool(ResultColumn *column)> menuAboutToOpen;
+
+private:
+    ResultColumn(QWidget *host, int number, const QString &caption, const QFont &font);
+    void requestMenu(const QPoint &viewportPos);
+
+    int m_number;
+    ColumnCaption *m_label;
+    WordListView *m_list = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QToolButton *m_checkAll = nullptr;
+    QToolButton *m_copy = nullptr;
+    QMenu *m_menu = nullptr;
+    QAction *m_dictionaryAction = nullptr;
+    QAction *m_alpha3Action = nullptr;
+    QAction *m_rhymeAction = nullptr;
+};

@@ -1,0 +1,295 @@
+#include "thesaurus/ui/word_list_view.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+
+// ---------------------------------------------------------------- model
+
+WordListModel::WordListModel(QObject *parent) : QAbstractListModel(parent) {}
+
+int WordListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant WordListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= m_items.size())
+        return {};
+    const Item &item = m_items.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return item.text;
+    case Qt::CheckStateRole:
+        return item.checked ? Qt::Checked : Qt::Unchecked;
+    case WordLevelRole:
+        return item.level;
+    default:
+        return {};
+    }
+}
+
+bool WordListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= m_items.size())
+        return false;
+    // The list never shows the grayed state: anything but "checked" unticks.
+    const bool checked = value.toInt() == Qt::Checked;
+    if (m_items[index.row()].checked != checked) {
+        m_items[index.row()].checked = checked;
+        emit dataChanged(index, index, {Qt::CheckStateRole});
+    }
+    return true;
+}
+
+Qt::ItemFlags WordListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable
+           | Qt::ItemNeverHasChildren;
+}
+
+void WordListModel::addWord(const QString &text, int level)
+{
+    const int row = int(m_items.size());
+    beginInsertRows(QModelIndex(), row, row);
+    m_items.append(Item{text, level, false});
+    endInsertRows();
+}
+
+void WordListModel::addWords(const QList<Item> &items)
+{
+    if (items.isEmpty())
+        return;
+    const int first = int(m_items.size());
+    beginInsertRows(QModelIndex(), first, first + int(items.size()) - 1);
+    m_items.reserve(m_items.size() + items.size());
+    for (const Item &item : items)
+        m_items.append(Item{item.text, item.level, false});
+    endInsertRows();
+}
+
+QString WordListModel::text(int row) const
+{
+    return row >= 0 && row < m_items.size() ? m_items.at(row).text : QString();
+}
+
+int WordListModel::level(int row) const
+{
+    return row >= 0 && row < m_items.size() ? m_items.at(row).level : 0;
+}
+
+bool WordListModel::isChecked(int row) const
+{
+    return row >= 0 && row < m_items.size() && m_items.at(row).checked;
+}
+
+void WordListModel::setChecked(int row, bool checked)
+{
+    setData(index(row), checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+}
+
+void WordListModel::setAllChecked(bool checked)
+{
+    if (m_items.isEmpty())
+        return;
+    for (Item &item : m_items)
+        item.checked = checked;
+    emit dataChanged(index(0), index(int(m_items.size()) - 1), {Qt::CheckStateRole});
+}
+
+QStringList WordListModel::checkedWords() const
+{
+    QStringList out;
+    for (const Item &item : m_items)
+        if (item.checked)
+            out << item.text;
+    return out;
+}
+
+// ---------------------------------------------------------------- drawing
+
+WordItemDelegate::WordItemDelegate(int itemHeight, QObject *parent)
+    : QStyledItemDelegate(parent), m_itemHeight(itemHeight)
+{
+}
+
+QColor WordItemDelegate::levelBackground(int level)
+{
+    switch (level) {
+    case 1: return QColor(0xEF, 0xEF, 0xEF);
+    case 2: return QColor(0xE5, 0xE5, 0xE5);
+    default: return QColor(0xF9, 0xF9, 0xF9);
+    }
+}
+
+QColor WordItemDelegate::levelTextColor(int level)
+{
+    switch (level) {
+    case 1: return QColor(0x00, 0x80, 0x00);
+    case 2: return QColor(0x00, 0x00, 0xFF);
+    default: return QColor(0x00, 0x00, 0x00);
+    }
+}
+
+bool WordItemDelegate::levelBold(int level)
+{
+    return level != 1 && level != 2;
+}
+
+bool WordItemDelegate::levelItalic(int level)
+{
+    return level == 1 || level == 2;
+}
+
+QSize WordItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    // The width is the view's business (the full row, or a third of it in
+    // the wide view); only the fixed height matters here.
+    return QSize(1, m_itemHeight);
+}
+
+void WordItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget *widget = opt.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    const bool rtl = opt.direction == Qt::RightToLeft;
+
+    // The list draws the check box itself on its own background ...
+    painter->save();
+    painter->fillRect(opt.rect, opt.palette.brush(QPalette::Base));
+    const QRect checkRect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget);
+    QStyleOptionViewItem checkOpt = opt;
+    checkOpt.rect = checkRect;
+    checkOpt.state &= ~QStyle::State_HasFocus;
+    checkOpt.state |= opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &checkOpt, painter, widget);
+    painter->restore();
+
+    // ... and hands the text area to the drawing handler.
+    QRect textRect = opt.rect;
+    if (rtl)
+        textRect.setRight(checkRect.left() - 3);
+    else
+        textRect.setLeft(checkRect.right() + 3);
+    CheckListBox1DrawItem(painter, opt, index, textRect);
+}
+
+void CheckListBox1DrawItem(QPainter *painter, const QStyleOptionViewItem &option,
+                           const QModelIndex &index, const QRect &rect)
+{
+    const int level = index.data(WordLevelRole).toInt();
+    painter->save();
+    painter->setClipRect(rect);
+    // Selected or not, the item keeps its level's colours.
+    painter->fillRect(rect, WordItemDelegate::levelBackground(level));
+
+    QFont font = option.font;
+    font.setBold(WordItemDelegate::levelBold(level));
+    font.setItalic(WordItemDelegate::levelItalic(level));
+    painter->setFont(font);
+    painter->setPen(WordItemDelegate::levelTextColor(level));
+
+    const bool rtl = option.direction == Qt::RightToLeft;
+    QRect textRect = rect;
+    if (rtl)
+        textRect.setRight(textRect.right() - 2);
+    else
+        textRect.setLeft(textRect.left() + 2);
+    // One line, vertically centred; QPainter takes "&" literally unless told
+    // otherwise.
+    const int flags = Qt::TextSingleLine | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    painter->setLayoutDirection(option.direction);
+    painter->drawText(textRect, flags, index.data(Qt::DisplayRole).toString());
+    painter->restore();
+}
+
+// ---------------------------------------------------------------- view
+
+int WordListView::defaultItemHeight()
+{
+    // Measured with the interface's default font, not the column font.
+    return QFontMetrics(QApplication::font()).height() + 3;
+}
+
+WordListView::WordListView(QWidget *parent)
+    : QListView(parent),
+      m_model(new WordListModel(this)),
+      m_delegate(new WordItemDelegate(defaultItemHeight(), this))
+{
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setUniformItemSizes(true);
+    setViewMode(QListView::ListMode);
+    setFlow(QListView::TopToBottom);
+    setWrapping(false);
+    setResizeMode(QListView::Adjust);
+    setLayoutMode(QListView::SinglePass);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setMouseTracking(false);
+}
+
+int WordListView::itemAt(const QPoint &viewportPos) const
+{
+    const QModelIndex index = indexAt(viewportPos);
+    if (!index.isValid())
+        return -1;
+    // Only an item whose rectangle holds the point counts.
+    return visualRect(index).contains(viewportPos) ? index.row() : -1;
+}
+
+int WordListView::itemUnderMouse() const
+{
+    return itemAt(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+void WordListView::setColumns(int columns)
+{
+    m_columns = columns < 1 ? 1 : columns;
+    if (m_columns == 1) {
+        setWrapping(false);
+        setGridSize(QSize());
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    } else {
+        // Items run down the first column, then the next.
+        setWrapping(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        updateGrid();
+    }
+    scheduleDelayedItemsLayout();
+}
+
+void WordListView::updateGrid()
+{
+    if (m_columns <= 1)
+        return;
+    const int width = qMax(1, viewport()->width() / m_columns);
+    const QSize grid(width, itemHeight());
+    if (gridSize() != grid)
+        setGridSize(grid);
+}
+
+void WordListView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    updateGrid();
+}
+
+void WordListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    m_pointerPos = event->position().toPoint();
+    QListView::mouseDoubleClickEvent(event);
+    emit listDoubleClicked();
+}

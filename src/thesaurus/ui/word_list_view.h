@@ -1,0 +1,130 @@
+#pragma once
+#include <QAbstractListModel>
+#include <QColor>
+#include <QList>
+#include <QListView>
+#include <QString>
+#include <QStringList>
+#include <QStyledItemDelegate>
+
+// The check list of a result column (and of the rhyme window): a list model
+// whose items carry a text, a check state and the level at which the word
+// was found, a view with a fixed item height, and the delegate that draws an
+// item in its level's colours.
+
+// Role under which an item's level (0, 1 or 2) is stored.
+constexpr int WordLevelRole = Qt::UserRole + 1;
+
+class WordListModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    struct Item
+    {
+        QString text;
+        int level = 0;
+        bool checked = false;
+    };
+
+    explicit WordListModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // A new last item, unchecked.
+    void addWord(const QString &text, int level = 0);
+    // Many new last items in one insertion (a column is filled this way).
+    void addWords(const QList<Item> &items);
+
+    int count() const { return m_items.size(); }
+    QString text(int row) const;
+    int level(int row) const;
+    bool isChecked(int row) const;
+    void setChecked(int row, bool checked);
+    void setAllChecked(bool checked);
+    // Texts of the ticked items, in list order.
+    QStringList checkedWords() const;
+
+private:
+    QList<Item> m_items;
+};
+
+// Draws one item of a word list: the check box, then the text area filled
+// with the level's background, the text in the level's colour and style.
+class WordItemDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit WordItemDelegate(int itemHeight, QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    int itemHeight() const { return m_itemHeight; }
+
+    // Colours and style of a level; anything but 1 and 2 reads as level 0.
+    static QColor levelBackground(int level);
+    static QColor levelTextColor(int level);
+    static bool levelBold(int level);
+    static bool levelItalic(int level);
+
+private:
+    int m_itemHeight;
+};
+
+// The item drawing handler shared by every column list and the rhyme list:
+// fills the text rectangle with the level's background, draws the text on
+// one line, vertically centred, 2 pixels in from the reading-order start,
+// without mnemonic processing.
+void CheckListBox1DrawItem(QPainter *painter, const QStyleOptionViewItem &option,
+                           const QModelIndex &index, const QRect &textRect);
+
+// The list view of a column.  Fixed item height (the height of "test" in the
+// default interface font + 3, measured at creation), uniform item sizes, and
+// a wide mode that shows the items in three side-by-side columns.
+class WordListView : public QListView
+{
+    Q_OBJECT
+public:
+    explicit WordListView(QWidget *parent = nullptr);
+
+    WordListModel *words() const { return m_model; }
+    int itemHeight() const { return m_delegate->itemHeight(); }
+
+    // The item under a point in viewport coordinates, -1 when none (below the
+    // last item, for example).
+    int itemAt(const QPoint &viewportPos) const;
+    // The item under the mouse pointer, -1 when none.
+    int itemUnderMouse() const;
+    // Where the pointer was (viewport coordinates) at the last double-click
+    // or context-menu request on this list.
+    QPoint pointerPos() const { return m_pointerPos; }
+    void setPointerPos(const QPoint &viewportPos) { m_pointerPos = viewportPos; }
+
+    // Three side-by-side columns (items run down the first, then the next)
+    // or the single column.
+    void setColumns(int columns);
+    int columns() const { return m_columns; }
+
+    // Height of "test" in the application's default font, plus 3.
+    static int defaultItemHeight();
+
+signals:
+    // A double-click anywhere in the list (on an item or not).
+    void listDoubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void updateGrid();
+
+    WordListModel *m_model;
+    WordItemDelegate *m_delegate;
+    int m_columns = 1;
+    QPoint m_pointerPos{-1, -1};
+};

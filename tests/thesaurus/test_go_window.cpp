@@ -1,0 +1,546 @@
+// GO in the main window over a small fixture thesaurus: the columns it
+// builds, its refusals, and the buttons and handlers of the columns.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <memory>
+
+#include "app/app_error.h"
+#include "app/program_paths.h"
+#include "app/ui/main_window.h"
+#include "app/ui/messages.h"
+#include "app/ui/progress_dialog.h"
+#include "support/test_env.h"
+#include "thesaurus/language_table.h"
+#include "thesaurus/ui/result_column.h"
+#include "thesaurus/ui/synonym_tree_window.h"
+#include "thesaurus/ui/word_list_view.h"
+
+namespace {
+QStringList describe(const WordListModel *words)
+{
+    QStringList out;
+    for (int i = 0; words && i < words->count(); ++i)
+        out << QStringLiteral("%1/%2").arg(words->text(i)).arg(words->level(i));
+    return out;
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+} // namespace
+
+class TestGoWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ProgramPaths> paths;
+    std::unique_ptr<TForm1> form;
+
+    QList<ResultColumn *> columns() const { return ResultColumn::columnsOf(form->ScrollBox1); }
+    QStringList captions() const
+    {
+        QStringList out;
+        for (ResultColumn *c : columns())
+            out << c->caption();
+        return out;
+    }
+    void go(const QString &phrase, int level)
+    {
+        form->cbb1->setCurrentIndex(level);
+        form->edt1->setText(phrase);
+        form->btn2Click();
+    }
+    // Left edge of a column within the row of columns.
+    int leftOf(ResultColumn *column) const { return column->geometry().left(); }
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(5);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        const QString root = testenv::makeTempDir();
+        paths = std::make_unique<ProgramPaths>(root + "/bin/ideaburst", root + "/user");
+        MainWindowOptions options;
+        options.isOnline = [] { return false; };
+        options.systemLanguageName = QStringLiteral("English (United States)");
+        options.userLanguageId = QStringLiteral("en");
+        options.wordSource.thesaurusFolders = {testenv::dataDir() + "/thesaurus_ui"};
+        options.wordSource.dictionaryFolders = {testenv::dataDir() + "/thesaurus_ui"};
+        form = std::make_unique<TForm1>(*paths, options);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const int englishUS = form->cbb2->findText(QStringLiteral("English US [en]"));
+        QVERIFY(englishUS >= 0);
+        form->cbb2->setCurrentIndex(englishUS);
+        form->SpellCheck1->SetLanguage(langs::enumeratorOfListPosition(englishUS));
+        QVERIFY(form->SpellCheck1->Active());
+    }
+
+    void cleanupTestCase()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TForm2 *>(w))
+                w->close();
+        flushDeletes();
+        form.reset();
+    }
+
+    void init()
+    {
+        form->chk1->setChecked(false);
+        form->edt2->setText(QStringLiteral(", "));
+        columnhooks::saveDialog = {};
+        columnhooks::fontDialog = {};
+        wordlist::setClipboardSetter({});
+    }
+
+    void goBuildsColumns_data()
+    {
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QStringList>("expectedCaptions");
+        QTest::addColumn<QStringList>("firstColumn");
+        QTest::newRow("quick match") << "cut" << 0 << QStringList{"  cut"}
+                                     << QStringList{"slash/0", "gash/0", "trim/0"};
+        // Gash enters at level 1 and keeps gash (level 0) out: one word, one place.
+        QTest::newRow("ideaburst") << "cut" << 1 << QStringList{"  cut"}
+                                   << QStringList{"slash/0", "cut/1", "slit/1", "Gash/1", "trim/0", "clip/1"};
+        QTest::newRow("alpha 3") << "cut" << 2 << QStringList{"  cut"}
+                                 << QStringList{"slash/0", "cut/1", "gash/2", "trim/2", "slit/1", "opening/2"};
+        // A word without synonyms leaves no column.
+        QTest::newRow("dropped first") << "zzz cut" << 0 << QStringList{"  cut"}
+                                       << QStringList{"slash/0", "gash/0", "trim/0"};
+        QTest::newRow("quoted group") << "'ice cream' cone" << 0 << QStringList{"  ice cream"}
+                                      << QStringList{"dessert/0", "sorbet/0"};
+        QTest::newRow("two columns") << "good cut" << 0 << QStringList{"  good", "  cut"}
+                                     << QStringList{"fine/0", "nice/0"};
+    }
+    void goBuildsColumns()
+    {
+        QFETCH(QString, phrase);
+        QFETCH(int, level);
+        QFETCH(QStringList, expectedCaptions);
+        QFETCH(QStringList, firstColumn);
+        msg::Capture capture;
+        go(phrase, level);
+        QVERIFY(capture.messages.isEmpty());
+        QCOMPARE(captions(), expectedCaptions);
+        QCOMPARE(describe(columns().constFirst()->words()), firstColumn);
+        for (int i = 0; i < columns().size(); ++i) {
+            ResultColumn *column = columns().at(i);
+            QCOMPARE(column->columnNumber(), i);
+            QCOMPARE(column->width(), 140);
+            QVERIFY(column->isCompleted());
+            QVERIFY(column->isVisible());
+            for (int row = 0; row < column->words()->count(); ++row)
+                QVERIFY(!column->words()->isChecked(row));
+        }
+        QVERIFY(form->ScrollBox1->isVisible());
+        QVERIFY(!form->JvProgressDialog1->isVisible());
+        QVERIFY(!form->goRunning);
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        // The provider is back at the settings choice.
+        QCOMPARE(form->SpellCheck1->Language(),
+                 langs::enumeratorOfListPosition(form->cbb2->currentIndex()));
+    }
+
+    void columnsStandSideBySideInCreationOrder()
+    {
+        go(QStringLiteral("good cut fine"), 0);
+        settle();
+        const QList<ResultColumn *> cs = columns();
+        QCOMPARE(cs.size(), 3);
+        QVERIFY(leftOf(cs[0]) < leftOf(cs[1]));
+        QVERIFY(leftOf(cs[1]) < leftOf(cs[2]));
+        QCOMPARE(cs[0]->height(), form->ScrollBox1->viewport()->height());
+        QCOMPARE(form->WordsInPhrase, 3);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("columnsAfter");
+        QTest::newRow("empty phrase keeps the columns")
+            << "" << 0 << "Write a phrase, first!" << 1;
+        QTest::newRow("eleven words")
+            << "a b c d e f g h i j k" << 0 << "Max 10 words at a time !" << 0;
+        QTest::newRow("four words at alpha 3")
+            << "cut good fine slash" << 2
+            << "Only 3 words at a time when requesting an Alpha 3 result!" << 0;
+        QTest::newRow("four words at ideaburst run") << "cut good fine slash" << 1 << "" << 4;
+        QTest::newRow("ten words run") << "cut cut cut cut cut cut cut cut cut cut" << 0 << "" << 10;
+    }
+    void refusals()
+    {
+        QFETCH(QString, phrase);
+        QFETCH(int, level);
+        QFETCH(QString, message);
+        QFETCH(int, columnsAfter);
+        go(QStringLiteral("cut"), 0);
+        QCOMPARE(columns().size(), 1);
+        msg::Capture capture;
+        go(phrase, level);
+        QCOMPARE(capture.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(columns().size(), columnsAfter);
+        QVERIFY(form->ScrollBox1->isVisible());
+        QVERIFY(!form->goRunning);
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
+    void typedLevelTextWorksAtQuickMatchWithoutTheLimit()
+    {
+        form->cbb1->setCurrentIndex(2);
+        form->cbb1->setEditText(QStringLiteral("deep please"));
+        form->edt1->setText(QStringLiteral("cut good fine slash"));
+        msg::Capture capture;
+        form->btn2Click();
+        QVERIFY(capture.messages.isEmpty());
+        QCOMPARE(columns().size(), 4);
+        QCOMPARE(describe(columns().constFirst()->words()), (QStringList{"slash/0", "gash/0", "trim/0"}));
+        form->cbb1->setCurrentIndex(0);
+    }
+
+    void enterKeyStartsGo()
+    {
+        go(QStringLiteral("cut"), 0);
+        form->edt1->setText(QStringLiteral("good"));
+        form->edt1->setFocus();
+        QTest::keyClick(form->edt1, Qt::Key_Return);
+        QCOMPARE(captions(), QStringList{"  good"});
+        QTest::keyClick(form->edt1, Qt::Key_A);
+        QCOMPARE(form->edt1->text(), QStringLiteral("gooda"));
+        QCOMPARE(captions(), QStringList{"  good"});
+    }
+
+    void secondGoWhileRunningIsIgnored()
+    {
+        bool tried = false;
+        bool runningSeen = false;
+        // GO lets the window process pending messages between words; a GO
+        // queued meanwhile must not disturb the one under way.
+        QTimer::singleShot(0, form.get(), [&] {
+            runningSeen = form->goRunning;
+            form->edt1->setText(QStringLiteral("fine"));
+            form->btn2Click();
+            tried = true;
+        });
+        go(QStringLiteral("good cut"), 1);
+        QVERIFY(tried);
+        QVERIFY(runningSeen);
+        QCOMPARE(captions(), (QStringList{"  good", "  cut"}));
+        QVERIFY(!form->goRunning);
+        // And GO runs again afterwards.
+        go(QStringLiteral("fine"), 0);
+        QCOMPARE(captions(), QStringList{"  fine"});
+    }
+
+    void saveAndCopyBuildRowsAcrossColumns()
+    {
+        go(QStringLiteral("cut good"), 0);
+        QList<ResultColumn *> cs = columns();
+        QCOMPARE(cs.size(), 2);
+        cs[0]->words()->setChecked(0, true); // slash
+        cs[0]->words()->setChecked(2, true); // trim
+        cs[1]->words()->setChecked(1, true); // nice
+        form->edt2->setText(QStringLiteral(";"));
+        // The wide view moves the second column to the front; the rows keep
+        // the creation order.
+        form->LabelClick(cs[1]->label());
+
+        form->btn1->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("slash;nice;\r\ntrim;\r\n"));
+
+        const QString file = testenv::makeTempDir() + "/words.txt";
+        int dialogs = 0;
+        columnhooks::saveDialog = [&] { ++dialogs; return file; };
+        form->btnButton2->click();
+        QCOMPARE(dialogs, 1);
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("slash;nice;\r\ntrim;\r\n"));
+        form->LabelClick(cs[1]->label());
+    }
+
+    void saveWritesUtf8WithoutBom()
+    {
+        go(QStringLiteral("amp"), 0);
+        columns().constFirst()->words()->setAllChecked(true);
+        const QString file = testenv::makeTempDir() + "/amp.txt";
+        columnhooks::saveDialog = [&] { return file; };
+        form->btn1Click(form->btnButton2);
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("rock & roll, \r\nR&B, \r\n"));
+    }
+
+    void saveCancelledOrNothingTicked()
+    {
+        go(QStringLiteral("cut"), 0);
+        const QString dir = testenv::makeTempDir();
+        columnhooks::saveDialog = [] { return QString(); };
+        form->btn1Click(form->btnButton2);
+        QVERIFY(QDir(dir).isEmpty());
+        // Nothing ticked: an empty file; Copy: an empty text.
+        columnhooks::saveDialog = [&] { return dir + "/empty.txt"; };
+        form->btn1Click(form->btnButton2);
+        QCOMPARE(QFileInfo(dir + "/empty.txt").size(), 0);
+        QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+        form->btn1Click(form->btn1);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+    }
+
+    void saveErrorReachesTheErrorDisplay()
+    {
+        go(QStringLiteral("cut"), 0);
+        columns().constFirst()->words()->setChecked(0, true);
+        const QString file = testenv::makeTempDir() + "/no/such/folder/words.txt";
+        columnhooks::saveDialog = [&] { return file; };
+        QVERIFY_THROWS_EXCEPTION(AppError, form->btn1Click(form->btnButton2));
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        QVERIFY(!QFile::exists(file));
+    }
+
+    void clearClipboard()
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral("something"));
+        form->btn3->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+    }
+
+    void checkAllButtonOfAColumn()
+    {
+        go(QStringLiteral("cut"), 1);
+        ResultColumn *column = columns().constFirst();
+        WordListModel *words = column->words();
+        // Everything ticked by hand first: the fresh button still ticks all.
+        words->setAllChecked(true);
+        words->setChecked(1, false);
+        column->checkAllButton()->click();
+        QCOMPARE(words->checkedWords().size(), words->count());
+        words->setChecked(0, false);
+        column->checkAllButton()->click();
+        QCOMPARE(words->checkedWords().size(), 0);
+        column->checkAllButton()->click();
+        QCOMPARE(words->checkedWords().size(), words->count());
+    }
+
+    void copyButtonOfAColumn()
+    {
+        go(QStringLiteral("cut"), 0);
+        ResultColumn *column = columns().constFirst();
+        column->words()->setChecked(0, true);
+        column->words()->setChecked(2, true);
+        msg::Capture capture;
+        column->copyButton()->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("slash, trim, "));
+        QCOMPARE(capture.texts(), QStringList{"Now you can paste the words in your editor window"});
+    }
+
+    void wideViewAndBack()
+    {
+        go(QStringLiteral("good cut"), 1);
+        settle();
+        ResultColumn *second = columns().at(1);
+        QVERIFY(leftOf(second) > 0);
+        form->LabelClick(second->label());
+        settle();
+        QCOMPARE(controlTag(second), 1);
+        QCOMPARE(second->width(), TForm1::halfOf(form->clientWidth()));
+        QCOMPARE(leftOf(second), 0);
+        QCOMPARE(second->list()->columns(), 3);
+        QCOMPARE(form->ScrollBox1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        // Items run down the first of three columns, then on into the next.
+        WordListView *list = second->list();
+        QCOMPARE(list->visualRect(list->words()->index(0)).width(), list->viewport()->width() / 3);
+
+        // A real double-click on the label toggles back.
+        QTest::mouseDClick(second->label(), Qt::LeftButton);
+        settle();
+        QCOMPARE(controlTag(second), 0);
+        QCOMPARE(second->width(), 140);
+        QCOMPARE(leftOf(second), 0); // stays at the front
+        QCOMPARE(second->list()->columns(), 1);
+        QCOMPARE(form->ScrollBox1->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    }
+
+    void halfWidthRoundsTiesToEven_data()
+    {
+        QTest::addColumn<int>("client");
+        QTest::addColumn<int>("half");
+        QTest::newRow("even") << 1150 << 575;
+        QTest::newRow("odd, half to even down") << 1121 << 560;
+        QTest::newRow("odd, half to even up") << 1123 << 562;
+    }
+    void halfWidthRoundsTiesToEven()
+    {
+        QFETCH(int, client);
+        QFETCH(int, half);
+        QCOMPARE(TForm1::halfOf(client), half);
+    }
+
+    void menuOpensOnlyOverAnItem()
+    {
+        go(QStringLiteral("cut"), 0);
+        settle();
+        ResultColumn *column = columns().constFirst();
+        WordListView *list = column->list();
+        form->SelectedWord = QStringLiteral("before");
+        const QRect last = list->visualRect(list->words()->index(2));
+        emit list->customContextMenuRequested(QPoint(last.center().x(), last.bottom() + 15));
+        QVERIFY(!column->menu()->isVisible());
+        QCOMPARE(form->SelectedWord, QStringLiteral("before"));
+        const QRect second = list->visualRect(list->words()->index(1));
+        emit list->customContextMenuRequested(second.center());
+        QCOMPARE(form->SelectedWord, QStringLiteral("gash"));
+        QVERIFY(column->menu()->isVisible());
+        column->menu()->hide();
+    }
+
+    void alpha3MenuItemOpensTheTreeOfTheSelectedWord()
+    {
+        go(QStringLiteral("cut"), 0);
+        ResultColumn *column = columns().constFirst();
+        form->SelectedWord = QStringLiteral("slash");
+        const int before = TForm2::liveCount();
+        column->alpha3Action()->trigger();
+        QCOMPARE(TForm2::liveCount(), before + 1);
+        TForm2 *newest = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *t = qobject_cast<TForm2 *>(w); t && t->aWord == QStringLiteral("slash"))
+                newest = t;
+        QVERIFY(newest);
+        QCOMPARE(newest->tv1->topLevelItem(0)->childCount(), 3);
+        newest->close();
+        flushDeletes();
+    }
+
+    void doubleClickOnAWordOpensItsTree()
+    {
+        go(QStringLiteral("cut"), 0);
+        settle();
+        WordListView *list = columns().constFirst()->list();
+        const int before = TForm2::liveCount();
+        const QRect last = list->visualRect(list->words()->index(2));
+        // Below the last item: nothing.
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                           QPoint(last.center().x(), last.bottom() + 15));
+        QCOMPARE(TForm2::liveCount(), before);
+        // On "trim" (away from its check box): the tree of trim.
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                           QPoint(last.right() - 10, last.center().y()));
+        QCOMPARE(TForm2::liveCount(), before + 1);
+        TForm2 *tree = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *t = qobject_cast<TForm2 *>(w))
+                tree = t;
+        QVERIFY(tree);
+        QCOMPARE(tree->aWord, QStringLiteral("trim"));
+        QCOMPARE(tree->windowTitle(), QStringLiteral("trim"));
+        QVERIFY(tree->isVisible());
+        QVERIFY(!form->JvProgressDialog1->isVisible());
+        tree->close();
+        flushDeletes();
+        QCOMPARE(TForm2::liveCount(), before);
+    }
+
+    void treeOfAWordWithoutSynonymsClosesSilently()
+    {
+        msg::Capture capture;
+        const int before = TForm2::liveCount();
+        form->SelectedWord = QStringLiteral("nonesuch");
+        form->GoAlpha3(nullptr);
+        flushDeletes();
+        QCOMPARE(TForm2::liveCount(), before);
+        QVERIFY(capture.messages.isEmpty());
+        QVERIFY(!form->JvProgressDialog1->isVisible());
+    }
+
+    void fontStepsHaveNoBounds()
+    {
+        go(QStringLiteral("cut good"), 0);
+        QFont start = form->aFont;
+        start.setPointSize(3);
+        form->aFont = start;
+        for (ResultColumn *c : columns())
+            c->setFont(start);
+        for (int i = 0; i < 5; ++i)
+            form->btn5->click();
+        // Requested -2: the font cannot go below one point.
+        QCOMPARE(form->aFont.pointSize(), 1);
+        for (ResultColumn *c : columns()) {
+            QCOMPARE(c->font().pointSize(), 1);
+            QCOMPARE(c->list()->font().pointSize(), 1);
+        }
+        // The presses below one point were counted: three "+" reach 1 again,
+        // the fourth gives 2.
+        for (int i = 0; i < 3; ++i)
+            form->btn6->click();
+        QCOMPARE(form->aFont.pointSize(), 1);
+        form->btn6->click();
+        QCOMPARE(form->aFont.pointSize(), 2);
+        QCOMPARE(columns().constFirst()->font().pointSize(), 2);
+        form->btn6->click();
+        QCOMPARE(form->aFont.pointSize(), 3);
+        // A new GO takes aFont.
+        go(QStringLiteral("cut"), 0);
+        QCOMPARE(columns().constFirst()->font().pointSize(), 3);
+        // Item heights stay as set at creation.
+        QCOMPARE(columns().constFirst()->list()->itemHeight(), WordListView::defaultItemHeight());
+    }
+
+    void fontDialogSetsColumnsAndAFont()
+    {
+        go(QStringLiteral("cut good"), 0);
+        QFont seen;
+        columnhooks::fontDialog = [&](QFont &font) {
+            seen = font;
+            font.setPointSize(17);
+            font.setItalic(true);
+            return true;
+        };
+        form->btn4->click();
+        QCOMPARE(form->aFont.pointSize(), 17);
+        QVERIFY(form->aFont.italic());
+        for (ResultColumn *c : columns())
+            QCOMPARE(c->font().pointSize(), 17);
+        // From now on the dialog opens with aFont, "+" included.
+        form->btn6->click();
+        form->btn4->click();
+        QCOMPARE(seen.pointSize(), 18);
+        // Cancelled: nothing changes.
+        columnhooks::fontDialog = [&](QFont &font) {
+            font.setPointSize(5);
+            return false;
+        };
+        form->btn4->click();
+        QCOMPARE(form->aFont.pointSize(), 17);
+    }
+};
+
+QTEST_MAIN(TestGoWindow)
+#include "test_go_window.moc"

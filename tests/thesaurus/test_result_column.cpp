@@ -1,0 +1,336 @@
+// The word list of a result column: items, levels and their drawing, the
+// toolbar's check-all and copy buttons.
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/app_error.h"
+#include "app/ui/messages.h"
+#include "thesaurus/ui/result_column.h"
+#include "thesaurus/ui/word_list_view.h"
+
+namespace {
+QList<ColumnWord> sampleWords()
+{
+    return {{QStringLiteral("cut"), 0}, {QStringLiteral("slash"), 1}, {QStringLiteral("gash"), 2},
+            {QStringLiteral("trim"), 0}, {QStringLiteral("Cut & paste"), 1}};
+}
+
+// Renders item `row` of the list into an image of the item's size.
+QImage renderItem(WordListView &list, int row)
+{
+    const QModelIndex index = list.words()->index(row);
+    QRect rect = list.visualRect(index);
+    QImage image(rect.size(), QImage::Format_ARGB32);
+    image.fill(Qt::magenta);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.initFrom(list.viewport());
+    option.widget = &list;
+    option.font = list.font();
+    option.rect = QRect(QPoint(0, 0), rect.size());
+    option.state |= QStyle::State_Enabled;
+    list.itemDelegate()->paint(&painter, option, index);
+    painter.end();
+    return image;
+}
+} // namespace
+
+class TestResultColumn : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        wordlist::setClipboardSetter({});
+        QGuiApplication::clipboard()->setText(QStringLiteral("previous"));
+    }
+    void cleanup() { wordlist::setClipboardSetter({}); }
+
+    void columnHoldsWordsWithLevelsUncheckedInOrder()
+    {
+        QScrollArea area;
+        ResultColumn *column = ResultColumn::create(&area, 0, QStringLiteral("  cut"), QFont());
+        QVERIFY(!column->isCompleted());
+        column->fill(sampleWords());
+        QVERIFY(column->isCompleted());
+        WordListModel *words = column->words();
+        QCOMPARE(words->count(), 5);
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(words->text(i), sampleWords().at(i).text);
+            QCOMPARE(words->level(i), sampleWords().at(i).level);
+            QCOMPARE(words->data(words->index(i), WordLevelRole).toInt(), sampleWords().at(i).level);
+            QCOMPARE(words->data(words->index(i), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        }
+        QCOMPARE(column->width(), 140);
+        QCOMPARE(column->caption(), QStringLiteral("  cut"));
+        QCOMPARE(controlTag(column), 0);
+        // Toolbar: check-all then copy, both with their images; the menu's
+        // three items in order.
+        QCOMPARE(controlTag(column->checkAllButton()), 0);
+        QCOMPARE(column->checkAllButton()->property("imageIndex").toInt(), 0);
+        QCOMPARE(column->copyButton()->property("imageIndex").toInt(), 1);
+        QVERIFY(!column->checkAllButton()->icon().isNull());
+        QVERIFY(!column->copyButton()->icon().isNull());
+        QStringList menuTexts;
+        for (QAction *a : column->menu()->actions())
+            menuTexts << a->text();
+        QCOMPARE(menuTexts, (QStringList{"Browse to online dictionary", "Alpha 3", "Rhyme this word"}));
+    }
+
+    void itemHeightIsDefaultFontTextHeightPlusThree()
+    {
+        QScrollArea area;
+        QFont big;
+        big.setPointSize(30);
+        ResultColumn *column = ResultColumn::create(&area, 0, QStringLiteral("  x"), big);
+        column->fill(sampleWords());
+        const int expected = QFontMetrics(QApplication::font()).height() + 3;
+        QCOMPARE(column->list()->itemHeight(), expected);
+        area.resize(600, 400);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QCOMPARE(column->list()->visualRect(column->words()->index(1)).height(), expected);
+        // The list follows the panel's font, not its own.
+        QCOMPARE(column->list()->font().pointSize(), 30);
+    }
+
+    void levelColours_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QColor>("ink");
+        QTest::newRow("level 0") << 0 << QColor(0xF9, 0xF9, 0xF9) << QColor(0, 0, 0);
+        QTest::newRow("level 1") << 1 << QColor(0xEF, 0xEF, 0xEF) << QColor(0, 0x80, 0);
+        QTest::newRow("level 2") << 2 << QColor(0xE5, 0xE5, 0xE5) << QColor(0, 0, 0xFF);
+    }
+    void levelColours()
+    {
+        QFETCH(int, row);
+        QFETCH(QColor, background);
+        QFETCH(QColor, ink);
+        for (bool selected : {false, true}) {
+            WordListView list;
+            list.resize(200, 200);
+            list.words()->addWords({{"cut", 0, false}, {"slash", 1, false}, {"gash", 2, false}});
+            list.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&list));
+            if (selected)
+                list.setCurrentIndex(list.words()->index(row));
+            const QImage image = renderItem(list, row);
+            // Near the right end of the row only the background shows.
+            QCOMPARE(QColor(image.pixel(image.width() - 3, image.height() / 2)), background);
+            QCOMPARE(QColor(image.pixel(image.width() - 3, 1)), background);
+            // The text is drawn in the level's colour: the pixel farthest
+            // from the background lies on the way from background to ink
+            // (antialiased edges are mixtures of the two).
+            QColor far = background;
+            int farDistance = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 20; x < image.width(); ++x) { // right of the check box
+                    const QColor c(image.pixel(x, y));
+                    const int d = qAbs(c.red() - background.red()) + qAbs(c.green() - background.green())
+                                  + qAbs(c.blue() - background.blue());
+                    if (d > farDistance) {
+                        farDistance = d;
+                        far = c;
+                    }
+                }
+            QVERIFY2(farDistance > 150, "no text drawn");
+            const double t = double(far.red() + far.green() + far.blue() - background.red()
+                                    - background.green() - background.blue())
+                             / double(ink.red() + ink.green() + ink.blue() - background.red()
+                                      - background.green() - background.blue());
+            auto expected = [&](int bg, int in) { return bg + t * (in - bg); };
+            QVERIFY2(qAbs(far.red() - expected(background.red(), ink.red())) < 24
+                         && qAbs(far.green() - expected(background.green(), ink.green())) < 24
+                         && qAbs(far.blue() - expected(background.blue(), ink.blue())) < 24,
+                     qPrintable(QStringLiteral("ink %1 is not a shade of %2 (selected %3)")
+                                    .arg(far.name(), ink.name())
+                                    .arg(selected)));
+        }
+    }
+
+    void ampersandIsDrawnLiterally()
+    {
+        WordListView list;
+        list.resize(200, 200);
+        list.words()->addWord(QStringLiteral("&"), 0);
+        list.words()->addWord(QString(), 0);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const QImage withAmpersand = renderItem(list, 0);
+        const QImage empty = renderItem(list, 1);
+        // A lone "&" would vanish as a mnemonic marker; drawn literally it
+        // leaves ink.
+        QVERIFY(withAmpersand != empty);
+    }
+
+    void levelStyles()
+    {
+        QVERIFY(WordItemDelegate::levelBold(0));
+        QVERIFY(!WordItemDelegate::levelItalic(0));
+        QVERIFY(WordItemDelegate::levelItalic(1) && !WordItemDelegate::levelBold(1));
+        QVERIFY(WordItemDelegate::levelItalic(2) && !WordItemDelegate::levelBold(2));
+    }
+
+    void checkAllTogglesOnTheButtonsState()
+    {
+        QScrollArea area;
+        ResultColumn *column = ResultColumn::create(&area, 0, QStringLiteral("  cut"), QFont());
+        column->fill(sampleWords());
+        WordListModel *words = column->words();
+        // The user ticks everything by hand; the fresh button still ticks all.
+        words->setAllChecked(true);
+        words->setChecked(2, false);
+        wordlist::checkUnCheckAll(column->checkAllButton(), words);
+        QCOMPARE(words->checkedWords().size(), 5);
+        QCOMPARE(controlTag(column->checkAllButton()), 1);
+        words->setChecked(0, false);
+        wordlist::checkUnCheckAll(column->checkAllButton(), words);
+        QCOMPARE(words->checkedWords().size(), 0);
+        QCOMPARE(controlTag(column->checkAllButton()), 0);
+        wordlist::checkUnCheckAll(column->checkAllButton(), words);
+        QCOMPARE(words->checkedWords().size(), 5);
+    }
+
+    void copyButtonPutsTickedWordsAndTells()
+    {
+        WordListView list;
+        list.words()->addWords({{"cut", 0, false}, {"slash", 1, false}, {"gash & co", 2, false}});
+        list.words()->setChecked(0, true);
+        list.words()->setChecked(2, true);
+        msg::Capture capture;
+        wordlist::pasteWords(&list, list.words());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("cut, gash & co, "));
+        QCOMPARE(capture.texts(), QStringList{"Now you can paste the words in your editor window"});
+    }
+
+    void copyButtonWithNothingTickedEmptiesClipboard()
+    {
+        WordListView list;
+        list.words()->addWords({{"cut", 0, false}});
+        msg::Capture capture;
+        wordlist::pasteWords(&list, list.words());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+        QCOMPARE(capture.texts(), QStringList{"Now you can paste the words in your editor window"});
+    }
+
+    void clipboardRetries_data()
+    {
+        QTest::addColumn<int>("refusals");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("first try") << 0 << true;
+        QTest::newRow("second try") << 1 << true;
+        QTest::newRow("third try") << 2 << true;
+        QTest::newRow("refused three times") << 3 << false;
+    }
+    void clipboardRetries()
+    {
+        QFETCH(int, refusals);
+        QFETCH(bool, succeeds);
+        WordListView list;
+        list.words()->addWords({{"cut", 0, true}});
+        list.words()->setChecked(0, true);
+        QStringList offered;
+        int left = refusals;
+        // The emptying at the start is always taken; the word text is
+        // refused `refusals` times.
+        wordlist::setClipboardSetter([&](const QString &text) {
+            offered << text;
+            if (!text.isEmpty() && left > 0) {
+                --left;
+                return false;
+            }
+            return true;
+        });
+        msg::Capture capture;
+        QElapsedTimer timer;
+        timer.start();
+        bool raised = false;
+        try {
+            wordlist::pasteWords(&list, list.words());
+        } catch (const AppError &e) {
+            raised = true;
+            QCOMPARE(e.message(), QStringLiteral("Cannot set clipboard!"));
+        }
+        QCOMPARE(raised, !succeeds);
+        QCOMPARE(capture.messages.isEmpty(), !succeeds);
+        QCOMPARE(offered.size(), 1 + qMin(refusals + 1, 3));
+        if (refusals >= 2)
+            QVERIFY(timer.elapsed() >= 290);
+        // The busy cursor is gone again, also after the error.
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
+    void standaloneToolbarWorksOutsideTheMainWindow()
+    {
+        QWidget window;
+        auto *list = new WordListView(&window);
+        list->words()->addWords({{"moon", 0, false}, {"spoon", 0, false}});
+        QToolBar *toolBar = wordlist::makeWordListToolbar(&window, list);
+        auto *checkAll = toolBar->findChild<QToolButton *>("checkAllButton");
+        auto *copy = toolBar->findChild<QToolButton *>("copyButton");
+        QVERIFY(checkAll && copy);
+        checkAll->click();
+        QCOMPARE(list->words()->checkedWords(), (QStringList{"moon", "spoon"}));
+        msg::Capture capture;
+        copy->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("moon, spoon, "));
+        QCOMPARE(capture.texts().size(), 1);
+    }
+
+    void itemUnderPointAndBelowTheLast()
+    {
+        WordListView list;
+        list.resize(150, 300);
+        list.words()->addWords({{"a", 0, false}, {"b", 1, false}});
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const QRect second = list.visualRect(list.words()->index(1));
+        QCOMPARE(list.itemAt(second.center()), 1);
+        QCOMPARE(list.itemAt(QPoint(second.center().x(), second.bottom() + 20)), -1);
+    }
+
+    void wideModeLaysItemsOutInThreeColumns()
+    {
+        WordListView list;
+        list.resize(300, 5 * WordListView::defaultItemHeight() + 2 * list.frameWidth());
+        QList<WordListModel::Item> items;
+        for (int i = 0; i < 12; ++i)
+            items.append({QStringLiteral("w%1").arg(i), 0, false});
+        list.words()->addWords(items);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.setColumns(3);
+        QTest::qWait(10);
+        QCoreApplication::processEvents();
+        const QRect first = list.visualRect(list.words()->index(0));
+        // Items run down the first column as far as it reaches, then on at
+        // the top of the next.
+        int perColumn = 0;
+        while (perColumn < 12 && list.visualRect(list.words()->index(perColumn)).left() == first.left())
+            ++perColumn;
+        QVERIFY(perColumn >= 3 && perColumn < 6);
+        const QRect next = list.visualRect(list.words()->index(perColumn));
+        QVERIFY(next.left() > first.left());
+        QCOMPARE(next.top(), first.top());
+        QCOMPARE(first.width(), list.viewport()->width() / 3);
+        QCOMPARE(next.left() - first.left(), first.width());
+        list.setColumns(1);
+        QCoreApplication::processEvents();
+        QTest::qWait(10);
+        QCOMPARE(list.visualRect(list.words()->index(perColumn)).left(), first.left());
+        QCOMPARE(list.visualRect(list.words()->index(11)).left(), first.left());
+    }
+};
+
+QTEST_MAIN(TestResultColumn)
+#include "test_result_column.moc"

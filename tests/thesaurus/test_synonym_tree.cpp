@@ -1,0 +1,209 @@
+// The synonym tree window over a small fixture thesaurus.
+#include <QApplication>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/ui/messages.h"
+#include "support/test_env.h"
+#include "thesaurus/language_table.h"
+#include "thesaurus/spell_check.h"
+#include "thesaurus/ui/synonym_tree_window.h"
+
+namespace {
+QStringList childTexts(const QTreeWidgetItem *item)
+{
+    QStringList out;
+    for (int i = 0; i < item->childCount(); ++i)
+        out << item->child(i)->text(0);
+    return out;
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+bool allExpanded(const QTreeWidgetItem *item)
+{
+    if (item->childCount() > 0 && !item->isExpanded())
+        return false;
+    for (int i = 0; i < item->childCount(); ++i)
+        if (!allExpanded(item->child(i)))
+            return false;
+    return true;
+}
+} // namespace
+
+class TestSynonymTree : public QObject
+{
+    Q_OBJECT
+
+    TSpellCheck *provider = nullptr;
+    QStringList progressLog;
+    bool cancelFlag = false;
+
+    SynonymTreeContext context()
+    {
+        SynonymTreeContext c;
+        c.spellCheck = provider;
+        c.font = QApplication::font();
+        c.clearCancel = [this] { cancelFlag = false; progressLog << "clear"; };
+        c.cancelled = [this] { return cancelFlag; };
+        c.progressShow = [this] { progressLog << "show"; };
+        c.progressMaximum = [this](int m) { progressLog << QStringLiteral("max %1").arg(m); };
+        c.progressText = [this](const QString &t) { progressLog << QStringLiteral("text %1").arg(t); };
+        c.progressPosition = [this](int p) { progressLog << QStringLiteral("pos %1").arg(p); };
+        c.progressHide = [this] { progressLog << "hide"; };
+        return c;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        WordSourceOptions options;
+        options.thesaurusFolders = {testenv::dataDir() + "/thesaurus_ui"};
+        options.dictionaryFolders = {testenv::dataDir() + "/thesaurus_ui"};
+        provider = new TSpellCheck(this, options);
+        QVERIFY(provider->Active());
+    }
+
+    void init()
+    {
+        provider->SetLanguage(langs::wdEnglishUS);
+        progressLog.clear();
+        cancelFlag = false;
+    }
+
+    void cleanup()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TForm2 *>(w))
+                w->close();
+        flushDeletes();
+        QCOMPARE(TForm2::liveCount(), 0);
+    }
+
+    void treeFollowsTheSeenListRules()
+    {
+        msg::Capture capture;
+        QPointer<TForm2> window = TForm2::open(QStringLiteral("tree"), context());
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("tree"));
+        QTreeWidget *tv1 = window->findChild<QTreeWidget *>("tv1");
+        QVERIFY(tv1 == window->tv1);
+        QCOMPARE(tv1->topLevelItemCount(), 1);
+        QTreeWidgetItem *root = tv1->topLevelItem(0);
+        QCOMPARE(root->text(0), QStringLiteral("tree"));
+        // Level 1: the provider's list as it is, the repeat included.
+        QCOMPARE(childTexts(root), (QStringList{"alpha", "beta", "alpha"}));
+        // Level 2 under the first alpha: beta (a later level-1 word, not seen
+        // yet) and the root word itself (never in the seen list); gamma is
+        // missing: it entered at level 3 under beta (as Gamma) just before.
+        QTreeWidgetItem *alpha = root->child(0);
+        QCOMPARE(childTexts(alpha), (QStringList{"beta", "tree"}));
+        // Level 3 under beta: alpha seen, delta new, Gamma new.
+        QCOMPARE(childTexts(alpha->child(0)), (QStringList{"delta", "Gamma"}));
+        // Under tree: alpha, beta, alpha, all seen.
+        QCOMPARE(childTexts(alpha->child(1)), QStringList{});
+        // Later level-1 nodes find everything seen already.
+        QCOMPARE(childTexts(root->child(1)), QStringList{});
+        QCOMPARE(childTexts(root->child(2)), QStringList{});
+        // Level-3 words are not expanded further.
+        QCOMPARE(alpha->child(0)->child(0)->childCount(), 0);
+
+        QVERIFY(allExpanded(root));
+        QCOMPARE(tv1->currentItem(), root);
+        QCOMPARE(tv1->indentation(), 19);
+        QVERIFY(capture.messages.isEmpty());
+        QCOMPARE(progressLog, (QStringList{"clear", "show", "max 2", "text alpha", "pos 0", "max 2",
+                                          "text beta", "pos 1", "max 2", "text alpha", "pos 2", "hide"}));
+    }
+
+    void windowKind()
+    {
+        QPointer<TForm2> window = TForm2::open(QStringLiteral("cut"), context());
+        QVERIFY(window);
+        QVERIFY(window->windowFlags() & Qt::Tool);
+        QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(!(window->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+        QCOMPARE(window->size(), QSize(444, 619));
+        QVERIFY(window->parent() == nullptr);
+        // Closing frees it.
+        window->close();
+        flushDeletes();
+        QVERIFY(window.isNull());
+    }
+
+    void twoOpeningsGiveTwoWindows()
+    {
+        QPointer<TForm2> first = TForm2::open(QStringLiteral("cut"), context());
+        QPointer<TForm2> second = TForm2::open(QStringLiteral("cut"), context());
+        QVERIFY(first && second && first != second);
+        QCOMPARE(TForm2::liveCount(), 2);
+        QCOMPARE(first->tv1->topLevelItem(0)->childCount(), 3);
+        QCOMPARE(second->tv1->topLevelItem(0)->childCount(), 3);
+    }
+
+    void wordWithoutSynonymsClosesWithoutMessage()
+    {
+        msg::Capture capture;
+        QPointer<TForm2> window = TForm2::open(QStringLiteral("lonely"), context());
+        QVERIFY(window.isNull() || !window->isVisible());
+        flushDeletes();
+        QCOMPARE(TForm2::liveCount(), 0);
+        QVERIFY(capture.messages.isEmpty());
+        // The ending still ran: the progress dialog is hidden again.
+        QCOMPARE(progressLog, (QStringList{"clear", "hide"}));
+    }
+
+    void cancelStopsAfterTheCurrentLevel1Word()
+    {
+        SynonymTreeContext c = context();
+        c.cancelled = [] { return true; };
+        QPointer<TForm2> window = TForm2::open(QStringLiteral("tree"), c);
+        QVERIFY(window);
+        QCOMPARE(childTexts(window->tv1->topLevelItem(0)), QStringList{"alpha"});
+        QCOMPARE(window->tv1->topLevelItem(0)->child(0)->childCount(), 2);
+    }
+
+    void routerSetsTheSettingsLanguage()
+    {
+        const int german = langs::displayTexts().indexOf(QStringLiteral("German [de]"));
+        QVERIFY(german >= 0);
+        SynonymTreeContext c = context();
+        c.router = true;
+        c.thesaurusPosition = german;
+        // The fixture has no German thesaurus: nothing is found, and the
+        // lookup ran in German.
+        QPointer<TForm2> window = TForm2::open(QStringLiteral("cut"), c);
+        QVERIFY(window.isNull() || !window->isVisible());
+        QCOMPARE(provider->Language(), int(langs::wdGerman));
+        // Without the router the language stays.
+        provider->SetLanguage(langs::wdEnglishUS);
+        c.router = false;
+        window = TForm2::open(QStringLiteral("cut"), c);
+        QVERIFY(window);
+        QCOMPARE(provider->Language(), int(langs::wdEnglishUS));
+    }
+
+    void findRootNode()
+    {
+        QTreeWidget tree;
+        auto *x = new QTreeWidgetItem(&tree, QStringList{"x"});
+        new QTreeWidgetItem(x, QStringList{"y"});
+        auto *y = new QTreeWidgetItem(&tree, QStringList{"y"});
+        new QTreeWidgetItem(&tree, QStringList{"y"});
+        QCOMPARE(FindRootNode("x", &tree), x);
+        // The child "y" comes first in flat order but has a parent.
+        QCOMPARE(FindRootNode("y", &tree), y);
+        QCOMPARE(FindRootNode("X", &tree), nullptr);
+        QCOMPARE(FindRootNode("z", &tree), nullptr);
+        QCOMPARE(FindRootNode("x", nullptr), nullptr);
+    }
+};
+
+QTEST_MAIN(TestSynonymTree)
+#include "test_synonym_tree.moc"
