@@ -1,0 +1,258 @@
+// The editor tabs of the main window's "Text Processor" page: a new tab for
+// every switch to the page, their names, the start document, the panel
+// width buttons and what the editors take part in at closing.
+#include "app/ini_file.h"
+#include "app/program_paths.h"
+#include "app/ui/main_window.h"
+#include "app/ui/messages.h"
+#include "editor/ui/editor_control.h"
+#include "editor/ui/text_processor_window.h"
+#include "support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+struct Env
+{
+    QString root;
+    ProgramPaths paths;
+    explicit Env(const QString &dir)
+        : root(dir), paths(dir + QStringLiteral("/prog/ideaburst"), dir + QStringLiteral("/user"))
+    {
+    }
+};
+
+std::unique_ptr<Env> makeEnv()
+{
+    const QString dir = testenv::makeTempDir();
+    QDir().mkpath(dir + QStringLiteral("/prog"));
+    return std::make_unique<Env>(dir);
+}
+
+MainWindowOptions offlineOptions()
+{
+    MainWindowOptions o;
+    o.isOnline = [] { return false; };
+    o.systemLanguageName = QStringLiteral("English (United States)");
+    o.userLanguageId = QStringLiteral("en");
+    return o;
+}
+
+TTextProcessorForm *editorAt(TForm1 &w, int index)
+{
+    QWidget *sheet = w.pgcTextEditors->widget(index);
+    return sheet ? sheet->findChild<TTextProcessorForm *>() : nullptr;
+}
+
+void switchToEditors(TForm1 &w)
+{
+    w.pgc2->setCurrentWidget(w.ts6);
+    w.pgc2->setCurrentWidget(w.ts7);
+}
+
+void typeInto(TTextProcessorForm *form, const QString &text)
+{
+    form->editor()->setFocus();
+    QTest::keyClicks(form->editor(), text);
+}
+
+} // namespace
+
+class TestEditorTabs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everySwitchAddsANamedTab();
+    void onlyTheFirstTabOpensTheStartDocument();
+    void widthButtons();
+    void closingAsksModifiedEditors();
+    void closingWritesTheEditorSettings();
+    void appearanceChangeRefusedWhileModified();
+};
+
+void TestEditorTabs::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestEditorTabs::everySwitchAddsANamedTab()
+{
+    auto env = makeEnv();
+    TForm1 w(env->paths, offlineOptions());
+    w.show();
+    QCOMPARE(w.pgcTextEditors->count(), 0);
+    w.pgc2->setCurrentWidget(w.ts7);
+    QCOMPARE(w.pgcTextEditors->count(), 1);
+    QCOMPARE(w.pgcTextEditors->tabText(0), QStringLiteral("File 1"));
+    QCOMPARE(w.pgcTextEditors->currentIndex(), 0);
+    TTextProcessorForm *first = editorAt(w, 0);
+    QVERIFY(first);
+    QVERIFY(first->isVisible());
+    QVERIFY(first->editor()->isVisible());
+
+    switchToEditors(w);
+    QCOMPARE(w.pgcTextEditors->count(), 2);
+    QCOMPARE(w.pgcTextEditors->tabText(1), QStringLiteral("File 2"));
+    QCOMPARE(w.pgcTextEditors->currentIndex(), 0); // the shown tab stays
+    switchToEditors(w);
+    QCOMPARE(w.pgcTextEditors->tabText(2), QStringLiteral("File 3"));
+    QCOMPARE(w.pgcTextEditors->currentIndex(), 0);
+
+    // Switching to another page adds nothing.
+    w.pgc2->setCurrentWidget(w.ts6);
+    QCOMPARE(w.pgcTextEditors->count(), 3);
+}
+
+void TestEditorTabs::onlyTheFirstTabOpensTheStartDocument()
+{
+    auto env = makeEnv();
+    const QString start = env->paths.startDocument();
+    {
+        QFile f(start);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\\rtf1\\ansi The start document.\\par}");
+    }
+    TForm1 w(env->paths, offlineOptions());
+    w.show();
+    switchToEditors(w);
+    switchToEditors(w);
+    QCOMPARE(w.pgcTextEditors->count(), 2);
+    w.pgcTextEditors->setCurrentIndex(1); // shows (and so starts) the second editor
+    TTextProcessorForm *first = editorAt(w, 0);
+    TTextProcessorForm *second = editorAt(w, 1);
+    QCOMPARE(first->fileName(), QFileInfo(start).absoluteFilePath());
+    QVERIFY(first->editor()->toPlainText().contains(QStringLiteral("The start document.")));
+    QVERIFY(second->fileName().isEmpty());
+    QVERIFY(second->editor()->toPlainText().isEmpty());
+    QVERIFY(!second->isModified());
+}
+
+void TestEditorTabs::widthButtons()
+{
+    auto env = makeEnv();
+    TForm1 w(env->paths, offlineOptions());
+    w.show();
+    w.setMinimumWidth(0);
+    w.resize(1001, 806);
+    w.setRightPanelCollapsed();
+    QCOMPARE(w.rightPanelWidth(), 30);
+
+    w.pgc2MouseDown(Qt::RightButton, Qt::NoModifier, 5, 5);
+    QCOMPARE(w.rightPanelWidth(), 30);
+    w.pgc2MouseDown(Qt::LeftButton, Qt::NoModifier, 5, 5);
+    QCOMPARE(w.rightPanelWidth(), 500);
+    w.pgc2MouseDown(Qt::LeftButton, Qt::NoModifier, 5, 5); // not collapsed: nothing
+    QCOMPARE(w.rightPanelWidth(), 500);
+
+    QTest::mouseClick(w.btn8, Qt::LeftButton);
+    QCOMPARE(w.rightPanelWidth(), w.clientWidth());
+    QTest::mouseClick(w.btn9, Qt::LeftButton);
+    QCOMPARE(w.rightPanelWidth(), 500);
+}
+
+void TestEditorTabs::closingAsksModifiedEditors()
+{
+    auto env = makeEnv();
+    TForm1 w(env->paths, offlineOptions());
+    w.show();
+    switchToEditors(w);
+    switchToEditors(w);
+    switchToEditors(w);
+    w.pgcTextEditors->setCurrentIndex(1);
+    typeInto(editorAt(w, 1), QStringLiteral("second"));
+    w.pgcTextEditors->setCurrentIndex(2);
+    typeInto(editorAt(w, 2), QStringLiteral("third"));
+
+    msg::Capture capture;
+    // The first modified editor asks; No lets the next one ask; Cancel stops.
+    capture.answers = {QMessageBox::No, QMessageBox::Cancel};
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QCOMPARE(capture.messages.size(), 2);
+    QVERIFY(capture.messages[0].question && capture.messages[1].question);
+    QVERIFY(capture.messages[0].text.startsWith(QStringLiteral("Do you want to save the changes you made to")));
+    QVERIFY(editorAt(w, 1)->isModified());
+    QCOMPARE(editorAt(w, 2)->editor()->toPlainText(), QStringLiteral("third"));
+    QVERIFY(!QFile::exists(env->paths.editorSettingsFile()));
+
+    // Yes with a cancelled save dialog stops as well.
+    capture.clear();
+    capture.answers = {QMessageBox::Yes};
+    editorAt(w, 1)->saveFileHook = [](const QString &) { return QString(); };
+    QVERIFY(!w.close());
+    QCOMPARE(capture.messages.size(), 1);
+
+    // Saving the one and discarding the other lets the program close.
+    capture.clear();
+    const QString target = env->root + QStringLiteral("/prog/second.rtf");
+    editorAt(w, 1)->saveFileHook = [target](const QString &) { return target; };
+    capture.answers = {QMessageBox::Yes, QMessageBox::No};
+    QVERIFY(w.close());
+    QCOMPARE(capture.messages.size(), 2);
+    QVERIFY(QFile::exists(target));
+}
+
+void TestEditorTabs::closingWritesTheEditorSettings()
+{
+    auto env = makeEnv();
+    msg::Capture capture;
+    capture.defaultAnswer = QMessageBox::No; // the indent is a change of the document
+    {
+        TForm1 w(env->paths, offlineOptions());
+        w.show();
+        switchToEditors(w);
+        TTextProcessorForm *form = editorAt(w, 0);
+        EditorControl *e = form->editor();
+        e->setSelFontSize(18);
+        e->setSelStyle(2);
+        e->setSelColor(QColor(0, 0, 255));
+        e->setParaFirstIndent(20);
+        QVERIFY(w.close());
+    }
+    for (const msg::Record &r : capture.messages)
+        QVERIFY2(r.question, qPrintable(r.text)); // no error
+    const IniFile ini(env->paths.editorSettingsFile());
+    const QStringList font = ini.ReadSection(QStringLiteral("Font"));
+    QCOMPARE(font, (QStringList{"FontName", "FontColor", "FontSize", "FontStyle"}));
+    QVERIFY(ini.ValueExists(QStringLiteral("Margins"), QStringLiteral("First")));
+    QVERIFY(ini.ValueExists(QStringLiteral("Backup"), QStringLiteral("Scheduled")));
+    QCOMPARE(ini.ReadInteger(QStringLiteral("Font"), QStringLiteral("FontSize"), 0), 18);
+    QCOMPARE(ini.ReadInteger(QStringLiteral("Font"), QStringLiteral("FontStyle"), 0), 2);
+    QCOMPARE(ini.ReadInteger(QStringLiteral("Font"), QStringLiteral("FontColor"), 0), 0xFF0000); // blue
+    QCOMPARE(ini.ReadInteger(QStringLiteral("Margins"), QStringLiteral("First"), 0), 20);
+
+    // The next start's editor reads them back.
+    TForm1 next(env->paths, offlineOptions());
+    next.show();
+    switchToEditors(next);
+    EditorControl *e = editorAt(next, 0)->editor();
+    QCOMPARE(e->selFontSize(), 18);
+    QCOMPARE(e->selStyle(), 2);
+    QCOMPARE(e->selColor(), QColor(0, 0, 255));
+    QCOMPARE(e->paraFirstIndent(), 20);
+}
+
+void TestEditorTabs::appearanceChangeRefusedWhileModified()
+{
+    auto env = makeEnv();
+    TForm1 w(env->paths, offlineOptions());
+    w.show();
+    QVERIFY(!w.editorsBlockStyleChange());
+    switchToEditors(w);
+    QVERIFY(!w.editorsBlockStyleChange());
+    typeInto(editorAt(w, 0), QStringLiteral("x"));
+    QVERIFY(w.editorsBlockStyleChange());
+}
+
+QTEST_MAIN(TestEditorTabs)
+#include "test_editor_tabs.moc"
