@@ -1,33 +1,170 @@
 #include "editor/rtf/rtf_document.h"
+#include "editor/rtf/rtf_codepage.h"
 
-// Placeholder until the RTF reader and writer land: plain text only.
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
+#include <QTextList>
 
 namespace rtf {
-bool looksLikeRtf(const QByteArray &data) { return data.trimmed().startsWith("{\\rtf"); }
-void read(const QByteArray &data, QTextDocument *document) { document->setPlainText(QString::fromUtf8(data)); }
-QByteArray write(const QTextDocument *document) { return document->toPlainText().toUtf8(); }
+
+void readRtf(const QByteArray &data, QTextDocument *document); // rtf_reader.cpp
+
+namespace {
+
+// Loads with the undo history off, so that a load is not one huge undo step.
+template <typename F>
+void replaceContent(QTextDocument *document, F fill)
+{
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    document->clear();
+    fill();
+    document->setUndoRedoEnabled(undo);
+}
+
+qsizetype skipLeadingWhitespace(const QByteArray &data)
+{
+    qsizetype i = 0;
+    if (data.startsWith("\xEF\xBB\xBF"))
+        i = 3;
+    while (i < data.size() && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n'))
+        ++i;
+    return i;
+}
+
+QString decodePlainText(const QByteArray &data)
+{
+    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(data.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
+                                                           : QStringConverter::Utf16BE);
+        return decoder(data.mid(2));
+    }
+    QByteArrayView bytes(data);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    QStringDecoder utf8(QStringConverter::Utf8);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    text.clear();
+    CodePageDecoder cp;
+    cp.decode(1252, bytes.data(), bytes.size(), text);
+    return text;
+}
+
+} // namespace
+
+bool looksLikeRtf(const QByteArray &data)
+{
+    const qsizetype i = skipLeadingWhitespace(data);
+    return QByteArrayView(data).sliced(i).startsWith("{\\rtf");
+}
+
+void readPlainText(const QByteArray &data, QTextDocument *document)
+{
+    QString text = decodePlainText(data);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    // Characters QTextDocument reserves for its own structure.
+    text.replace(QChar(0xFFFC), QChar(0xFFFD));
+    text.removeIf([](QChar ch) { return ch.unicode() < 0x20 && ch != u'\t' && ch != u'\n'; });
+    replaceContent(document, [&] { QTextCursor(document).insertText(text); });
+}
+
+void read(const QByteArray &data, QTextDocument *document)
+{
+    if (!looksLikeRtf(data)) {
+        readPlainText(data, document);
+        return;
+    }
+    replaceContent(document, [&] { readRtf(data, document); });
+}
+
+QString plainText(const QTextDocument *document, bool listLabels)
+{
+    QString out;
+    out.reserve(document->characterCount() + 16);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (listLabels) {
+            if (QTextList *list = block.textList()) {
+                const int style = list->format().style();
+                if (style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
+                    || style == QTextListFormat::ListSquare)
+                    out.append(QChar(0x2022));
+                else
+                    out.append(list->itemText(block));
+                out.append(u' ');
+            }
+        }
+        const QString text = block.text();
+        for (const QChar ch : text) {
+            switch (ch.unicode()) {
+            case 0xFFFC: break; // a picture
+            case 0x2028:
+            case 0x2029: out.append(u'\n'); break;
+            default: out.append(ch); break;
+            }
+        }
+        out.append(u'\n');
+    }
+    return out;
+}
+
 } // namespace rtf
 
 namespace docio {
+
+namespace {
+bool isTextName(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
 QString load(const QString &path, QTextDocument *document)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return f.errorString();
-    rtf::read(f.readAll(), document);
+        return QStringLiteral("Cannot open \"%1\": %2").arg(path, f.errorString());
+    const QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString());
+    if (isTextName(path))
+        rtf::readPlainText(data, document);
+    else
+        rtf::read(data, document);
+    document->setModified(false);
     return QString();
 }
+
 QString save(const QString &path, const QTextDocument *document)
 {
+    QByteArray data;
+    if (isTextName(path)) {
+        // One line per paragraph, LF between them; loading it back gives the same paragraphs.
+        QString text = rtf::plainText(document, false);
+        text.chop(1);
+        data = text.toUtf8();
+    } else {
+        data = rtf::write(document);
+    }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        return f.errorString();
-    f.write(rtf::write(document));
+        return QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString());
+    if (f.write(data) != data.size()) {
+        const QString error = f.errorString();
+        f.cancelWriting();
+        return QStringLiteral("Cannot write \"%1\": %2").arg(path, error);
+    }
     if (!f.commit())
-        return f.errorString();
+        return QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString());
     return QString();
 }
+
 } // namespace docio

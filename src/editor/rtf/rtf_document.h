@@ -19,6 +19,21 @@ void read(const QByteArray &data, QTextDocument *document);
 // The document as RTF, ending with a newline.
 QByteArray write(const QTextDocument *document);
 
+// Lengths in a document (margins, indents, picture sizes) are pixels at
+// 96 dpi; RTF measures in twips (1/1440 inch), so one pixel is 15 twips.
+constexpr double kTwipsPerPixel = 15.0;
+
+// Replaces the document's content with plain text: UTF-8 (a byte-order mark
+// is dropped), UTF-16 with a byte-order mark, otherwise Windows-1252.
+// CR LF, CR and LF all end a paragraph.
+void readPlainText(const QByteArray &data, QTextDocument *document);
+
+// The document's text, one line per paragraph, each ending with "\n"; a
+// line break inside a paragraph also becomes "\n" and pictures leave no
+// character.  With listLabels, a list item starts with its label ("•"
+// for bullets, "1." and the like for numbers) and a blank.
+QString plainText(const QTextDocument *document, bool listLabels);
+
 } // namespace rtf
 
 // Whole-document load and save by extension: ".txt" (any case) is plain text,

@@ -1,0 +1,34 @@
+// Feeds arbitrary bytes to the RTF reader, then writes the document and reads
+// the result again.  Run from the build folder:
+//   ./fuzz_rtf_reader -max_total_time=600 -timeout=5 -rss_limit_mb=2048 corpus/ ../tests/data/rtf
+#include "editor/rtf/rtf_document.h"
+
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "*=false");
+    static QGuiApplication *app = new QGuiApplication(*argc, *argv);
+    (void)app;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    QTextDocument document;
+    rtf::read(bytes, &document);
+    const QByteArray written = rtf::write(&document);
+    QTextDocument again;
+    rtf::read(written, &again);
+    // What the writer wrote must read back as the same paragraphs.
+    if (rtf::plainText(&document, true) != rtf::plainText(&again, true))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <unordered_map>
+
+// Legacy Windows code pages as RTF files use them (\ansicpg, \fcharset, \cpg).
+// Single-byte code pages decode through a 256-entry table built once per
+// process; double-byte ones (932, 936, 949, 950, 1361) through glibc iconv.
+// Unknown code pages fall back to Windows-1252.
+namespace rtf {
+
+// The Windows code page that an RTF \fcharset stands for; 0 when the charset
+// means "the document's code page" (DEFAULT_CHARSET) or is unknown.
+int codePageForCharset(int charset);
+
+// True for the code pages whose text uses lead and trail bytes.
+bool isDoubleByteCodePage(int codePage);
+
+class CodePageDecoder
+{
+public:
+    CodePageDecoder();
+    ~CodePageDecoder();
+    CodePageDecoder(const CodePageDecoder &) = delete;
+    CodePageDecoder &operator=(const CodePageDecoder &) = delete;
+
+    // Appends the decoded bytes to out.  Bytes that do not form a character
+    // of the code page become U+FFFD.
+    void decode(int codePage, const char *data, qsizetype size, QString &out);
+
+private:
+    struct Iconv;
+    std::unordered_map<int, std::unique_ptr<Iconv>> m_iconv;
+};
+
+// The table of a single-byte code page (byte -> UTF-16); 1252 when unknown.
+const std::array<char16_t, 256> &singleByteTable(int codePage);
+
+} // namespace rtf

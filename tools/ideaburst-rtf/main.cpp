@@ -1,0 +1,90 @@
+// ideaburst-rtf INPUT OUTPUT
+//
+// Converts a document between RTF, plain text and HTML with the editor's own
+// reader and writer.  Formats go by extension:
+//   input   .txt  plain text (UTF-8, or Windows-1252 when not valid UTF-8)
+//           other RTF; a file that does not start with "{\rtf" is read as plain text
+//   output  .rtf  RTF
+//           .txt  UTF-8 text, LF line ends, one line per paragraph; a list item
+//                 starts with its label ("•" or "1.") and a blank; pictures
+//                 leave no character
+//           .html/.htm  QTextDocument's HTML
+// Exit status: 0 done, 1 unreadable input or unwritable output (message on
+// standard error), 2 usage error.
+//
+// Pictures need a GUI application object; when QT_QPA_PLATFORM is not set the
+// tool uses the "offscreen" platform, so it runs without a display.
+
+#include "editor/rtf/rtf_document.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QTextDocument>
+
+#include <cstdio>
+
+namespace {
+
+void printError(const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fputc('\n', stderr);
+}
+
+int usage()
+{
+    std::fputs("usage: ideaburst-rtf INPUT OUTPUT\n"
+               "  OUTPUT ends in .rtf, .txt, .html or .htm\n",
+               stderr);
+    return 2;
+}
+
+} // namespace
+
+// Qt's own notices (a missing runtime folder and the like) are no business
+// of a converter's user; only real failures are reported.
+void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        printError(message);
+}
+
+int main(int argc, char **argv)
+{
+    qInstallMessageHandler(quietHandler);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    const QStringList args = app.arguments();
+    if (args.size() != 3)
+        return usage();
+    const QString input = args.at(1);
+    const QString output = args.at(2);
+    const QString kind = QFileInfo(output).suffix().toLower();
+    if (kind != QLatin1String("rtf") && kind != QLatin1String("txt") && kind != QLatin1String("html")
+        && kind != QLatin1String("htm"))
+        return usage();
+
+    QTextDocument document;
+    if (const QString error = docio::load(input, &document); !error.isEmpty()) {
+        printError(QStringLiteral("ideaburst-rtf: %1").arg(error));
+        return 1;
+    }
+
+    QByteArray data;
+    if (kind == QLatin1String("rtf"))
+        data = rtf::write(&document);
+    else if (kind == QLatin1String("txt"))
+        data = rtf::plainText(&document, true).toUtf8();
+    else
+        data = document.toHtml().toUtf8();
+
+    QSaveFile file(output);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        printError(QStringLiteral("ideaburst-rtf: cannot write \"%1\": %2").arg(output, file.errorString()));
+        return 1;
+    }
+    return 0;
+}
