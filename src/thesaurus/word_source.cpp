@@ -18,23 +18,48 @@
 
 namespace thesaurus_terms {
 
-bool isAntonym(const QString &term)
+namespace {
+
+inline char16_t unit(QChar c) { return c.unicode(); }
+inline char16_t unit(char c) { return char16_t(uchar(c)); }
+
+// " (antonym)" anywhere in the term, ASCII letters in any case.  Works on
+// QString and on the encoded bytes alike (the marker is ASCII).
+template <typename Ch>
+bool hasAntonymMark(const Ch *s, qsizetype n)
 {
-    return term.contains(QLatin1String(" (antonym)"), Qt::CaseInsensitive);
+    static const char mark[] = " (antonym)";
+    constexpr qsizetype m = sizeof(mark) - 1;
+    for (qsizetype i = 0; i + m <= n; ++i) {
+        if (unit(s[i]) != u' ' || unit(s[i + 1]) != u'(')
+            continue;
+        qsizetype k = 2;
+        while (k < m) {
+            char16_t c = unit(s[i + k]);
+            if (c >= u'A' && c <= u'Z')
+                c = char16_t(c + 32);
+            if (c != char16_t(mark[k]))
+                break;
+            ++k;
+        }
+        if (k == m)
+            return true;
+    }
+    return false;
 }
 
-QString stripAnnotations(const QString &term)
+// Length of the term without its trailing annotations in parentheses.
+template <typename Ch>
+qsizetype keptLength(const Ch *s, qsizetype n)
 {
-    QString t = term;
-    while (t.endsWith(QLatin1Char(')'))) {
-        // The opening parenthesis that matches the last one.
+    while (n > 0 && unit(s[n - 1]) == u')') {
         int depth = 0;
         qsizetype open = -1;
-        for (qsizetype i = t.size() - 1; i >= 0; --i) {
-            const QChar c = t.at(i);
-            if (c == QLatin1Char(')')) {
+        for (qsizetype i = n - 1; i >= 0; --i) {
+            const char16_t c = unit(s[i]);
+            if (c == u')') {
                 ++depth;
-            } else if (c == QLatin1Char('(') && --depth == 0) {
+            } else if (c == u'(' && --depth == 0) {
                 open = i;
                 break;
             }
@@ -42,14 +67,20 @@ QString stripAnnotations(const QString &term)
         if (open <= 0)
             break; // unbalanced, or the annotation starts the term
         qsizetype cut = open;
-        while (cut > 0 && t.at(cut - 1) == QLatin1Char(' '))
+        while (cut > 0 && unit(s[cut - 1]) == u' ')
             --cut;
         if (cut == open || cut == 0)
-            break; // "word(s)" or nothing but blanks before it
-        t.truncate(cut);
+            break; // "word(s)", or nothing but blanks before it
+        n = cut;
     }
-    return t;
+    return n;
 }
+
+} // namespace
+
+bool isAntonym(const QString &term) { return hasAntonymMark(term.constData(), term.size()); }
+
+QString stripAnnotations(const QString &term) { return term.left(keptLength(term.constData(), term.size())); }
 
 QStringList synonymsOfMeaning(const QStringList &terms)
 {
@@ -118,9 +149,9 @@ bool codecAvailable(const QByteArray &name)
     return QStringDecoder(name.constData()).isValid() && QStringEncoder(name.constData()).isValid();
 }
 
-QString decodeText(const QByteArray &codec, const char *data, qsizetype size)
+QString decodeText(Codec kind, const QByteArray &codec, const char *data, qsizetype size)
 {
-    switch (codecOf(codec)) {
+    switch (kind) {
     case Codec::Utf8: return QString::fromUtf8(data, size);
     case Codec::Latin1: return QString::fromLatin1(data, size);
     case Codec::Other: break;
@@ -131,9 +162,9 @@ QString decodeText(const QByteArray &codec, const char *data, qsizetype size)
 
 // The text in the file's encoding; false when it cannot be written there
 // (such a word cannot be in the file).
-bool encodeText(const QByteArray &codec, const QString &text, QByteArray *out)
+bool encodeText(Codec kind, const QByteArray &codec, const QString &text, QByteArray *out)
 {
-    switch (codecOf(codec)) {
+    switch (kind) {
     case Codec::Utf8:
         *out = text.toUtf8();
         return true;
@@ -149,7 +180,7 @@ bool encodeText(const QByteArray &codec, const QString &text, QByteArray *out)
     *out = e.encode(text);
     if (e.hasError())
         return false;
-    return decodeText(codec, out->constData(), out->size()) == text;
+    return decodeText(kind, codec, out->constData(), out->size()) == text;
 }
 
 // atoi as the reader applies it: blanks, a sign, digits; clamped.
@@ -261,11 +292,11 @@ bool ThesaurusFile::check(const QString &idxPath, const QString &datPath, QStrin
         const QByteArray word = line.left(bar);
         if (!offsets.empty() && word < previous)
             return fail(error, QStringLiteral("%1 is not sorted (at \"%2\")")
-                                   .arg(idxName, decodeText(codec, word.constData(), word.size())));
+                                   .arg(idxName, decodeText(codecOf(codec), codec, word.constData(), word.size())));
         const qint64 off = leadingNumber(line.constData() + bar + 1, line.constData() + line.size(), &ok);
         if (!ok || off < 0 || off >= datSize || off > 0x7fffffffll)
             return fail(error, QStringLiteral("%1: the entry \"%2\" points outside %3")
-                                   .arg(idxName, decodeText(codec, word.constData(), word.size()), datName));
+                                   .arg(idxName, decodeText(codecOf(codec), codec, word.constData(), word.size()), datName));
         offsets.push_back(off);
         previous = word;
     }
@@ -333,6 +364,7 @@ std::unique_ptr<ThesaurusFile> ThesaurusFile::open(const QString &idxPath, const
     }
     f->m_encodingName = QString::fromLatin1(enc).trimmed();
     f->m_codecName = normalisedCodecName(QByteArray(enc));
+    f->m_codecKind = int(codecOf(f->m_codecName));
     return f;
 }
 
@@ -343,7 +375,7 @@ bool ThesaurusFile::lookupExact(const QString &word, QList<QStringList> *meaning
     if (word.isEmpty())
         return false;
     QByteArray bytes;
-    if (!encodeText(m_codecName, word, &bytes) || bytes.isEmpty() || bytes.contains('\0'))
+    if (!encodeText(Codec(m_codecKind), m_codecName, word, &bytes) || bytes.isEmpty() || bytes.contains('\0'))
         return false;
     mentry *pme = nullptr;
     const int n = m_thes->Lookup(bytes.constData(), int(bytes.size()), &pme);
@@ -353,22 +385,28 @@ bool ThesaurusFile::lookupExact(const QString &word, QList<QStringList> *meaning
         meanings->reserve(n);
         for (int m = 0; m < n; ++m) {
             const mentry &me = pme[m];
-            QStringList terms;
-            terms.reserve(me.count);
+            QStringList synonyms;
+            synonyms.reserve(me.count);
             for (int j = 0; j < me.count; ++j) {
                 const char *s = me.psyns ? me.psyns[j] : nullptr;
                 if (!s)
                     continue;
-                const QString term = decodeText(m_codecName, s, qsizetype(strlen(s)));
-                if (term.contains(QLatin1Char('|'))) {
+                const qsizetype len = qsizetype(strlen(s));
+                if (memchr(s, '|', size_t(len))) {
                     // An empty field makes the reader repeat the rest of the
                     // line in every later slot: take the fields from it.
-                    terms.append(term.split(QLatin1Char('|')));
+                    const QString rest = decodeText(Codec(m_codecKind), m_codecName, s, len);
+                    synonyms.append(thesaurus_terms::synonymsOfMeaning(rest.split(QLatin1Char('|'))));
                     break;
                 }
-                terms.append(term);
+                // The markers are ASCII: test and cut before decoding.
+                if (thesaurus_terms::hasAntonymMark(s, len))
+                    continue;
+                const qsizetype kept = thesaurus_terms::keptLength(s, len);
+                if (kept > 0)
+                    synonyms.append(decodeText(Codec(m_codecKind), m_codecName, s, kept));
             }
-            meanings->append(thesaurus_terms::synonymsOfMeaning(terms));
+            meanings->append(synonyms);
         }
     }
     m_thes->CleanUpAfterLookup(&pme, n);
@@ -577,12 +615,13 @@ bool WordSource::checkSpelling(const QString &locale, const QString &word, QStri
     if (!d)
         return false;
     QByteArray bytes;
-    const bool encodable = encodeText(d->codec, word, &bytes);
+    const Codec kind = codecOf(d->codec);
+    const bool encodable = encodeText(kind, d->codec, word, &bytes);
     if (encodable && d->speller->spell(bytes.toStdString()))
         return true;
     if (!suggestions || !encodable)
         return false;
     for (const std::string &s : d->speller->suggest(bytes.toStdString()))
-        suggestions->append(decodeText(d->codec, s.data(), qsizetype(s.size())));
+        suggestions->append(decodeText(kind, d->codec, s.data(), qsizetype(s.size())));
     return false;
 }

@@ -63,6 +63,7 @@ private:
     std::unique_ptr<MyThes> m_thes;
     QString m_encodingName;
     QByteArray m_codecName;
+    int m_codecKind = 0;
     QString m_idxPath;
 };
 

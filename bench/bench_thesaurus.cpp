@@ -1,0 +1,178 @@
+// Figures of the thesaurus engine over the installed en_US thesaurus:
+//  (a) raw MyThes lookups per second on a fixed list of 2000 words,
+//  (b) TSpellCheck::GetSynonyms per second on the same list, cold and warm
+//      cache,
+//  (c) the engine part of GO at Alpha 3 for "chromatic cut good": lookups,
+//      time, peak resident memory.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
+#include <cstdio>
+#include <mythes.hxx>
+
+#include "thesaurus/language_table.h"
+#include "thesaurus/spell_check.h"
+#include "thesaurus/word_list_generator.h"
+#include "thesaurus/word_source.h"
+
+namespace {
+
+const QString kFolder = QStringLiteral("/usr/share/mythes");
+const QString kIdx = kFolder + QStringLiteral("/th_en_US_v2.idx");
+const QString kDat = kFolder + QStringLiteral("/th_en_US_v2.dat");
+
+// A fixed list: the synonyms reached from everyday seed words (what GO
+// looks up), topped up with every 50th plain headword of the index, 2000
+// words in all.
+QStringList wordList(TSpellCheck &sc)
+{
+    const QStringList seeds = {"good", "house", "run", "make", "cut", "light", "time", "way",
+                               "hand", "play", "set", "turn", "break", "call", "work", "water"};
+    QStringList out;
+    QSet<QString> seen;
+    auto add = [&](const QString &w) {
+        if (out.size() < 2000 && !seen.contains(w)) {
+            seen.insert(w);
+            out << w;
+        }
+    };
+    QStringList syn;
+    for (const QString &s : seeds) {
+        add(s);
+        sc.GetSynonyms(s, syn);
+        for (const QString &w : std::as_const(syn))
+            add(w);
+    }
+    QFile idx(kIdx);
+    if (idx.open(QIODevice::ReadOnly)) {
+        idx.readLine();
+        idx.readLine();
+        int n = 0;
+        while (!idx.atEnd() && out.size() < 2000) {
+            const QString line = QString::fromUtf8(idx.readLine()).trimmed();
+            const QString w = line.section(QLatin1Char('|'), 0, 0);
+            if (n++ % 50 == 0 && !w.isEmpty() && w.at(0).isLower())
+                add(w);
+        }
+    }
+    sc.wordSource().clearCache();
+    return out;
+}
+
+qint64 peakRssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+double perSecond(qint64 count, qint64 nsecs) { return nsecs > 0 ? count * 1e9 / double(nsecs) : 0; }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (!QFileInfo::exists(kIdx) || !QFileInfo::exists(kDat)) {
+        std::printf("bench_thesaurus: %s is not installed; nothing measured\n", qPrintable(kIdx));
+        return 0;
+    }
+    constexpr int kPasses = 5;
+
+    // Loading: the structural check plus MyThes reading the index.
+    WordSourceOptions o;
+    o.thesaurusFolders = {kFolder};
+    o.dictionaryFolders = {QStringLiteral("/usr/share/hunspell")};
+    QElapsedTimer t;
+    t.start();
+    QString error;
+    const bool sound = ThesaurusFile::check(kIdx, kDat, &error);
+    const qint64 checkNs = t.nsecsElapsed();
+    TSpellCheck sc(nullptr, o);
+    t.restart();
+    const bool loaded = sc.hasThesaurus(langs::wdEnglishUS);
+    const qint64 loadNs = t.nsecsElapsed();
+    std::printf("load: check %.1f ms (%s), check + MyThes index %.1f ms\n", checkNs / 1e6,
+                sound ? "sound" : qPrintable(error), loadNs / 1e6);
+    if (!loaded)
+        return 1;
+
+    const QStringList words = wordList(sc);
+    std::vector<QByteArray> encoded;
+    for (const QString &w : words)
+        encoded.push_back(w.toUtf8());
+
+    // (a) raw MyThes
+    MyThes raw(QFile::encodeName(kIdx).constData(), QFile::encodeName(kDat).constData());
+    qint64 bestRaw = -1;
+    qint64 rawFound = 0;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        rawFound = 0;
+        t.restart();
+        for (const QByteArray &w : encoded) {
+            mentry *pme = nullptr;
+            const int n = raw.Lookup(w.constData(), int(w.size()), &pme);
+            if (n > 0)
+                ++rawFound;
+            raw.CleanUpAfterLookup(&pme, n);
+        }
+        const qint64 ns = t.nsecsElapsed();
+        bestRaw = bestRaw < 0 ? ns : std::min(bestRaw, ns);
+    }
+
+    // (b) GetSynonyms, cold (each pass on an emptied cache) and warm
+    qint64 bestCold = -1, bestWarm = -1;
+    qint64 found = 0;
+    QStringList syn;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        sc.wordSource().clearCache();
+        found = 0;
+        t.restart();
+        for (const QString &w : words)
+            found += sc.GetSynonyms(w, syn) ? 1 : 0;
+        const qint64 cold = t.nsecsElapsed();
+        t.restart();
+        for (const QString &w : words)
+            sc.GetSynonyms(w, syn);
+        const qint64 warm = t.nsecsElapsed();
+        bestCold = bestCold < 0 ? cold : std::min(bestCold, cold);
+        bestWarm = bestWarm < 0 ? warm : std::min(bestWarm, warm);
+    }
+    const double a = perSecond(words.size(), bestRaw);
+    const double bCold = perSecond(words.size(), bestCold);
+    const double bWarm = perSecond(words.size(), bestWarm);
+    std::printf("word list: %lld words, %lld found by MyThes, %lld by GetSynonyms (lower-case retry)\n",
+                qint64(words.size()), rawFound, found);
+    std::printf("(a) raw MyThes:              %10.0f lookups/s\n", a);
+    std::printf("(b) GetSynonyms cold cache:  %10.0f lookups/s  ratio b/a %.2f\n", bCold, bCold / a);
+    std::printf("(b) GetSynonyms warm cache:  %10.0f lookups/s  ratio b/a %.2f\n", bWarm, bWarm / a);
+
+    // (c) GO at Alpha 3
+    WordListGenerator gen(sc);
+    GoRequest request;
+    request.phrase = QStringLiteral("chromatic cut good");
+    request.thesaurusPosition = langs::listPositionOfEnumerator(langs::wdEnglishUS);
+    GoHooks hooks;
+    hooks.level = [] { return 2; };
+    int words2 = 0;
+    hooks.columnCompleted = [&words2](const QList<ColumnWord> &w) { words2 += int(w.size()); };
+    for (const char *label : {"cold cache", "warm cache"}) {
+        if (QByteArray(label) == "cold cache")
+            sc.wordSource().clearCache();
+        words2 = 0;
+        t.restart();
+        const GoOutcome out = gen.run(request, hooks);
+        const qint64 ns = t.nsecsElapsed();
+        std::printf("(c) GO Alpha 3 \"chromatic cut good\", %s: %d columns, %d words, %d lookups, %.1f ms\n",
+                    label, out.columns, words2, out.lookups, ns / 1e6);
+    }
+    std::printf("peak RSS (VmHWM): %.1f MB\n", peakRssKb() / 1024.0);
+    return 0;
+}
