@@ -9,6 +9,7 @@
 #include "editor/ui/text_processor_window.h"
 #include "support/test_env.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -164,6 +165,7 @@ private slots:
     void barsLayout_data();
     void barsLayout();
     void printWritesWholeDocument();
+    void zoomScalesTheViewOnly();
 };
 
 void TestTextProcessorWindow::initTestCase()
@@ -710,6 +712,24 @@ void TestTextProcessorWindow::printWritesWholeDocument()
                                               .match(QString::fromLatin1(out));
     QVERIFY(pages.hasMatch());
     QVERIFY2(pages.captured(1).toInt() >= 2, "200 lines take more than one page");
+}
+
+void TestTextProcessorWindow::zoomScalesTheViewOnly()
+{
+    auto env = makeEnv();
+    Window w(env->paths, false);
+    EditorControl *e = w.editor();
+    e->setPlainText(QStringLiteral("line\n").repeated(20));
+    w->OpenFile(QString()); // cancelled: nothing changes
+    const QByteArray before = rtf::write(e->document());
+    const double natural = e->document()->documentLayout()->documentSize().height();
+    e->setZoom(200);
+    QCOMPARE(e->zoom(), 200);
+    const double zoomed = e->document()->documentLayout()->documentSize().height();
+    QVERIFY2(zoomed > natural * 1.6, qPrintable(QStringLiteral("%1 -> %2").arg(natural).arg(zoomed)));
+    QCOMPARE(rtf::write(e->document()), before); // the document itself is untouched
+    e->setZoom(100);
+    QCOMPARE(e->document()->documentLayout()->documentSize().height(), natural);
 }
 
 QTEST_MAIN(TestTextProcessorWindow)

@@ -519,7 +519,7 @@ void TTextProcessorForm::OpenFile(const QString &fileName)
         if (openFileHook) {
             path = openFileHook();
         } else {
-            QFileDialog dialog(this, QString(), FPaths.dataFolder(), rtfFilter());
+            QFileDialog dialog(this, QStringLiteral("Open"), FPaths.dataFolder(), rtfFilter());
             dialog.setObjectName(QStringLiteral("OpenDialog"));
             dialog.setOption(QFileDialog::DontUseNativeDialog);
             dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -555,7 +555,7 @@ bool TTextProcessorForm::SaveFile(bool saveAs)
         if (saveFileHook) {
             path = saveFileHook(suggested);
         } else {
-            QFileDialog dialog(this, QString(), FPaths.dataFolder(), rtfFilter());
+            QFileDialog dialog(this, QStringLiteral("Save As"), FPaths.dataFolder(), rtfFilter());
             dialog.setObjectName(QStringLiteral("SaveDialog"));
             dialog.setOption(QFileDialog::DontUseNativeDialog);
             dialog.setAcceptMode(QFileDialog::AcceptSave);
