@@ -107,6 +107,18 @@ QByteArray parameter(const QByteArray &contentType, const QByteArray &name)
     return QByteArray();
 }
 
+QByteArray noProxyList()
+{
+    QByteArray list = qgetenv("no_proxy");
+    if (list.isEmpty())
+        list = qgetenv("NO_PROXY");
+    if (list.trimmed() == "*")
+        return list.trimmed();
+    if (!list.trimmed().isEmpty())
+        list = list.trimmed() + ',';
+    return list + "127.0.0.1,localhost,::1";
+}
+
 } // namespace
 
 QByteArray Response::mediaType() const
@@ -172,6 +184,9 @@ Response perform(const Request &request)
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    // Proxies from the environment are honoured, but never for this machine.
+    const QByteArray noProxy = noProxyList();
+    curl_easy_setopt(h, CURLOPT_NOPROXY, noProxy.constData());
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &writeBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);

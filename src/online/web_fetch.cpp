@@ -28,21 +28,27 @@ QString GetText(const QString &url)
     return result;
 }
 
-bool CheckInternetConnection()
+bool webfetch::anyConnectedInterface(const struct ifaddrs *list)
 {
-    ifaddrs *list = nullptr;
-    if (::getifaddrs(&list) != 0)
-        return false;
-    bool connected = false;
-    for (const ifaddrs *a = list; a && !connected; a = a->ifa_next) {
+    for (const ifaddrs *a = list; a; a = a->ifa_next) {
         if (!a->ifa_addr)
             continue;
         const int family = a->ifa_addr->sa_family;
         if (family != AF_INET && family != AF_INET6)
             continue;
         const unsigned flags = a->ifa_flags;
-        connected = (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
+        if ((flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK))
+            return true;
     }
+    return false;
+}
+
+bool CheckInternetConnection()
+{
+    ifaddrs *list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return false;
+    const bool connected = webfetch::anyConnectedInterface(list);
     ::freeifaddrs(list);
     return connected;
 }

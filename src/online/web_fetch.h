@@ -10,3 +10,9 @@ QString GetText(const QString &url);
 // True when some network interface other than loopback is up and running
 // with an address.  Sends no traffic.
 bool CheckInternetConnection();
+
+struct ifaddrs;
+namespace webfetch {
+// The test behind CheckInternetConnection, on a given interface list.
+bool anyConnectedInterface(const struct ifaddrs *list);
+}

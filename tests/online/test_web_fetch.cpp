@@ -8,6 +8,11 @@
 #include <chrono>
 #include <thread>
 
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 namespace {
 
 // One server with the routes every GetText case needs.
@@ -72,6 +77,9 @@ private slots:
     void decodeBody();
     void urlEncode_data();
     void urlEncode();
+    void loopbackBypassesProxy();
+    void connectionTest_data();
+    void connectionTest();
 };
 
 void TestWebFetch::loopbackServerRecordsRequests()
@@ -319,6 +327,57 @@ void TestWebFetch::urlEncode()
     QFETCH(QString, value);
     QFETCH(QByteArray, expected);
     QCOMPARE(http::urlEncode(value), expected);
+}
+
+void TestWebFetch::loopbackBypassesProxy()
+{
+    LoopbackServer srv;
+    addRoutes(srv.server());
+    srv.start();
+    const QByteArray proxy = QStringLiteral("http://127.0.0.2:%1").arg(unusedPort()).toLatin1();
+    qputenv("http_proxy", proxy);
+    qputenv("no_proxy", "example.invalid");
+    const QString text = GetText(srv.baseUrl() + "/ok");
+    qunsetenv("http_proxy");
+    qunsetenv("no_proxy");
+    QCOMPARE(text, QStringLiteral("hello"));
+}
+
+void TestWebFetch::connectionTest_data()
+{
+    // Each row: interfaces as "family:flags" (family 4, 6 or 0 for a
+    // link-layer entry; flags u = up, r = running, l = loopback).
+    QTest::addColumn<QStringList>("interfaces");
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("none") << QStringList{} << false;
+    QTest::newRow("loopback only") << QStringList{"4:url", "6:url"} << false;
+    QTest::newRow("ethernet up and running") << QStringList{"4:url", "4:ur"} << true;
+    QTest::newRow("IPv6 only") << QStringList{"6:ur"} << true;
+    QTest::newRow("cable out") << QStringList{"4:url", "4:u"} << false;
+    QTest::newRow("adapter disabled") << QStringList{"4:r"} << false;
+    QTest::newRow("link without address") << QStringList{"0:ur", "4:url"} << false;
+}
+
+void TestWebFetch::connectionTest()
+{
+    QFETCH(QStringList, interfaces);
+    QFETCH(bool, connected);
+    std::vector<ifaddrs> list(interfaces.size());
+    std::vector<sockaddr_storage> addrs(interfaces.size());
+    for (qsizetype i = 0; i < interfaces.size(); ++i) {
+        const QStringList parts = interfaces.at(i).split(':');
+        ifaddrs &a = list[i];
+        a = ifaddrs{};
+        addrs[i] = sockaddr_storage{};
+        const int fam = parts.at(0).toInt();
+        addrs[i].ss_family = fam == 4 ? AF_INET : fam == 6 ? AF_INET6 : AF_PACKET;
+        a.ifa_addr = reinterpret_cast<sockaddr *>(&addrs[i]);
+        const QString flags = parts.at(1);
+        a.ifa_flags = (flags.contains('u') ? IFF_UP : 0) | (flags.contains('r') ? IFF_RUNNING : 0)
+                      | (flags.contains('l') ? IFF_LOOPBACK : 0);
+        a.ifa_next = i + 1 < interfaces.size() ? &list[i + 1] : nullptr;
+    }
+    QCOMPARE(webfetch::anyConnectedInterface(list.empty() ? nullptr : &list[0]), connected);
 }
 
 QTEST_GUILESS_MAIN(TestWebFetch)
