@@ -1,0 +1,106 @@
+#include "thesaurus/spell_check.h"
+#include "thesaurus/spelling_checks.h"
+#include "test_env.h"
+
+#include <QtTest>
+
+namespace {
+WordSourceOptions fixture()
+{
+    WordSourceOptions o;
+    o.thesaurusFolders = {testenv::dataDir() + "/spelling"};
+    o.dictionaryFolders = {testenv::dataDir() + "/spelling"};
+    return o;
+}
+} // namespace
+
+class TestSpellingChecks : public QObject
+{
+    Q_OBJECT
+private slots:
+    void userCorrections_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("fixes"); // "wrong=right" pairs the handler applies
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("changed");
+        QTest::newRow("two corrections counted")
+            << "helo wrld" << QStringList{"helo=hello", "wrld=world"} << "hello world" << 2;
+        QTest::newRow("unchanged word not counted") << "helo" << QStringList{} << "helo" << 0;
+        QTest::newRow("accented and apostrophe words are whole words")
+            << "café don't catt" << QStringList{"catt=cat"} << "café don't cat" << 1;
+        QTest::newRow("longer correction moves on after it")
+            << "ct ct" << QStringList{"ct=cat"} << "cat cat" << 2;
+        QTest::newRow("no letters at all") << "123 ..." << QStringList{} << "123 ..." << 0;
+    }
+    void userCorrections()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, fixes);
+        QFETCH(QString, expected);
+        QFETCH(int, changed);
+
+        TSpellCheck provider(nullptr, fixture());
+        QVERIFY(provider.Active());
+        QHash<QString, QString> table;
+        for (const QString &f : fixes)
+            table.insert(f.section('=', 0, 0), f.section('=', 1));
+        QStringList after;
+        spelling::TextCheckHooks hooks;
+        hooks.correct = [&](const QString &word, const QStringList &) -> std::optional<QString> {
+            return table.value(word, word); // the user's handler: unchanged unless it knows better
+        };
+        hooks.afterCorrection = [&](const QString &w, const QString &c) { after << w + "->" + c; };
+        QCOMPARE(spelling::checkText(provider, text, spelling::LetterSet{}, hooks), changed);
+        QCOMPARE(text, expected);
+        QCOMPARE(after.size(), changed);
+    }
+
+    void ignoreLeavesTheWord()
+    {
+        TSpellCheck provider(nullptr, fixture());
+        QString text = "helo world";
+        QStringList seen;
+        spelling::TextCheckHooks hooks;
+        hooks.beforeCorrection = [&](const QString &w, const QStringList &) { seen << w; };
+        hooks.correct = [](const QString &, const QStringList &) { return std::optional<QString>(); };
+        QCOMPARE(spelling::checkText(provider, text, spelling::LetterSet{}, hooks), 0);
+        QCOMPARE(text, QStringLiteral("helo world"));
+        QCOMPARE(seen, QStringList{"helo"});
+    }
+
+    void asciiLetterSetSplitsAccentedWords()
+    {
+        TSpellCheck provider(nullptr, fixture());
+        QString text = "café";
+        QStringList seen;
+        spelling::TextCheckHooks hooks;
+        hooks.beforeCorrection = [&](const QString &w, const QStringList &) { seen << w; };
+        spelling::checkText(provider, text, spelling::LetterSet::asciiLetters(), hooks);
+        QCOMPARE(seen, QStringList{"caf"});
+    }
+
+    void anagrams_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("checked");
+        QTest::newRow("abc order") << "tac" << QStringList{"act", "cat"} << 6;
+        QTest::newRow("doubled letter listed once") << "eeb" << QStringList{"bee"} << 6;
+        QTest::newRow("capitals searched in lower case") << "CAT" << QStringList{"cat", "act"} << 6;
+    }
+    void anagrams()
+    {
+        QFETCH(QString, input);
+        QFETCH(QStringList, expected);
+        QFETCH(int, checked);
+        TSpellCheck provider(nullptr, fixture());
+        const auto r = spelling::anagrams(provider, input);
+        QCOMPARE(r.anagrams, expected);
+        QCOMPARE(r.checked, checked);
+        QCOMPARE(r.found, int(expected.size()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSpellingChecks)
+#include "test_spelling_checks.moc"
