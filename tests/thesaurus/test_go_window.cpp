@@ -540,6 +540,24 @@ private slots:
         form->btn4->click();
         QCOMPARE(form->aFont.pointSize(), 17);
     }
+
+    // Last: the window goes.
+    void closingWhileGoRunsWaitsForGo()
+    {
+        bool closeTried = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            closeTried = true;
+            form->close();
+        });
+        go(QStringLiteral("cut good"), 1);
+        QVERIFY(closeTried);
+        QVERIFY(!form->goRunning);
+        // GO stopped early: the cancel flag was raised by the close request.
+        QVERIFY(form->CancelTag);
+        QVERIFY(!form->JvProgressDialog1->isVisible());
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 5000);
+    }
 };
 
 QTEST_MAIN(TestGoWindow)

@@ -287,6 +287,39 @@ private slots:
         QCOMPARE(capture.texts().size(), 1);
     }
 
+    void iconsOfIl2()
+    {
+        for (int i : {0, 1}) {
+            const QPixmap pixmap = il2Image(i).pixmap(16, 16);
+            QVERIFY(!pixmap.isNull());
+            QCOMPARE(pixmap.size(), QSize(16, 16));
+        }
+        QVERIFY(il2Image(2).isNull());
+    }
+
+    void clickOnTheCheckBoxTicksTheWord()
+    {
+        WordListView list;
+        list.resize(150, 200);
+        list.words()->addWords({{"a", 0, false}, {"b", 1, false}});
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QStyleOptionViewItem option;
+        option.initFrom(list.viewport());
+        option.rect = list.visualRect(list.words()->index(1));
+        option.features = QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, box.center());
+        QVERIFY(list.words()->isChecked(1));
+        QVERIFY(!list.words()->isChecked(0));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, box.center());
+        QVERIFY(!list.words()->isChecked(1));
+        // The space key ticks the current word.
+        list.setCurrentIndex(list.words()->index(0));
+        QTest::keyClick(list.viewport(), Qt::Key_Space);
+        QVERIFY(list.words()->isChecked(0));
+    }
+
     void itemUnderPointAndBelowTheLast()
     {
         WordListView list;
