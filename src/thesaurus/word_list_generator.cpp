@@ -58,11 +58,20 @@ private:
 class Ending
 {
 public:
-    Ending(TSpellCheck &provider, const GoHooks &hooks, int restorePosition)
-        : m_provider(provider), m_hooks(hooks), m_position(restorePosition) {}
+    Ending(TSpellCheck &provider, const GoHooks &hooks, std::function<int()> shownPosition)
+        : m_provider(provider), m_hooks(hooks), m_shownPosition(std::move(shownPosition)) {}
     ~Ending()
     {
-        m_provider.SetLanguage(langs::enumeratorOfListPosition(m_position));
+        // The position read for the last piece, or the one cbb2 shows now.
+        int position = m_position;
+        if (!m_positionRead) {
+            try {
+                position = m_shownPosition();
+            } catch (...) {
+                position = -1;
+            }
+        }
+        m_provider.SetLanguage(langs::enumeratorOfListPosition(position));
         try {
             if (m_hooks.finished)
                 m_hooks.finished();
@@ -70,7 +79,11 @@ public:
             // An ending that fails must not mask the error that got us here.
         }
     }
-    void setPosition(int p) { m_position = p; }
+    void setPosition(int p)
+    {
+        m_position = p;
+        m_positionRead = true;
+    }
 
     Ending(const Ending &) = delete;
     Ending &operator=(const Ending &) = delete;
@@ -78,7 +91,9 @@ public:
 private:
     TSpellCheck &m_provider;
     const GoHooks &m_hooks;
-    int m_position;
+    std::function<int()> m_shownPosition;
+    int m_position = -1;
+    bool m_positionRead = false;
 };
 
 } // namespace
@@ -134,7 +149,10 @@ int WordListGenerator::routerListPosition(const QString &code)
 GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
 {
     GoOutcome outcome;
-    Ending ending(m_provider, hooks, request.thesaurusPosition);
+    auto shownPosition = [&hooks, &request]() {
+        return hooks.thesaurusPosition ? hooks.thesaurusPosition() : request.thesaurusPosition;
+    };
+    Ending ending(m_provider, hooks, shownPosition);
 
     if (request.phrase.isEmpty()) {
         outcome.message = kEmptyPhrase;
@@ -161,7 +179,7 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
 
     // Missing data is reported instead of an empty result area.  With the
     // router the words are looked up in the target language.
-    int checkPosition = request.thesaurusPosition;
+    int checkPosition = shownPosition();
     if (request.router) {
         const int k = routerListPosition(request.routerTo);
         if (k >= 0)
@@ -196,7 +214,7 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
                 hooks.columnStarted(c, captionText(piece));
             columnOpen = true;
 
-            const int p = request.thesaurusPosition;
+            const int p = shownPosition();
             ending.setPosition(p);
             m_provider.SetLanguage(langs::enumeratorOfListPosition(p));
 

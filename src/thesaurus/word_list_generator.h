@@ -29,6 +29,9 @@ struct GoHooks
     std::function<void()> resetCancel;           // CancelTag := false
     std::function<bool()> cancelled;             // CancelTag, polled before each first-level word
     std::function<int()> level;                  // cbb1 position (-1 typed text, 0, 1, 2), re-read per first-level word
+    // cbb2 position, read for every piece and at an ending before the first
+    // piece; without this hook request.thesaurusPosition stands for it.
+    std::function<int()> thesaurusPosition;
     std::function<void(int maximum)> progressStart; // text "Generating word lists", cancel hidden, maximum, show
     std::function<void(const QString &)> progressText;
     std::function<void(int)> progressPosition;

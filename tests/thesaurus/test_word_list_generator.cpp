@@ -124,6 +124,7 @@ private slots:
     void cancelStopsFilling();
     void languageRestored();
     void languageRestoredWhenTranslateThrows();
+    void languageReadPerPiece();
     void router();
     void routerEmptyTarget();
     void missingThesaurusIsReported();
@@ -382,6 +383,30 @@ void TestWordListGenerator::languageRestoredWhenTranslateThrows()
     QCOMPARE(w.columns.size(), 1);
     QCOMPARE(w.columns[0].caption, QString("  Haus"));
     QVERIFY(!w.pendingOpen);
+}
+
+void TestWordListGenerator::languageReadPerPiece()
+{
+    // The user picks German while GO runs: the next piece is looked up in
+    // German, and the language of that last read stays after GO.
+    TSpellCheck sc(nullptr, fixtureOptions());
+    WordListGenerator gen(sc);
+    Window w;
+    GoHooks h = w.hooks();
+    QList<int> positions = {kEnglishUS, kEnglishUS, kGerman};  // check, piece 1, piece 2
+    h.thesaurusPosition = [&positions] { return positions.size() > 1 ? positions.takeFirst() : positions.first(); };
+    const GoOutcome out = gen.run(request("house Haus", kFrench), h);
+    QCOMPARE(out.message, QString());
+    QCOMPARE(w.columns.size(), 2);
+    QCOMPARE(texts(w.columns[0].words), (QStringList{"home", "dwelling"}));
+    QCOMPARE(texts(w.columns[1].words).first(), QStringLiteral("Gebäude"));
+    QCOMPARE(sc.Language(), int(langs::wdGerman));
+
+    // Ending before the first piece: the position shown at that moment.
+    positions = {kGerman};
+    sc.SetLanguage(langs::wdDanish);
+    gen.run(request(""), h);
+    QCOMPARE(sc.Language(), int(langs::wdGerman));
 }
 
 void TestWordListGenerator::router()
