@@ -719,8 +719,9 @@ void TestTextProcessorWindow::zoomScalesTheViewOnly()
     auto env = makeEnv();
     Window w(env->paths, false);
     EditorControl *e = w.editor();
-    e->setPlainText(QStringLiteral("line\n").repeated(20));
-    w->OpenFile(QString()); // cancelled: nothing changes
+    const QString doc = env->prog(QStringLiteral("lines.txt"));
+    writeFile(doc, QByteArray("line\n").repeated(20));
+    w->OpenFile(doc);
     const QByteArray before = rtf::write(e->document());
     const double natural = e->document()->documentLayout()->documentSize().height();
     e->setZoom(200);
@@ -728,6 +729,8 @@ void TestTextProcessorWindow::zoomScalesTheViewOnly()
     const double zoomed = e->document()->documentLayout()->documentSize().height();
     QVERIFY2(zoomed > natural * 1.6, qPrintable(QStringLiteral("%1 -> %2").arg(natural).arg(zoomed)));
     QCOMPARE(rtf::write(e->document()), before); // the document itself is untouched
+    QVERIFY(!w->isModified());
+    QVERIFY(!e->canUndo());
     e->setZoom(100);
     QCOMPARE(e->document()->documentLayout()->documentSize().height(), natural);
 }

@@ -5,6 +5,8 @@
 #include <QVector>
 #include <functional>
 
+#include "editor/undo_controller.h"
+
 class QMimeData;
 
 // The rich-text control of the editor window (objectName "Editor").
@@ -19,7 +21,7 @@ class QMimeData;
 // It also keeps, in step with its document's undo stack, the kind of every
 // undoable edit (UndoKind), because QTextDocument does not say what its next
 // undo step would reverse.
-class EditorControl : public QTextEdit
+class EditorControl : public QTextEdit, public UndoTarget
 {
     Q_OBJECT
 public:
@@ -96,11 +98,12 @@ public:
     int find(const QString &text, int start, int length, bool wholeWord, bool matchCase) const;
 
     // --- undo record -----------------------------------------------------------
-    int nextUndoKind() const; // what the next undo would reverse; 0 when none
-    bool canUndo() const;
-    bool canRedo() const;
-    void undo();
-    void redo();
+    int nextUndoKind() const override; // what the next undo would reverse; 0 when none
+    bool canUndo() const override;
+    bool canRedo() const override;
+    void undo() override;
+    void redo() override;
+    int selectionLength() const override { return selLength(); }
     void clearUndoHistory(); // forgets undo and redo steps (not user edits)
 
     // Called at a drop with the dropped data before the control imports it;
