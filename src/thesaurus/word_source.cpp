@@ -134,6 +134,8 @@ Codec codecOf(const QByteArray &name)
 // converters ("MICROSOFT-CP1251" -> "CP1251").
 QByteArray normalisedCodecName(QByteArray name)
 {
+    if (name.startsWith("\xEF\xBB\xBF")) // a byte-order mark before the name
+        name = name.mid(3);
     name = name.trimmed();
     if (name.toUpper().startsWith("MICROSOFT-"))
         name = name.mid(10);
@@ -484,6 +486,24 @@ std::vector<const WordDataFile *> candidatesFor(const std::vector<WordDataFile> 
     return exact;
 }
 
+// Hunspell sizes its word table from the count on the first line of the
+// .dic file: a count the file cannot hold would make it claim gigabytes.
+bool dictionaryLooksSound(const QString &dicPath, const QString &affPath)
+{
+    const QFileInfo dic(dicPath);
+    if (dic.size() <= 0 || QFileInfo(affPath).size() <= 0)
+        return false;
+    QFile f(dicPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray first = f.readLine(256).trimmed();
+    if (first.startsWith("\xEF\xBB\xBF"))
+        first = first.mid(3);
+    bool ok = false;
+    const qint64 count = leadingNumber(first.constData(), first.constData() + first.size(), &ok);
+    return ok && count >= 0 && count <= dic.size();
+}
+
 } // namespace
 
 WordSource::WordSource(const QStringList &thesaurusFolders, const QStringList &dictionaryFolders)
@@ -591,7 +611,7 @@ WordSource::LoadedDictionary *WordSource::loadedDictionary(const QString &locale
         return it.value().get();
     std::shared_ptr<LoadedDictionary> result;
     for (const WordDataFile *f : candidatesFor(m_dictionaries, locale)) {
-        if (QFileInfo(f->path).size() <= 0 || QFileInfo(f->partner).size() <= 0)
+        if (!dictionaryLooksSound(f->path, f->partner))
             continue;
         auto d = std::make_shared<LoadedDictionary>();
         d->speller = std::make_unique<Hunspell>(QFile::encodeName(f->partner).constData(),

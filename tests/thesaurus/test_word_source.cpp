@@ -81,6 +81,8 @@ private slots:
     void emptyFieldsInMeaningLine();
     void cacheGivesSameResult();
     void spelling();
+    void damagedDictionary();
+    void byteOrderMark();
     void realEnglishThesaurus();
     void realEnglishSpelling();
 };
@@ -331,6 +333,33 @@ void TestWordSource::spelling()
     sc.SetLanguage(langs::wdGerman);
     QVERIFY(!sc.CheckWordSpelling("Haus", &suggestions));
     QVERIFY(suggestions.isEmpty());
+}
+
+void TestWordSource::damagedDictionary()
+{
+    // A word count the file cannot hold: the dictionary is not used.
+    const QString dir = testenv::makeTempDir();
+    writeFile(dir + "/en_US.aff", "SET UTF-8\n");
+    writeFile(dir + "/en_US.dic", "999999999\nhouse\n");
+    WordSourceOptions o;
+    o.thesaurusFolders = {fixtureDir()};
+    o.dictionaryFolders = {dir};
+    TSpellCheck sc(nullptr, o);
+    QStringList suggestions;
+    QVERIFY(!sc.CheckWordSpelling("house", &suggestions));
+    QVERIFY(suggestions.isEmpty());
+}
+
+void TestWordSource::byteOrderMark()
+{
+    const QString dir = testenv::makeTempDir();
+    writeThesaurus(dir, "th_en_US_v2", "\xEF\xBB\xBFUTF-8\nbanana|1\n(noun)|fruit\n");
+    WordSourceOptions o;
+    o.thesaurusFolders = {dir};
+    TSpellCheck sc(nullptr, o);
+    QStringList out;
+    QVERIFY(sc.GetSynonyms("banana", out));
+    QCOMPARE(out, QStringList{"fruit"});
 }
 
 void TestWordSource::realEnglishThesaurus()
