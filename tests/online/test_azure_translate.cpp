@@ -261,8 +261,8 @@ private slots:
         Services services;
         {
             std::lock_guard<std::mutex> lock(services.mutex);
-            services.languagesBody = QStringLiteral("<ArrayOfstring><string>en</string><string>ça-Test</string>"
-                                                    "<string>de</string></ArrayOfstring>").toStdString();
+            services.languagesBody = QStringLiteral("<ArrayOfstring><string>en</string><string>ü-Test</string>"
+                                                    "<string>de</string><string>Ar</string></ArrayOfstring>").toStdString();
         }
         const QString cache = testenv::makeTempDir() + QStringLiteral("/cache/sub/languages.txt");
         TAzureTokenManager manager(nullptr, services.config());
@@ -275,7 +275,7 @@ private slots:
         }
         QFile file(cache);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QStringLiteral("ça-Test\r\nde\r\nen\r\n").toUtf8());
+        QCOMPARE(file.readAll(), QStringLiteral("Ar\r\nde\r\nen\r\nü-Test\r\n").toUtf8());
         file.close();
         QCOMPARE(services.languageRequests(), size_t(1));
 

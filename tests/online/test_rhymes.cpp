@@ -14,22 +14,22 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("no rhymes") << "[]" << QStringList();
         QTest::newRow("plain")
-            << R"([{"word":"hat","freq":24,"score":300,"flags":"bc","syllables":"1"},{"word":"bat","freq":22,"score":300,"flags":"bc","syllables":"1"}])"
+            << "[{\"word\":\"hat\",\"freq\":24,\"score\":300,\"flags\":\"bc\",\"syllables\":\"1\"},{\"word\":\"bat\",\"freq\":22,\"score\":300,\"flags\":\"bc\",\"syllables\":\"1\"}]"
             << QStringList{"hat", "bat"};
         QTest::newRow("service order and duplicates kept")
-            << R"([{"word":"zap"},{"word":"ant"},{"word":"zap"}])" << QStringList{"zap", "ant", "zap"};
-        QTest::newRow("several words") << R"([{"word":"top hat","score":1},{"word":"cat"}])"
+            << "[{\"word\":\"zap\"},{\"word\":\"ant\"},{\"word\":\"zap\"}]" << QStringList{"zap", "ant", "zap"};
+        QTest::newRow("several words") << "[{\"word\":\"top hat\",\"score\":1},{\"word\":\"cat\"}]"
                                        << QStringList{"top hat", "cat"};
-        QTest::newRow("escapes decoded") << R"([{"word":"caf\u00e9"},{"word":"m\u00fcde"},{"word":"\u00e0 la"}])"
+        QTest::newRow("escapes decoded") << "[{\"word\":\"caf\\u00e9\"},{\"word\":\"m\\u00fcde\"},{\"word\":\"\\u00e0 la\"}]"
                                          << QStringList{QStringLiteral("café"), QStringLiteral("müde"), QStringLiteral("à la")};
-        QTest::newRow("word not the first key") << R"([{"score":5,"word":"mat"}])" << QStringList{"mat"};
-        QTest::newRow("blank words skipped") << R"([{"word":""},{"word":"  "},{"word":"sat"}])" << QStringList{"sat"};
-        QTest::newRow("entries without a word") << R"([{"score":3},17,"x",{"word":5},{"word":"pat"}])"
+        QTest::newRow("word not the first key") << "[{\"score\":5,\"word\":\"mat\"}]" << QStringList{"mat"};
+        QTest::newRow("blank words skipped") << "[{\"word\":\"\"},{\"word\":\"  \"},{\"word\":\"sat\"}]" << QStringList{"sat"};
+        QTest::newRow("entries without a word") << "[{\"score\":3},17,\"x\",{\"word\":5},{\"word\":\"pat\"}]"
                                                 << QStringList{"pat"};
         QTest::newRow("whitespace around") << "\r\n [ {\"word\" : \"vat\" } ]\r\n" << QStringList{"vat"};
         QTest::newRow("error page") << "<html><body><h1>503 Service Unavailable</h1></body></html>" << QStringList();
-        QTest::newRow("error object") << R"({"error":"bad request"})" << QStringList();
-        QTest::newRow("truncated") << R"([{"word":"hat"},{"word":"ba)" << QStringList();
+        QTest::newRow("error object") << "{\"error\":\"bad request\"}" << QStringList();
+        QTest::newRow("truncated") << "[{\"word\":\"hat\"},{\"word\":\"ba" << QStringList();
         QTest::newRow("empty") << "" << QStringList();
     }
     void parse()
@@ -78,7 +78,7 @@ private slots:
         QFETCH(QString, lang);
         LoopbackServer server;
         server.server().Get("/talk", [](const httplib::Request &, httplib::Response &res) {
-            res.set_content(R"([{"word":"hat"}])", "application/json");
+            res.set_content("[{\"word\":\"hat\"}]", "application/json");
         });
         server.start();
 
