@@ -82,7 +82,7 @@ UpdateInfo parseUpdateInfo(const QString &iniText, const QVersionNumber &version
     if (version.isEmpty() || !readVersion(version, &published))
         return info;
     info.version = version.trimmed();
-    info.newer = QVersionNumber::compare(published, versionOfProgram.normalized()) > 0;
+    info.newer = QVersionNumber::compare(published.normalized(), versionOfProgram.normalized()) > 0;
     const QUrl link(url.trimmed(), QUrl::StrictMode);
     const QString scheme = link.scheme().toLower();
     if (link.isValid() && !link.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))

@@ -877,7 +877,7 @@ void TForm1::cbb3Change()
 
 void TForm1::JvSpeedButton1Click()
 {
-    auto *dialog = new UpdateDialog(this);
+    QDialog *dialog = makeUpdateDialog();
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (onUpdateDialog) {
         onUpdateDialog(dialog);
@@ -910,8 +910,8 @@ void TForm1::tmr2Timer()
 
 void TForm1::JvThreadTimer1Timer()
 {
-    // The update check: there is no update service yet, so the button does
-    // not blink.
+    // One shot: ask in the background whether a newer version is out; the
+    // answer switches the blinking of "UPDATE" (main_window_web.cpp).
     JvThreadTimer1->stop();
-    tmr2->stop();
+    startUpdateCheck();
 }

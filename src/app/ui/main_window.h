@@ -25,6 +25,9 @@ class QWidget;
 
 class ProgressDialog;
 class TAzureTokenManager;
+class HtmlView;
+class WebState;
+class QDialog;
 class RightPanelRow;
 
 // What the main window takes from outside; tests replace the parts that
@@ -229,6 +232,15 @@ public:
     // True while one of the banner views or the info view is still loading;
     // the closing step waits (processing events) until this is false.
     bool anyWebViewBusy() const;
+    // The information views (main_window_web.cpp): wb1 info, wb5..wb9 body,
+    // wb3/wb2/wb4 the banners of the Help, About and Contact tabs.
+    HtmlView *wb1 = nullptr, *wb2 = nullptr, *wb3 = nullptr, *wb4 = nullptr, *wb5 = nullptr,
+             *wb6 = nullptr, *wb7 = nullptr, *wb8 = nullptr, *wb9 = nullptr;
+    // The update check (main_window_web.cpp): runs in the background; tmr2
+    // blinks when a newer version is published.
+    void startUpdateCheck();
+    // The dialog of the "UPDATE" button.
+    QDialog *makeUpdateDialog();
 
     // ---- editor tabs: main_window_editor.cpp ----
     void pgc2Change();
@@ -279,4 +291,5 @@ private:
     bool m_closeAccepted = false;
     bool m_placementSaved = false;
     int m_styleIndex = -1;       // cbb3 item of the appearance in use (-1: none chosen)
+    WebState *m_web = nullptr;   // state of the information views and the update check
 };

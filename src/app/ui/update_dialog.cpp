@@ -1,28 +1,116 @@
 #include "app/ui/update_dialog.h"
 
 #include "app/system_language.h"
+#include "online/background_job.h"
 
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
-UpdateDialog::UpdateDialog(QWidget *parent) : QDialog(parent)
+#include <functional>
+
+namespace {
+std::function<void(const QUrl &)> &urlOpener()
+{
+    static std::function<void(const QUrl &)> opener;
+    return opener;
+}
+} // namespace
+
+UpdateDialog::UpdateDialog(QWidget *parent)
+    : QDialog(parent), m_jobs(std::make_unique<BackgroundJobs>(this))
 {
     setObjectName(QStringLiteral("UpdateDialog"));
     setWindowTitle(QStringLiteral("Ideaburst update"));
-    auto *label = new QLabel(this);
-    label->setObjectName(QStringLiteral("updateText"));
-    label->setWordWrap(true);
-    label->setText(QStringLiteral("You are running Ideaburst version %1.\n\n"
-                                  "Automatic updates are not available in this edition. "
-                                  "New versions are published on the project's home page; "
-                                  "install them with your package manager or by building "
-                                  "the new sources.")
-                       .arg(buildInfoText()));
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+    m_text = new QLabel(this);
+    m_text->setObjectName(QStringLiteral("updateText"));
+    m_text->setWordWrap(true);
+    m_text->setTextFormat(Qt::PlainText);
+
+    m_notes = new QLabel(this);
+    m_notes->setObjectName(QStringLiteral("updateNotes"));
+    m_notes->setWordWrap(true);
+    m_notes->setTextFormat(Qt::PlainText);
+    m_notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_notes->hide();
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    m_download = buttons->addButton(QStringLiteral("Open download page"), QDialogButtonBox::ActionRole);
+    m_download->setObjectName(QStringLiteral("downloadButton"));
+    m_download->hide();
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_download, &QPushButton::clicked, this, &UpdateDialog::openDownloadPage);
+
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(label);
+    layout->addWidget(m_text);
+    layout->addWidget(m_notes);
+    layout->addStretch(1);
     layout->addWidget(buttons);
-    setMinimumWidth(380);
+    setMinimumWidth(400);
+
+    showResult(UpdateInfo());
+}
+
+UpdateDialog::~UpdateDialog()
+{
+    m_jobs.reset(); // a check still under way no longer reports here
+}
+
+void UpdateDialog::setUrlOpener(std::function<void(const QUrl &)> opener)
+{
+    urlOpener() = std::move(opener);
+}
+
+QString UpdateDialog::text() const
+{
+    QString out = m_text->text();
+    if (m_notes->isVisibleTo(this))
+        out += QLatin1Char('\n') + m_notes->text();
+    return out;
+}
+
+void UpdateDialog::showResult(const UpdateInfo &info)
+{
+    m_checking = false;
+    m_info = info;
+    const QString installed = buildInfoText();
+    if (info.newer) {
+        m_text->setText(QStringLiteral("A newer version of Ideaburst is available: %1.\n"
+                                       "You are running version %2.")
+                            .arg(info.version, installed));
+    } else {
+        m_text->setText(QStringLiteral("No newer version of Ideaburst was found.\n"
+                                       "You are running version %1.")
+                            .arg(installed));
+    }
+    m_notes->setText(info.notes);
+    m_notes->setVisible(info.newer && !info.notes.isEmpty());
+    m_download->setVisible(info.newer && !info.url.isEmpty());
+    emit resultShown();
+}
+
+void UpdateDialog::check(const QString &updateUrl)
+{
+    m_checking = true;
+    m_text->setText(QStringLiteral("Checking for a newer version..."));
+    m_notes->hide();
+    m_download->hide();
+    const QVersionNumber version = programVersion();
+    m_jobs->run([updateUrl, version]() { return checkForUpdate(updateUrl, version); },
+                [this](UpdateInfo info) { showResult(info); });
+}
+
+void UpdateDialog::openDownloadPage()
+{
+    const QUrl url(m_info.url);
+    if (!url.isValid() || url.isEmpty())
+        return;
+    if (urlOpener())
+        urlOpener()(url);
+    else
+        QDesktopServices::openUrl(url);
 }

@@ -1,0 +1,85 @@
+#pragma once
+#include <QStringList>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class BackgroundJobs;
+
+// The program's view of an information page.  Navigate() returns at once:
+// a web address is fetched on a thread of its own and the page shows when
+// the reply is in; a local file is read directly.  Links clicked in a page
+// open in the desktop's browser.  When a page cannot be had, the local
+// pages given as fallbacks are tried in order (a cached copy, then the page
+// shipped with the program).
+class HtmlView : public QTextBrowser
+{
+    Q_OBJECT
+public:
+    explicit HtmlView(QWidget *parent = nullptr);
+    ~HtmlView() override;
+
+    // A web address (http, https) or a local file (path, "file:" address or
+    // ":/" resource).
+    void Navigate(const QString &target);
+    // True while a web page is being fetched.
+    bool Busy() const { return m_busy; }
+    // The HTML source of the page shown; empty when there is none.
+    QString Document() const { return m_source; }
+    // What was last navigated to.
+    QString address() const { return m_address; }
+    // True when the page shown is the one asked for (not a fallback), and
+    // false while nothing has loaded yet.
+    bool loadedOk() const { return m_loadedOk; }
+    // True when the page shown came from the web.
+    bool fromWeb() const { return m_fromWeb; }
+
+    // Local pages tried in order when a navigation fails.
+    void setFallbacks(const QStringList &localPages) { m_fallbacks = localPages; }
+    QStringList fallbacks() const { return m_fallbacks; }
+
+    // Replaces the page shown by `html` (after a clean-up of its source).
+    void setDocumentSource(const QString &html);
+
+    // Writes the page's source to `fileName` atomically; false (with the
+    // reason in `error`) when there is no page or the file cannot be written.
+    bool saveSource(const QString &fileName, QString *error = nullptr) const;
+
+    // The User-Agent and time-outs of the fetch (those of the web text fetch).
+    static const char *userAgent();
+
+    // Opens clicked links; tests replace it to see which address would open.
+    using LinkOpener = std::function<void(const QUrl &)>;
+    static void setLinkOpener(LinkOpener opener);
+
+signals:
+    // The navigation has ended: ok is false when a fallback (or nothing)
+    // is shown instead of the page asked for.
+    void loadFinished(bool ok);
+
+protected:
+    QVariant loadResource(int type, const QUrl &name) override;
+
+private:
+    struct Fetched
+    {
+        bool ok = false;
+        QString html;
+    };
+    void showPage(const QString &html, const QUrl &base, bool ok, bool fromWeb);
+    void fail();
+    void finishLater(bool ok);
+    void openLink(const QUrl &link);
+
+    std::unique_ptr<BackgroundJobs> m_jobs;
+    QString m_source;
+    QString m_address;
+    QUrl m_base;
+    QStringList m_fallbacks;
+    quint64 m_generation = 0;
+    bool m_busy = false;
+    bool m_loadedOk = false;
+    bool m_fromWeb = false;
+};

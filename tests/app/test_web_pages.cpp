@@ -1,0 +1,406 @@
+// The information pages of the main window: offline and online start, the
+// cache copies, the banner tabs, saving a page, the clean-up, the closing
+// wait and the update check.
+#include "app/app_error.h"
+#include "app/program_paths.h"
+#include "app/ui/main_window.h"
+#include "app/ui/messages.h"
+#include "app/ui/update_dialog.h"
+#include "online/ui/html_view.h"
+#include "support/loopback_server.h"
+#include "support/test_env.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+QByteArray pageFor(const std::string &path)
+{
+    return "<html><body><p>Served " + QByteArray::fromStdString(path) + "</p></body></html>";
+}
+
+// A program folder with its settings file pointing the services at `site`.
+ProgramPaths makePaths(const QString &site = QString())
+{
+    const QString root = testenv::makeTempDir();
+    ProgramPaths paths(root + QStringLiteral("/ideaburst"), root + QStringLiteral("/user"));
+    if (!site.isEmpty())
+        writeFile(paths.editorSettingsFile(),
+                  ("[Services]\r\nSiteURL=" + site + "\r\nUpdateURL=" + site + "/update.inf\r\nTokenURL=" + site
+                   + "/token\r\nTranslatorURL=" + site + "/tr\r\nRhymesURL=" + site + "/talk\r\nDictionaryURL=" + site
+                   + "\r\n")
+                      .toUtf8());
+    return paths;
+}
+
+std::unique_ptr<TForm1> makeWindow(const ProgramPaths &paths, bool online, const QString &language = QStringLiteral("de"))
+{
+    MainWindowOptions options;
+    options.isOnline = [online] { return online; };
+    options.userLanguageId = language;
+    options.systemLanguageName = QStringLiteral("German (Germany)");
+    return std::make_unique<TForm1>(paths, options);
+}
+
+bool waitIdle(TForm1 *w, int ms = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (HtmlView *v : {w->wb1, w->wb5, w->wb6, w->wb7, w->wb8, w->wb9, w->wb2, w->wb3, w->wb4}) {
+        while (v->Busy()) {
+            if (clock.elapsed() > ms)
+                return false;
+            QTest::qWait(20);
+        }
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// The pages of the maker's site on a loopback server; some can be made to
+// fail or to hang.
+struct Site
+{
+    LoopbackServer server;
+    std::atomic<int> failStatus{0};       // answer every page with this status
+    std::string failOnly;                 // ... or only this path
+    std::atomic<bool> release{false};     // ends a hanging page
+    std::string hangOn;                   // this path hangs until released (max 20 s)
+    QByteArray updateFile = "[Update]\nVersion=999.0.0.0\nURL=https://example.org/new\nNotes=New\n";
+
+    Site()
+    {
+        server.server().Get(R"(/l/.*)", [this](const httplib::Request &req, httplib::Response &res) {
+            if (req.path == hangOn)
+                for (int i = 0; i < 2000 && !release; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (failStatus || req.path == failOnly) {
+                res.status = failStatus ? int(failStatus) : 404;
+                res.set_content("<html><body>Error page</body></html>", "text/html");
+                return;
+            }
+            const QByteArray body = pageFor(req.path);
+            res.set_content(body.constData(), size_t(body.size()), "text/html");
+        });
+        server.server().Get("/update.inf", [this](const httplib::Request &, httplib::Response &res) {
+            res.set_content(updateFile.constData(), size_t(updateFile.size()), "text/plain");
+        });
+        server.start();
+    }
+    ~Site() { release = true; }
+    QStringList paths() const
+    {
+        QStringList out;
+        for (const auto &seen : server.requests())
+            out << QString::fromStdString(seen.path);
+        return out;
+    }
+};
+} // namespace
+
+class TestWebPages : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void viewsInTheirPlaces();
+    void offlineShowsCachedThenShipped();
+    void offlineBannersHidden();
+    void onlineLoadsAndCaches();
+    void failedLoadKeepsEarlierCopy();
+    void bannersReloadOnEveryShow();
+    void helpButtonLoadsHelpBanner();
+    void saveFailureIsReported();
+    void hideTagsOnALoadedPage();
+    void closingWaitsInOrder();
+    void closingWaitIsBounded();
+    void updateCheckSwitchesBlinking();
+    void updateButtonDialog();
+};
+
+void TestWebPages::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    for (const char *var : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        qunsetenv(var);
+}
+
+void TestWebPages::viewsInTheirPlaces()
+{
+    auto w = makeWindow(makePaths(), false);
+    const struct
+    {
+        HtmlView *view;
+        const char *name;
+        QWidget *slot;
+    } places[] = {{w->wb1, "wb1", w->wb1Slot}, {w->wb2, "wb2", w->wb2Slot}, {w->wb3, "wb3", w->wb3Slot},
+                  {w->wb4, "wb4", w->wb4Slot}, {w->wb5, "wb5", w->wb5Slot}, {w->wb6, "wb6", w->wb6Slot},
+                  {w->wb7, "wb7", w->wb7Slot}, {w->wb8, "wb8", w->wb8Slot}, {w->wb9, "wb9", w->wb9Slot}};
+    for (const auto &p : places) {
+        QVERIFY(p.view);
+        QCOMPARE(p.view->objectName(), QLatin1String(p.name));
+        QCOMPARE(p.view->parentWidget(), p.slot);
+        QCOMPARE(w->findChild<HtmlView *>(QLatin1String(p.name)), p.view);
+    }
+}
+
+void TestWebPages::offlineShowsCachedThenShipped()
+{
+    const ProgramPaths paths = makePaths();
+    const QString cache = paths.webCacheFolder();
+    writeFile(cache + QStringLiteral("/index.html"), "<html><body>Cached info</body></html>");
+    writeFile(cache + QStringLiteral("/mainabout.html"), "<html><body>Cached about</body></html>");
+    auto w = makeWindow(paths, false);
+    QVERIFY(w->wb1->toPlainText().contains(QStringLiteral("Cached info")));
+    QVERIFY(w->wb6->toPlainText().contains(QStringLiteral("Cached about")));
+    // Never cached: the pages shipped with the program.
+    QVERIFY(w->wb5->toPlainText().contains(QStringLiteral("How to use Ideaburst")));
+    QVERIFY(w->wb7->toPlainText().contains(QStringLiteral("Contact")));
+    QVERIFY(w->wb8->toPlainText().contains(QStringLiteral("Where files are kept")));
+    QVERIFY(w->wb9->toPlainText().contains(QStringLiteral("Support")));
+    // The banners are not loaded at creation.
+    QVERIFY(w->wb2->Document().isEmpty());
+    QVERIFY(w->wb3->Document().isEmpty());
+    QVERIFY(!QFile::exists(cache + QStringLiteral("/mainhelp.html"))); // nothing written offline
+}
+
+void TestWebPages::offlineBannersHidden()
+{
+    auto w = makeWindow(makePaths(), false);
+    QVERIFY(!w->wb3->isHidden());
+    w->pgc1->setCurrentWidget(w->ts2); // Help
+    QVERIFY(w->wb3->isHidden());
+    QVERIFY(!w->wb2->isHidden()); // About not shown yet
+    w->pgc1->setCurrentWidget(w->ts3);
+    QVERIFY(w->wb2->isHidden());
+    w->ts4Show();
+    QVERIFY(w->wb4->isHidden());
+}
+
+void TestWebPages::onlineLoadsAndCaches()
+{
+    Site site;
+    const ProgramPaths paths = makePaths(site.server.baseUrl());
+    auto w = makeWindow(paths, true, QStringLiteral("de"));
+    QVERIFY(w->wb1->Busy()); // requested, not waited for
+    QVERIFY(waitIdle(w.get()));
+    const QStringList seen = site.paths();
+    QCOMPARE(seen.size(), 6);
+    for (const char *p : {"/l/de/index.html", "/l/de/mainhelp.html", "/l/de/mainabout.html",
+                          "/l/de/maincontact.html", "/l/de/mainsettings.html", "/l/de/support.html"})
+        QVERIFY2(seen.contains(QLatin1String(p)), p);
+    QVERIFY(w->wb7->toPlainText().contains(QStringLiteral("Served /l/de/maincontact.html")));
+
+    const QString cache = paths.webCacheFolder();
+    QTRY_COMPARE(readAll(cache + QStringLiteral("/index.html")), pageFor("/l/de/index.html"));
+    for (const char *name : {"mainhelp", "mainabout", "maincontact", "mainsettings"})
+        QCOMPARE(readAll(cache + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".html")),
+                 pageFor(std::string("/l/de/") + name + ".html"));
+    QVERIFY(!QFile::exists(cache + QStringLiteral("/support.html")));
+    QCOMPARE(QDir(cache).entryList(QDir::Files | QDir::Hidden).size(), 5); // no leftovers
+    QVERIFY(w->JvThreadTimer1->isActive()); // the update check is on its way
+}
+
+void TestWebPages::failedLoadKeepsEarlierCopy()
+{
+    Site site;
+    site.failOnly = "/l/en/mainabout.html";
+    const ProgramPaths paths = makePaths(site.server.baseUrl());
+    const QString cache = paths.webCacheFolder();
+    const QByteArray good = "<html><body>Good old about</body></html>";
+    writeFile(cache + QStringLiteral("/mainabout.html"), good);
+    msg::Capture capture;
+    auto w = makeWindow(paths, true, QStringLiteral("en"));
+    QVERIFY(waitIdle(w.get()));
+    QCOMPARE(readAll(cache + QStringLiteral("/mainabout.html")), good);
+    QVERIFY(w->wb6->toPlainText().contains(QStringLiteral("Good old about")));
+    QVERIFY(w->wb5->toPlainText().contains(QStringLiteral("Served /l/en/mainhelp.html")));
+    QVERIFY(capture.messages.isEmpty());
+
+    // A site that answers nothing useful at all: the cached copies and the
+    // shipped pages stand in, and no copy is replaced.
+    site.failStatus = 500;
+    auto again = makeWindow(paths, true, QStringLiteral("en"));
+    QVERIFY(waitIdle(again.get()));
+    QVERIFY(again->wb5->toPlainText().contains(QStringLiteral("Served /l/en/mainhelp.html")));
+    QVERIFY(again->wb9->toPlainText().contains(QStringLiteral("Support")));
+    QCOMPARE(readAll(cache + QStringLiteral("/mainhelp.html")), pageFor("/l/en/mainhelp.html"));
+    QVERIFY(capture.messages.isEmpty());
+}
+
+void TestWebPages::bannersReloadOnEveryShow()
+{
+    Site site;
+    auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("fr"));
+    QVERIFY(waitIdle(w.get()));
+    const int before = int(site.paths().size());
+    w->pgc1->setCurrentWidget(w->ts3); // About
+    QVERIFY(waitIdle(w.get()));
+    QVERIFY(w->wb2->toPlainText().contains(QStringLiteral("Served /l/fr/about.html")));
+    QVERIFY(w->wb3->Document().isEmpty()); // Help untouched
+    w->pgc1->setCurrentWidget(w->ts1);
+    w->pgc1->setCurrentWidget(w->ts3);
+    w->pgc1->setCurrentWidget(w->ts4);
+    QVERIFY(waitIdle(w.get()));
+    const QStringList seen = site.paths().mid(before);
+    QCOMPARE(seen, (QStringList{"/l/fr/about.html", "/l/fr/about.html", "/l/fr/contact.html"}));
+    QVERIFY(!w->wb2->isHidden());
+}
+
+void TestWebPages::helpButtonLoadsHelpBanner()
+{
+    Site site;
+    auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("de"));
+    QVERIFY(waitIdle(w.get()));
+    w->btn7->click();
+    QVERIFY(waitIdle(w.get()));
+    QVERIFY(w->wb3->toPlainText().contains(QStringLiteral("Served /l/de/help.html")));
+}
+
+void TestWebPages::saveFailureIsReported()
+{
+    auto w = makeWindow(makePaths(), false);
+    msg::Capture capture;
+    const QString dir = testenv::makeTempDir();
+    writeFile(dir + QStringLiteral("/afile"), "x");
+    w->SaveHTMLSourceToFile(dir + QStringLiteral("/afile/sub/page.html"), w->wb1); // folder is a file
+    w->SaveHTMLSourceToFile(dir + QStringLiteral("/page.html"), w->wb2);           // no page
+    QCOMPARE(capture.messages.size(), 2);
+    QCOMPARE(capture.messages[0].text, QStringLiteral("Fail to save HTML source"));
+    QCOMPARE(capture.messages[0].title, QStringLiteral("Error"));
+
+    capture.clear();
+    w->SaveHTMLSourceToFile(dir + QStringLiteral("/page.html"), w->wb1);
+    QVERIFY(capture.messages.isEmpty());
+    QCOMPARE(QString::fromUtf8(readAll(dir + QStringLiteral("/page.html"))), w->wb1->Document());
+}
+
+void TestWebPages::hideTagsOnALoadedPage()
+{
+    const ProgramPaths paths = makePaths();
+    writeFile(paths.webCacheFolder() + QStringLiteral("/index.html"),
+              "<html><body><header>Site menu</header><div class=\"Banner\">Advert</div><p>Info text</p></body></html>");
+    auto w = makeWindow(paths, false);
+    QVERIFY(w->wb1->toPlainText().contains(QStringLiteral("Site menu")));
+    w->HideTagsByClass(w->wb1, QStringLiteral("banner"));
+    const QString shown = w->wb1->toPlainText();
+    QVERIFY(!shown.contains(QStringLiteral("Site menu")));
+    QVERIFY(!shown.contains(QStringLiteral("Advert")));
+    QVERIFY(shown.contains(QStringLiteral("Info text")));
+    QVERIFY(!w->wb1->Document().contains(QStringLiteral("Advert")));
+
+    try {
+        w->HideTagsByClass(w->wb2, QStringLiteral("x")); // nothing loaded
+        QFAIL("no error raised");
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Invalid HTML document"));
+    }
+}
+
+void TestWebPages::closingWaitsInOrder()
+{
+    Site site;
+    site.hangOn = "/l/en/about.html";
+    auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("en"));
+    QVERIFY(waitIdle(w.get()));
+    QVERIFY(!w->anyWebViewBusy());
+    w->ts3Show(); // About banner, hanging
+    w->ts2Show(); // Help banner, quick
+    QVERIFY(w->wb2->Busy());
+    QVERIFY(w->anyWebViewBusy());
+    QTRY_VERIFY(!w->wb3->Busy());
+    QVERIFY(w->anyWebViewBusy()); // wb2 still holds the closing
+    site.release = true;
+    QTRY_VERIFY(!w->anyWebViewBusy());
+    QVERIFY(w->wb2->toPlainText().contains(QStringLiteral("Served /l/en/about.html")));
+}
+
+void TestWebPages::closingWaitIsBounded()
+{
+    Site site;
+    site.hangOn = "/l/en/contact.html";
+    auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("en"));
+    QVERIFY(waitIdle(w.get()));
+    w->ts4Show();
+    QVERIFY(w->wb4->Busy());
+    QElapsedTimer clock;
+    clock.start();
+    while (w->anyWebViewBusy() && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QVERIFY(clock.elapsed() >= 9500);
+    QVERIFY(clock.elapsed() < 15000);
+    QVERIFY(w->wb4->Busy()); // still loading, but no longer holding the closing
+    site.release = true;
+}
+
+void TestWebPages::updateCheckSwitchesBlinking()
+{
+    Site site;
+    auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("en"));
+    QVERIFY(waitIdle(w.get()));
+    QVERIFY(w->JvThreadTimer1->isActive());
+    QCOMPARE(w->JvThreadTimer1->interval(), 5000);
+    QVERIFY(!w->tmr2->isActive());
+    w->JvThreadTimer1Timer();
+    QVERIFY(!w->JvThreadTimer1->isActive()); // one shot
+    QTRY_VERIFY(w->tmr2->isActive());
+    QVERIFY(site.paths().contains(QStringLiteral("/update.inf")));
+
+    // Same version, or a garbled file: no blinking, no message.
+    msg::Capture capture;
+    site.updateFile = "[Update]\nVersion=0.0.0.1\n";
+    w->JvThreadTimer1Timer();
+    QTRY_VERIFY(!w->tmr2->isActive());
+    site.updateFile = "garbage";
+    w->tmr2->start();
+    w->JvThreadTimer1Timer();
+    QTRY_VERIFY(!w->tmr2->isActive());
+    QVERIFY(capture.messages.isEmpty());
+}
+
+void TestWebPages::updateButtonDialog()
+{
+    Site site;
+    auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("en"));
+    QVERIFY(waitIdle(w.get()));
+    w->JvThreadTimer1Timer();
+    QTRY_VERIFY(w->tmr2->isActive());
+
+    QWidget *shown = nullptr;
+    w->onUpdateDialog = [&](QWidget *dialog) { shown = dialog; };
+    w->JvSpeedButton1->click();
+    auto *dialog = qobject_cast<UpdateDialog *>(shown);
+    QVERIFY(dialog);
+    QVERIFY(dialog->info().newer);
+    QVERIFY(dialog->text().contains(QStringLiteral("999.0.0.0")));
+    delete dialog;
+}
+
+QTEST_MAIN(TestWebPages)
+#include "test_web_pages.moc"

@@ -1,0 +1,413 @@
+// Writing boxes: the limits while typing, pasting and deleting, the status
+// line, and the main window's box button with its dialog.
+#include "app/program_paths.h"
+#include "app/ui/main_window.h"
+#include "app/ui/messages.h"
+#include "boxes/ui/box_settings_dialog.h"
+#include "boxes/ui/box_window.h"
+#include "support/test_env.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+QString status(TForm4 *box) { return box->stat1->currentMessage(); }
+QString text(TForm4 *box) { return box->mmo1->toPlainText(); }
+
+std::unique_ptr<TForm4> makeBox(int maxChars, int maxWords)
+{
+    std::unique_ptr<TForm4> box(TForm4::create(nullptr, maxChars, maxWords));
+    if (box) {
+        box->show();
+        box->mmo1->setFocus();
+    }
+    return box;
+}
+
+void typeInto(TForm4 *box, const QString &keys) { QTest::keyClicks(box->mmo1, keys); }
+} // namespace
+
+class TestWritingBoxes : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void dialogLayout();
+    void limitsFromFields_data();
+    void limitsFromFields();
+    void boxLooks();
+
+    void statusShowsStateAfterEachKey();
+    void characterLimitRefusesFurtherKeys();
+    void backspaceAndDeleteWorkAtTheLimit();
+    void typingOverASelectionAtTheLimit();
+    void negativeCharacterLimit();
+    void pasteIsCutToTheRoomLeft_data();
+    void pasteIsCutToTheRoomLeft();
+    void pasteAtTheLimitInsertsNothing();
+    void dropIsCutToo();
+    void textFromElsewhereIsCut();
+    void wordBoxRefusesBlankAtTheLimit();
+    void wordPasteIsCutToTheWordsLeft();
+    void wordBoxStatus();
+
+    void mainWindowOpensBoxes();
+    void bothFieldsGiveWordBox();
+    void noUsableLimitOpensNothing();
+    void cancelOpensNothing();
+    void threeBoxesThenTheMessage();
+
+private:
+    std::unique_ptr<TForm1> makeMainWindow();
+};
+
+void TestWritingBoxes::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestWritingBoxes::cleanup()
+{
+    TForm3::setExecHook({});
+}
+
+void TestWritingBoxes::dialogLayout()
+{
+    TForm3 dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("New box settings"));
+    QCOMPARE(dialog.size(), QSize(225, 132));
+    QVERIFY(dialog.windowFlags() & Qt::Tool);
+    QCOMPARE(dialog.findChild<QLabel *>("lbl1")->text(), QStringLiteral("Max # of characters"));
+    QCOMPARE(dialog.findChild<QLabel *>("lbl2")->text(), QStringLiteral("or Max # of words"));
+    QCOMPARE(dialog.findChild<QLineEdit *>("edt1")->width(), 50);
+    QCOMPARE(dialog.findChild<QLineEdit *>("edt2")->width(), 50);
+    QVERIFY(dialog.findChild<QLineEdit *>("edt1")->text().isEmpty());
+    QCOMPARE(dialog.findChild<QPushButton *>("Button1")->text(), QStringLiteral("&Create"));
+    QCOMPARE(dialog.findChild<QPushButton *>("Button2")->text(), QStringLiteral("Cancel"));
+}
+
+void TestWritingBoxes::limitsFromFields_data()
+{
+    QTest::addColumn<QString>("chars");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<int>("maxChars");
+    QTest::addColumn<int>("maxWords");
+    QTest::newRow("characters") << "140" << "" << 140 << 0;
+    QTest::newRow("words") << "" << "25" << 0 << 25;
+    QTest::newRow("both: words win") << "10" << "3" << 0 << 3;
+    QTest::newRow("negative taken") << "-5" << "" << -5 << 0;
+    QTest::newRow("not a number") << "ten" << "" << 0 << 0;
+    QTest::newRow("decimal is not whole") << "2.5" << "" << 0 << 0;
+    QTest::newRow("zero and text") << "0" << "x" << 0 << 0;
+    QTest::newRow("too large") << "99999999999" << "" << 0 << 0;
+}
+
+void TestWritingBoxes::limitsFromFields()
+{
+    QFETCH(QString, chars);
+    QFETCH(QString, words);
+    QFETCH(int, maxChars);
+    QFETCH(int, maxWords);
+    TForm3 dialog;
+    dialog.edt1->setText(chars);
+    dialog.edt2->setText(words);
+    std::unique_ptr<TForm4> box(TForm4::create(nullptr, dialog.charLimit(), dialog.wordLimit()));
+    if (maxChars == 0 && maxWords == 0) {
+        QVERIFY(!box);
+        return;
+    }
+    QVERIFY(box);
+    QCOMPARE(box->MaxChars, maxChars);
+    QCOMPARE(box->MaxWords, maxWords);
+}
+
+void TestWritingBoxes::boxLooks()
+{
+    auto box = makeBox(10, 0);
+    QVERIFY(box->windowFlags() & Qt::Tool);
+    QVERIFY(box->windowTitle().isEmpty());
+    QCOMPARE(box->size(), QSize(407, 220));
+    QCOMPARE(box->mmo1->palette().color(QPalette::Base), QColor(222, 234, 245));
+    QCOMPARE(box->findChild<QStatusBar *>("stat1"), box->stat1);
+    QCOMPARE(status(box.get()), QStringLiteral("Max 10 characters. 10 remaining"));
+}
+
+void TestWritingBoxes::statusShowsStateAfterEachKey()
+{
+    auto box = makeBox(10, 0);
+    typeInto(box.get(), QStringLiteral("a"));
+    QCOMPARE(status(box.get()), QStringLiteral("Max 10 characters. 9 remaining"));
+    typeInto(box.get(), QStringLiteral("b"));
+    QCOMPARE(status(box.get()), QStringLiteral("Max 10 characters. 8 remaining"));
+    QTest::keyClick(box->mmo1, Qt::Key_Backspace);
+    QCOMPARE(status(box.get()), QStringLiteral("Max 10 characters. 9 remaining"));
+}
+
+void TestWritingBoxes::characterLimitRefusesFurtherKeys()
+{
+    auto box = makeBox(5, 0);
+    typeInto(box.get(), QStringLiteral("abcdefgh"));
+    QCOMPARE(text(box.get()), QStringLiteral("abcde"));
+    QTest::keyClick(box->mmo1, Qt::Key_Return);
+    QTest::keyClick(box->mmo1, Qt::Key_Tab);
+    QCOMPARE(text(box.get()), QStringLiteral("abcde"));
+    QCOMPARE(status(box.get()), QStringLiteral("Max 5 characters. 0 remaining"));
+}
+
+void TestWritingBoxes::backspaceAndDeleteWorkAtTheLimit()
+{
+    auto box = makeBox(5, 0);
+    typeInto(box.get(), QStringLiteral("abcde"));
+    QTest::keyClick(box->mmo1, Qt::Key_Backspace);
+    QCOMPARE(text(box.get()), QStringLiteral("abcd"));
+    typeInto(box.get(), QStringLiteral("xy"));
+    QCOMPARE(text(box.get()), QStringLiteral("abcdx"));
+    QTest::keyClick(box->mmo1, Qt::Key_Home);
+    QTest::keyClick(box->mmo1, Qt::Key_Delete);
+    QCOMPARE(text(box.get()), QStringLiteral("bcdx"));
+    QCOMPARE(status(box.get()), QStringLiteral("Max 5 characters. 1 remaining"));
+}
+
+void TestWritingBoxes::typingOverASelectionAtTheLimit()
+{
+    auto box = makeBox(3, 0);
+    typeInto(box.get(), QStringLiteral("abc"));
+    QTest::keyClick(box->mmo1, Qt::Key_Left, Qt::ShiftModifier);
+    typeInto(box.get(), QStringLiteral("Z"));
+    QCOMPARE(text(box.get()), QStringLiteral("abZ"));
+}
+
+void TestWritingBoxes::negativeCharacterLimit()
+{
+    auto box = makeBox(-5, 0);
+    QCOMPARE(status(box.get()), QStringLiteral("Max -5 characters. -5 remaining"));
+    typeInto(box.get(), QStringLiteral("abc"));
+    QTest::keyClick(box->mmo1, Qt::Key_Return);
+    QVERIFY(text(box.get()).isEmpty());
+    QCOMPARE(status(box.get()), QStringLiteral("Max -5 characters. -5 remaining"));
+}
+
+void TestWritingBoxes::pasteIsCutToTheRoomLeft_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("Ctrl+V") << true;
+    QTest::newRow("menu paste") << false;
+}
+
+void TestWritingBoxes::pasteIsCutToTheRoomLeft()
+{
+    QFETCH(bool, byKey);
+    auto box = makeBox(8, 0);
+    typeInto(box.get(), QStringLiteral("ab"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("hello world"));
+    if (byKey)
+        QTest::keyClick(box->mmo1, Qt::Key_V, Qt::ControlModifier);
+    else
+        box->mmo1->paste();
+    QCOMPARE(text(box.get()), QStringLiteral("abhello "));
+    QCOMPARE(status(box.get()), QStringLiteral("Max 8 characters. 0 remaining"));
+}
+
+void TestWritingBoxes::pasteAtTheLimitInsertsNothing()
+{
+    auto box = makeBox(4, 0);
+    typeInto(box.get(), QStringLiteral("abcd"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
+    QTest::keyClick(box->mmo1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(text(box.get()), QStringLiteral("abcd"));
+    // Over a selection the pasted text takes the selection's room.
+    box->mmo1->selectAll();
+    box->mmo1->paste();
+    QCOMPARE(text(box.get()), QStringLiteral("xyz"));
+}
+
+void TestWritingBoxes::dropIsCutToo()
+{
+    auto box = makeBox(6, 0);
+    typeInto(box.get(), QStringLiteral("abc"));
+    QMimeData data;
+    data.setText(QStringLiteral("defghij"));
+    QWidget *target = box->mmo1->viewport();
+    const QPointF at = box->mmo1->cursorRect().center();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QCOMPARE(text(box.get()), QStringLiteral("abcdef"));
+}
+
+void TestWritingBoxes::textFromElsewhereIsCut()
+{
+    auto box = makeBox(6, 0);
+    box->mmo1->insertPlainText(QStringLiteral("0123456789"));
+    QCOMPARE(text(box.get()), QStringLiteral("012345"));
+    QCOMPARE(status(box.get()), QStringLiteral("Max 6 characters. 0 remaining"));
+}
+
+void TestWritingBoxes::wordBoxRefusesBlankAtTheLimit()
+{
+    auto box = makeBox(0, 2);
+    typeInto(box.get(), QStringLiteral("one two"));
+    QCOMPARE(status(box.get()), QStringLiteral("Max 2 words. 0 remaining"));
+    typeInto(box.get(), QStringLiteral(" "));
+    QCOMPARE(text(box.get()), QStringLiteral("one two"));
+    typeInto(box.get(), QStringLiteral("s"));
+    QCOMPARE(text(box.get()), QStringLiteral("one twos"));
+    QTest::keyClick(box->mmo1, Qt::Key_Return);
+    typeInto(box.get(), QStringLiteral("x"));
+    QCOMPARE(text(box.get()), QStringLiteral("one twos\nx"));
+    QCOMPARE(status(box.get()), QStringLiteral("Max 2 words. -1 remaining"));
+}
+
+void TestWritingBoxes::wordPasteIsCutToTheWordsLeft()
+{
+    auto box = makeBox(0, 3);
+    typeInto(box.get(), QStringLiteral("one "));
+    QGuiApplication::clipboard()->setText(QStringLiteral("two three four five"));
+    box->mmo1->paste();
+    QCOMPARE(text(box.get()), QStringLiteral("one two three "));
+    QCOMPARE(status(box.get()), QStringLiteral("Max 3 words. 0 remaining"));
+    // At the limit, letters may still lengthen the last word.
+    box->mmo1->moveCursor(QTextCursor::End);
+    QTest::keyClick(box->mmo1, Qt::Key_Backspace);
+    QGuiApplication::clipboard()->setText(QStringLiteral("s and more"));
+    box->mmo1->paste();
+    QCOMPARE(text(box.get()), QStringLiteral("one two threes "));
+}
+
+void TestWritingBoxes::wordBoxStatus()
+{
+    auto box = makeBox(0, 5);
+    QCOMPARE(status(box.get()), QStringLiteral("Max 5 words. 5 remaining"));
+    typeInto(box.get(), QStringLiteral("a,b\tc"));
+    QCOMPARE(status(box.get()), QStringLiteral("Max 5 words. 3 remaining"));
+}
+
+// ---------------------------------------------------------------------------
+
+std::unique_ptr<TForm1> TestWritingBoxes::makeMainWindow()
+{
+    const QString root = testenv::makeTempDir();
+    ProgramPaths paths(root + QStringLiteral("/ideaburst"), root + QStringLiteral("/user"));
+    MainWindowOptions options;
+    options.isOnline = [] { return false; };
+    options.userLanguageId = QStringLiteral("en");
+    options.systemLanguageName = QStringLiteral("English (United States)");
+    return std::make_unique<TForm1>(paths, options);
+}
+
+namespace {
+// Answers the dialog with the given fields and button.
+void answerDialog(const QString &chars, const QString &words, bool create = true, int *opened = nullptr)
+{
+    TForm3::setExecHook([=](TForm3 &dialog) {
+        if (opened)
+            ++*opened;
+        dialog.edt1->setText(chars);
+        dialog.edt2->setText(words);
+        return create ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+}
+
+QList<TForm4 *> visibleBoxes(TForm1 *w)
+{
+    QList<TForm4 *> out;
+    for (TForm4 *box : w->findChildren<TForm4 *>())
+        if (box->isVisible())
+            out << box;
+    return out;
+}
+} // namespace
+
+void TestWritingBoxes::mainWindowOpensBoxes()
+{
+    auto w = makeMainWindow();
+    QCOMPARE(w->BoxPopoOvers, 0);
+    answerDialog(QStringLiteral("20"), QString());
+    w->btn10->click();
+    QCOMPARE(w->BoxPopoOvers, 1);
+    const QList<TForm4 *> boxes = visibleBoxes(w.get());
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first()->parentWidget(), w.get());
+    QCOMPARE(boxes.first()->MaxChars, 20);
+    QCOMPARE(status(boxes.first()), QStringLiteral("Max 20 characters. 20 remaining"));
+    boxes.first()->close();
+    QVERIFY(!boxes.first()->isVisible());
+    QCOMPARE(w->BoxPopoOvers, 0);
+    boxes.first()->close(); // closing again counts nothing
+    QCOMPARE(w->BoxPopoOvers, 0);
+}
+
+void TestWritingBoxes::bothFieldsGiveWordBox()
+{
+    auto w = makeMainWindow();
+    answerDialog(QStringLiteral("10"), QStringLiteral("3"));
+    w->btn10Click();
+    const QList<TForm4 *> boxes = visibleBoxes(w.get());
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first()->MaxWords, 3);
+    QCOMPARE(boxes.first()->MaxChars, 0);
+    QCOMPARE(status(boxes.first()), QStringLiteral("Max 3 words. 3 remaining"));
+}
+
+void TestWritingBoxes::noUsableLimitOpensNothing()
+{
+    auto w = makeMainWindow();
+    msg::Capture capture;
+    answerDialog(QStringLiteral("abc"), QStringLiteral("0"));
+    w->btn10Click();
+    QCOMPARE(w->BoxPopoOvers, 0);
+    QVERIFY(visibleBoxes(w.get()).isEmpty());
+    QVERIFY(capture.messages.isEmpty());
+}
+
+void TestWritingBoxes::cancelOpensNothing()
+{
+    auto w = makeMainWindow();
+    answerDialog(QStringLiteral("10"), QString(), false);
+    w->btn10Click();
+    QCOMPARE(w->BoxPopoOvers, 0);
+    QVERIFY(visibleBoxes(w.get()).isEmpty());
+}
+
+void TestWritingBoxes::threeBoxesThenTheMessage()
+{
+    auto w = makeMainWindow();
+    msg::Capture capture;
+    int opened = 0;
+    answerDialog(QStringLiteral("10"), QString(), true, &opened);
+    for (int i = 0; i < 3; ++i)
+        w->btn10Click();
+    QCOMPARE(w->BoxPopoOvers, 3);
+    QCOMPARE(opened, 3);
+    QVERIFY(capture.messages.isEmpty());
+
+    w->btn10Click();
+    QCOMPARE(opened, 3); // no dialog
+    QCOMPARE(capture.texts(), QStringList{QStringLiteral("Only 3 boxes simultaneously allowed!")});
+    QCOMPARE(visibleBoxes(w.get()).size(), 3);
+
+    visibleBoxes(w.get()).first()->close();
+    QCOMPARE(w->BoxPopoOvers, 2);
+    w->btn10Click();
+    QCOMPARE(opened, 4);
+    QCOMPARE(w->BoxPopoOvers, 3);
+    QCOMPARE(capture.messages.size(), 1);
+}
+
+QTEST_MAIN(TestWritingBoxes)
+#include "test_writing_boxes.moc"

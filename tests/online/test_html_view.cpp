@@ -1,0 +1,391 @@
+// The view of the information pages: fetching in the background, local
+// pages, fallbacks, saving the source, links; and the page clean-up.
+#include "app/app_error.h"
+#include "online/html_cleanup.h"
+#include "online/page_cache.h"
+#include "online/ui/html_view.h"
+#include "support/loopback_server.h"
+#include "support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextDocument>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+const char page[] = "<html><head><title>T</title></head><body><h1>Hello</h1><p>From the site</p></body></html>";
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Exposes the resource loader.
+class ProbeView : public HtmlView
+{
+public:
+    using HtmlView::HtmlView;
+    QVariant resource(const QUrl &url) { return loadResource(QTextDocument::ImageResource, url); }
+};
+} // namespace
+
+class TestHtmlView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void busyWhileFetching();
+    void savedSourceEqualsServedPage();
+    void failedLoadShowsFallback_data();
+    void failedLoadShowsFallback();
+    void nothingAtAllLeavesViewEmpty();
+    void localFile();
+    void laterNavigationWins();
+    void destroyedWhileFetching();
+    void charsetOfThePage();
+    void linksOpenInTheDesktopBrowser();
+    void webPagesDoNotReachLocalFiles();
+    void cacheCopyIsNotReplacedByNothing();
+    void pageAddresses_data();
+    void pageAddresses();
+
+    void hideTags_data();
+    void hideTags();
+    void hideTagsErrors_data();
+    void hideTagsErrors();
+};
+
+void TestHtmlView::busyWhileFetching()
+{
+    LoopbackServer server;
+    std::atomic<bool> release{false};
+    server.server().Get("/slow.html", [&](const httplib::Request &, httplib::Response &res) {
+        for (int i = 0; i < 500 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        res.set_content(page, "text/html");
+    });
+    server.start();
+
+    HtmlView view;
+    QSignalSpy finished(&view, &HtmlView::loadFinished);
+    QVERIFY(!view.Busy());
+    view.Navigate(server.baseUrl() + QStringLiteral("/slow.html"));
+    QVERIFY(view.Busy()); // returned at once, the page comes later
+    QVERIFY(view.Document().isEmpty());
+    QTest::qWait(100);
+    QVERIFY(view.Busy());
+    release = true;
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.first().first().toBool(), true);
+    QVERIFY(!view.Busy());
+    QVERIFY(view.loadedOk());
+    QVERIFY(view.fromWeb());
+    QVERIFY(view.toPlainText().contains(QStringLiteral("From the site")));
+    const auto seen = server.requests();
+    QCOMPARE(seen.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(seen[0].headers.find("User-Agent")->second),
+             QString::fromLatin1(HtmlView::userAgent()));
+}
+
+void TestHtmlView::savedSourceEqualsServedPage()
+{
+    LoopbackServer server;
+    server.server().Get("/p.html", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(page, "text/html; charset=utf-8");
+    });
+    server.start();
+    HtmlView view;
+    QSignalSpy finished(&view, &HtmlView::loadFinished);
+    view.Navigate(server.baseUrl() + QStringLiteral("/p.html"));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(view.Document(), QString::fromLatin1(page));
+
+    const QString file = testenv::makeTempDir() + QStringLiteral("/sub/copy.html");
+    QString error;
+    QVERIFY2(view.saveSource(file, &error), qPrintable(error));
+    QCOMPARE(readAll(file), QByteArray(page));
+    QVERIFY(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden).size() == 1);
+}
+
+void TestHtmlView::failedLoadShowsFallback_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("not found") << 404 << QStringLiteral("<html><body>missing</body></html>");
+    QTest::newRow("server error") << 500 << QString();
+    QTest::newRow("empty page") << 200 << QString();
+    QTest::newRow("no server") << 0 << QString();
+}
+
+void TestHtmlView::failedLoadShowsFallback()
+{
+    QFETCH(int, status);
+    QFETCH(QString, body);
+    LoopbackServer server;
+    const std::string reply = body.toStdString();
+    server.server().Get("/x.html", [=](const httplib::Request &, httplib::Response &res) {
+        res.status = status;
+        res.set_content(reply, "text/html");
+    });
+    server.start();
+    const QString address = status == 0 ? QStringLiteral("http://127.0.0.1:%1/x.html").arg(unusedPort())
+                                        : server.baseUrl() + QStringLiteral("/x.html");
+
+    const QString dir = testenv::makeTempDir();
+    const QString cached = dir + QStringLiteral("/index.html");
+    writeFile(cached, "<html><body><p>Cached copy</p></body></html>");
+
+    HtmlView view;
+    view.setFallbacks({dir + QStringLiteral("/absent.html"), cached, QStringLiteral(":/pages/index.html")});
+    QSignalSpy finished(&view, &HtmlView::loadFinished);
+    view.Navigate(address);
+    QVERIFY(finished.wait(15000));
+    QCOMPARE(finished.first().first().toBool(), false);
+    QVERIFY(!view.Busy());
+    QVERIFY(!view.loadedOk());
+    QVERIFY(view.toPlainText().contains(QStringLiteral("Cached copy")));
+
+    // Without the cached copy the page shipped with the program shows.
+    QFile::remove(cached);
+    finished.clear();
+    view.Navigate(address);
+    QVERIFY(finished.wait(15000));
+    QVERIFY(view.toPlainText().contains(QStringLiteral("Welcome to Ideaburst")));
+}
+
+void TestHtmlView::nothingAtAllLeavesViewEmpty()
+{
+    HtmlView view;
+    QSignalSpy finished(&view, &HtmlView::loadFinished);
+    view.Navigate(testenv::makeTempDir() + QStringLiteral("/none.html"));
+    QVERIFY(finished.wait(2000));
+    QCOMPARE(finished.first().first().toBool(), false);
+    QVERIFY(view.Document().isEmpty());
+    QVERIFY(view.toPlainText().isEmpty());
+    QVERIFY(!view.saveSource(testenv::makeTempDir() + QStringLiteral("/out.html")));
+}
+
+void TestHtmlView::localFile()
+{
+    const QString file = testenv::makeTempDir() + QStringLiteral("/local page.html");
+    writeFile(file, "<html><body><p>Local words</p></body></html>");
+    HtmlView view;
+    QSignalSpy finished(&view, &HtmlView::loadFinished);
+    view.Navigate(file);
+    QVERIFY(!view.Busy());
+    QVERIFY(view.toPlainText().contains(QStringLiteral("Local words")));
+    QVERIFY(finished.wait(2000));
+    QCOMPARE(finished.first().first().toBool(), true);
+    QVERIFY(!view.fromWeb());
+
+    view.Navigate(QUrl::fromLocalFile(file).toString());
+    QVERIFY(view.toPlainText().contains(QStringLiteral("Local words")));
+}
+
+void TestHtmlView::laterNavigationWins()
+{
+    LoopbackServer server;
+    server.server().Get("/slow.html", [](const httplib::Request &, httplib::Response &res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        res.set_content("<html><body>Slow page</body></html>", "text/html");
+    });
+    server.start();
+    const QString file = testenv::makeTempDir() + QStringLiteral("/l.html");
+    writeFile(file, "<html><body>Local page</body></html>");
+    HtmlView view;
+    view.Navigate(server.baseUrl() + QStringLiteral("/slow.html"));
+    view.Navigate(file);
+    QVERIFY(!view.Busy());
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), size_t(1), 5000);
+    QTest::qWait(200);
+    QVERIFY(view.toPlainText().contains(QStringLiteral("Local page")));
+}
+
+void TestHtmlView::destroyedWhileFetching()
+{
+    LoopbackServer server;
+    server.server().Get("/slow.html", [](const httplib::Request &, httplib::Response &res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        res.set_content(page, "text/html");
+    });
+    server.start();
+    {
+        auto *view = new HtmlView;
+        view->Navigate(server.baseUrl() + QStringLiteral("/slow.html"));
+        QVERIFY(view->Busy());
+        delete view;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), size_t(1), 5000);
+    QTest::qWait(200); // the late answer finds no view and is dropped
+}
+
+void TestHtmlView::charsetOfThePage()
+{
+    LoopbackServer server;
+    // "Café" in Latin-1, declared only in the page.
+    const std::string latin1 = "<html><head><meta charset=\"iso-8859-1\"></head><body>Caf\xe9</body></html>";
+    server.server().Get("/l1.html", [=](const httplib::Request &, httplib::Response &res) {
+        res.set_content(latin1, "text/html");
+    });
+    server.start();
+    HtmlView view;
+    QSignalSpy finished(&view, &HtmlView::loadFinished);
+    view.Navigate(server.baseUrl() + QStringLiteral("/l1.html"));
+    QVERIFY(finished.wait(10000));
+    QVERIFY(view.toPlainText().contains(QStringLiteral("Caf\u00e9")));
+    const QString file = testenv::makeTempDir() + QStringLiteral("/l1.html");
+    QVERIFY(view.saveSource(file));
+    QCOMPARE(readAll(file), QByteArray::fromStdString(latin1));
+    HtmlView again;
+    again.Navigate(file);
+    QVERIFY(again.toPlainText().contains(QStringLiteral("Caf\u00e9")));
+}
+
+void TestHtmlView::linksOpenInTheDesktopBrowser()
+{
+    QList<QUrl> opened;
+    HtmlView::setLinkOpener([&](const QUrl &url) { opened << url; });
+    LoopbackServer server;
+    server.server().Get("/l/en/index.html", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("<html><body><a href=\"more.html\">more</a></body></html>", "text/html");
+    });
+    server.start();
+    HtmlView view;
+    QVERIFY(!view.openLinks());
+    QSignalSpy finished(&view, &HtmlView::loadFinished);
+    view.Navigate(server.baseUrl() + QStringLiteral("/l/en/index.html"));
+    QVERIFY(finished.wait(10000));
+    emit view.anchorClicked(QUrl(QStringLiteral("more.html")));
+    emit view.anchorClicked(QUrl(QStringLiteral("https://example.org/x")));
+    emit view.anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));
+    QCOMPARE(opened, (QList<QUrl>{QUrl(server.baseUrl() + QStringLiteral("/l/en/more.html")),
+                                  QUrl(QStringLiteral("https://example.org/x"))}));
+    HtmlView::setLinkOpener({});
+}
+
+void TestHtmlView::webPagesDoNotReachLocalFiles()
+{
+    const QString dir = testenv::makeTempDir();
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QVERIFY(img.save(dir + QStringLiteral("/secret.png")));
+    const QUrl local = QUrl::fromLocalFile(dir + QStringLiteral("/secret.png"));
+
+    LoopbackServer server;
+    server.server().Get("/p.html", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("<html><body>web</body></html>", "text/html");
+    });
+    server.start();
+    ProbeView web;
+    QSignalSpy finished(&web, &HtmlView::loadFinished);
+    web.Navigate(server.baseUrl() + QStringLiteral("/p.html"));
+    QVERIFY(finished.wait(10000));
+    QVERIFY(!web.resource(local).isValid());
+
+    ProbeView offline;
+    writeFile(dir + QStringLiteral("/p.html"), "<html><body>local</body></html>");
+    offline.Navigate(dir + QStringLiteral("/p.html"));
+    QVERIFY(offline.resource(local).isValid());
+}
+
+void TestHtmlView::cacheCopyIsNotReplacedByNothing()
+{
+    const QString file = testenv::makeTempDir() + QStringLiteral("/Cache/index.html");
+    QVERIFY(pages::writeCacheCopy(file, "<html><body>good</body></html>"));
+    QVERIFY(!pages::writeCacheCopy(file, QByteArray()));
+    QVERIFY(!pages::writeCacheCopy(file, "  \r\n"));
+    QCOMPARE(readAll(file), QByteArray("<html><body>good</body></html>"));
+}
+
+void TestHtmlView::pageAddresses_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("german") << "http://www.ideaburst.com" << "de" << "/index.html"
+                            << "http://www.ideaburst.com/l/de/index.html";
+    QTest::newRow("trailing slash") << "http://h:8080/" << "en" << "/mainhelp.html" << "http://h:8080/l/en/mainhelp.html";
+    QTest::newRow("no code") << "http://h" << "" << "/about.html" << "http://h/l/en/about.html";
+}
+
+void TestHtmlView::pageAddresses()
+{
+    QFETCH(QString, site);
+    QFETCH(QString, code);
+    QFETCH(QString, path);
+    QFETCH(QString, address);
+    QCOMPARE(pages::pageAddress(site, code, path), address);
+}
+
+void TestHtmlView::hideTags_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("header and first matching div")
+        << "<html><head><title>t</title></head><body><header>Top</header><div class=\"Nav\">menu</div>"
+           "<p>Text</p><div class=\"nav\">second</div></body></html>"
+        << "NAV"
+        << "<html><head><title>t</title></head><body><p>Text</p><div class=\"nav\">second</div></body></html>";
+    QTest::newRow("head inside body, nested divs")
+        << "<body><head><b>x</b></head><div class='ad'><div>in</div>tail</div><p>keep</p></body>"
+        << "ad" << "<body><p>keep</p></body>";
+    QTest::newRow("several headers, no div")
+        << "<BODY>a<HEADER id=1>h1</HEADER>b<header>h2<header>inner</header></header>c</BODY>"
+        << "none" << "<BODY>abc</BODY>";
+    QTest::newRow("class must match as a whole")
+        << "<body><div class=\"nav bar\">x</div></body>" << "nav" << "<body><div class=\"nav bar\">x</div></body>";
+    QTest::newRow("tags in comments and scripts are not elements")
+        << "<body><!-- <header>c</header> --><script>var s='<header>';</script><header>h</header></body>"
+        << "x" << "<body><!-- <header>c</header> --><script>var s='<header>';</script></body>";
+    QTest::newRow("unclosed div runs to the end of the body")
+        << "<body><p>a</p><div class=z>rest</body>" << "z" << "<body><p>a</p></body>";
+    QTest::newRow("no body end tag")
+        << "<html><body><header>h</header>text" << "x" << "<html><body>text";
+}
+
+void TestHtmlView::hideTags()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, className);
+    QFETCH(QString, result);
+    QCOMPARE(html::hideTagsByClass(source, className), result);
+}
+
+void TestHtmlView::hideTagsErrors_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << QString() << "Invalid HTML document";
+    QTest::newRow("plain text") << "just words, no markup" << "Invalid HTML document";
+    QTest::newRow("no body") << "<html><head><title>x</title></head></html>" << "Can't find <body> element";
+    QTest::newRow("body only in a comment") << "<html><!-- <body> --></html>" << "Can't find <body> element";
+}
+
+void TestHtmlView::hideTagsErrors()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, message);
+    try {
+        html::hideTagsByClass(source, QStringLiteral("x"));
+        QFAIL("no error raised");
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), message);
+    }
+}
+
+QTEST_MAIN(TestHtmlView)
+#include "test_html_view.moc"

@@ -1,0 +1,219 @@
+// The update check: reading the update information, asking a (loopback)
+// server, and the dialog of the "UPDATE" button.
+#include "app/system_language.h"
+#include "app/ui/update_dialog.h"
+#include "online/update_check.h"
+#include "support/loopback_server.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+const QVersionNumber installed({1, 4, 2, 0});
+
+QString infoText(const QString &version, const QString &url = QStringLiteral("https://example.org/get"),
+                 const QString &notes = QStringLiteral("Faster GO"))
+{
+    return QStringLiteral("[Update]\r\nVersion=%1\r\nURL=%2\r\nNotes=%3\r\n").arg(version, url, notes);
+}
+} // namespace
+
+class TestUpdateCheck : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parse_data();
+    void parse();
+    void unsafeAddressesAreDropped_data();
+    void unsafeAddressesAreDropped();
+    void notesAndSections();
+    void programVersionIsTheBuilt();
+
+    void fromServer_data();
+    void fromServer();
+    void unreachableServer();
+    void noAddress();
+
+    void dialogChecksInTheBackground();
+    void dialogShowsNoUpdate();
+    void dialogGoneBeforeTheAnswer();
+};
+
+void TestUpdateCheck::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("newer");
+    QTest::addColumn<QString>("version");
+    QTest::newRow("newer build") << infoText("1.4.2.1") << true << "1.4.2.1";
+    QTest::newRow("newer major") << infoText("2.0.0.0") << true << "2.0.0.0";
+    QTest::newRow("same") << infoText("1.4.2.0") << false << "1.4.2.0";
+    QTest::newRow("older") << infoText("1.3.9.9") << false << "1.3.9.9";
+    QTest::newRow("numbers compare as numbers") << infoText("1.10.0.0") << true << "1.10.0.0";
+    QTest::newRow("short version") << infoText("1.5") << true << "1.5";
+    QTest::newRow("same in short") << infoText("1.4.2") << false << "1.4.2";
+    QTest::newRow("garbage version") << infoText("one.two") << false << "";
+    QTest::newRow("five numbers") << infoText("1.4.2.0.1") << false << "";
+    QTest::newRow("negative number") << infoText("2.-1.0.0") << false << "";
+    QTest::newRow("empty text") << QString() << false << "";
+    QTest::newRow("html instead") << "<html><body>Not found</body></html>" << false << "";
+    QTest::newRow("other section") << "[Other]\nVersion=9.0.0.0\n" << false << "";
+    QTest::newRow("case and blanks") << " [update] \n  version = 3.0.0.0 \n" << true << "3.0.0.0";
+}
+
+void TestUpdateCheck::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, newer);
+    QFETCH(QString, version);
+    const UpdateInfo info = parseUpdateInfo(text, installed);
+    QCOMPARE(info.newer, newer);
+    QCOMPARE(info.version, version);
+}
+
+void TestUpdateCheck::unsafeAddressesAreDropped_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("https") << "https://example.org/get" << "https://example.org/get";
+    QTest::newRow("http") << "http://example.org/a?b=1" << "http://example.org/a?b=1";
+    QTest::newRow("local file") << "file:///etc/passwd" << "";
+    QTest::newRow("program") << "/usr/bin/xterm" << "";
+    QTest::newRow("script") << "javascript:alert(1)" << "";
+    QTest::newRow("no host") << "http://" << "";
+}
+
+void TestUpdateCheck::unsafeAddressesAreDropped()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, kept);
+    const UpdateInfo info = parseUpdateInfo(infoText("9.0.0.0", url), installed);
+    QVERIFY(info.newer);
+    QCOMPARE(info.url, kept);
+}
+
+void TestUpdateCheck::notesAndSections()
+{
+    const QString text = QStringLiteral("; comment\n[Update]\nNotes=\"Line one\\nLine two\"\nVersion=2.0.0.0\n"
+                                        "Version=0.1.0.0\n[Later]\nURL=http://wrong.example/\n");
+    const UpdateInfo info = parseUpdateInfo(text, installed);
+    QVERIFY(info.newer); // the first Version counts
+    QCOMPARE(info.notes, QStringLiteral("Line one\nLine two"));
+    QVERIFY(info.url.isEmpty()); // URL of another section is not taken
+}
+
+void TestUpdateCheck::programVersionIsTheBuilt()
+{
+    QCOMPARE(programVersion().segmentCount(), 4);
+    QCOMPARE(programVersion().toString(), buildInfoText());
+}
+
+void TestUpdateCheck::fromServer_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("newer");
+    QTest::newRow("newer") << 200 << infoText("1.5.0.0") << true;
+    QTest::newRow("same") << 200 << infoText("1.4.2.0") << false;
+    QTest::newRow("garbage") << 200 << QStringLiteral("\x01\x02 garbage \xff") << false;
+    QTest::newRow("not found") << 404 << infoText("1.5.0.0") << false;
+    QTest::newRow("server error") << 500 << QString() << false;
+}
+
+void TestUpdateCheck::fromServer()
+{
+    QFETCH(int, status);
+    QFETCH(QString, body);
+    QFETCH(bool, newer);
+    LoopbackServer server;
+    const std::string reply = body.toStdString();
+    server.server().Get("/IdeaburstUpdate.INF", [=](const httplib::Request &, httplib::Response &res) {
+        res.status = status;
+        res.set_content(reply, "text/plain");
+    });
+    server.start();
+    const UpdateInfo info = checkForUpdate(server.baseUrl() + QStringLiteral("/IdeaburstUpdate.INF"), installed);
+    QCOMPARE(info.newer, newer);
+    QCOMPARE(server.requests().size(), size_t(1));
+    if (newer) {
+        QCOMPARE(info.url, QStringLiteral("https://example.org/get"));
+        QCOMPARE(info.notes, QStringLiteral("Faster GO"));
+    }
+}
+
+void TestUpdateCheck::unreachableServer()
+{
+    const QString url = QStringLiteral("http://127.0.0.1:%1/IdeaburstUpdate.INF").arg(unusedPort());
+    const UpdateInfo info = checkForUpdate(url, installed);
+    QVERIFY(!info.newer);
+}
+
+void TestUpdateCheck::noAddress()
+{
+    QVERIFY(!checkForUpdate(QString(), installed).newer);
+    QVERIFY(!checkForUpdate(QStringLiteral("not an address"), installed).newer);
+    QVERIFY(!checkForUpdate(QStringLiteral("file:///etc/hostname"), installed).newer);
+}
+
+void TestUpdateCheck::dialogChecksInTheBackground()
+{
+    LoopbackServer server;
+    server.server().Get("/u.inf", [](const httplib::Request &, httplib::Response &res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        res.set_content("[Update]\nVersion=999.0.0.0\nURL=https://example.org/new\nNotes=Rhymes in more languages\n",
+                        "text/plain");
+    });
+    server.start();
+
+    QUrl opened;
+    UpdateDialog::setUrlOpener([&](const QUrl &url) { opened = url; });
+    UpdateDialog dialog;
+    QSignalSpy shown(&dialog, &UpdateDialog::resultShown);
+    dialog.check(server.baseUrl() + QStringLiteral("/u.inf"));
+    QVERIFY(dialog.checking()); // the call returned before the answer
+    QVERIFY(dialog.text().contains(QStringLiteral("Checking")));
+    QVERIFY(shown.wait(10000));
+    QVERIFY(!dialog.checking());
+    QVERIFY(dialog.text().contains(QStringLiteral("999.0.0.0")));
+    QVERIFY(dialog.text().contains(QStringLiteral("Rhymes in more languages")));
+    auto *download = dialog.findChild<QPushButton *>(QStringLiteral("downloadButton"));
+    QVERIFY(download && !download->isHidden());
+    download->click();
+    QCOMPARE(opened, QUrl(QStringLiteral("https://example.org/new")));
+    UpdateDialog::setUrlOpener({});
+}
+
+void TestUpdateCheck::dialogShowsNoUpdate()
+{
+    UpdateDialog dialog;
+    QSignalSpy shown(&dialog, &UpdateDialog::resultShown);
+    dialog.check(QStringLiteral("http://127.0.0.1:%1/u.inf").arg(unusedPort()));
+    QVERIFY(shown.wait(15000));
+    QVERIFY(dialog.text().contains(QStringLiteral("No newer version")));
+    QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("downloadButton"))->isHidden());
+}
+
+void TestUpdateCheck::dialogGoneBeforeTheAnswer()
+{
+    LoopbackServer server;
+    server.server().Get("/slow.inf", [](const httplib::Request &, httplib::Response &res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        res.set_content("[Update]\nVersion=999.0.0.0\n", "text/plain");
+    });
+    server.start();
+    {
+        UpdateDialog dialog;
+        dialog.check(server.baseUrl() + QStringLiteral("/slow.inf"));
+    }
+    // The answer arrives after the dialog has gone: nothing happens.
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), size_t(1), 5000);
+    QTest::qWait(200);
+    QCoreApplication::processEvents();
+}
+
+QTEST_MAIN(TestUpdateCheck)
+#include "test_update_check.moc"
