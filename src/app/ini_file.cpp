@@ -7,16 +7,18 @@
 
 #include <limits>
 
-namespace {
-
 // One file as a list of lines; sections and keys are found by scanning.
 // Lines are kept verbatim so that a write leaves every other line (comments
 // and hand-edited junk included) exactly as it was.
-struct IniText
+struct ini_detail::IniText
 {
     QStringList lines;
     bool bom = false;
 };
+
+using ini_detail::IniText;
+
+namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 
@@ -237,12 +239,60 @@ bool parseInteger(const QString &text, int *out)
 
 } // namespace
 
+struct IniFile::Pending
+{
+    IniText text;
+    bool readable = true;
+    bool changed = false;
+};
+
 IniFile::IniFile(const QString &fileName)
     : m_fileName(fileName)
 {
 }
 
 IniFile::~IniFile() = default;
+
+IniText IniFile::current() const
+{
+    return m_pending ? m_pending->text : loadText(m_fileName);
+}
+
+IniText IniFile::editable() const
+{
+    return m_pending ? m_pending->text : loadForWrite(m_fileName);
+}
+
+void IniFile::store(const IniText &text)
+{
+    if (m_pending) {
+        m_pending->text = text;
+        m_pending->changed = true;
+    } else {
+        saveText(m_fileName, text);
+    }
+}
+
+void IniFile::BeginUpdate()
+{
+    if (m_pending)
+        return;
+    auto pending = std::make_unique<Pending>();
+    pending->text = loadText(m_fileName, &pending->readable);
+    m_pending = std::move(pending);
+}
+
+void IniFile::EndUpdate()
+{
+    if (!m_pending)
+        return;
+    const std::unique_ptr<Pending> pending = std::move(m_pending);
+    if (!pending->changed)
+        return;
+    if (!pending->readable)
+        throw IniWriteError(QStringLiteral("Unable to write to %1").arg(m_fileName));
+    saveText(m_fileName, pending->text);
+}
 
 QString IniFile::ReadString(const QString &section, const QString &key, const QString &def) const
 {
@@ -256,7 +306,7 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
 
 QString IniFile::rawRead(const QString &section, const QString &key, const QString &def) const
 {
-    const IniText t = loadText(m_fileName);
+    const IniText t = current();
     qsizetype end = 0;
     const qsizetype head = findSection(t.lines, section, &end);
     if (head < 0)
@@ -269,7 +319,7 @@ QString IniFile::rawRead(const QString &section, const QString &key, const QStri
 
 void IniFile::rawWrite(const QString &section, const QString &key, const QString &value)
 {
-    IniText t = loadForWrite(m_fileName);
+    IniText t = editable();
     const QString sec = oneLine(section).trimmed();
     const QString name = oneLine(key).trimmed();
     const QString line = name + QLatin1Char('=') + oneLine(value);
@@ -290,7 +340,7 @@ void IniFile::rawWrite(const QString &section, const QString &key, const QString
             t.lines.insert(pos, line);
         }
     }
-    saveText(m_fileName, t);
+    store(t);
 }
 
 int IniFile::ReadInteger(const QString &section, const QString &key, int def) const
@@ -317,14 +367,14 @@ void IniFile::WriteBool(const QString &section, const QString &key, bool value)
 
 bool IniFile::SectionExists(const QString &section) const
 {
-    const IniText t = loadText(m_fileName);
+    const IniText t = current();
     qsizetype end = 0;
     return findSection(t.lines, section, &end) >= 0;
 }
 
 bool IniFile::ValueExists(const QString &section, const QString &key) const
 {
-    const IniText t = loadText(m_fileName);
+    const IniText t = current();
     qsizetype end = 0;
     const qsizetype head = findSection(t.lines, section, &end);
     return head >= 0 && findKey(t.lines, head + 1, end, key) >= 0;
@@ -332,7 +382,7 @@ bool IniFile::ValueExists(const QString &section, const QString &key) const
 
 QStringList IniFile::ReadSection(const QString &section) const
 {
-    const IniText t = loadText(m_fileName);
+    const IniText t = current();
     qsizetype end = 0;
     const qsizetype head = findSection(t.lines, section, &end);
     QStringList keys;
@@ -348,9 +398,9 @@ QStringList IniFile::ReadSection(const QString &section) const
 
 void IniFile::EraseSection(const QString &section)
 {
-    if (!QFileInfo::exists(m_fileName))
+    if (!m_pending && !QFileInfo::exists(m_fileName))
         return;
-    IniText t = loadForWrite(m_fileName);
+    IniText t = editable();
     bool changed = false;
     qsizetype end = 0;
     for (qsizetype head; (head = findSection(t.lines, section, &end)) >= 0;) {
@@ -358,14 +408,14 @@ void IniFile::EraseSection(const QString &section)
         changed = true;
     }
     if (changed)
-        saveText(m_fileName, t);
+        store(t);
 }
 
 void IniFile::DeleteKey(const QString &section, const QString &key)
 {
-    if (!QFileInfo::exists(m_fileName))
+    if (!m_pending && !QFileInfo::exists(m_fileName))
         return;
-    IniText t = loadForWrite(m_fileName);
+    IniText t = editable();
     qsizetype end = 0;
     const qsizetype head = findSection(t.lines, section, &end);
     if (head < 0)
@@ -374,5 +424,5 @@ void IniFile::DeleteKey(const QString &section, const QString &key)
     if (at < 0)
         return;
     t.lines.removeAt(at);
-    saveText(m_fileName, t);
+    store(t);
 }

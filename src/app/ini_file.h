@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <stdexcept>
 
 #include "app/app_error.h"
@@ -16,6 +17,10 @@ class IniWriteError : public AppError
 public:
     using AppError::AppError;
 };
+
+namespace ini_detail {
+struct IniText;
+}
 
 class IniFile
 {
@@ -41,11 +46,24 @@ public:
     void EraseSection(const QString &section);
     void DeleteKey(const QString &section, const QString &key);
 
+    // Gathers the writes that follow into one update of the file: until
+    // EndUpdate() they change a copy in memory (reads see it), and
+    // EndUpdate() writes the file once, atomically, or throws IniWriteError
+    // and leaves the file as it was.
+    void BeginUpdate();
+    void EndUpdate();
+
 protected:
     // The raw (stored) text of a key, without any cipher.
     QString rawRead(const QString &section, const QString &key, const QString &def) const;
     void rawWrite(const QString &section, const QString &key, const QString &value);
 
 private:
+    ini_detail::IniText current() const;
+    ini_detail::IniText editable() const;
+    void store(const ini_detail::IniText &text);
+
     QString m_fileName;
+    struct Pending;
+    std::unique_ptr<Pending> m_pending;
 };

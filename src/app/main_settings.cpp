@@ -40,6 +40,7 @@ void saveMainSettings(const QString &ibpPath, const MainSettings &settings)
 {
     TCryptingIni ini(ibpPath);
     ini.UseInternalVersion(kMainSettingsKey);
+    ini.BeginUpdate(); // one atomic rewrite for all five keys
     ini.WriteString(kFont, QStringLiteral("FontName"), settings.fontName);
     ini.WriteInteger(kFont, QStringLiteral("FontColor"), settings.fontColor);
     ini.WriteInteger(kFont, QStringLiteral("FontSize"), settings.fontSize);
@@ -47,6 +48,7 @@ void saveMainSettings(const QString &ibpPath, const MainSettings &settings)
     QString inner = settings.delimiter;
     inner.replace(kQuote, QString(2, kQuote));
     ini.WriteString(kGeneral, QStringLiteral("ClipBoardDelimiter"), kQuote + inner + kQuote);
+    ini.EndUpdate();
 }
 
 QFont fontFromSettings(const MainSettings &settings)

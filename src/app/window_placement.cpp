@@ -29,12 +29,14 @@ void savePlacement(const QString &iniPath, const WindowPlacement &placement)
 {
     try {
         IniFile ini(iniPath);
+        ini.BeginUpdate();
         ini.WriteString(kSection, QStringLiteral("VERSION"), QString());
         ini.WriteInteger(kSection, QStringLiteral("TOP"), placement.top);
         ini.WriteInteger(kSection, QStringLiteral("LEFT"), placement.left);
         ini.WriteInteger(kSection, QStringLiteral("WIDTH"), placement.width);
         ini.WriteInteger(kSection, QStringLiteral("HEIGHT"), placement.height);
         ini.WriteInteger(kSection, QStringLiteral("STATE"), placement.maximized ? 1 : 0);
+        ini.EndUpdate();
     } catch (const AppError &) {
         // The placement is a convenience; a failure to keep it is ignored.
     }

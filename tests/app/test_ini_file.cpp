@@ -68,6 +68,8 @@ private slots:
     void integers_data();
     void integers();
     void sectionsAndKeys();
+    void batchedWritesLandTogether();
+    void refusedWriteKeepsOldFile_data();
     void refusedWriteKeepsOldFile();
 };
 
@@ -236,8 +238,34 @@ void TestIniFile::sectionsAndKeys()
     QVERIFY(!ini.ReadBool("B", "missing", false));
 }
 
+void TestIniFile::batchedWritesLandTogether()
+{
+    const QString path = testenv::makeTempDir() + "/a.ini";
+    writeAll(path, "[S]\r\nk=old\r\n");
+    IniFile ini(path);
+    ini.BeginUpdate();
+    ini.WriteString("S", "k", "new");
+    ini.WriteInteger("T", "n", 5);
+    ini.DeleteKey("S", "absent");
+    QCOMPARE(ini.ReadString("S", "k", ""), QStringLiteral("new"));
+    QCOMPARE(readAll(path), QByteArray("[S]\r\nk=old\r\n"));
+    ini.EndUpdate();
+    QCOMPARE(readAll(path), QByteArray("[S]\r\nk=new\r\n[T]\r\nn=5\r\n"));
+    // Back to one write per call.
+    ini.WriteString("S", "k", "again");
+    QCOMPARE(IniFile(path).ReadString("S", "k", ""), QStringLiteral("again"));
+}
+
+void TestIniFile::refusedWriteKeepsOldFile_data()
+{
+    QTest::addColumn<bool>("batched");
+    QTest::newRow("single write") << false;
+    QTest::newRow("batched writes") << true;
+}
+
 void TestIniFile::refusedWriteKeepsOldFile()
 {
+    QFETCH(bool, batched);
     const QString dir = testenv::makeTempDir() + "/locked";
     QVERIFY(QDir().mkpath(dir));
     const QString path = dir + "/a.ini";
@@ -248,7 +276,12 @@ void TestIniFile::refusedWriteKeepsOldFile()
         QSKIP("cannot make a folder read-only here");
     IniFile ini(path);
     try {
+        if (batched)
+            ini.BeginUpdate();
         ini.WriteString("S", "k", "new");
+        ini.WriteString("S", "k2", "more");
+        if (batched)
+            ini.EndUpdate();
         QFAIL("the write was not refused");
     } catch (const IniWriteError &e) {
         QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + path);
