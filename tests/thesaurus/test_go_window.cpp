@@ -222,6 +222,16 @@ private slots:
         QVERIFY(capture.messages.isEmpty());
         QCOMPARE(columns().size(), 4);
         QCOMPARE(describe(columns().constFirst()->words()), (QStringList{"slash/0", "gash/0", "trim/0"}));
+        // Typed text taken in as a fourth item still counts as no level.
+        form->cbb1->addItem(QStringLiteral("deeper"));
+        form->cbb1->setCurrentIndex(3);
+        go(QStringLiteral("cut"), 3);
+        QCOMPARE(describe(columns().constFirst()->words()), (QStringList{"slash/0", "gash/0", "trim/0"}));
+        form->cbb1->removeItem(3);
+        // Typed text naming a level works at that level.
+        form->cbb1->setEditText(QStringLiteral("ideaburst"));
+        form->btn2Click();
+        QCOMPARE(columns().constFirst()->words()->level(1), 1);
         form->cbb1->setCurrentIndex(0);
     }
 
@@ -241,10 +251,18 @@ private slots:
     {
         bool tried = false;
         bool runningSeen = false;
+        bool areaHidden = false, progressShown = false, cancelShown = true;
+        int progressMaximum = 0;
+        QString progressText;
         // GO lets the window process pending messages between words; a GO
         // queued meanwhile must not disturb the one under way.
         QTimer::singleShot(0, form.get(), [&] {
             runningSeen = form->goRunning;
+            areaHidden = !form->ScrollBox1->isVisible();
+            progressShown = form->JvProgressDialog1->isVisible();
+            cancelShown = form->JvProgressDialog1->showCancel();
+            progressMaximum = form->JvProgressDialog1->maximum();
+            progressText = form->JvProgressDialog1->text();
             form->edt1->setText(QStringLiteral("fine"));
             form->btn2Click();
             tried = true;
@@ -252,6 +270,13 @@ private slots:
         go(QStringLiteral("good cut"), 1);
         QVERIFY(tried);
         QVERIFY(runningSeen);
+        // Meanwhile: results area hidden, progress shown without its cancel
+        // button, one step per piece, the word at hand as its text.
+        QVERIFY(areaHidden);
+        QVERIFY(progressShown);
+        QVERIFY(!cancelShown);
+        QCOMPARE(progressMaximum, 2);
+        QCOMPARE(progressText, QStringLiteral("Generating word list for fine"));
         QCOMPARE(captions(), (QStringList{"  good", "  cut"}));
         QVERIFY(!form->goRunning);
         // And GO runs again afterwards.

@@ -31,12 +31,15 @@
 
 namespace {
 
-// The level combo: its position, or -1 when a typed text names no item.
+// The level combo: its position, or -1 when a typed text names none of the
+// three levels (an editable combo may also have taken the typed text in as
+// an item of its own).
 int levelPosition(const QComboBox *combo)
 {
-    if (!combo->isEditable())
-        return combo->currentIndex();
-    return combo->findText(combo->currentText(), Qt::MatchFixedString);
+    const int position = combo->isEditable()
+                             ? combo->findText(combo->currentText(), Qt::MatchFixedString)
+                             : combo->currentIndex();
+    return position >= 0 && position <= 2 ? position : -1;
 }
 
 // Font sizes change one point per press without bounds.  A font cannot be
