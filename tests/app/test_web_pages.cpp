@@ -268,7 +268,8 @@ void TestWebPages::bannersReloadOnEveryShow()
     w->pgc1->setCurrentWidget(w->ts3);
     w->pgc1->setCurrentWidget(w->ts4);
     QVERIFY(waitIdle(w.get()));
-    const QStringList seen = site.paths().mid(before);
+    QStringList seen = site.paths().mid(before);
+    seen.sort(); // the server records them as they finish
     QCOMPARE(seen, (QStringList{"/l/fr/about.html", "/l/fr/about.html", "/l/fr/contact.html"}));
     QVERIFY(!w->wb2->isHidden());
 }
