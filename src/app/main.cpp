@@ -4,12 +4,51 @@
 
 #include <QGuiApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool hasDisplay()
+{
+    // With an explicit platform (offscreen, xcb, wayland, ...) Qt decides.
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// A display that cannot be reached ends Qt's start with a fatal message;
+// say it in one line and leave with status 1 instead of aborting.
+void startupMessages(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "ideaburst: cannot start the user interface: %s\n",
+                     qPrintable(text.section(QLatin1Char('\n'), 0, 0)));
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    if (!hasDisplay()) {
+        std::fputs("ideaburst: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+                   "start it from a desktop session.\n",
+                   stderr);
+        return 1;
+    }
+
+    QtMessageHandler previous = qInstallMessageHandler(startupMessages);
     IdeaburstApplication app(argc, argv);
+    qInstallMessageHandler(previous);
     QCoreApplication::setApplicationName(QStringLiteral("Ideaburst"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Ideaburst"));
     QGuiApplication::setDesktopFileName(QStringLiteral("ideaburst"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ideaburst.png")));
 
     const ProgramPaths paths = ProgramPaths::fromApplication();
     TForm1 window(paths);

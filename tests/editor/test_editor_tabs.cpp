@@ -75,6 +75,7 @@ private slots:
     void everySwitchAddsANamedTab();
     void onlyTheFirstTabOpensTheStartDocument();
     void widthButtons();
+    void shortcutsReachTheShownEditor();
     void closingAsksModifiedEditors();
     void closingWritesTheEditorSettings();
     void appearanceChangeRefusedWhileModified();
@@ -158,6 +159,34 @@ void TestEditorTabs::widthButtons()
     QCOMPARE(w.rightPanelWidth(), w.clientWidth());
     QTest::mouseClick(w.btn9, Qt::LeftButton);
     QCOMPARE(w.rightPanelWidth(), 500);
+}
+
+void TestEditorTabs::shortcutsReachTheShownEditor()
+{
+    auto env = makeEnv();
+    TForm1 w(env->paths, offlineOptions());
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    switchToEditors(w);
+    switchToEditors(w);
+    w.pgcTextEditors->setCurrentIndex(1);
+    int asked[2] = {0, 0};
+    for (int i = 0; i < 2; ++i)
+        editorAt(w, i)->saveFileHook = [&asked, i](const QString &) {
+            ++asked[i];
+            return QString();
+        };
+    EditorControl *second = editorAt(w, 1)->editor();
+    second->setFocus();
+    QTest::keyClicks(second, QStringLiteral("abc"));
+    // Several editors share one main window: Ctrl+S saves the one in use.
+    QTest::keyClick(second, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(asked[0], 0);
+    QCOMPARE(asked[1], 1);
+    // and Ctrl+Z undoes there
+    QTest::keyClick(second, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(second->toPlainText().isEmpty());
 }
 
 void TestEditorTabs::closingAsksModifiedEditors()

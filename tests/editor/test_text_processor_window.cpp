@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMimeData>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -160,6 +161,7 @@ private slots:
     void modifiedIndicator();
     void undoKinds();
     void undoCommandsFollowTheControl();
+    void dropPasteAndTypingKinds();
     void startDocumentOnlyWhenAsked();
     void settingsAppliedAtFirstShow();
     void barsLayout_data();
@@ -587,6 +589,58 @@ void TestTextProcessorWindow::undoCommandsFollowTheControl()
     QTest::keyClick(w.editor(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(w.text(), QString());
     QCOMPARE(w.editor()->nextUndoKind(), 0);
+}
+
+void TestTextProcessorWindow::dropPasteAndTypingKinds()
+{
+    auto env = makeEnv();
+    Window w(env->paths, false);
+    EditorControl *e = w.editor();
+    w.type(QStringLiteral("one two"));
+
+    // typing over a selection is typing
+    e->setSelection(0, 3);
+    QTest::keyClicks(e, QStringLiteral("1"));
+    QCOMPARE(w.text(), QStringLiteral("1 two"));
+    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoTyping));
+
+    // text dropped from elsewhere
+    QMimeData dropped;
+    dropped.setText(QStringLiteral("[dropped]"));
+    const QPoint at = e->cursorRect(e->textCursor()).center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(e->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(e->viewport(), &move);
+    QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(e->viewport(), &drop);
+    QVERIFY(w.text().contains(QStringLiteral("[dropped]")));
+    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoDragDrop));
+
+    // a picture on the clipboard can be pasted, and is a paste
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QGuiApplication::clipboard()->setImage(picture);
+    QVERIFY(w->GetCanPaste());
+    QVERIFY(w.action("acPaste")->isEnabled());
+    const int before = e->textLength();
+    w.action("acPaste")->trigger();
+    QCOMPARE(e->textLength(), before + 1); // a picture is one character
+    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoPaste));
+
+    // rich text from another program
+    auto *rtfData = new QMimeData;
+    rtfData->setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi {\\b bold} words\\par}");
+    QGuiApplication::clipboard()->setMimeData(rtfData);
+    QVERIFY(w->GetCanPaste());
+    w.action("acPaste")->trigger();
+    QVERIFY(w.text().contains(QStringLiteral("bold words")));
+    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoPaste));
+
+    // an empty clipboard offers nothing
+    QGuiApplication::clipboard()->clear();
+    QVERIFY(!w->GetCanPaste());
+    QVERIFY(!w.action("acPaste")->isEnabled());
 }
 
 void TestTextProcessorWindow::startDocumentOnlyWhenAsked()

@@ -1,6 +1,8 @@
 #include "app/ui/main_window.h"
 
+#include "app/main_settings.h"
 #include "app/system_language.h"
+#include "app/window_placement.h"
 #include "app/ui/busy_cursor.h"
 #include "app/ui/messages.h"
 #include "app/ui/progress_dialog.h"
@@ -200,7 +202,7 @@ TForm1::TForm1(const ProgramPaths &paths, const MainWindowOptions &options, QWid
         minimumWidth = qMin(minimumWidth, s->availableGeometry().width());
     setMinimumWidth(minimumWidth);
     setMinimumHeight(400);
-    loadPlacement();
+    restorePlacement();
 
     wireSignals();
     FormCreate();
@@ -208,7 +210,7 @@ TForm1::TForm1(const ProgramPaths &paths, const MainWindowOptions &options, QWid
 
 TForm1::~TForm1()
 {
-    savePlacement();
+    storePlacement();
 }
 
 void TForm1::buildTopStrip()
@@ -290,8 +292,8 @@ void TForm1::buildInputRow()
     btn4 = makeButton(QStringLiteral("Font"), "btn4", ts1);
     btn6 = makeButton(QStringLiteral("+"), "btn6", ts1);
     btn5 = makeButton(QStringLiteral("-"), "btn5", ts1);
-    btn6->setFixedWidth(32);
-    btn5->setFixedWidth(32);
+    btn6->setMinimumWidth(32);
+    btn5->setMinimumWidth(32);
     btn7 = makeButton(QStringLiteral("Help"), "btn7", ts1);
     JvSpeedButton1 = makeButton(QStringLiteral("UPDATE"), "JvSpeedButton1", ts1);
     setPixelSize(JvSpeedButton1, 16, true);
@@ -705,23 +707,76 @@ void TForm1::FormShow()
 
 void TForm1::readMainSettings()
 {
-    // filled in with the settings store
+    MainSettings settings;
+    try {
+        settings = loadMainSettings(m_paths.mainSettingsFile());
+    } catch (const std::exception &) {
+        settings = MainSettings{}; // an unreadable file counts as a first start
+    }
+    aFont = fontFromSettings(settings);
+    aFontColor = settings.fontColor;
+    edt2->setText(settings.delimiter);
 }
 
 void TForm1::writeMainSettings()
 {
-    // filled in with the settings store
+    MainSettings settings;
+    settings.fontName = aFont.family();
+    settings.fontColor = aFontColor;
+    settings.fontSize = aFont.pointSize() > 0 ? aFont.pointSize()
+                                              : qMax(1, qRound(aFont.pointSizeF()));
+    settings.fontStyle = styleBitsOf(aFont);
+    settings.delimiter = edt2->text();
+    try {
+        saveMainSettings(m_paths.mainSettingsFile(), settings);
+    } catch (const std::exception &e) {
+        // Tell the user, and let the program close all the same.
+        msg::show(this, QString::fromUtf8(e.what()), QStringLiteral("Error"), msg::Icon::Error);
+    }
 }
 
-void TForm1::loadPlacement()
+void TForm1::restorePlacement()
 {
-    // filled in with the settings store
+    const WindowPlacement p = ::loadPlacement(m_paths.placementFile());
+    if (!p.valid)
+        return;
+    QRect geometry(QPoint(0, 0), size());
+    if (p.width > 0)
+        geometry.setWidth(qMax(p.width, minimumWidth()));
+    if (p.height > 0)
+        geometry.setHeight(qMax(p.height, minimumHeight()));
+
+    QScreen *target = nullptr;
+    if (p.hasPos) {
+        geometry.moveTopLeft(QPoint(p.left, p.top));
+        // A window stored on a screen that is gone comes back centred.
+        target = QGuiApplication::screenAt(geometry.topLeft() + QPoint(40, 10));
+    }
+    if (!target) {
+        QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (s)
+            geometry.moveCenter(s->availableGeometry().center());
+    }
+    setGeometry(geometry);
+    if (p.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void TForm1::savePlacement()
+void TForm1::storePlacement()
 {
-    // filled in with the settings store
+    if (m_placementSaved)
+        return;
     m_placementSaved = true;
+    WindowPlacement p;
+    p.valid = true;
+    p.hasPos = true;
+    p.maximized = isMaximized();
+    const QRect g = p.maximized && normalGeometry().isValid() ? normalGeometry() : geometry();
+    p.left = g.x();
+    p.top = g.y();
+    p.width = g.width();
+    p.height = g.height();
+    ::savePlacement(m_paths.placementFile(), p);
 }
 
 void TForm1::preselectThesaurusLanguage()
@@ -775,7 +830,7 @@ void TForm1::closeEvent(QCloseEvent *event)
     }
     if (FormCloseQuery()) {
         m_closeAccepted = true;
-        savePlacement();
+        storePlacement();
         event->accept();
     } else {
         event->ignore();

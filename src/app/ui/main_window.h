@@ -280,8 +280,8 @@ private:
     void readMainSettings();
     void writeMainSettings();
     void preselectThesaurusLanguage();
-    void loadPlacement();
-    void savePlacement();
+    void restorePlacement();
+    void storePlacement();
 
     ProgramPaths m_paths;
     MainWindowOptions m_options;

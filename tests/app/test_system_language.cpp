@@ -1,0 +1,72 @@
+// The system-language queries and the build number.
+#include "app/system_language.h"
+
+#include "version.h"
+
+#include <QTest>
+
+class TestSystemLanguage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void languageName_data();
+    void languageName();
+    void languageId_data();
+    void languageId();
+    void buildInfo();
+};
+
+void TestSystemLanguage::languageName_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("C") << QLocale::c() << "English (United States)";
+    QTest::newRow("POSIX") << QLocale(QStringLiteral("POSIX")) << "English (United States)";
+    QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates)
+                           << "English (United States)";
+    QTest::newRow("en_GB") << QLocale(QLocale::English, QLocale::UnitedKingdom)
+                           << "English (United Kingdom)";
+    QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << "German (Germany)";
+    QTest::newRow("pt_BR") << QLocale(QLocale::Portuguese, QLocale::Brazil)
+                           << "Portuguese (Brazil)";
+    QTest::newRow("da_DK") << QLocale(QStringLiteral("da_DK")) << "Danish (Denmark)";
+}
+
+void TestSystemLanguage::languageName()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, name);
+    QCOMPARE(Test_VerLanguageName(locale), name);
+}
+
+void TestSystemLanguage::languageId_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("C") << QLocale::c() << "en";
+    QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << "de";
+    QTest::newRow("pt_BR") << QLocale(QLocale::Portuguese, QLocale::Brazil) << "pt";
+    QTest::newRow("fr_CA") << QLocale(QLocale::French, QLocale::Canada) << "fr";
+    QTest::newRow("nb_NO") << QLocale(QLocale::NorwegianBokmal, QLocale::Norway) << "nb";
+}
+
+void TestSystemLanguage::languageId()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, id);
+    QCOMPARE(GetLanguageID(locale), id);
+}
+
+void TestSystemLanguage::buildInfo()
+{
+    quint16 a = 99, b = 99, c = 99, d = 99;
+    GetBuildInfo(a, b, c, d);
+    QCOMPARE(int(a), IDEABURST_VERSION_MAJOR + 0);
+    QCOMPARE(int(b), IDEABURST_VERSION_MINOR + 0);
+    QCOMPARE(int(c), IDEABURST_VERSION_PATCH + 0);
+    QCOMPARE(int(d), IDEABURST_VERSION_TWEAK + 0);
+    QCOMPARE(buildInfoText(), QStringLiteral(IDEABURST_VERSION_STRING));
+}
+
+QTEST_GUILESS_MAIN(TestSystemLanguage)
+#include "test_system_language.moc"
