@@ -30,11 +30,13 @@ struct Services
     int translateStatus = 200;
     std::string languagesType = "application/xml; charset=utf-8";
     std::string languagesBody = kLanguages;
+    std::string tokenBody = R"({"access_token":"tok"})";
 
     Services()
     {
-        server.server().Post("/v2/OAuth2-13", [](const httplib::Request &, httplib::Response &res) {
-            res.set_content(R"({"access_token":"tok"})", "application/json");
+        server.server().Post("/v2/OAuth2-13", [this](const httplib::Request &, httplib::Response &res) {
+            std::lock_guard<std::mutex> lock(mutex);
+            res.set_content(tokenBody, "application/json");
         });
         server.server().Get("/v2/Http.svc/Translate", [this](const httplib::Request &, httplib::Response &res) {
             std::lock_guard<std::mutex> lock(mutex);
@@ -205,6 +207,28 @@ private slots:
         // Token request first, then the translation that needed it.
         const auto seen = services.server.requests();
         QCOMPARE(seen.at(seen.size() - 2).path, std::string("/v2/OAuth2-13"));
+    }
+
+    void refusedTokenSendsEmptyAuthorization()
+    {
+        Services services;
+        {
+            std::lock_guard<std::mutex> lock(services.mutex);
+            services.tokenBody = "{\"error\":\"invalid_client\"}";
+        }
+        services.translation("text/html", "<h1>Invalid token</h1>", 401);
+        TAzureTokenManager manager(nullptr, services.config());
+        QCOMPARE(translate(services, manager, "hi"), QStringLiteral("<h1>Invalid token</h1>"));
+        const auto seen = services.server.requests();
+        const auto &r = seen.back();
+        QCOMPARE(r.path, std::string("/v2/Http.svc/Translate"));
+        // The header goes out empty ("Authorization:"); the test server drops
+        // headers without a value, so absent and empty both pass here.
+        const auto it = r.headers.find("Authorization");
+        QVERIFY(it == r.headers.end() || it->second.empty());
+        // No token was kept: the next translation asks again.
+        translate(services, manager, "again");
+        QCOMPARE(services.tokenRequests(), size_t(2));
     }
 
     void transportFailure()
