@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <QUrl>
+
+#include <algorithm>
 
 #include <curl/curl.h>
 
@@ -119,6 +122,20 @@ QByteArray noProxyList()
     return list + "127.0.0.1,localhost,::1";
 }
 
+// Non-ASCII characters and blanks in an address are sent percent-encoded
+// (and a non-ASCII host name in its ASCII form); an address that is plain
+// ASCII already goes out exactly as given.
+QByteArray wireUrl(const QString &url)
+{
+    const bool plain = std::all_of(url.cbegin(), url.cend(), [](QChar c) {
+        return c.unicode() > 0x20 && c.unicode() < 0x7F;
+    });
+    if (plain)
+        return url.toLatin1();
+    const QUrl parsed(url.trimmed(), QUrl::TolerantMode);
+    return parsed.isValid() ? parsed.toEncoded() : url.toUtf8();
+}
+
 } // namespace
 
 QByteArray Response::mediaType() const
@@ -174,7 +191,7 @@ Response perform(const Request &request)
     }
     CURL *h = handle.get();
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    const QByteArray url = request.url.toUtf8();
+    const QByteArray url = wireUrl(request.url);
     BodySink sink{&response.body};
 
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);

@@ -78,6 +78,7 @@ private slots:
     void urlEncode_data();
     void urlEncode();
     void loopbackBypassesProxy();
+    void nonAsciiAddressIsEncoded();
     void connectionTest_data();
     void connectionTest();
 };
@@ -341,6 +342,20 @@ void TestWebFetch::loopbackBypassesProxy()
     qunsetenv("http_proxy");
     qunsetenv("no_proxy");
     QCOMPARE(text, QStringLiteral("hello"));
+}
+
+void TestWebFetch::nonAsciiAddressIsEncoded()
+{
+    LoopbackServer srv;
+    srv.server().Get("/word", [](const httplib::Request &req, httplib::Response &res) {
+        res.set_content(req.get_param_value("w"), "text/plain; charset=utf-8");
+    });
+    srv.start();
+    QCOMPARE(GetText(srv.baseUrl() + QString::fromUtf8("/word?w=été au")), QString::fromUtf8("été au"));
+    QCOMPARE(GetText(srv.baseUrl() + "/word?w=%C3%A9t%C3%A9"), QString::fromUtf8("été"));
+    const auto seen = srv.requests();
+    QCOMPARE(seen.size(), size_t(2));
+    QCOMPARE(QString::fromStdString(seen[0].query), QStringLiteral("w=%C3%A9t%C3%A9%20au"));
 }
 
 void TestWebFetch::connectionTest_data()
