@@ -84,7 +84,7 @@ int main(int argc, char **argv)
         std::printf("bench_thesaurus: %s is not installed; nothing measured\n", qPrintable(kIdx));
         return 0;
     }
-    constexpr int kPasses = 5;
+    constexpr int kPasses = 9;
 
     // Loading: the structural check plus MyThes reading the index.
     WordSourceOptions o;
@@ -109,10 +109,14 @@ int main(int argc, char **argv)
     for (const QString &w : words)
         encoded.push_back(w.toUtf8());
 
-    // (a) raw MyThes
+    // (a) raw MyThes and (b) GetSynonyms, cold (emptied cache) and warm,
+    // interleaved pass by pass so that load from elsewhere hits all three
+    // alike; the best pass of each counts.
     MyThes raw(QFile::encodeName(kIdx).constData(), QFile::encodeName(kDat).constData());
-    qint64 bestRaw = -1;
-    qint64 rawFound = 0;
+    qint64 bestRaw = -1, bestCold = -1, bestWarm = -1;
+    qint64 rawFound = 0, found = 0;
+    QStringList syn;
+    auto keepBest = [](qint64 &best, qint64 ns) { best = best < 0 ? ns : std::min(best, ns); };
     for (int pass = 0; pass < kPasses; ++pass) {
         rawFound = 0;
         t.restart();
@@ -123,27 +127,18 @@ int main(int argc, char **argv)
                 ++rawFound;
             raw.CleanUpAfterLookup(&pme, n);
         }
-        const qint64 ns = t.nsecsElapsed();
-        bestRaw = bestRaw < 0 ? ns : std::min(bestRaw, ns);
-    }
+        keepBest(bestRaw, t.nsecsElapsed());
 
-    // (b) GetSynonyms, cold (each pass on an emptied cache) and warm
-    qint64 bestCold = -1, bestWarm = -1;
-    qint64 found = 0;
-    QStringList syn;
-    for (int pass = 0; pass < kPasses; ++pass) {
         sc.wordSource().clearCache();
         found = 0;
         t.restart();
         for (const QString &w : words)
             found += sc.GetSynonyms(w, syn) ? 1 : 0;
-        const qint64 cold = t.nsecsElapsed();
+        keepBest(bestCold, t.nsecsElapsed());
         t.restart();
         for (const QString &w : words)
             sc.GetSynonyms(w, syn);
-        const qint64 warm = t.nsecsElapsed();
-        bestCold = bestCold < 0 ? cold : std::min(bestCold, cold);
-        bestWarm = bestWarm < 0 ? warm : std::min(bestWarm, warm);
+        keepBest(bestWarm, t.nsecsElapsed());
     }
     const double a = perSecond(words.size(), bestRaw);
     const double bCold = perSecond(words.size(), bestCold);
