@@ -32,7 +32,6 @@ QString trimBlanks(const QString &s)
 class ColumnBuilder
 {
 public:
-    bool contains(const QString &w) const { return m_seen.contains(w.toCaseFolded()); }
     bool add(const QString &w, int level)
     {
         if (!insertKey(w))
