@@ -35,6 +35,7 @@ QImage renderItem(WordListView &list, int row)
     option.initFrom(list.viewport());
     option.widget = &list;
     option.font = list.font();
+    option.direction = list.layoutDirection();
     option.rect = QRect(QPoint(0, 0), rect.size());
     option.state |= QStyle::State_Enabled;
     list.itemDelegate()->paint(&painter, option, index);
@@ -171,6 +172,38 @@ private slots:
         // A lone "&" would vanish as a mnemonic marker; drawn literally it
         // leaves ink.
         QVERIFY(withAmpersand != empty);
+    }
+
+    void textStartsAtTheReadingOrderStart_data()
+    {
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("left to right") << false;
+        QTest::newRow("right to left") << true;
+    }
+    void textStartsAtTheReadingOrderStart()
+    {
+        QFETCH(bool, rightToLeft);
+        WordListView list;
+        list.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        list.resize(300, 100);
+        list.words()->addWord(QStringLiteral("cut"), 0);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const QImage image = renderItem(list, 0);
+        // Black ink of the word: only near the start side, never beyond the
+        // middle.
+        int leftmost = image.width(), rightmost = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 60) {
+                    leftmost = qMin(leftmost, x);
+                    rightmost = qMax(rightmost, x);
+                }
+        QVERIFY(rightmost >= 0);
+        if (rightToLeft)
+            QVERIFY(leftmost > image.width() / 2);
+        else
+            QVERIFY(rightmost < image.width() / 2);
     }
 
     void levelStyles()

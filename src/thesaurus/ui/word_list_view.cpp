@@ -207,7 +207,8 @@ void CheckListBox1DrawItem(QPainter *painter, const QStyleOptionViewItem &option
         textRect.setLeft(textRect.left() + 2);
     // One line, vertically centred; QPainter takes "&" literally unless told
     // otherwise.
-    const int flags = Qt::TextSingleLine | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    const int flags = Qt::TextSingleLine | Qt::AlignVCenter | Qt::AlignAbsolute
+                      | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     painter->setLayoutDirection(option.direction);
     painter->drawText(textRect, flags, index.data(Qt::DisplayRole).toString());
     painter->restore();
