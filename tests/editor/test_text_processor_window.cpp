@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
+#include <QPointer>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -247,7 +248,10 @@ void TestTextProcessorWindow::newThenSaveAsksForName()
     w->OpenFile(first);
     QCOMPARE(w.text(), QStringLiteral("first text"));
 
+    QPointer<QTextDocument> loaded = w.editor()->document();
     w.action("acNew")->trigger(); // unmodified: no question
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(loaded.isNull()); // the replaced document does not linger
     QVERIFY(w->fileName().isEmpty());
     QVERIFY(!w->isModified());
     QCOMPARE(w->windowTitle(), QStringLiteral("New Document.rtf"));

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -106,12 +107,16 @@ void EditorControl::prepareDocument(QTextDocument *doc) const
 
 void EditorControl::installDocument(QTextDocument *doc)
 {
-    QTextDocument *old = document();
+    QPointer<QTextDocument> old = document();
     if (old && old != doc)
         disconnect(old, nullptr, this, nullptr);
     m_undoKinds.clear();
     m_redoKinds.clear();
-    setDocument(doc); // deletes the previous document when it is our child
+    setDocument(doc);
+    // Our own earlier document goes (later, so that nothing running now
+    // loses it under its feet).
+    if (old && old != doc && old->parent() == this)
+        old->deleteLater();
     connect(doc, &QTextDocument::contentsChanged, this, &EditorControl::changed);
     connect(doc, &QTextDocument::undoCommandAdded, this, &EditorControl::onUndoCommandAdded);
     connect(doc, &QTextDocument::undoAvailable, this, &EditorControl::onUndoAvailable);
