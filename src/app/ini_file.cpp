@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <limits>
 
@@ -45,7 +46,15 @@ IniText loadText(const QString &path, bool *readable = nullptr)
         t.bom = true;
         data.remove(0, kUtf8Bom.size());
     }
-    const QString text = QString::fromUtf8(data);
+    QString text;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    text = utf8.decode(data);
+    if (utf8.hasError()) {
+        // Not UTF-8: a file in the Windows code page, as older versions and
+        // hand editors wrote them.  Read so its text survives a rewrite.
+        QStringDecoder ansi("windows-1252");
+        text = ansi.isValid() ? QString(ansi.decode(data)) : QString::fromLatin1(data);
+    }
     t.lines = text.split(QLatin1Char('\n'));
     for (QString &l : t.lines)
         if (l.endsWith(QLatin1Char('\r')))

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QtTest>
 
 #include <unistd.h>
@@ -65,6 +67,8 @@ private slots:
     void storedText();
     void junkLinesAreIgnored();
     void lineBreakInValueStaysInItsKey();
+    void randomFilesStayUsable();
+    void windowsCodePageFileKeepsItsText();
     void integers_data();
     void integers();
     void sectionsAndKeys();
@@ -195,6 +199,55 @@ void TestIniFile::lineBreakInValueStaysInItsKey()
     ini.WriteString("S", "k", "a\r\n[S]\nk2=planted");
     QVERIFY(!ini.ValueExists("S", "k2"));
     QCOMPARE(ini.ReadString("S", "k", ""), QStringLiteral("a  [S] k2=planted"));
+}
+
+void TestIniFile::randomFilesStayUsable()
+{
+    // Whatever a file holds, a key written into it reads back, and every
+    // other line is kept (line ends become CR LF).
+    QRandomGenerator rng(20261212);
+    const QByteArray alphabet("[]=;\r\n \t\"abcK\xC3\xA9", 16);
+    const QString dir = testenv::makeTempDir();
+    for (int round = 0; round < 200; ++round) {
+        QByteArray junk;
+        const int n = rng.bounded(300);
+        for (int i = 0; i < n; ++i)
+            junk += alphabet.at(rng.bounded(int(alphabet.size())));
+        const QString path = dir + QStringLiteral("/r%1.ini").arg(round);
+        writeAll(path, junk);
+        IniFile ini(path);
+        (void)ini.ReadString("a", "b", "");
+        (void)ini.ReadSection("K");
+        const QString probe = "v" + QString::number(round);
+        ini.WriteString("Probe", "value", probe);
+        QCOMPARE(ini.ReadString("probe", "VALUE", ""), probe);
+
+        QByteArray expected;
+        QList<QByteArray> lines = junk.split('\n');
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        for (QByteArray l : lines) {
+            if (l.endsWith('\r'))
+                l.chop(1);
+            expected += l + "\r\n";
+        }
+        QStringDecoder check(QStringDecoder::Utf8);
+        (void)QString(check.decode(junk));
+        if (check.hasError()) // a code page file comes back as UTF-8
+            expected = QString(QStringDecoder("windows-1252").decode(expected)).toUtf8();
+        expected += "[Probe]\r\nvalue=" + probe.toUtf8() + "\r\n";
+        QCOMPARE(readAll(path), expected);
+    }
+}
+
+void TestIniFile::windowsCodePageFileKeepsItsText()
+{
+    const QString path = testenv::makeTempDir() + "/old.ini";
+    writeAll(path, "[Font]\r\nFontName=Times New Rom\xE1n \x80\r\n");
+    IniFile ini(path);
+    QCOMPARE(ini.ReadString("Font", "FontName", ""), QString::fromUtf8("Times New Román €"));
+    ini.WriteString("Font", "FontSize", "12");
+    QCOMPARE(ini.ReadString("Font", "FontName", ""), QString::fromUtf8("Times New Román €"));
 }
 
 void TestIniFile::integers_data()
