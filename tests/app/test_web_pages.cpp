@@ -140,6 +140,7 @@ private slots:
     void hideTagsOnALoadedPage();
     void closingWaitsInOrder();
     void closingWaitIsBounded();
+    void closingWaitsForALoadingBanner();
     void updateCheckSwitchesBlinking();
     void updateButtonDialog();
 };
@@ -358,6 +359,24 @@ void TestWebPages::closingWaitIsBounded()
     QVERIFY(clock.elapsed() < 15000);
     QVERIFY(w->wb4->Busy()); // still loading, but no longer holding the closing
     site.release = true;
+}
+
+void TestWebPages::closingWaitsForALoadingBanner()
+{
+    Site site;
+    site.hangOn = "/l/en/help.html";
+    auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("en"));
+    QVERIFY(waitIdle(w.get()));
+    msg::Capture capture;
+    w->btn7Click(); // the Help banner starts loading
+    QVERIFY(w->wb3->Busy());
+    QTimer::singleShot(400, [&site] { site.release = true; });
+    QElapsedTimer clock;
+    clock.start();
+    w->close();
+    QVERIFY(clock.elapsed() >= 350);
+    QVERIFY(!w->wb3->Busy());
+    QVERIFY(w->wb3->toPlainText().contains(QStringLiteral("Served /l/en/help.html")));
 }
 
 void TestWebPages::updateCheckSwitchesBlinking()
