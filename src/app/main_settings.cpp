@@ -105,7 +105,9 @@ QColor colorFromValue(int value)
         SystemColor sc;
         if (!systemColorRole(int(u & 0xFF), &sc))
             return QColor();
-        const QPalette palette = qGuiApp ? QGuiApplication::palette() : QPalette();
+        // Only a GUI application has a palette; without one, the defaults.
+        const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+        const QPalette palette = gui ? QGuiApplication::palette() : QPalette();
         return palette.color(sc.group, sc.role);
     }
     return QColor(int(u & 0xFF), int((u >> 8) & 0xFF), int((u >> 16) & 0xFF));
