@@ -387,10 +387,13 @@ void TestTextProcessorWindow::failedOpenKeepsDocument()
     writeFile(named, "mine");
     Window w(env->paths, false);
     w->OpenFile(named);
-    msg::Capture capture;
-    w->OpenFile(env->prog(QStringLiteral("missing.rtf")));
-    QCOMPARE(capture.messages.size(), 1);
-    QCOMPARE(capture.messages[0].title, QStringLiteral("Error"));
+    QDir().mkpath(env->prog(QStringLiteral("folder.rtf")));
+    for (const QString &bad : {env->prog(QStringLiteral("missing.rtf")), env->prog(QStringLiteral("folder.rtf"))}) {
+        msg::Capture capture;
+        w->OpenFile(bad);
+        QCOMPARE(capture.messages.size(), 1);
+        QCOMPARE(capture.messages[0].title, QStringLiteral("Error"));
+    }
     // The name, caption and text are those of the document still shown, so a
     // later Save cannot write it over another file.
     QCOMPARE(w->fileName(), named);
@@ -426,6 +429,15 @@ void TestTextProcessorWindow::lockDisablesCutAndClear()
     QVERIFY(!clear->isEnabled());
     w.editor()->setSelection(0, 0);
     QVERIFY(!copy->isEnabled());
+    // the keyboard still moves the caret and selects in a locked document
+    QTest::keyClick(w.editor(), Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(w.editor()->selLength(), 1);
+    QVERIFY(copy->isEnabled());
+    QVERIFY(!cut->isEnabled());
+    QCOMPARE(w.button("bbCursorColumn")->text(), QStringLiteral(" Position:   1 "));
+    QTest::keyClick(w.editor(), Qt::Key_Right);
+    QCOMPARE(w.button("bbCursorColumn")->text(), QStringLiteral(" Position:   2 "));
+    w.editor()->setSelection(0, 0);
 
     // Paste follows the clipboard; the locked control refuses the change.
     QGuiApplication::clipboard()->setText(QStringLiteral("words"));

@@ -632,6 +632,8 @@ void TTextProcessorForm::SetLocked(bool value)
     if (value == GetLocked())
         return;
     Editor->setReadOnly(value);
+    if (value) // the caret still moves and selects from the keyboard
+        Editor->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     DoChanged();
 }
 
