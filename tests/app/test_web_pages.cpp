@@ -91,13 +91,14 @@ struct Site
     std::atomic<int> failStatus{0};       // answer every page with this status
     std::string failOnly;                 // ... or only this path
     std::atomic<bool> release{false};     // ends a hanging page
-    std::string hangOn;                   // this path hangs until released (max 20 s)
+    std::string hangOn;                   // paths ending so hang until released (max 20 s)
     QByteArray updateFile = "[Update]\nVersion=999.0.0.0\nURL=https://example.org/new\nNotes=New\n";
 
     Site()
     {
         server.server().Get(R"(/l/.*)", [this](const httplib::Request &req, httplib::Response &res) {
-            if (req.path == hangOn)
+            if (!hangOn.empty() && req.path.size() >= hangOn.size()
+                && req.path.compare(req.path.size() - hangOn.size(), hangOn.size(), hangOn) == 0)
                 for (int i = 0; i < 2000 && !release; ++i)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (failStatus || req.path == failOnly) {
@@ -346,18 +347,22 @@ void TestWebPages::closingWaitsInOrder()
 void TestWebPages::closingWaitIsBounded()
 {
     Site site;
-    site.hangOn = "/l/en/contact.html";
     auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("en"));
     QVERIFY(waitIdle(w.get()));
+    site.hangOn = "t.html"; // about.html and contact.html hang
+    w->ts3Show();
     w->ts4Show();
+    QVERIFY(w->wb2->Busy());
     QVERIFY(w->wb4->Busy());
     QElapsedTimer clock;
     clock.start();
     while (w->anyWebViewBusy() && clock.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // Ten seconds for the whole wait, not for each view.
     QVERIFY(clock.elapsed() >= 9500);
-    QVERIFY(clock.elapsed() < 15000);
-    QVERIFY(w->wb4->Busy()); // still loading, but no longer holding the closing
+    QVERIFY(clock.elapsed() < 12000);
+    QVERIFY(w->wb2->Busy()); // still loading, but no longer holding the closing
+    QVERIFY(w->wb4->Busy());
     site.release = true;
 }
 

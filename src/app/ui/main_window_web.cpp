@@ -34,7 +34,7 @@ public:
 };
 
 namespace {
-// A view still busy after this long no longer holds the closing.
+// The closing waits this long at most for views that are still loading.
 constexpr qint64 closingWaitMs = 10000;
 
 HtmlView *makeView(const char *name, QWidget *slot)
@@ -169,8 +169,8 @@ bool TForm1::anyWebViewBusy() const
 {
     if (!m_web)
         return false;
-    // One view after the other, as long as each stays busy, but no view
-    // holds the closing for longer than closingWaitMs.
+    // One view after the other, as long as each stays busy; but the wait as
+    // a whole holds the closing for closingWaitMs at most.
     HtmlView *const order[] = {wb2, wb3, wb4, wb1};
     while (m_web->waitIndex < 4) {
         const HtmlView *view = order[m_web->waitIndex];
@@ -181,9 +181,10 @@ bool TForm1::anyWebViewBusy() const
                 return true;
         }
         ++m_web->waitIndex;
-        m_web->waitClock.invalidate();
     }
-    m_web->waitIndex = 0; // ready for another wait
+    // Ready for another wait.
+    m_web->waitIndex = 0;
+    m_web->waitClock.invalidate();
     return false;
 }
 
