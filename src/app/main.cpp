@@ -3,6 +3,10 @@
 #include "app/ui/main_window.h"
 
 #include <QGuiApplication>
+#include <QTimer>
+
+#include <atomic>
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +35,10 @@ void startupMessages(QtMsgType type, const QMessageLogContext &, const QString &
         std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
+std::atomic<bool> g_stopRequested{false};
+
+void requestStop(int) { g_stopRequested = true; }
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -53,5 +61,16 @@ int main(int argc, char **argv)
     const ProgramPaths paths = ProgramPaths::fromApplication();
     TForm1 window(paths);
     window.show();
+
+    // Ctrl+C or a termination request closes the window the normal way, so
+    // the settings and the window placement are kept as on any close.
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+    QTimer stopPoll;
+    QObject::connect(&stopPoll, &QTimer::timeout, &window, [&window] {
+        if (g_stopRequested.exchange(false) && !window.close())
+            return; // the close was refused or deferred; a new request may follow
+    });
+    stopPoll.start(200);
     return app.exec();
 }
