@@ -7,8 +7,13 @@
 #include <optional>
 
 #include "app/program_paths.h"
+#include "editor/undo_controller.h"
+
+#include <QDateTime>
+#include <memory>
 
 class EditorControl;
+struct EditorSettings;
 class QAction;
 class QActionGroup;
 class QComboBox;
@@ -74,6 +79,11 @@ public:
     std::function<std::optional<QFont>(const QFont &)> fontHook;     // chosen font, none: cancelled
     std::function<std::optional<QColor>(const QColor &)> colorHook; // chosen colour, none: cancelled
     std::function<QString()> pictureFileHook;                   // chosen picture, empty: cancelled
+    std::function<QDateTime()> nowHook;                         // the clock of Add date and the backups
+
+    // The synonym provider whose dictionary serves "Check spelling" (not owned; may be null).
+    void setSpellChecker(class TSpellCheck *provider) { FSpellChecker = provider; }
+    TRichEditUndoController *undoController() const { return FUndoController.get(); }
 
     static QString rtfFilter() { return QStringLiteral("Rich Text Files (*.RTF)"); }
 
@@ -122,6 +132,8 @@ public slots:
     void acInsertPictureExecute();
     bool EditorQueryAcceptData(const QMimeData *data);
     void DropFiles(const QStringList &files);
+    Qt::DropAction EditorGetDragDropEffect(Qt::KeyboardModifiers keys, Qt::DropActions allowed);
+    void acCheckSpellingExecute();
     void PopulateZoomFactors();
     void PopulateLineSpacing();
 
@@ -157,7 +169,14 @@ protected:
     bool FModified = false;
     int FUpdatingControls = 0;
     bool FDragStartedHere = false;
-    bool FUndoUpdatePending = false;
+    std::unique_ptr<TRichEditUndoController> FUndoController;
+    class TSpellCheck *FSpellChecker = nullptr;
+    QAction *acCheckSpelling = nullptr;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void createCommandExtras(); // drag filter and the spelling command
+    QDateTime currentTime() const;
+    bool insertPictureFile(const QString &path, QString *error);
 
     // --- controls ----------------------------------------------------------------
     EditorControl *Editor = nullptr;
@@ -194,7 +213,7 @@ private:
     void createToolBars();
     void createStatusBar();
     void applyBarsLayout();
-    void applyEditorSettings(const struct EditorSettings &settings);
+    void applyEditorSettings(const EditorSettings &settings);
     void reportError(const QString &text);
     static void selectListIndex(QMenu *list, int index);
     static int listIndex(const QMenu *list);
