@@ -192,7 +192,7 @@ QString hideTagsByClass(const QString &source, const QString &className)
         throw AppError(QStringLiteral("Invalid HTML document"));
 
     QString out = source;
-    for (const QString name : {QStringLiteral("head"), QStringLiteral("header")}) {
+    for (const QString &name : {QStringLiteral("head"), QStringLiteral("header")}) {
         const Body body = findBody(out, tags);
         out = removeRanges(out, elementRanges(tags, name, body.from, body.to));
         tags = scanTags(out);
