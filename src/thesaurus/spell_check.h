@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "thesaurus/language_table.h"
+#include "thesaurus/spelling_checks.h"
 
 class ProgramPaths;
 class WordSource;
@@ -65,9 +66,15 @@ public:
     const WordSourceOptions &options() const { return m_options; }
     WordSource &wordSource() const { return *m_source; }
 
+    // Settings of the whole-text checks and the anagram search (letters,
+    // dialog font and colour, correction mode, completion message, events);
+    // the checks themselves are in thesaurus/ui/spelling_dialog.h.
+    spelling::CheckSettings &CheckSettings() { return m_checkSettings; }
+
 private:
     int FLanguage = langs::wdEnglishUS;
     bool FActive = false;
     WordSourceOptions m_options;
     std::unique_ptr<WordSource> m_source;
+    spelling::CheckSettings m_checkSettings;
 };

@@ -1,0 +1,45 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTextEdit;
+class TSpellCheck;
+
+// The suggestion dialog of the text checks, built in code: the word (or its
+// replacement) in an edit box, the dictionary's suggestions below, "Ignore"
+// and "Change".
+class SpellingSuggestionDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit SpellingSuggestionDialog(QWidget *parent = nullptr);
+
+    void setWord(const QString &word, const QStringList &suggestions);
+    QString replacement() const;
+
+    QLineEdit *FEbox;
+    QListWidget *FLbox;
+    QPushButton *FCancelBtn;
+    QPushButton *FChangeBtn;
+
+    // Tests answer the dialog through this hook instead of exec().
+    static std::function<int(SpellingSuggestionDialog &)> execHook;
+    int run();
+
+private slots:
+    void SuggestedClick();
+};
+
+// The provider's whole-text checks and anagram search with their dialogs and
+// messages.  Each uses the provider's check settings (letters, font, colour,
+// correction mode, completion message, events).
+void CheckTextSpelling(TSpellCheck &provider, QString &text, QWidget *parent = nullptr);
+void CheckRichTextSpelling(TSpellCheck &provider, QTextEdit *richEdit);
+void CheckMemoTextSpelling(TSpellCheck &provider, QPlainTextEdit *memo);
+void Anagrams(TSpellCheck &provider, const QString &input, QStringList &list, QWidget *parent = nullptr);

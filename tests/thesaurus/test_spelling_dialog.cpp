@@ -1,0 +1,136 @@
+#include "app/ui/messages.h"
+#include "test_env.h"
+#include "thesaurus/spell_check.h"
+#include "thesaurus/ui/spelling_dialog.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QtTest>
+
+namespace {
+WordSourceOptions fixture()
+{
+    WordSourceOptions o;
+    o.thesaurusFolders = {testenv::dataDir() + "/spelling"};
+    o.dictionaryFolders = {testenv::dataDir() + "/spelling"};
+    return o;
+}
+} // namespace
+
+class TestSpellingDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { SpellingSuggestionDialog::execHook = nullptr; }
+
+    void dialogLayout()
+    {
+        SpellingSuggestionDialog d;
+        QCOMPARE(d.FCancelBtn->text(), QStringLiteral("Ignore"));
+        QCOMPARE(d.FChangeBtn->text(), QStringLiteral("Change"));
+        QCOMPARE(d.FLbox->geometry(), QRect(8, 32, 185, 193));
+        d.setWord("helo", {"hello", "halo"});
+        d.FLbox->setCurrentRow(1);
+        emit d.FLbox->itemClicked(d.FLbox->item(1));
+        QCOMPARE(d.replacement(), QStringLiteral("halo"));
+    }
+
+    // The user edits the replacement in the dialog and presses Change for
+    // the first word, Ignore for the second; the document shows the change.
+    void richTextChangeAndIgnore()
+    {
+        TSpellCheck provider(nullptr, fixture());
+        QTextEdit edit;
+        edit.setPlainText("helo brave wrld");
+        QStringList asked;
+        SpellingSuggestionDialog::execHook = [&](SpellingSuggestionDialog &d) {
+            asked << d.FEbox->text();
+            if (d.FEbox->text() == "helo") {
+                d.FEbox->setText("hello");
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        };
+        msg::Capture capture;
+        CheckRichTextSpelling(provider, &edit);
+        QCOMPARE(asked, (QStringList{"helo", "brave", "wrld"}));
+        QCOMPARE(edit.toPlainText(), QStringLiteral("hello brave wrld"));
+        QCOMPARE(capture.texts(), QStringList{"Spell Check Complete\n1 words changed"});
+    }
+
+    void changeToTheSameWordCountsNothing()
+    {
+        TSpellCheck provider(nullptr, fixture());
+        QPlainTextEdit memo;
+        memo.setPlainText("helo");
+        SpellingSuggestionDialog::execHook = [](SpellingSuggestionDialog &) { return int(QDialog::Accepted); };
+        msg::Capture capture;
+        CheckMemoTextSpelling(provider, &memo);
+        QCOMPARE(memo.toPlainText(), QStringLiteral("helo"));
+        QCOMPARE(capture.texts(), QStringList{"Spell Check Complete\n0 words changed"});
+    }
+
+    void userCorrectionEvents()
+    {
+        TSpellCheck provider(nullptr, fixture());
+        auto &s = provider.CheckSettings();
+        s.ReplaceDialog = spelling::repUser;
+        s.CompletedMessage = false;
+        QStringList before, after;
+        s.BeforeCorrection = [&](QObject *, const QString &w, const QStringList &) { before << w; };
+        s.OnCorrection = [](QObject *, QString &w) {
+            if (w == "wrld")
+                w = "world";
+        };
+        s.AfterCorrection = [&](QObject *, const QString &w, const QString &c) { after << w + ">" + c; };
+        QString text = "helo wrld";
+        msg::Capture capture;
+        CheckTextSpelling(provider, text);
+        QCOMPARE(text, QStringLiteral("helo world"));
+        QCOMPARE(before, (QStringList{"helo", "wrld"}));
+        QCOMPARE(after, QStringList{"wrld>world"});
+        QVERIFY(capture.messages.isEmpty());
+    }
+
+    void inactiveProvider()
+    {
+        WordSourceOptions none;
+        none.thesaurusFolders = {testenv::makeTempDir()};
+        none.dictionaryFolders = {testenv::makeTempDir()};
+        TSpellCheck provider(nullptr, none);
+        QVERIFY(!provider.Active());
+        QString text = "anything";
+        QStringList list{"old"};
+        msg::Capture capture;
+        CheckTextSpelling(provider, text);
+        Anagrams(provider, "abc", list);
+        QCOMPARE(capture.texts(), (QStringList{"Spell Check not Active", "Spell Check not Active"}));
+        QCOMPARE(list, QStringList{"old"});
+    }
+
+    void emptyText()
+    {
+        TSpellCheck provider(nullptr, fixture());
+        QString text;
+        msg::Capture capture;
+        CheckTextSpelling(provider, text);
+        QCOMPARE(capture.texts(), QStringList{"Spell Check Complete\n0 words changed"});
+    }
+
+    void anagramMessage()
+    {
+        TSpellCheck provider(nullptr, fixture());
+        QStringList list;
+        msg::Capture capture;
+        Anagrams(provider, "tca", list);
+        QCOMPARE(list, (QStringList{"cat", "act"}));
+        QCOMPARE(capture.texts(),
+                 QStringList{"Anagram Search Check Complete\n6 words checked\n2 anagrams found"});
+    }
+};
+
+QTEST_MAIN(TestSpellingDialog)
+#include "test_spelling_dialog.moc"
