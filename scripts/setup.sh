@@ -46,4 +46,12 @@ if command -v ninja >/dev/null 2>&1; then GENERATOR=(-G Ninja); fi
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S "$ROOT" -B "$BUILD_DIR" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
+# Qt's moc step only rescans headers it has already seen; when files were
+# added or removed since the last build, make it start afresh.
+list_file="$BUILD_DIR/.source-list"
+current="$(cd "$ROOT" && find src tests tools bench fuzz -name '*.h' -o -name '*.cpp' 2>/dev/null | sort | md5sum)"
+if [ "$(cat "$list_file" 2>/dev/null)" != "$current" ]; then
+  find "$BUILD_DIR" -path '*_autogen/timestamp' -delete 2>/dev/null || true
+fi
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+echo "$current" > "$list_file"
