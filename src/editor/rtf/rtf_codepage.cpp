@@ -133,6 +133,30 @@ const std::array<char16_t, 256> &singleByteTable(int codePage)
     return tables.emplace(codePage, t).first->second;
 }
 
+void sanitizeText(QString &text, bool keepLineFeeds)
+{
+    bool control = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        const char16_t u = ch.unicode();
+        if (u < 0x20) {
+            if (u != u'\t' && !(keepLineFeeds && u == u'\n'))
+                control = true;
+        } else if (ch.isHighSurrogate()) {
+            if (i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                ++i;
+            else
+                text[i] = QChar(0xFFFD);
+        } else if (ch.isLowSurrogate() || u == 0xFFFC || u == 0xFFFF) {
+            text[i] = QChar(0xFFFD);
+        }
+    }
+    if (control)
+        text.removeIf([keepLineFeeds](QChar ch) {
+            return ch.unicode() < 0x20 && ch != u'\t' && !(keepLineFeeds && ch == u'\n');
+        });
+}
+
 struct CodePageDecoder::Iconv
 {
     iconv_t cd = iconv_t(-1);

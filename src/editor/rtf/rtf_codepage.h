@@ -36,6 +36,11 @@ private:
     std::unordered_map<int, std::unique_ptr<Iconv>> m_iconv;
 };
 
+// Makes text safe to put in a QTextDocument: control characters other than
+// tab (and line feed when keepLineFeeds) are removed; unpaired surrogates,
+// U+FFFC (which the document reserves for pictures) and U+FFFF become U+FFFD.
+void sanitizeText(QString &text, bool keepLineFeeds);
+
 // The table of a single-byte code page (byte -> UTF-16); 1252 when unknown.
 const std::array<char16_t, 256> &singleByteTable(int codePage);
 

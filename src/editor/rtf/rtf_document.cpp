@@ -71,9 +71,7 @@ void readPlainText(const QByteArray &data, QTextDocument *document)
     QString text = decodePlainText(data);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
-    // Characters QTextDocument reserves for its own structure.
-    text.replace(QChar(0xFFFC), QChar(0xFFFD));
-    text.removeIf([](QChar ch) { return ch.unicode() < 0x20 && ch != u'\t' && ch != u'\n'; });
+    sanitizeText(text, true);
     replaceContent(document, [&] { QTextCursor(document).insertText(text); });
 }
 

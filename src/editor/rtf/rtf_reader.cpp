@@ -678,7 +678,8 @@ void Reader::textBytes(const char *s, qsizetype n)
         QString &t = g.dest == Dest::PnTxtA ? g.para.pn.after : g.para.pn.before;
         const auto &table = singleByteTable(m_ansiCp);
         for (qsizetype i = 0; i < n && t.size() < 32; ++i)
-            t.append(QChar(table[static_cast<unsigned char>(s[i])]));
+            if (static_cast<unsigned char>(s[i]) >= 0x20)
+                t.append(QChar(table[static_cast<unsigned char>(s[i])]));
         return;
     }
     case Dest::LevelText:
@@ -713,11 +714,11 @@ void Reader::textChar(char16_t c)
             m_fieldInst.append(QChar(c));
         return;
     case Dest::PnTxtA:
-        if (g.para.pn.after.size() < 32)
+        if (g.para.pn.after.size() < 32 && c >= 0x20)
             g.para.pn.after.append(QChar(c));
         return;
     case Dest::PnTxtB:
-        if (g.para.pn.before.size() < 32)
+        if (g.para.pn.before.size() < 32 && c >= 0x20)
             g.para.pn.before.append(QChar(c));
         return;
     case Dest::LevelText:
@@ -849,28 +850,9 @@ void Reader::flushRun()
 {
     if (m_run.isEmpty())
         return;
-    // Control characters other than the tab carry no text.
-    for (qsizetype i = 0; i < m_run.size(); ++i) {
-        if (m_run.at(i).unicode() < 0x20 && m_run.at(i) != u'\t') {
-            m_run.removeIf([](QChar ch) { return ch.unicode() < 0x20 && ch != u'\t'; });
-            break;
-        }
-    }
+    sanitizeText(m_run, false);
     if (m_run.isEmpty())
         return;
-    // Unpaired surrogates (a broken \u pair) become replacement characters.
-    for (qsizetype i = 0; i < m_run.size(); ++i) {
-        const QChar ch = m_run.at(i);
-        if (ch.isHighSurrogate()) {
-            if (i + 1 < m_run.size() && m_run.at(i + 1).isLowSurrogate())
-                ++i;
-            else
-                m_run[i] = QChar(0xFFFD);
-        } else if (ch.isLowSurrogate() || ch.unicode() == 0xFFFC || ch.unicode() == 0xFFFF) {
-            // U+FFFC would read as an object without its data.
-            m_run[i] = QChar(0xFFFD);
-        }
-    }
     m_cursor.insertText(m_run, charFormat(m_runProps));
     m_run.clear();
 }
@@ -1091,8 +1073,11 @@ void Reader::finishPicture(const PictInfo &pict)
     QTextImageFormat f;
     f.merge(charFormat(top().chr));
     f.setName(name);
-    f.setWidth(w);
-    f.setHeight(h);
+    // A picture shown at its natural size keeps no explicit size.
+    if (image.isNull() || std::abs(w - image.width()) >= 0.5 || std::abs(h - image.height()) >= 0.5) {
+        f.setWidth(w);
+        f.setHeight(h);
+    }
     m_cursor.insertImage(f);
 }
 

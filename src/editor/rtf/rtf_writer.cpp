@@ -90,6 +90,19 @@ QString familyOf(const QTextCharFormat &f, const QString &fallback)
     return family.isEmpty() ? fallback : family;
 }
 
+// A list label's text around the number, without control characters; Qt
+// shows the suffix "." when none is set.
+QString labelText(QString s)
+{
+    s.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x2028 || c.unicode() == 0x2029; });
+    return s;
+}
+QString numberPrefix(const QTextListFormat &f) { return labelText(f.numberPrefix()); }
+QString numberSuffix(const QTextListFormat &f)
+{
+    return f.hasProperty(QTextFormat::ListNumberSuffix) ? labelText(f.numberSuffix()) : QStringLiteral(".");
+}
+
 QColor brushColor(const QBrush &b) { return b.style() == Qt::NoBrush ? QColor() : b.color(); }
 
 struct EncodedImage
@@ -250,8 +263,8 @@ void Writer::writeListTable(QByteArray &out)
                     out.append("\\u8226?");
                 out.append(";}{\\levelnumbers;}");
             } else {
-                const QString prefix = lf.numberPrefix().left(60);
-                const QString suffix = lf.numberSuffix().left(60);
+                const QString prefix = numberPrefix(lf).left(60);
+                const QString suffix = numberSuffix(lf).left(60);
                 out.append("\\'").append(QByteArray::number(int(prefix.size() + 1 + suffix.size()), 16).rightJustified(2, '0'));
                 appendText(out, prefix, space);
                 out.append("\\'0").append(QByteArray::number(level));
@@ -479,8 +492,8 @@ void Writer::writeBlock(QByteArray &out, const QTextBlock &block)
             out.append("{\\pntext\\f0");
             appendText(out, list->itemText(block), space);
             out.append("\\tab}{\\*\\pn\\pnlvlbody\\pnf0" + pnIndent + "\\pnhang\\pnstart1" + kind);
-            const QString prefix = list->format().numberPrefix();
-            const QString suffix = list->format().numberSuffix();
+            const QString prefix = numberPrefix(list->format());
+            const QString suffix = numberSuffix(list->format());
             if (!prefix.isEmpty()) {
                 space = true;
                 out.append("{\\pntxtb");

@@ -1,0 +1,411 @@
+// The RTF reader on hand-written files in the styles of the programs that
+// write RTF: WordPad, Word, LibreOffice, and broken files.
+#include "editor/rtf/rtf_document.h"
+#include "support/test_env.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextList>
+#include <QtTest>
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    QFile f(testenv::dataDir() + QStringLiteral("/rtf/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return f.readAll();
+}
+
+QTextBlock blockAt(const QTextDocument &doc, int n) { return doc.findBlockByNumber(n); }
+
+// The format of the fragment that holds the text.
+QTextCharFormat formatOf(const QTextDocument &doc, const QString &text)
+{
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().text().contains(text))
+                return it.fragment().charFormat();
+    return QTextCharFormat();
+}
+
+QStringList paragraphs(const QTextDocument &doc)
+{
+    QStringList out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        out << b.text();
+    return out;
+}
+
+QList<QTextImageFormat> images(const QTextDocument &doc, int block = -1)
+{
+    QList<QTextImageFormat> out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (block >= 0 && b.blockNumber() != block)
+            continue;
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                out << it.fragment().charFormat().toImageFormat();
+    }
+    return out;
+}
+
+QString family(const QTextCharFormat &f)
+{
+    const QStringList families = f.fontFamilies().toStringList();
+    return families.isEmpty() ? QString() : families.first();
+}
+
+} // namespace
+
+class TestRtfReader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void wordpadText();
+    void wordpadCharacterFormatting();
+    void wordpadParagraphFormatting();
+    void oldStyleLists();
+    void unicodeEscapes_data();
+    void unicodeEscapes();
+    void listTableLists();
+    void pictureShownOnce();
+    void otherPictureKindsBecomePlaceholders();
+    void unknownDestinationsSkipped();
+    void hyperlinkKeepsResultText();
+    void tablesFlattened();
+    void eastAsianDoubleByte_data();
+    void eastAsianDoubleByte();
+    void nulAfterLastBrace();
+    void malformedDocumentKeepsText();
+    void truncatedFilesNeverCrash();
+    void deepNestingIsBounded();
+    void hugeBinaryAndPictureSizes();
+    void notRtfIsPlainText_data();
+    void notRtfIsPlainText();
+    void fuzzRegressions();
+};
+
+void TestRtfReader::wordpadText()
+{
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("wordpad.rtf")), &doc);
+    const QStringList p = paragraphs(doc);
+    QCOMPARE(p.size(), 10);
+    QCOMPARE(p.at(0), QStringLiteral("Café crème brûlée"));
+    QCOMPARE(p.at(1), QStringLiteral("Bold, italic, underlined, struck, red, marked, Arial 16"));
+    QCOMPARE(p.at(5), QStringLiteral("First bullet")); // the \pntext label is not text
+    QCOMPARE(p.at(9), QStringLiteral("Tab\there") + QChar(0x2028) + QStringLiteral("next line"));
+}
+
+void TestRtfReader::wordpadCharacterFormatting()
+{
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("wordpad.rtf")), &doc);
+    QCOMPARE(formatOf(doc, "Café").fontPointSize(), 11.0);
+    QCOMPARE(family(formatOf(doc, "Café")), QStringLiteral("Calibri"));
+    QCOMPARE(formatOf(doc, "Bold").fontWeight(), int(QFont::Bold));
+    QCOMPARE(formatOf(doc, ", ").fontWeight(), int(QFont::Normal));
+    QVERIFY(formatOf(doc, "italic").fontItalic());
+    QVERIFY(!formatOf(doc, "Bold").fontItalic());
+    QVERIFY(formatOf(doc, "underlined").fontUnderline());
+    QVERIFY(formatOf(doc, "struck").fontStrikeOut());
+    QCOMPARE(formatOf(doc, "red").foreground().color(), QColor(255, 0, 0));
+    QCOMPARE(formatOf(doc, "marked").background().color(), QColor(255, 255, 0));
+    QCOMPARE(formatOf(doc, "marked").foreground().style(), Qt::NoBrush);
+    QCOMPARE(family(formatOf(doc, "Arial 16")), QStringLiteral("Arial"));
+    QCOMPARE(formatOf(doc, "Arial 16").fontPointSize(), 16.0);
+}
+
+void TestRtfReader::wordpadParagraphFormatting()
+{
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("wordpad.rtf")), &doc);
+    const QTextBlockFormat centred = blockAt(doc, 2).blockFormat();
+    QCOMPARE(centred.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(centred.lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
+    QCOMPARE(centred.lineHeight(), 150.0);
+    const QTextBlockFormat right = blockAt(doc, 3).blockFormat();
+    QCOMPARE(right.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QCOMPARE(right.lineHeight(), 200.0);
+    const QTextBlockFormat justified = blockAt(doc, 4).blockFormat();
+    QCOMPARE(justified.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+    QCOMPARE(justified.textIndent(), 720 / rtf::kTwipsPerPixel);
+    QCOMPARE(justified.leftMargin(), 360 / rtf::kTwipsPerPixel);
+    QCOMPARE(justified.rightMargin(), 240 / rtf::kTwipsPerPixel);
+    QCOMPARE(justified.topMargin(), 120 / rtf::kTwipsPerPixel);
+    QCOMPARE(justified.bottomMargin(), 200 / rtf::kTwipsPerPixel);
+    // \sl276\slmult1 is Word's "1.15".
+    QCOMPARE(blockAt(doc, 0).blockFormat().lineHeight(), 115.0);
+}
+
+void TestRtfReader::oldStyleLists()
+{
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("wordpad.rtf")), &doc);
+    QTextList *bullets = blockAt(doc, 5).textList();
+    QVERIFY(bullets);
+    QCOMPARE(blockAt(doc, 6).textList(), bullets);
+    QCOMPARE(bullets->format().style(), QTextListFormat::ListDisc);
+    QTextList *numbers = blockAt(doc, 7).textList();
+    QVERIFY(numbers);
+    QVERIFY(numbers != bullets);
+    QCOMPARE(blockAt(doc, 8).textList(), numbers);
+    QCOMPARE(numbers->format().style(), QTextListFormat::ListDecimal);
+    QCOMPARE(numbers->itemText(blockAt(doc, 8)), QStringLiteral("2."));
+    QVERIFY(!blockAt(doc, 9).textList());
+    QVERIFY(!blockAt(doc, 4).textList());
+}
+
+void TestRtfReader::unicodeEscapes_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("cyrillic") << 0 << QStringLiteral("Cyrillic: Привет");
+    QTest::newRow("cjk") << 1 << QStringLiteral("CJK: 中文");
+    QTest::newRow("uc2 skips two bytes") << 2 << QStringLiteral("Two: 日本 end");
+    QTest::newRow("uc0 skips nothing") << 3 << QStringLiteral("Zero: €™end");
+    QTest::newRow("uc restored after inner group") << 4 << QStringLiteral("Mixed: Яаб!");
+    QTest::newRow("negative values") << 5
+                                     << QStringLiteral("Negative: ") + QChar(0xF0B7) + QChar(0xA1C6) + QChar(0xFF64);
+    QTest::newRow("surrogate pair") << 6 << QStringLiteral("Surrogates: ") + QString::fromUcs4(U"\U0001F60A", 1);
+}
+
+void TestRtfReader::unicodeEscapes()
+{
+    QFETCH(int, line);
+    QFETCH(QString, expected);
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("unicode.rtf")), &doc);
+    QCOMPARE(doc.blockCount(), 7);
+    QCOMPARE(blockAt(doc, line).text(), expected);
+}
+
+void TestRtfReader::listTableLists()
+{
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("lists_word.rtf")), &doc);
+    QCOMPARE(paragraphs(doc),
+             QStringList({"Shopping:", "Apples", "Green ones", "Pears", "Steps:", "Wash", "Cut", "Small pieces",
+                          "Serve"}));
+    QTextList *fruit = blockAt(doc, 1).textList();
+    QVERIFY(fruit);
+    QCOMPARE(fruit->format().style(), QTextListFormat::ListDisc); // Symbol \u-3913 bullet
+    QCOMPARE(fruit->format().indent(), 1);
+    QCOMPARE(blockAt(doc, 3).textList(), fruit);
+    QTextList *sub = blockAt(doc, 2).textList();
+    QVERIFY(sub && sub != fruit);
+    QCOMPARE(sub->format().style(), QTextListFormat::ListCircle); // "o" bullet
+    QCOMPARE(sub->format().indent(), 2);
+
+    // Numbers come from the list table only: every \listtext is empty.
+    QTextList *steps = blockAt(doc, 5).textList();
+    QVERIFY(steps);
+    QCOMPARE(steps->format().style(), QTextListFormat::ListDecimal);
+    QCOMPARE(steps->itemText(blockAt(doc, 5)), QStringLiteral("1."));
+    QCOMPARE(steps->itemText(blockAt(doc, 6)), QStringLiteral("2."));
+    QCOMPARE(steps->itemText(blockAt(doc, 8)), QStringLiteral("3."));
+    QTextList *letters = blockAt(doc, 7).textList();
+    QVERIFY(letters);
+    QCOMPARE(letters->format().style(), QTextListFormat::ListLowerAlpha);
+    QCOMPARE(letters->itemText(blockAt(doc, 7)), QStringLiteral("a)"));
+    // The hanging indent belongs to the list: no extra margin on the block.
+    QCOMPARE(blockAt(doc, 5).blockFormat().leftMargin(), 0.0);
+    QCOMPARE(blockAt(doc, 5).blockFormat().textIndent(), 0.0);
+}
+
+void TestRtfReader::pictureShownOnce()
+{
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("picture.rtf")), &doc);
+    QCOMPARE(blockAt(doc, 0).text().remove(QChar(0xFFFC)), QStringLiteral("Before  after"));
+    const auto pics = images(doc, 0);
+    QCOMPARE(pics.size(), 1); // the \nonshppict copy is not shown
+    QCOMPARE(pics.first().width(), 600 / rtf::kTwipsPerPixel);
+    QCOMPARE(pics.first().height(), 450 / rtf::kTwipsPerPixel);
+    const QVariant res = doc.resource(QTextDocument::ImageResource, QUrl(pics.first().name()));
+    const QImage image = res.value<QImage>();
+    QCOMPARE(image.size(), QSize(4, 3));
+    QCOMPARE(QColor(image.pixel(1, 1)), QColor(255, 0, 0));
+}
+
+void TestRtfReader::otherPictureKindsBecomePlaceholders()
+{
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("picture.rtf")), &doc);
+    const auto pics = images(doc, 1);
+    QCOMPARE(pics.size(), 1);
+    QCOMPARE(pics.first().width(), 1440 / rtf::kTwipsPerPixel);
+    QCOMPARE(pics.first().height(), 720 / rtf::kTwipsPerPixel);
+    const QImage placeholder = doc.resource(QTextDocument::ImageResource, QUrl(pics.first().name())).value<QImage>();
+    QVERIFY(!placeholder.isNull());
+    // Two pictures, two different names.
+    QVERIFY(pics.first().name() != images(doc, 0).first().name());
+}
+
+void TestRtfReader::unknownDestinationsSkipped()
+{
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("office.rtf")), &doc);
+    const QString all = doc.toPlainText();
+    QVERIFY2(!all.contains("nested") && !all.contains("hidden"), qPrintable(all));
+    QVERIFY(!all.contains("Normal") && !all.contains("Times") && !all.contains("LibreOffice"));
+    QCOMPARE(blockAt(doc, 0).text(), QStringLiteral("Visit Example now."));
+    QCOMPARE(blockAt(doc, 1).text(), QStringLiteral("Shown."));
+    QCOMPARE(family(formatOf(doc, "Shown")), QStringLiteral("Liberation Sans"));
+}
+
+void TestRtfReader::hyperlinkKeepsResultText()
+{
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("office.rtf")), &doc);
+    const QTextCharFormat link = formatOf(doc, "Example");
+    QVERIFY(link.isAnchor());
+    QCOMPARE(link.anchorHref(), QStringLiteral("https://example.org/page"));
+    QVERIFY(link.fontUnderline());
+    QCOMPARE(link.foreground().color(), QColor(0, 0, 128));
+    QVERIFY(!formatOf(doc, "Visit").isAnchor());
+    QVERIFY(!formatOf(doc, " now.").isAnchor());
+}
+
+void TestRtfReader::tablesFlattened()
+{
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("office.rtf")), &doc);
+    QCOMPARE(blockAt(doc, 2).text(), QStringLiteral("A1\tB1"));
+    QCOMPARE(blockAt(doc, 3).text(), QStringLiteral("C2\tD2"));
+    QCOMPARE(blockAt(doc, 4).text(), QStringLiteral("After table"));
+    QCOMPARE(doc.blockCount(), 5);
+}
+
+void TestRtfReader::eastAsianDoubleByte_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("GBK, ASCII second byte") << 0 << QStringLiteral("GBK: 你好 丄");
+    QTest::newRow("Shift-JIS") << 1 << QStringLiteral("SJIS: アイ");
+    QTest::newRow("Big5") << 2 << QStringLiteral("Big5: 人");
+    QTest::newRow("Korean") << 3 << QStringLiteral("Korean: 가");
+    QTest::newRow("Western charset in a GBK document") << 4 << QStringLiteral("Latin: café");
+}
+
+void TestRtfReader::eastAsianDoubleByte()
+{
+    QFETCH(int, line);
+    QFETCH(QString, expected);
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("eastasian.rtf")), &doc);
+    QCOMPARE(blockAt(doc, line).text(), expected);
+    QCOMPARE(family(formatOf(doc, "Font")), QStringLiteral("宋体")); // a GBK-encoded font name
+}
+
+void TestRtfReader::nulAfterLastBrace()
+{
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("nul_end.rtf")), &doc);
+    QCOMPARE(doc.blockCount(), 1);
+    QCOMPARE(doc.toPlainText(), QStringLiteral("Last line"));
+}
+
+void TestRtfReader::malformedDocumentKeepsText()
+{
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("malformed.rtf")), &doc);
+    const QStringList p = paragraphs(doc);
+    QVERIFY(p.size() >= 3);
+    QCOMPARE(p.at(0), QStringLiteral("One zz two three"));
+    // The broken PNG shows as a placeholder picture in front of "Four".
+    QCOMPARE(images(doc, 1).size(), 1);
+    QVERIFY2(QString(p.at(1)).remove(QChar(0xFFFC)).startsWith(QStringLiteral("Four } five")), qPrintable(p.at(1)));
+    QVERIFY(p.at(1).endsWith(QStringLiteral("sixseven")));
+    QCOMPARE(p.at(2), QStringLiteral("deep4 eight"));
+}
+
+void TestRtfReader::truncatedFilesNeverCrash()
+{
+    for (const QString name : {QStringLiteral("wordpad.rtf"), QStringLiteral("lists_word.rtf"),
+                               QStringLiteral("picture.rtf"), QStringLiteral("eastasian.rtf")}) {
+        const QByteArray data = fixture(name);
+        for (qsizetype n = 6; n < data.size(); n += 5) {
+            QTextDocument doc;
+            rtf::read(data.left(n), &doc);
+            QVERIFY(doc.characterCount() >= 1);
+        }
+    }
+}
+
+void TestRtfReader::deepNestingIsBounded()
+{
+    QByteArray data = "{\\rtf1 start ";
+    data += QByteArray(200000, '{');
+    data += "inner";
+    data += QByteArray(200000, '}');
+    data += " end}";
+    QElapsedTimer timer;
+    timer.start();
+    QTextDocument doc;
+    rtf::read(data, &doc);
+    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY(doc.toPlainText().startsWith(QStringLiteral("start")));
+    QVERIFY(doc.toPlainText().endsWith(QStringLiteral("end")));
+}
+
+void TestRtfReader::hugeBinaryAndPictureSizes()
+{
+    QTextDocument doc;
+    rtf::read("{\\rtf1 a{\\pict\\pngblip\\picw2000000000\\pich2000000000\\picwgoal2000000000 0}"
+              "{\\pict\\wmetafile8\\picwgoal-40\\pichgoal99999999999 abc}b\\bin4000000000 }x}",
+              &doc);
+    QCOMPARE(doc.toPlainText().remove(QChar(0xFFFC)), QStringLiteral("ab"));
+    for (const QTextImageFormat &f : images(doc)) {
+        QVERIFY(f.width() >= 1 && f.width() <= 20000);
+        QVERIFY(f.height() >= 1 && f.height() <= 20000);
+    }
+}
+
+void TestRtfReader::notRtfIsPlainText_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("utf-8") << QByteArray("Gr\xc3\xbc\xc3\x9f""e\r\nzwei") << QStringList({"Grüße", "zwei"});
+    QTest::newRow("windows-1252") << QByteArray("caf\xe9 \x80\rnext") << QStringList({"café €", "next"});
+    QTest::newRow("utf-8 bom") << QByteArray("\xef\xbb\xbf{\\b x}") << QStringList({"{\\b x}"});
+    QTest::newRow("not quite rtf") << QByteArray("{\\rt x}") << QStringList({"{\\rt x}"});
+    QTest::newRow("object character") << QByteArray("a\xef\xbf\xbc") << QStringList({"a\xef\xbf\xbd"});
+}
+
+void TestRtfReader::notRtfIsPlainText()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QStringList, expected);
+    QTextDocument doc;
+    rtf::read(data, &doc);
+    QCOMPARE(paragraphs(doc), expected);
+    QVERIFY(!rtf::looksLikeRtf(data));
+}
+
+void TestRtfReader::fuzzRegressions()
+{
+    // Inputs that once crashed the reader or did not survive a write and read.
+    const QDir dir(testenv::dataDir() + QStringLiteral("/rtf/regressions"));
+    const QStringList files = dir.entryList(QDir::Files);
+    QVERIFY(!files.isEmpty());
+    for (const QString &name : files) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QTextDocument doc;
+        rtf::read(f.readAll(), &doc);
+        QTextDocument again;
+        rtf::read(rtf::write(&doc), &again);
+        QCOMPARE(rtf::plainText(&again, true), rtf::plainText(&doc, true));
+    }
+}
+
+QTEST_MAIN(TestRtfReader)
+#include "test_rtf_reader.moc"

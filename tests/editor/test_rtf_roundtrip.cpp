@@ -1,0 +1,395 @@
+// Writing a document as RTF and reading it back gives the same text and the
+// same formatting: fragment formats, block formats, lists and pictures.
+#include "editor/rtf/rtf_document.h"
+
+#include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextList>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+using Builder = std::function<void(QTextDocument &)>;
+
+QString family(const QTextCharFormat &f, const QTextDocument &doc)
+{
+    const QStringList families = f.fontFamilies().toStringList();
+    return families.isEmpty() ? doc.defaultFont().family() : families.first();
+}
+
+double pointSize(const QTextCharFormat &f, const QTextDocument &doc)
+{
+    return f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : doc.defaultFont().pointSizeF();
+}
+
+// What a user sees of a character: one line per character run.
+QStringList describeChars(const QTextDocument &doc)
+{
+    QStringList out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            const QTextCharFormat f = fr.charFormat();
+            for (const QChar ch : fr.text()) {
+                QString d = QStringLiteral("%1|%2|%3|w%4")
+                                .arg(QString(ch), family(f, doc))
+                                .arg(pointSize(f, doc))
+                                .arg(f.fontWeight() >= QFont::DemiBold ? 1 : 0);
+                d += QStringLiteral("|i%1u%2s%3v%4")
+                         .arg(f.fontItalic())
+                         .arg(f.fontUnderline())
+                         .arg(f.fontStrikeOut())
+                         .arg(int(f.verticalAlignment()));
+                d += QStringLiteral("|fg%1|bg%2")
+                         .arg(f.foreground().style() == Qt::NoBrush ? QStringLiteral("-") : f.foreground().color().name(),
+                              f.background().style() == Qt::NoBrush ? QStringLiteral("-") : f.background().color().name());
+                if (f.isAnchor())
+                    d += QStringLiteral("|a:") + f.anchorHref();
+                if (f.isImageFormat()) {
+                    const QTextImageFormat img = f.toImageFormat();
+                    const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>();
+                    d = QStringLiteral("image %1x%2 %3x%4 %5")
+                            .arg(img.width())
+                            .arg(img.height())
+                            .arg(image.width())
+                            .arg(image.height())
+                            .arg(image.isNull() ? QString() : QColor(image.pixel(0, 0)).name());
+                }
+                out << d;
+            }
+        }
+    }
+    return out;
+}
+
+QStringList describeBlocks(const QTextDocument &doc)
+{
+    QStringList out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat f = b.blockFormat();
+        int align = int(f.alignment() & Qt::AlignHorizontal_Mask);
+        if (align == Qt::AlignLeft || align == 0)
+            align = Qt::AlignLeft;
+        QString d = QStringLiteral("a%1 l%2 r%3 t%4 b%5 fi%6")
+                        .arg(align)
+                        .arg(f.leftMargin(), 0, 'f', 1)
+                        .arg(f.rightMargin(), 0, 'f', 1)
+                        .arg(f.topMargin(), 0, 'f', 1)
+                        .arg(f.bottomMargin(), 0, 'f', 1)
+                        .arg(f.textIndent(), 0, 'f', 1);
+        const bool single = !f.hasProperty(QTextFormat::LineHeight)
+            || (f.lineHeightType() == QTextBlockFormat::ProportionalHeight && f.lineHeight() == 100)
+            || f.lineHeightType() == QTextBlockFormat::SingleHeight;
+        d += single ? QStringLiteral(" single")
+                    : QStringLiteral(" lh%1/%2").arg(f.lineHeightType()).arg(f.lineHeight(), 0, 'f', 1);
+        if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            d += QStringLiteral(" break");
+        if (QTextList *list = b.textList()) {
+            const QTextListFormat lf = list->format();
+            d += QStringLiteral(" list%1 indent%2 '%3'").arg(lf.style()).arg(lf.indent()).arg(list->itemText(b));
+        }
+        out << d + QStringLiteral(" :") + b.text();
+    }
+    return out;
+}
+
+QTextCursor atEnd(QTextDocument &doc)
+{
+    QTextCursor c(&doc);
+    c.movePosition(QTextCursor::End);
+    return c;
+}
+
+void addText(QTextDocument &doc, const QString &text, const std::function<void(QTextCharFormat &)> &fmt = {})
+{
+    QTextCharFormat f;
+    if (fmt)
+        fmt(f);
+    atEnd(doc).insertText(text, f);
+}
+
+void newBlock(QTextDocument &doc, const std::function<void(QTextBlockFormat &)> &fmt = {})
+{
+    QTextBlockFormat f;
+    if (fmt)
+        fmt(f);
+    atEnd(doc).insertBlock(f);
+}
+
+// A new block with the current block's format: the next item of a list.
+void nextItem(QTextDocument &doc) { atEnd(doc).insertBlock(); }
+
+void setBlock(QTextDocument &doc, const std::function<void(QTextBlockFormat &)> &fmt)
+{
+    QTextBlockFormat f;
+    fmt(f);
+    atEnd(doc).setBlockFormat(f);
+}
+
+QString addImage(QTextDocument &doc, QSize pixels, QColor colour, double w, double h)
+{
+    QImage image(pixels, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString name = QStringLiteral("test-image-%1").arg(colour.name().mid(1));
+    doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat f;
+    f.setName(name);
+    if (w > 0)
+        f.setWidth(w);
+    if (h > 0)
+        f.setHeight(h);
+    atEnd(doc).insertImage(f);
+    return name;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Builder)
+
+class TestRtfRoundTrip : public QObject
+{
+    Q_OBJECT
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void secondRoundTripIsStable();
+    void fixturesSurviveRoundTrip_data();
+    void fixturesSurviveRoundTrip();
+};
+
+void TestRtfRoundTrip::roundTrip_data()
+{
+    QTest::addColumn<Builder>("build");
+
+    QTest::newRow("empty document") << Builder([](QTextDocument &) {});
+    QTest::newRow("plain paragraphs") << Builder([](QTextDocument &d) {
+        addText(d, "First");
+        newBlock(d);
+        addText(d, "Second");
+    });
+    QTest::newRow("empty paragraphs kept") << Builder([](QTextDocument &d) {
+        addText(d, "a");
+        newBlock(d);
+        newBlock(d);
+        addText(d, "b");
+        newBlock(d);
+    });
+    QTest::newRow("bold italic underline strike") << Builder([](QTextDocument &d) {
+        addText(d, "plain ");
+        addText(d, "bold ", [](QTextCharFormat &f) { f.setFontWeight(QFont::Bold); });
+        addText(d, "italic ", [](QTextCharFormat &f) { f.setFontItalic(true); });
+        addText(d, "under ", [](QTextCharFormat &f) { f.setFontUnderline(true); });
+        addText(d, "struck ", [](QTextCharFormat &f) { f.setFontStrikeOut(true); });
+        addText(d, "all", [](QTextCharFormat &f) {
+            f.setFontWeight(QFont::Bold);
+            f.setFontItalic(true);
+            f.setFontUnderline(true);
+            f.setFontStrikeOut(true);
+        });
+        addText(d, " plain again");
+    });
+    QTest::newRow("fonts and sizes") << Builder([](QTextDocument &d) {
+        addText(d, "Arial 8 ", [](QTextCharFormat &f) {
+            f.setFontFamilies({"Arial"});
+            f.setFontPointSize(8);
+        });
+        addText(d, "Times 72 ", [](QTextCharFormat &f) {
+            f.setFontFamilies({"Times New Roman"});
+            f.setFontPointSize(72);
+        });
+        addText(d, "Courier 10.5", [](QTextCharFormat &f) {
+            f.setFontFamilies({"Courier New"});
+            f.setFontPointSize(10.5);
+        });
+        addText(d, " Brace{}name", [](QTextCharFormat &f) { f.setFontFamilies({"Odd {Font} Näme"}); });
+    });
+    QTest::newRow("colours and highlight") << Builder([](QTextDocument &d) {
+        addText(d, "red ", [](QTextCharFormat &f) { f.setForeground(QColor(255, 0, 0)); });
+        addText(d, "teal on yellow ", [](QTextCharFormat &f) {
+            f.setForeground(QColor(0, 128, 128));
+            f.setBackground(QColor(255, 255, 0));
+        });
+        addText(d, "red again", [](QTextCharFormat &f) { f.setForeground(QColor(255, 0, 0)); });
+    });
+    QTest::newRow("superscript and subscript") << Builder([](QTextDocument &d) {
+        addText(d, "x");
+        addText(d, "2", [](QTextCharFormat &f) { f.setVerticalAlignment(QTextCharFormat::AlignSuperScript); });
+        addText(d, " H");
+        addText(d, "2", [](QTextCharFormat &f) { f.setVerticalAlignment(QTextCharFormat::AlignSubScript); });
+        addText(d, "O");
+    });
+    QTest::newRow("alignment") << Builder([](QTextDocument &d) {
+        addText(d, "left");
+        newBlock(d, [](QTextBlockFormat &f) { f.setAlignment(Qt::AlignHCenter); });
+        addText(d, "centre");
+        newBlock(d, [](QTextBlockFormat &f) { f.setAlignment(Qt::AlignRight); });
+        addText(d, "right");
+        newBlock(d, [](QTextBlockFormat &f) { f.setAlignment(Qt::AlignJustify); });
+        addText(d, "justified");
+    });
+    QTest::newRow("indents and spacing") << Builder([](QTextDocument &d) {
+        setBlock(d, [](QTextBlockFormat &f) {
+            f.setTextIndent(10);
+            f.setLeftMargin(20);
+            f.setRightMargin(30);
+            f.setTopMargin(6);
+            f.setBottomMargin(12);
+        });
+        addText(d, "indented");
+        newBlock(d, [](QTextBlockFormat &f) { f.setTextIndent(-10); f.setLeftMargin(40); });
+        addText(d, "hanging");
+    });
+    QTest::newRow("line spacing 1.0 1.5 2") << Builder([](QTextDocument &d) {
+        addText(d, "single");
+        newBlock(d, [](QTextBlockFormat &f) { f.setLineHeight(150, QTextBlockFormat::ProportionalHeight); });
+        addText(d, "one and a half");
+        newBlock(d, [](QTextBlockFormat &f) { f.setLineHeight(200, QTextBlockFormat::ProportionalHeight); });
+        addText(d, "double");
+        newBlock(d, [](QTextBlockFormat &f) { f.setLineHeight(20, QTextBlockFormat::FixedHeight); });
+        addText(d, "exactly 20");
+        newBlock(d, [](QTextBlockFormat &f) { f.setLineHeight(18, QTextBlockFormat::MinimumHeight); });
+        addText(d, "at least 18");
+    });
+    QTest::newRow("bullets") << Builder([](QTextDocument &d) {
+        addText(d, "intro");
+        newBlock(d);
+        QTextListFormat lf;
+        lf.setStyle(QTextListFormat::ListDisc);
+        atEnd(d).createList(lf);
+        addText(d, "one");
+        nextItem(d);
+        addText(d, "two");
+        newBlock(d);
+        addText(d, "after");
+    });
+    QTest::newRow("numbering") << Builder([](QTextDocument &d) {
+        QTextListFormat lf;
+        lf.setStyle(QTextListFormat::ListDecimal);
+        lf.setNumberSuffix(".");
+        atEnd(d).createList(lf);
+        addText(d, "first");
+        nextItem(d);
+        addText(d, "second");
+        nextItem(d);
+        addText(d, "third");
+    });
+    QTest::newRow("two lists and other kinds") << Builder([](QTextDocument &d) {
+        QTextListFormat a;
+        a.setStyle(QTextListFormat::ListUpperRoman);
+        a.setNumberPrefix("(");
+        a.setNumberSuffix(")");
+        atEnd(d).createList(a);
+        addText(d, "roman one");
+        nextItem(d);
+        addText(d, "roman two");
+        newBlock(d);
+        QTextListFormat b;
+        b.setStyle(QTextListFormat::ListCircle);
+        b.setIndent(2);
+        atEnd(d).createList(b);
+        addText(d, "nested circle");
+        newBlock(d);
+        QTextListFormat c;
+        c.setStyle(QTextListFormat::ListLowerAlpha);
+        atEnd(d).createList(c);
+        addText(d, "letter");
+        newBlock(d);
+        QTextListFormat e;
+        e.setStyle(QTextListFormat::ListSquare);
+        atEnd(d).createList(e);
+        addText(d, "square");
+    });
+    QTest::newRow("list item with first-line indent") << Builder([](QTextDocument &d) {
+        QTextListFormat lf;
+        lf.setStyle(QTextListFormat::ListDisc);
+        atEnd(d).createList(lf);
+        QTextBlockFormat bf = atEnd(d).blockFormat();
+        bf.setTextIndent(10);
+        bf.setLeftMargin(5);
+        atEnd(d).setBlockFormat(bf);
+        addText(d, "indented item");
+    });
+    QTest::newRow("pictures") << Builder([](QTextDocument &d) {
+        addText(d, "a ");
+        addImage(d, QSize(4, 3), QColor(255, 0, 0), 40, 30);
+        addText(d, " b ");
+        addImage(d, QSize(10, 20), QColor(0, 0, 255), 0, 0);
+        addText(d, " c");
+    });
+    QTest::newRow("unicode and specials") << Builder([](QTextDocument &d) {
+        addText(d, QStringLiteral("Café Привет 中文 ") + QString::fromUcs4(U"\U0001F60A", 1) + QChar(0xF0B7));
+        addText(d, QStringLiteral(" back\\slash {braces} tab\there"));
+        addText(d, QStringLiteral(" nb") + QChar(0x00A0) + QStringLiteral("sp soft") + QChar(0x00AD)
+                       + QStringLiteral("hy line") + QChar(0x2028) + QStringLiteral("break"));
+    });
+    QTest::newRow("hyperlink") << Builder([](QTextDocument &d) {
+        addText(d, "see ");
+        addText(d, "the page", [](QTextCharFormat &f) {
+            f.setAnchor(true);
+            f.setAnchorHref("https://example.org/a?b=c&d");
+            f.setFontUnderline(true);
+        });
+        addText(d, " now");
+    });
+    QTest::newRow("page break") << Builder([](QTextDocument &d) {
+        addText(d, "page one");
+        newBlock(d, [](QTextBlockFormat &f) { f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore); });
+        addText(d, "page two");
+    });
+}
+
+void TestRtfRoundTrip::roundTrip()
+{
+    QFETCH(Builder, build);
+    QTextDocument original;
+    build(original);
+    const QByteArray rtfData = rtf::write(&original);
+    QVERIFY(rtfData.endsWith('\n'));
+    QTextDocument copy;
+    rtf::read(rtfData, &copy);
+    QCOMPARE(copy.toRawText(), original.toRawText());
+    QCOMPARE(describeBlocks(copy), describeBlocks(original));
+    QCOMPARE(describeChars(copy), describeChars(original));
+}
+
+void TestRtfRoundTrip::secondRoundTripIsStable()
+{
+    // Whatever the first write loses, writing the result again changes nothing.
+    QTextDocument doc;
+    QFile f(QStringLiteral(IB_TEST_DATA_DIR "/rtf/wordpad.rtf"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    rtf::read(f.readAll(), &doc);
+    const QByteArray once = rtf::write(&doc);
+    QTextDocument again;
+    rtf::read(once, &again);
+    QCOMPARE(rtf::write(&again), once);
+}
+
+void TestRtfRoundTrip::fixturesSurviveRoundTrip_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"wordpad.rtf", "unicode.rtf", "lists_word.rtf", "picture.rtf", "office.rtf",
+                             "eastasian.rtf"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestRtfRoundTrip::fixturesSurviveRoundTrip()
+{
+    QFETCH(QString, name);
+    QFile f(QStringLiteral(IB_TEST_DATA_DIR "/rtf/") + name);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QTextDocument doc;
+    rtf::read(f.readAll(), &doc);
+    QTextDocument copy;
+    rtf::read(rtf::write(&doc), &copy);
+    QCOMPARE(describeBlocks(copy), describeBlocks(doc));
+    QCOMPARE(describeChars(copy), describeChars(doc));
+}
+
+QTEST_MAIN(TestRtfRoundTrip)
+#include "test_rtf_roundtrip.moc"
