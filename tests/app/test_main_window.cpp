@@ -9,10 +9,15 @@
 #include "app/ui/progress_dialog.h"
 #include "app/ui/styles.h"
 #include "app/window_placement.h"
+#include "editor/ui/editor_control.h"
+#include "editor/ui/text_processor_window.h"
+#include "support/loopback_server.h"
 #include "support/test_env.h"
 #include "thesaurus/language_table.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <QTextEdit>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -138,6 +143,8 @@ private slots:
     void progressDialogAndTimers();
     void updateButtonOpensDialog();
     void appearanceListAndSwitch();
+    void unsavedEditorBlocksStyleAndClose();
+    void onlineStartOverLoopback();
     void appearanceSchemesAreReadable();
 };
 
@@ -610,6 +617,89 @@ void TestMainWindow::appearanceSchemesAreReadable()
     QVERIFY(styles::isDark(QStringLiteral("Metropolis UI Black")));
     QVERIFY(!styles::isDark(QStringLiteral("Light")));
     QVERIFY(!styles::apply(QStringLiteral("No such style")));
+}
+
+void TestMainWindow::unsavedEditorBlocksStyleAndClose()
+{
+    auto env = makeEnv();
+    msg::Capture capture;
+    capture.defaultAnswer = QMessageBox::Cancel;
+    TForm1 w(env->paths, offlineOptions());
+    w.show();
+    w.pgc2->setCurrentWidget(w.ts7); // opens the first editor tab
+    QCOMPARE(w.pgcTextEditors->count(), 1);
+    auto *form = w.pgcTextEditors->widget(0)->findChild<TTextProcessorForm *>();
+    QVERIFY(form);
+    form->editor()->insertPlainText(QStringLiteral("draft"));
+    QTRY_VERIFY(form->isModified());
+
+    // The appearance stays as it is while an editor holds changes.
+    w.cbb3->setCurrentIndex(w.cbb3->findText(QStringLiteral("Carbon")));
+    w.cbb3Change();
+    QCOMPARE(capture.texts(),
+             QStringList{QStringLiteral("Appaerance change is not allowed when using text editor.")});
+    QCOMPARE(styles::current(), QStringLiteral("Windows"));
+    QCOMPARE(w.cbb3->currentIndex(), -1);
+
+    // Cancel at the save question keeps the program open; the main settings
+    // were written before the question, the closing dialog never came.
+    capture.clear();
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QVERIFY(!capture.messages.isEmpty());
+    QVERIFY(capture.messages.last().question);
+    QVERIFY(QFile::exists(env->paths.mainSettingsFile()));
+    QVERIFY(!w.JvProgressDialog1->isVisible());
+    QCOMPARE(w.JvProgressDialog1->caption(), QStringLiteral("Generating thesaurus..."));
+    QVERIFY(!w.tmr1->isActive());
+
+    // "No" lets it close.
+    capture.defaultAnswer = QMessageBox::No;
+    QVERIFY(w.close());
+    QVERIFY(!w.isVisible());
+}
+
+void TestMainWindow::onlineStartOverLoopback()
+{
+    LoopbackServer server; // answers 404 to everything
+    server.start();
+    auto env = makeEnv();
+    {
+        // Every service address of the program points at the loopback server.
+        QSettings ini(env->paths.editorSettingsFile(), QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("Services"));
+        const QString base = server.baseUrl();
+        ini.setValue(QStringLiteral("TokenURL"), base + QStringLiteral("/v2/OAuth2-13"));
+        ini.setValue(QStringLiteral("TranslatorURL"), base + QStringLiteral("/v2/Http.svc"));
+        ini.setValue(QStringLiteral("RhymesURL"), base + QStringLiteral("/talk"));
+        ini.setValue(QStringLiteral("DictionaryURL"), base);
+        ini.setValue(QStringLiteral("SiteURL"), base);
+        ini.setValue(QStringLiteral("UpdateURL"), base + QStringLiteral("/IdeaburstUpdate.INF"));
+        ini.endGroup();
+    }
+    MainWindowOptions o = offlineOptions(QStringLiteral("English (United States)"));
+    int onlineCalls = 0;
+    o.isOnline = [&onlineCalls] {
+        ++onlineCalls;
+        return true;
+    };
+    msg::Capture capture;
+    TForm1 w(env->paths, o);
+    QCOMPARE(w.rightPanelWidth(), TForm1::halfOf(w.clientWidth()));
+    QVERIFY(QDir(env->paths.webCacheFolder()).exists());
+    w.show();
+    QVERIFY(onlineCalls >= 2);
+    // The language load failed (404); start-up went on and put everything back.
+    QVERIFY(!w.JvProgressDialog1->isVisible());
+    QCOMPARE(w.JvProgressDialog1->caption(), QStringLiteral("Generating thesaurus..."));
+    QVERIFY(w.JvProgressDialog1->showCancel());
+    QVERIFY(!w.tmr1->isActive());
+    QCOMPARE(w.cbb2->currentText(), QStringLiteral("English AUS [en]"));
+    QCOMPARE(w.lbl11->text(), QStringLiteral("System language :English (United States)"));
+    QVERIFY(!server.requests().empty());
+    w.resize(1300, 806);
+    QCOMPARE(w.pgc2->width(), 650);
+    QVERIFY(w.close());
 }
 
 QTEST_MAIN(TestMainWindow)
