@@ -1,0 +1,173 @@
+// The ideaburst-rtf converter as a user runs it: outputs by extension and
+// exit statuses.
+#include "editor/rtf/rtf_document.h"
+#include "support/test_env.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTextDocument>
+#include <QtTest>
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+QString tool() { return QStringLiteral(IB_BINARY_DIR "/ideaburst-rtf"); }
+
+Run runTool(const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the tool picks "offscreen" itself
+    p.setProcessEnvironment(env);
+    p.start(tool(), args);
+    Run r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString fixture(const char *name) { return testenv::dataDir() + QStringLiteral("/rtf/") + QLatin1String(name); }
+
+} // namespace
+
+class TestIdeaburstRtf : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void toText();
+    void toTextListLabelsAndPictures();
+    void toHtml();
+    void toRtf();
+    void plainTextInput();
+    void usageErrors_data();
+    void usageErrors();
+    void unreadableInput();
+    void unwritableOutput();
+};
+
+void TestIdeaburstRtf::initTestCase()
+{
+    QVERIFY2(QFileInfo(tool()).isExecutable(), "build the ideaburst-rtf target first");
+}
+
+void TestIdeaburstRtf::toText()
+{
+    const QString out = testenv::makeTempDir() + QStringLiteral("/out.txt");
+    const Run r = runTool({fixture("wordpad.rtf"), out});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(QString::fromUtf8(readFile(out)),
+             QStringLiteral("Café crème brûlée\n"
+                            "Bold, italic, underlined, struck, red, marked, Arial 16\n"
+                            "Centred one and a half\n"
+                            "Right double\n"
+                            "Justified indented\n"
+                            "• First bullet\n"
+                            "• Second bullet\n"
+                            "1. First number\n"
+                            "2. Second number\n"
+                            "Tab\there\n"
+                            "next line\n"));
+}
+
+void TestIdeaburstRtf::toTextListLabelsAndPictures()
+{
+    const QString dir = testenv::makeTempDir();
+    QCOMPARE(runTool({fixture("lists_word.rtf"), dir + QStringLiteral("/lists.txt")}).status, 0);
+    QCOMPARE(QString::fromUtf8(readFile(dir + QStringLiteral("/lists.txt"))),
+             QStringLiteral("Shopping:\n• Apples\n• Green ones\n• Pears\nSteps:\n1. Wash\n2. Cut\na) Small pieces\n"
+                            "3. Serve\n"));
+    QCOMPARE(runTool({fixture("picture.rtf"), dir + QStringLiteral("/pic.txt")}).status, 0);
+    QCOMPARE(readFile(dir + QStringLiteral("/pic.txt")), QByteArray("Before  after\nMeta  end\n"));
+}
+
+void TestIdeaburstRtf::toHtml()
+{
+    const QString out = testenv::makeTempDir() + QStringLiteral("/out.html");
+    const Run r = runTool({fixture("wordpad.rtf"), out});
+    QCOMPARE(r.status, 0);
+    const QString html = QString::fromUtf8(readFile(out));
+    QVERIFY(html.contains(QStringLiteral("<html")));
+    QVERIFY(html.contains(QStringLiteral("Café crème")));
+    QVERIFY(html.contains(QStringLiteral("font-weight:700")));
+    QVERIFY(html.contains(QStringLiteral("<ul")));
+    QVERIFY(html.contains(QStringLiteral("<ol")));
+}
+
+void TestIdeaburstRtf::toRtf()
+{
+    const QString dir = testenv::makeTempDir();
+    const QString out = dir + QStringLiteral("/out.rtf");
+    QCOMPARE(runTool({fixture("unicode.rtf"), out}).status, 0);
+    const QByteArray data = readFile(out);
+    QVERIFY(data.startsWith("{\\rtf1\\ansi\\ansicpg1252"));
+    QTextDocument original, converted;
+    rtf::read(readFile(fixture("unicode.rtf")), &original);
+    rtf::read(data, &converted);
+    QCOMPARE(converted.toPlainText(), original.toPlainText());
+}
+
+void TestIdeaburstRtf::plainTextInput()
+{
+    const QString dir = testenv::makeTempDir();
+    QFile in(dir + QStringLiteral("/in.TXT"));
+    QVERIFY(in.open(QIODevice::WriteOnly));
+    in.write("{\\rtf1 not parsed}\r\nsecond\r\n");
+    in.close();
+    QCOMPARE(runTool({in.fileName(), dir + QStringLiteral("/out.txt")}).status, 0);
+    QCOMPARE(readFile(dir + QStringLiteral("/out.txt")), QByteArray("{\\rtf1 not parsed}\nsecond\n\n"));
+}
+
+void TestIdeaburstRtf::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("no arguments") << QStringList();
+    QTest::newRow("one argument") << QStringList{fixture("wordpad.rtf")};
+    QTest::newRow("three arguments") << QStringList{fixture("wordpad.rtf"), "a.txt", "b.txt"};
+    QTest::newRow("unknown output kind") << QStringList{fixture("wordpad.rtf"), "out.pdf"};
+}
+
+void TestIdeaburstRtf::usageErrors()
+{
+    QFETCH(QStringList, args);
+    const Run r = runTool(args);
+    QCOMPARE(r.status, 2);
+    QVERIFY(r.err.contains("usage: ideaburst-rtf INPUT OUTPUT"));
+}
+
+void TestIdeaburstRtf::unreadableInput()
+{
+    const QString dir = testenv::makeTempDir();
+    const Run r = runTool({dir + QStringLiteral("/missing.rtf"), dir + QStringLiteral("/out.txt")});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains("missing.rtf"), r.err.constData());
+    QVERIFY(!QFile::exists(dir + QStringLiteral("/out.txt")));
+}
+
+void TestIdeaburstRtf::unwritableOutput()
+{
+    const QString dir = testenv::makeTempDir();
+    const Run r = runTool({fixture("wordpad.rtf"), dir + QStringLiteral("/no/such/folder/out.rtf")});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains("cannot write"), r.err.constData());
+}
+
+QTEST_GUILESS_MAIN(TestIdeaburstRtf)
+#include "test_ideaburst_rtf.moc"
