@@ -601,6 +601,12 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         const QPoint p = static_cast<QWidget *>(watched)->mapTo(pgc2, mouse->position().toPoint());
         pgc2MouseDown(mouse->button(), mouse->modifiers(), p.x(), p.y());
+        // A press on another tab asks first whether the page may change.
+        if (watched == pgc2->tabBar() && mouse->button() == Qt::LeftButton) {
+            const int tab = pgc2->tabBar()->tabAt(mouse->position().toPoint());
+            if (tab >= 0 && tab != pgc2->currentIndex() && !pgc2Changing())
+                return true;
+        }
         return false;
     }
     return QMainWindow::eventFilter(watched, event);

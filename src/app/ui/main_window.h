@@ -244,7 +244,7 @@ public:
 
     // ---- editor tabs: main_window_editor.cpp ----
     void pgc2Change();
-    bool pgc2Changing(); // true: the switch is allowed
+    bool pgc2Changing(); // asked before a click switches the page; false keeps it
     void pgc2MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void btn8Click();
     void btn9Click();
