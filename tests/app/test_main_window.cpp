@@ -16,6 +16,7 @@
 #include "thesaurus/language_table.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QTextEdit>
 #include <QCheckBox>
@@ -127,6 +128,7 @@ private slots:
     void firstStartDefaults();
     void closeWritesSettingsAndNextStartReadsThem();
     void maximisedWindowComesBackMaximised();
+    void placementOffScreenComesBackCentred();
     void unwritableSettingsStillClose();
     void closeWaitsForGo();
     void preselection_data();
@@ -287,6 +289,27 @@ void TestMainWindow::maximisedWindowComesBackMaximised()
     QTRY_VERIFY(next.isMaximized());
     next.setWindowState(Qt::WindowNoState);
     QTRY_COMPARE(next.size(), QSize(1180, 720));
+}
+
+void TestMainWindow::placementOffScreenComesBackCentred()
+{
+    auto env = makeEnv();
+    WindowPlacement stored;
+    stored.valid = true;
+    stored.hasPos = true;
+    stored.left = -30000; // a screen that is no longer there
+    stored.top = -30000;
+    stored.width = 300;   // narrower than the window can be
+    stored.height = 700;
+    savePlacement(env->paths.placementFile(), stored);
+
+    TForm1 w(env->paths, offlineOptions());
+    w.show();
+    QCOMPARE(w.width(), w.minimumWidth());
+    QCOMPARE(w.height(), 700);
+    const QRect screen = w.screen()->availableGeometry();
+    QVERIFY(qAbs(w.geometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(w.geometry().center().y() - screen.center().y()) <= 1);
 }
 
 void TestMainWindow::unwritableSettingsStillClose()
