@@ -31,6 +31,7 @@ void TForm1::pgc2Change()
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *form = new TTextProcessorForm(paths(), first, sheet);
+    form->setSpellChecker(SpellCheck1);
     layout->addWidget(form);
     // Adding a tab keeps the shown tab (the very first one becomes current).
     const int index = pgcTextEditors->addTab(sheet, QString());

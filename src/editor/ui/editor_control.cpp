@@ -66,6 +66,12 @@ private:
     int m_outer;
 };
 
+void EditorControl::editAs(int kind, const std::function<void()> &edit)
+{
+    KindScope scope(this, kind);
+    edit();
+}
+
 EditorControl::EditorControl(QWidget *parent) : QTextEdit(parent)
 {
     setObjectName(QStringLiteral("Editor"));

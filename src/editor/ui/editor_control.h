@@ -105,6 +105,9 @@ public:
     void redo() override;
     int selectionLength() const override { return selLength(); }
     void clearUndoHistory(); // forgets undo and redo steps (not user edits)
+    // Runs an edit made by one of the window's commands (replace, insert
+    // date) so that the undo steps it adds count as `kind`.
+    void editAs(int kind, const std::function<void()> &edit);
 
     // Called at a drop with the dropped data before the control imports it;
     // returning true means the data was taken care of (e.g. dropped files).

@@ -1,11 +1,162 @@
-// Find and replace in the editor window (FindDialog, ReplaceDialog).
-//
-// The handlers are connected to Ctrl+F and Ctrl+H; their bodies are still to
-// be written.
+// Find and replace in the editor window (FindDialog, ReplaceDialog).  Every
+// search runs forward from the end of the selection to the end of the text;
+// there is no wrap-around.
 #include "editor/ui/text_processor_window.h"
 
-void TTextProcessorForm::acFindExecute() {}
-void TTextProcessorForm::acReplaceExecute() {}
-void TTextProcessorForm::FindDialogFind() {}
-void TTextProcessorForm::ReplaceDialogFind() {}
-void TTextProcessorForm::ReplaceDialogReplace() {}
+#include "app/ui/busy_cursor.h"
+#include "app/ui/messages.h"
+#include "editor/find_replace.h"
+#include "editor/ui/editor_control.h"
+#include "editor/ui/find_dialogs.h"
+
+#include <QScreen>
+#include <QTextCursor>
+
+#include <optional>
+
+namespace {
+
+const char *const kNotFound = "The search text is not found.";
+
+void information(QWidget *parent, const QString &text)
+{
+    msg::show(parent, text, QStringLiteral("Information"), msg::Icon::Information);
+}
+
+findreplace::Options optionsOf(const FindReplaceDialog *d)
+{
+    findreplace::Options o;
+    o.matchCase = d->matchCase();
+    o.wholeWord = d->wholeWord();
+    return o;
+}
+
+// Moves the dialog off the caret when it covers it: below the caret in the
+// upper half of the screen, above it in the lower half.
+void moveOffCaret(EditorControl *editor, QDialog *dialog)
+{
+    if (!dialog->isVisible())
+        return;
+    const QPoint caret = editor->viewport()->mapToGlobal(editor->cursorRect().topLeft());
+    const QRect caretArea(caret, QPoint(caret.x() + 2, caret.y() + 20));
+    const QRect frame = dialog->frameGeometry();
+    if (!caretArea.intersects(frame))
+        return;
+    const QScreen *screen = dialog->screen() ? dialog->screen() : editor->screen();
+    const int screenHeight = screen ? screen->geometry().height() : 0;
+    const int top = caret.y() < screenHeight / 2 ? caret.y() + 40 : caret.y() - (frame.height() + 20);
+    dialog->move(frame.left(), top);
+}
+
+// The find step for the dialog that raised it.  With replaceAll set it is
+// silent: no message, no focus change, no dialog move.
+bool findStepFor(QWidget *window, EditorControl *editor, FindReplaceDialog *dialog, bool replaceAll)
+{
+    QTextCursor cursor = editor->textCursor();
+    bool found = false;
+    {
+        std::optional<BusyCursor> busy;
+        if (!replaceAll)
+            busy.emplace();
+        found = findreplace::findStep(cursor, dialog->findText(), optionsOf(dialog));
+    }
+    if (!found) {
+        if (!replaceAll)
+            information(window, QString::fromLatin1(kNotFound));
+        return false;
+    }
+    if (replaceAll) {
+        editor->setTextCursor(cursor);
+        return true;
+    }
+    editor->setFocus();
+    editor->setTextCursor(cursor);
+    editor->ensureCursorVisible();
+    moveOffCaret(editor, dialog);
+    return true;
+}
+
+} // namespace
+
+void TTextProcessorForm::acFindExecute()
+{
+    QTextCursor c = Editor->textCursor();
+    c.setPosition(c.selectionStart());
+    Editor->setTextCursor(c);
+    if (!FindDialog) {
+        auto *d = new FindReplaceDialog(FindReplaceDialog::FindOnly, this);
+        connect(d, &FindReplaceDialog::find, this, &TTextProcessorForm::FindDialogFind);
+        FindDialog = d;
+    }
+    FindDialog->show();
+    FindDialog->raise();
+    FindDialog->activateWindow();
+}
+
+void TTextProcessorForm::acReplaceExecute()
+{
+    QTextCursor c = Editor->textCursor();
+    c.setPosition(c.selectionStart());
+    Editor->setTextCursor(c);
+    if (!ReplaceDialog) {
+        auto *d = new FindReplaceDialog(FindReplaceDialog::FindAndReplace, this);
+        connect(d, &FindReplaceDialog::find, this, &TTextProcessorForm::ReplaceDialogFind);
+        connect(d, &FindReplaceDialog::replace, this, &TTextProcessorForm::ReplaceDialogReplace);
+        ReplaceDialog = d;
+    }
+    ReplaceDialog->show();
+    ReplaceDialog->raise();
+    ReplaceDialog->activateWindow();
+}
+
+void TTextProcessorForm::FindDialogFind()
+{
+    if (auto *d = qobject_cast<FindReplaceDialog *>(FindDialog))
+        findStepFor(this, Editor, d, false);
+}
+
+void TTextProcessorForm::ReplaceDialogFind()
+{
+    if (auto *d = qobject_cast<FindReplaceDialog *>(ReplaceDialog))
+        findStepFor(this, Editor, d, false);
+}
+
+void TTextProcessorForm::ReplaceDialogReplace()
+{
+    auto *d = qobject_cast<FindReplaceDialog *>(ReplaceDialog);
+    if (!d)
+        return;
+    const QString findText = d->findText();
+    const QString replaceText = d->replaceText();
+    const findreplace::Options options = optionsOf(d);
+
+    if (!d->replaceAll()) {
+        // Replace the selection when it is an occurrence, then find the next.
+        QTextCursor c = Editor->textCursor();
+        if (findreplace::selectionMatches(c, findText, options.matchCase) && !GetLocked()) {
+            Editor->editAs(EditorControl::UndoTyping, [&] { c.insertText(replaceText); });
+            Editor->setTextCursor(c);
+        }
+        findStepFor(this, Editor, d, false);
+        return;
+    }
+
+    if (GetLocked()) {
+        // A protected document is not changed; say what would be found.
+        findStepFor(this, Editor, d, false);
+        return;
+    }
+    int count = 0;
+    {
+        BusyCursor busy;
+        QTextCursor c = Editor->textCursor();
+        // One undoable step, from the home position to the end of the text.
+        Editor->editAs(EditorControl::UndoTyping,
+                       [&] { count = findreplace::replaceAll(c, findText, replaceText, options); });
+        Editor->setTextCursor(c);
+    }
+    if (count == 0)
+        information(this, QString::fromLatin1(kNotFound));
+    else
+        information(this, QStringLiteral("Replaced %1 occurrences.").arg(count));
+}

@@ -1,56 +1,456 @@
 // The formatting, view and insertion commands of the editor window: font
 // name, size, style and colour; alignment, bullets, numbering, indents, line
 // spacing; zoom; date, pictures and dropped files.
-//
-// The handlers are connected; their bodies are still to be written.
 #include "editor/ui/text_processor_window.h"
 
+#include "app/ui/busy_cursor.h"
+#include "app/ui/messages.h"
+#include "editor/drop_rules.h"
 #include "editor/ui/editor_control.h"
+#include "thesaurus/spell_check.h"
+#include "thesaurus/ui/spelling_dialog.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDir>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontComboBox>
+#include <QFontDialog>
+#include <QImage>
+#include <QImageReader>
+#include <QLocale>
+#include <QMenu>
 #include <QMimeData>
+#include <QTextCursor>
+#include <QToolBar>
+#include <QUrl>
+
+namespace {
+
+// The control's own picture insertion (the same as pasting a picture, and
+// recorded as a paste), reached without going through the clipboard.
+struct PictureInsert : EditorControl
+{
+    using EditorControl::insertFromMimeData;
+};
+
+int styleBitsOf(const QFont &f)
+{
+    return (f.bold() ? 1 : 0) | (f.italic() ? 2 : 0) | (f.underline() ? 4 : 0) | (f.strikeOut() ? 8 : 0);
+}
+
+// The local files of a drop, in the drop's order; empty when there is none.
+QStringList droppedFiles(const QMimeData *data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl &u : urls)
+        if (u.isLocalFile())
+            files << u.toLocalFile();
+    return files;
+}
+
+QString pictureFilter()
+{
+    QStringList patterns;
+    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    for (const QByteArray &f : formats)
+        patterns << QStringLiteral("*.") + QString::fromLatin1(f);
+    return QStringLiteral("All pictures (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ set-up
+
+void TTextProcessorForm::createCommandExtras()
+{
+    // The drag effect is decided here for every drag over the control.
+    Editor->viewport()->installEventFilter(this);
+
+    acCheckSpelling = makeAction("acCheckSpelling", QStringLiteral("Check spelling"), QStringLiteral("Check spelling"),
+                                 QKeySequence(Qt::Key_F7), QString());
+    connect(acCheckSpelling, &QAction::triggered, this, &TTextProcessorForm::acCheckSpellingExecute);
+    siEdit->addAction(acCheckSpelling);  // after Replace
+    dxbFile->addAction(acCheckSpelling); // after Find
+}
+
+QDateTime TTextProcessorForm::currentTime() const
+{
+    return nowHook ? nowHook() : QDateTime::currentDateTime();
+}
+
+// ------------------------------------------------------------------ font
 
 void TTextProcessorForm::beFontNameChange()
 {
     if (FUpdatingControls > 0)
         return;
+    const QString name = fontNameBoxValue();
+    if (name.isEmpty())
+        return;
+    Editor->setSelFontName(name);
 }
 
 void TTextProcessorForm::beFontSizeChange()
 {
     if (FUpdatingControls > 0)
         return;
-}
-
-void TTextProcessorForm::acFontExecute() {}
-void TTextProcessorForm::acFontColorExecute() {}
-void TTextProcessorForm::acBoldExecute() {}
-void TTextProcessorForm::acItalicExecute() {}
-void TTextProcessorForm::acUnderlineExecute() {}
-void TTextProcessorForm::acAlignLeftExecute() {}
-void TTextProcessorForm::acBulletsExecute() {}
-void TTextProcessorForm::dxBarButton1Click() {}
-void TTextProcessorForm::dxBarButton2Click() {}
-void TTextProcessorForm::dxBarButton3Click() {}
-void TTextProcessorForm::liSpacesClick(QAction *) {}
-
-void TTextProcessorForm::liZoomClick(QAction *)
-{
-    if (FUpdatingControls > 0)
+    const QString text = beFontSize->currentText();
+    bool ok = false;
+    const int size = text.trimmed().toInt(&ok);
+    if (!ok) {
+        reportError(QStringLiteral("'%1' is not a valid integer value").arg(text));
         return;
+    }
+    Editor->setSelFontSize(size);
 }
 
-void TTextProcessorForm::acAddDateExecute() {}
-void TTextProcessorForm::actAcHighLightAreaExecute() {}
-void TTextProcessorForm::acInsertPictureExecute() {}
+void TTextProcessorForm::acFontExecute()
+{
+    QFont start(Editor->selFontName());
+    start.setPointSize(qMax(1, Editor->selFontSize()));
+    const int style = Editor->selStyle();
+    start.setBold(style & 1);
+    start.setItalic(style & 2);
+    start.setUnderline(style & 4);
+    start.setStrikeOut(style & 8);
+
+    std::optional<QFont> chosen;
+    if (fontHook) {
+        chosen = fontHook(start);
+    } else {
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, start, this, QStringLiteral("Font"));
+        if (ok)
+            chosen = f;
+    }
+    if (!chosen)
+        return;
+    // One undo step for the whole change.
+    QTextCursor block = Editor->textCursor();
+    block.beginEditBlock();
+    Editor->setSelFontName(chosen->family());
+    const int points = chosen->pointSize() > 0 ? chosen->pointSize() : qRound(chosen->pointSizeF());
+    if (points > 0)
+        Editor->setSelFontSize(points);
+    Editor->setSelStyle(styleBitsOf(*chosen));
+    block.endEditBlock();
+    UpdateControls();
+}
+
+void TTextProcessorForm::acFontColorExecute()
+{
+    QColor start = Editor->selColor();
+    start.setAlpha(255);
+    std::optional<QColor> chosen;
+    if (colorHook) {
+        chosen = colorHook(start);
+    } else {
+        const QColor c = QColorDialog::getColor(start, this, QStringLiteral("Font Color"));
+        if (c.isValid())
+            chosen = c;
+    }
+    if (!chosen || !chosen->isValid())
+        return;
+    QColor c = *chosen;
+    c.setAlpha(255);
+    Editor->setSelColor(c);
+}
+
+namespace {
+int withBit(int style, int bit, bool on) { return on ? (style | bit) : (style & ~bit); }
+} // namespace
+
+void TTextProcessorForm::acBoldExecute() { Editor->setSelStyle(withBit(Editor->selStyle(), 1, acBold->isChecked())); }
+void TTextProcessorForm::acItalicExecute() { Editor->setSelStyle(withBit(Editor->selStyle(), 2, acItalic->isChecked())); }
+void TTextProcessorForm::acUnderlineExecute()
+{
+    Editor->setSelStyle(withBit(Editor->selStyle(), 4, acUnderline->isChecked()));
+}
+
+// ------------------------------------------------------------------ paragraph
+
+void TTextProcessorForm::acAlignLeftExecute()
+{
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        action = acAlignLeft;
+    Editor->setParaAlignment(action->isChecked() ? action->data().toInt() : int(EditorControl::AlignLeft));
+    UpdateControls();
+}
+
+void TTextProcessorForm::acBulletsExecute()
+{
+    Editor->setParaNumbering(acBullets->isChecked() ? EditorControl::NumberingBullet : EditorControl::NumberingNone);
+    UpdateControls();
+}
+
+void TTextProcessorForm::dxBarButton1Click()
+{
+    QTextCursor block = Editor->textCursor();
+    block.beginEditBlock();
+    Editor->setParaNumberingStyle(EditorControl::NumberPeriod);
+    Editor->setParaNumbering(EditorControl::NumberingArabic);
+    Editor->setParaNumberingStyle(EditorControl::NumberPeriod); // a new list takes the style too
+    Editor->setParaNumberingStart(1);
+    block.endEditBlock();
+    UpdateControls();
+}
+
+void TTextProcessorForm::dxBarButton2Click() { Editor->setParaFirstIndent(Editor->paraFirstIndent() + 10); }
+void TTextProcessorForm::dxBarButton3Click() { Editor->setParaFirstIndent(Editor->paraFirstIndent() - 10); }
+
+void TTextProcessorForm::liSpacesClick(QAction *item)
+{
+    if (!item)
+        return;
+    Editor->setParaLineSpacingRule(item->data().toInt());
+    UpdateControls();
+}
+
+void TTextProcessorForm::liZoomClick(QAction *item)
+{
+    if (FUpdatingControls > 0 || !item)
+        return;
+    Editor->setZoom(item->data().toInt());
+    UpdateControls();
+}
+
+void TTextProcessorForm::PopulateZoomFactors()
+{
+    liZoom->clear();
+    auto *group = new QActionGroup(liZoom);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    for (int percent : {50, 80, 100, 110, 120, 140, 150, 200, 400}) {
+        QAction *a = liZoom->addAction(QString::number(percent) + QStringLiteral(" %"));
+        a->setData(percent);
+        a->setCheckable(true);
+        a->setChecked(percent == Editor->zoom());
+        group->addAction(a);
+    }
+}
+
+void TTextProcessorForm::PopulateLineSpacing()
+{
+    liSpaces->clear();
+    auto *group = new QActionGroup(liSpaces);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    const struct
+    {
+        const char *caption;
+        int rule;
+    } entries[] = {{"1.0", EditorControl::SpacingSingle},
+                   {"1.5", EditorControl::SpacingOneAndHalf},
+                   {"2", EditorControl::SpacingDouble}};
+    for (const auto &e : entries) {
+        QAction *a = liSpaces->addAction(QString::fromLatin1(e.caption));
+        a->setData(e.rule);
+        a->setCheckable(true);
+        group->addAction(a);
+    }
+    selectListIndex(liSpaces, Editor->paraLineSpacingRule());
+}
+
+// ------------------------------------------------------------------ insertion
+
+void TTextProcessorForm::acAddDateExecute()
+{
+    // The date goes in front of the selection; the selected text stays.
+    QTextCursor c = Editor->textCursor();
+    c.setPosition(c.selectionStart());
+    Editor->setTextCursor(c);
+    const QDateTime now = currentTime();
+    const QLocale locale = QLocale::system();
+    const QString stamp = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                        + locale.toString(now.time(), QLocale::LongFormat);
+    Editor->editAs(EditorControl::UndoTyping, [&] { Editor->insertPlainText(stamp); });
+}
+
+void TTextProcessorForm::actAcHighLightAreaExecute()
+{
+    Editor->setSelection(0, qMin(255, Editor->textLength()));
+}
+
+// Loads a picture file and places it at the caret, replacing the selection.
+// The clipboard is not touched.  False with a message when the file cannot be
+// loaded or the document refuses the insertion (locked).
+bool TTextProcessorForm::insertPictureFile(const QString &path, QString *error)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        if (error)
+            *error = reader.errorString();
+        return false;
+    }
+    if (GetLocked()) {
+        if (error)
+            *error = QStringLiteral("The document is protected.");
+        return false;
+    }
+    QMimeData data;
+    data.setImageData(image);
+    (Editor->*(&PictureInsert::insertFromMimeData))(&data);
+    return true;
+}
+
+void TTextProcessorForm::acInsertPictureExecute()
+{
+    QString path;
+    if (pictureFileHook) {
+        path = pictureFileHook();
+    } else {
+        QFileDialog dialog(this, QStringLiteral("Open"), FPaths.dataFolder(), pictureFilter());
+        dialog.setObjectName(QStringLiteral("FOpenPictureDialog"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().constFirst();
+    }
+    if (path.isEmpty())
+        return;
+    QString error;
+    bool ok = false;
+    {
+        BusyCursor busy;
+        ok = insertPictureFile(path, &error);
+    }
+    if (!ok)
+        reportError(QStringLiteral("Cannot load the picture \"%1\": %2").arg(QDir::toNativeSeparators(path), error));
+}
+
+// ------------------------------------------------------------------ drag and drop
+
+Qt::DropAction TTextProcessorForm::EditorGetDragDropEffect(Qt::KeyboardModifiers keys, Qt::DropActions allowed)
+{
+    return droprules::allowedEffect(keys, FDragStartedHere, allowed);
+}
+
+bool TTextProcessorForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (Editor && watched == Editor->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *e = static_cast<QDragMoveEvent *>(event);
+            // A drag that comes from this control itself moves by default.
+            FDragStartedHere = e->source() == Editor || e->source() == Editor->viewport();
+            const Qt::DropAction effect = EditorGetDragDropEffect(e->modifiers(), e->possibleActions());
+            if (effect == Qt::IgnoreAction) {
+                e->ignore();
+                return true;
+            }
+            if (!droppedFiles(e->mimeData()).isEmpty()) {
+                e->setDropAction(effect);
+                e->accept();
+                return true;
+            }
+            return false; // text and pictures: the control shows where they go
+        }
+        case QEvent::Drop: {
+            auto *e = static_cast<QDropEvent *>(event);
+            FDragStartedHere = e->source() == Editor || e->source() == Editor->viewport();
+            const Qt::DropAction effect = EditorGetDragDropEffect(e->modifiers(), e->possibleActions());
+            if (effect == Qt::IgnoreAction) {
+                e->ignore();
+                return true;
+            }
+            e->setDropAction(effect);
+            return false; // the control asks EditorQueryAcceptData
+        }
+        default: break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
 
 // Called by the control at a drop; true when the window took the data (the
 // control then imports nothing itself).
-bool TTextProcessorForm::EditorQueryAcceptData(const QMimeData *)
+bool TTextProcessorForm::EditorQueryAcceptData(const QMimeData *data)
 {
-    return false;
+    FDragStartedHere = false;
+    const QStringList files = droppedFiles(data);
+    if (files.isEmpty())
+        return false;
+    DropFiles(files);
+    return true;
 }
 
-void TTextProcessorForm::DropFiles(const QStringList &) {}
-void TTextProcessorForm::PopulateZoomFactors() {}
-void TTextProcessorForm::PopulateLineSpacing() {}
+void TTextProcessorForm::DropFiles(const QStringList &files)
+{
+    if (files.isEmpty())
+        return;
+    if (files.size() == 1) {
+        const QString path = files.constFirst();
+        window()->raise();
+        window()->activateWindow();
+        if (!CheckSaveChanges())
+            return;
+        if (QFileInfo(path).isDir())
+            return;
+        if (droprules::isRtfFile(path)) {
+            OpenFile(path);
+        } else if (droprules::isPictureFile(path)) {
+            QString error;
+            bool ok = false;
+            {
+                BusyCursor busy;
+                ok = insertPictureFile(path, &error);
+            }
+            if (!ok)
+                reportError(QStringLiteral("Cannot load the picture \"%1\": %2")
+                                .arg(QDir::toNativeSeparators(path), error));
+        }
+        return;
+    }
+
+    // Several files: the pictures among them go in after the selection, in
+    // the drop's order, and the selection grows to cover them.
+    const QTextCursor original = Editor->textCursor();
+    const int start = original.selectionStart();
+    int end = original.selectionEnd();
+    QStringList failed;
+    {
+        BusyCursor busy;
+        for (const QString &path : files) {
+            if (QFileInfo(path).isDir())
+                continue;
+            if (!droprules::isPictureFile(path))
+                continue;
+            Editor->setSelection(end, 0);
+            QString error;
+            if (insertPictureFile(path, &error)) {
+                ++end; // a picture is one character of the text
+            } else {
+                failed << QDir::toNativeSeparators(path);
+            }
+            Editor->setSelection(start, end - start);
+        }
+    }
+    if (failed.size() == 1)
+        reportError(QStringLiteral("Cannot load the picture \"%1\".").arg(failed.constFirst()));
+    else if (failed.size() > 1)
+        reportError(QStringLiteral("Cannot load these pictures:\n%1").arg(failed.join(QLatin1Char('\n'))));
+}
+
+// ------------------------------------------------------------------ spelling
+
+void TTextProcessorForm::acCheckSpellingExecute()
+{
+    if (!FSpellChecker) {
+        msg::show(this, QStringLiteral("Spell Check not Active"), QString(), msg::Icon::Error);
+        return;
+    }
+    CheckRichTextSpelling(*FSpellChecker, Editor);
+}

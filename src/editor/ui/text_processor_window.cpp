@@ -66,6 +66,7 @@ TTextProcessorForm::TTextProcessorForm(const ProgramPaths &paths, bool openStart
     connect(Editor, &EditorControl::changed, this, &TTextProcessorForm::EditorPropertiesChange);
     connect(Editor, &EditorControl::selectionChange, this, &TTextProcessorForm::EditorPropertiesSelectionChange);
     Editor->dropHook = [this](const QMimeData *data) { return EditorQueryAcceptData(data); };
+    createCommandExtras();
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateControls(); });
 
     FormCreate();
@@ -336,7 +337,15 @@ void TTextProcessorForm::createToolBars()
     dxbFont->addWidget(beFontSize);
     dxbFont->addAction(acFontColor);
     connect(beFontName, &QFontComboBox::currentFontChanged, this, [this] { beFontNameChange(); });
-    connect(beFontSize, &QComboBox::currentTextChanged, this, [this] { beFontSizeChange(); });
+    // The size applies when it is chosen from the list or its typing is
+    // finished (Enter, focus leaves), not at every keystroke.
+    connect(beFontSize, &QComboBox::textActivated, this, [this] { beFontSizeChange(); });
+    connect(beFontSize->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (!beFontSize->lineEdit()->isModified())
+            return; // focus left without typing
+        beFontSize->lineEdit()->setModified(false);
+        beFontSizeChange();
+    });
 
     dxbFormat = makeBar("dxbFormat", QStringLiteral("Format"));
     dxbFormat->addAction(acBold);
@@ -447,6 +456,7 @@ void TTextProcessorForm::applyBarsLayout()
 void TTextProcessorForm::FormCreate()
 {
     CreateBackupFolder();
+    FUndoController = std::make_unique<TRichEditUndoController>(Editor);
     // The change notifications refresh the commands.
     connect(this, &TTextProcessorForm::FOnChanged, this, &TTextProcessorForm::EditorChangeHandler,
             Qt::UniqueConnection);
@@ -752,8 +762,8 @@ void TTextProcessorForm::DoUpdateControls()
 
 void TTextProcessorForm::UpdateUndoRelatedControls()
 {
-    acRedo->setEnabled(Editor->canRedo());
-    acUndo->setEnabled(Editor->canUndo());
+    acRedo->setEnabled(FUndoController && FUndoController->CanRedo());
+    acUndo->setEnabled(FUndoController && FUndoController->CanUndo());
 }
 
 void TTextProcessorForm::DoChanged() { emit FOnChanged(this); }
@@ -832,17 +842,21 @@ void TTextProcessorForm::acClearExecute() { Editor->clearSelection(); }
 void TTextProcessorForm::acSelectAllExecute() { Editor->selectAll(); }
 
 // ------------------------------------------------------------------ undo
-// Until the undo controller takes over, Undo and Redo follow the control's
-// own history.
+// The undo controller keeps the names of the undoable actions beside the
+// control's own history; Undo is offered while that list is not empty.
 
-void TTextProcessorForm::UpdateUndo() { DoUndoListChanged(); }
+void TTextProcessorForm::UpdateUndo()
+{
+    FUndoController->AnalyseMessage();
+    DoUndoListChanged();
+}
 
 void TTextProcessorForm::acUndoExecute()
 {
-    Editor->undo();
+    FUndoController->Undo(1);
 }
 
 void TTextProcessorForm::acRedoExecute()
 {
-    Editor->redo();
+    FUndoController->Redo();
 }

@@ -13,6 +13,7 @@
 #include <memory>
 
 class EditorControl;
+class TSpellCheck;
 struct EditorSettings;
 class QAction;
 class QActionGroup;
@@ -82,7 +83,7 @@ public:
     std::function<QDateTime()> nowHook;                         // the clock of Add date and the backups
 
     // The synonym provider whose dictionary serves "Check spelling" (not owned; may be null).
-    void setSpellChecker(class TSpellCheck *provider) { FSpellChecker = provider; }
+    void setSpellChecker(TSpellCheck *provider) { FSpellChecker = provider; }
     TRichEditUndoController *undoController() const { return FUndoController.get(); }
 
     static QString rtfFilter() { return QStringLiteral("Rich Text Files (*.RTF)"); }
@@ -170,7 +171,7 @@ protected:
     int FUpdatingControls = 0;
     bool FDragStartedHere = false;
     std::unique_ptr<TRichEditUndoController> FUndoController;
-    class TSpellCheck *FSpellChecker = nullptr;
+    TSpellCheck *FSpellChecker = nullptr;
     QAction *acCheckSpelling = nullptr;
 
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,0 +1,560 @@
+// The editor window's formatting and insertion commands: style bits, the
+// alignment group, numbering, indents, line spacing, zoom, date, highlight
+// area, pictures, the font and colour dialogs, the font-size box, the
+// formats after a save and reload, and the spelling command.
+#include "app/program_paths.h"
+#include "app/ui/messages.h"
+#include "editor/rtf/rtf_document.h"
+#include "editor/ui/editor_control.h"
+#include "editor/ui/text_processor_window.h"
+#include "support/test_env.h"
+#include "thesaurus/spell_check.h"
+#include "thesaurus/ui/spelling_dialog.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+#include <QLocale>
+
+#include <memory>
+
+namespace {
+
+class Probe : public TTextProcessorForm
+{
+public:
+    using TTextProcessorForm::TTextProcessorForm;
+    using TTextProcessorForm::FUpdatingControls;
+};
+
+struct Window
+{
+    QString dir;
+    std::unique_ptr<ProgramPaths> paths;
+    std::unique_ptr<Probe> w;
+    Window()
+    {
+        dir = testenv::makeTempDir();
+        QDir().mkpath(dir + QStringLiteral("/prog"));
+        paths = std::make_unique<ProgramPaths>(dir + QStringLiteral("/prog/ideaburst"), dir + QStringLiteral("/user"));
+        w = std::make_unique<Probe>(*paths, false);
+        w->show();
+    }
+    EditorControl *e() const { return w->editor(); }
+    QAction *action(const char *name) const { return w->findChild<QAction *>(QLatin1String(name)); }
+    QMenu *list(const char *name) const { return w->findChild<QMenu *>(QLatin1String(name)); }
+    void setText(const QString &text) const
+    {
+        e()->setPlainText(text);
+        QCoreApplication::processEvents();
+    }
+    // Index of the checked entry of a check list, -1 when none.
+    int checkedIndex(const char *name) const
+    {
+        int i = 0;
+        for (QAction *a : list(name)->actions()) {
+            if (a->isSeparator())
+                continue;
+            if (a->isChecked())
+                return i;
+            ++i;
+        }
+        return -1;
+    }
+    QAction *entry(const char *name, const QString &caption) const
+    {
+        for (QAction *a : list(name)->actions())
+            if (a->text() == caption)
+                return a;
+        return nullptr;
+    }
+};
+
+QString writePicture(const QString &dir, const QString &name, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString path = dir + QLatin1Char('/') + name;
+    image.save(path, "PNG");
+    return path;
+}
+
+int imageCount(const QTextDocument *doc)
+{
+    int n = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                n += it.fragment().length();
+    return n;
+}
+
+} // namespace
+
+class TestEditorFormat : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { QApplication::clipboard()->clear(); }
+    void cleanup() { SpellingSuggestionDialog::execHook = nullptr; }
+
+    void styleBitsKept_data();
+    void styleBitsKept();
+    void alignmentUncheckMakesLeft();
+    void bulletsOnAndOff();
+    void numberList();
+    void firstLineIndent();
+    void lineSpacingMarks_data();
+    void lineSpacingMarks();
+    void lineSpacingClick();
+    void zoomList();
+    void zoomScalesTextAndPictures();
+    void addDateBeforeSelection();
+    void highlightArea_data();
+    void highlightArea();
+    void fontSizeBox_data();
+    void fontSizeBox();
+    void fontDialog();
+    void colorDialog();
+    void insertPictureLeavesClipboard();
+    void insertPictureUnloadable();
+    void formatsSurviveSaveAndReload();
+    void checkSpelling();
+    void checkSpellingWithoutProvider();
+};
+
+void TestEditorFormat::styleBitsKept_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("after");
+    QTest::newRow("bold on italic") << 2 << "acBold" << 3;
+    QTest::newRow("italic on bold underline") << 5 << "acItalic" << 7;
+    QTest::newRow("underline off, bold italic stay") << 7 << "acUnderline" << 3;
+    QTest::newRow("bold off keeps strike-out") << 9 << "acBold" << 8;
+}
+
+void TestEditorFormat::styleBitsKept()
+{
+    QFETCH(int, before);
+    QFETCH(QString, action);
+    QFETCH(int, after);
+    Window win;
+    win.setText(QStringLiteral("some words"));
+    win.e()->selectAll();
+    win.e()->setSelStyle(before);
+    win.w->UpdateControls();
+    win.action(action.toLatin1().constData())->trigger();
+    QCOMPARE(win.e()->selStyle(), after);
+}
+
+void TestEditorFormat::alignmentUncheckMakesLeft()
+{
+    Window win;
+    win.setText(QStringLiteral("a paragraph"));
+    QAction *center = win.action("acAlignCenter");
+    center->trigger();
+    QCOMPARE(win.e()->paraAlignment(), int(EditorControl::AlignCenter));
+    QVERIFY(center->isChecked());
+    win.action("acAlignRight")->trigger();
+    QCOMPARE(win.e()->paraAlignment(), int(EditorControl::AlignRight));
+    QVERIFY(!center->isChecked());
+    // clicking the checked alignment again unchecks it: left
+    win.action("acAlignRight")->trigger();
+    QCOMPARE(win.e()->paraAlignment(), int(EditorControl::AlignLeft));
+    QVERIFY(win.action("acAlignLeft")->isChecked());
+}
+
+void TestEditorFormat::bulletsOnAndOff()
+{
+    Window win;
+    win.setText(QStringLiteral("item"));
+    win.action("acBullets")->trigger();
+    QCOMPARE(win.e()->paraNumbering(), int(EditorControl::NumberingBullet));
+    win.action("acBullets")->trigger();
+    QCOMPARE(win.e()->paraNumbering(), int(EditorControl::NumberingNone));
+    QVERIFY(!win.action("acBullets")->isChecked());
+}
+
+void TestEditorFormat::numberList()
+{
+    Window win;
+    win.setText(QStringLiteral("one\ntwo\nthree"));
+    win.e()->selectAll();
+    win.action("dxBarButton1")->trigger();
+    QCOMPARE(win.e()->paraNumbering(), int(EditorControl::NumberingArabic));
+    QCOMPARE(win.e()->paraNumberingStyle(), int(EditorControl::NumberPeriod));
+    QCOMPARE(win.e()->paraNumberingStart(), 1);
+    const QTextBlock second = win.e()->document()->begin().next();
+    QVERIFY(second.textList());
+    QCOMPARE(second.textList()->itemText(second), QStringLiteral("2."));
+    QVERIFY(win.action("acBullets")->isChecked());
+    // Bullets unchecked removes the numbering
+    win.action("acBullets")->trigger();
+    QCOMPARE(win.e()->paraNumbering(), int(EditorControl::NumberingNone));
+}
+
+void TestEditorFormat::firstLineIndent()
+{
+    Window win;
+    win.setText(QStringLiteral("indented"));
+    QCOMPARE(win.e()->paraFirstIndent(), 0);
+    win.action("dxBarButton2")->trigger();
+    win.action("dxBarButton2")->trigger();
+    QCOMPARE(win.e()->paraFirstIndent(), 20);
+    win.action("dxBarButton3")->trigger();
+    QCOMPARE(win.e()->paraFirstIndent(), 10);
+}
+
+void TestEditorFormat::lineSpacingMarks_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<int>("mark");
+    QTest::newRow("single") << int(QTextBlockFormat::SingleHeight) << 100.0 << 0;
+    QTest::newRow("one and a half") << int(QTextBlockFormat::ProportionalHeight) << 150.0 << 1;
+    QTest::newRow("double") << int(QTextBlockFormat::ProportionalHeight) << 200.0 << 2;
+    QTest::newRow("at least") << int(QTextBlockFormat::MinimumHeight) << 20.0 << -1;
+    QTest::newRow("exactly") << int(QTextBlockFormat::FixedHeight) << 20.0 << -1;
+    QTest::newRow("multiple") << int(QTextBlockFormat::ProportionalHeight) << 120.0 << -1;
+}
+
+void TestEditorFormat::lineSpacingMarks()
+{
+    QFETCH(int, type);
+    QFETCH(double, height);
+    QFETCH(int, mark);
+    Window win;
+    win.setText(QStringLiteral("line"));
+    QTextCursor c = win.e()->textCursor();
+    QTextBlockFormat f;
+    f.setLineHeight(height, type);
+    c.mergeBlockFormat(f);
+    win.w->UpdateControls();
+    QCOMPARE(win.checkedIndex("liSpaces"), mark);
+}
+
+void TestEditorFormat::lineSpacingClick()
+{
+    Window win;
+    win.setText(QStringLiteral("line"));
+    QStringList captions;
+    for (QAction *a : win.list("liSpaces")->actions())
+        captions << a->text();
+    QCOMPARE(captions, (QStringList{"1.0", "1.5", "2"}));
+    win.entry("liSpaces", QStringLiteral("2"))->trigger();
+    QCOMPARE(win.e()->paraLineSpacingRule(), int(EditorControl::SpacingDouble));
+    QCOMPARE(win.checkedIndex("liSpaces"), 2);
+    win.entry("liSpaces", QStringLiteral("1.5"))->trigger();
+    QCOMPARE(win.e()->paraLineSpacingRule(), int(EditorControl::SpacingOneAndHalf));
+    QCOMPARE(win.checkedIndex("liSpaces"), 1);
+}
+
+void TestEditorFormat::zoomList()
+{
+    Window win;
+    QStringList captions;
+    for (QAction *a : win.list("liZoom")->actions())
+        captions << a->text();
+    QCOMPARE(captions, (QStringList{"50 %", "80 %", "100 %", "110 %", "120 %", "140 %", "150 %", "200 %", "400 %"}));
+    QCOMPARE(win.checkedIndex("liZoom"), 2);
+    win.entry("liZoom", QStringLiteral("200 %"))->trigger();
+    QCOMPARE(win.e()->zoom(), 200);
+    QCOMPARE(win.checkedIndex("liZoom"), 7);
+    // a click during a control refresh does nothing
+    ++win.w->FUpdatingControls;
+    win.entry("liZoom", QStringLiteral("50 %"))->trigger();
+    --win.w->FUpdatingControls;
+    QCOMPARE(win.e()->zoom(), 200);
+}
+
+void TestEditorFormat::zoomScalesTextAndPictures()
+{
+    Window win;
+    const QString pic = writePicture(win.dir, QStringLiteral("p.png"), 60, 60);
+    win.setText(QStringLiteral("big text"));
+    win.e()->selectAll();
+    win.e()->setSelFontSize(30);
+    win.e()->moveCursor(QTextCursor::End);
+    win.e()->insertPlainText(QStringLiteral("\n"));
+    win.w->pictureFileHook = [pic] { return pic; };
+    win.action("acInsertPicture")->trigger();
+    QCOMPARE(imageCount(win.e()->document()), 1);
+
+    QAbstractTextDocumentLayout *layout = win.e()->document()->documentLayout();
+    const QTextBlock text = win.e()->document()->begin();
+    const QTextBlock picture = text.next();
+    const double textAt100 = layout->blockBoundingRect(text).height();
+    const double pictureAt100 = layout->blockBoundingRect(picture).height();
+    win.entry("liZoom", QStringLiteral("200 %"))->trigger();
+    layout = win.e()->document()->documentLayout();
+    const double textRatio = layout->blockBoundingRect(text).height() / textAt100;
+    const double pictureRatio = layout->blockBoundingRect(win.e()->document()->begin().next()).height() / pictureAt100;
+    QVERIFY2(textRatio > 1.7 && textRatio < 2.3, qPrintable(QString::number(textRatio)));
+    QVERIFY2(pictureRatio > 1.7 && pictureRatio < 2.3, qPrintable(QString::number(pictureRatio)));
+    QCOMPARE(picture.text().size(), 1);
+}
+
+void TestEditorFormat::addDateBeforeSelection()
+{
+    Window win;
+    const QDateTime at(QDate(2026, 3, 4), QTime(17, 6, 7));
+    win.w->nowHook = [at] { return at; };
+    win.setText(QStringLiteral("alpha beta"));
+    win.e()->setSelection(6, 4);
+    win.action("acAddDate")->trigger();
+    const QLocale locale = QLocale::system();
+    const QString stamp = locale.toString(at.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                        + locale.toString(at.time(), QLocale::LongFormat);
+    QVERIFY(stamp.contains(QLatin1String("07"))); // the seconds are part of the long time
+    QCOMPARE(win.e()->toPlainText(), QStringLiteral("alpha ") + stamp + QStringLiteral("beta"));
+    QCOMPARE(win.e()->selStart(), 6 + int(stamp.size()));
+    QCOMPARE(win.e()->selLength(), 0);
+}
+
+void TestEditorFormat::highlightArea_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("short") << 40 << 40;
+    QTest::newRow("exactly 255") << 255 << 255;
+    QTest::newRow("long") << 600 << 255;
+}
+
+void TestEditorFormat::highlightArea()
+{
+    QFETCH(int, length);
+    QFETCH(int, selected);
+    Window win;
+    QString text;
+    for (int i = 0; i < length; ++i)
+        text += QChar(QLatin1Char('a' + i % 26));
+    win.setText(text);
+    win.e()->setSelection(length / 2, 0);
+    win.action("actAcHighLightArea")->trigger();
+    QCOMPARE(win.e()->selStart(), 0);
+    QCOMPARE(win.e()->selLength(), selected);
+    QCOMPARE(win.e()->textCursor().selectedText(), text.left(selected));
+}
+
+void TestEditorFormat::fontSizeBox_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("whole number") << "20" << 20 << "";
+    QTest::newRow("fraction") << "12.5" << 9 << "'12.5' is not a valid integer value";
+    QTest::newRow("word") << "big" << 9 << "'big' is not a valid integer value";
+    QTest::newRow("empty") << "" << 9 << "'' is not a valid integer value";
+}
+
+void TestEditorFormat::fontSizeBox()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, size);
+    QFETCH(QString, error);
+    Window win;
+    win.setText(QStringLiteral("sized text"));
+    win.e()->selectAll();
+    win.e()->setSelFontSize(9);
+    win.w->UpdateControls();
+    auto *box = win.w->findChild<QComboBox *>(QStringLiteral("beFontSize"));
+    QVERIFY(box);
+    msg::Capture capture;
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), typed);
+    if (typed.isEmpty())
+        QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QCOMPARE(win.e()->selFontSize(), size);
+    if (error.isEmpty()) {
+        QVERIFY(capture.messages.isEmpty());
+    } else {
+        QCOMPARE(capture.texts(), QStringList{error});
+        QCOMPARE(capture.messages.constFirst().icon, msg::Icon::Error);
+    }
+}
+
+void TestEditorFormat::fontDialog()
+{
+    Window win;
+    win.setText(QStringLiteral("font me"));
+    win.e()->selectAll();
+    win.e()->setSelFontSize(10);
+    QFont offered;
+    win.w->fontHook = [&](const QFont &f) -> std::optional<QFont> {
+        offered = f;
+        return std::nullopt;
+    };
+    win.action("acFont")->trigger();
+    QCOMPARE(offered.pointSize(), 10);
+    QCOMPARE(win.e()->selFontSize(), 10); // cancelled: nothing changes
+
+    win.w->fontHook = [](const QFont &) -> std::optional<QFont> {
+        QFont f(QStringLiteral("Liberation Serif"), 18);
+        f.setBold(true);
+        f.setUnderline(true);
+        return f;
+    };
+    win.action("acFont")->trigger();
+    QCOMPARE(win.e()->selFontName(), QStringLiteral("Liberation Serif"));
+    QCOMPARE(win.e()->selFontSize(), 18);
+    QCOMPARE(win.e()->selStyle(), 1 | 4);
+    QVERIFY(win.action("acBold")->isChecked());
+}
+
+void TestEditorFormat::colorDialog()
+{
+    Window win;
+    win.setText(QStringLiteral("colour me"));
+    win.e()->selectAll();
+    win.e()->setSelColor(QColor(0, 128, 0));
+    QColor offered;
+    win.w->colorHook = [&](const QColor &c) -> std::optional<QColor> {
+        offered = c;
+        return QColor(200, 10, 20, 40);
+    };
+    win.action("acFontColor")->trigger();
+    QCOMPARE(offered, QColor(0, 128, 0, 255));
+    QCOMPARE(win.e()->selColor(), QColor(200, 10, 20, 255));
+}
+
+void TestEditorFormat::insertPictureLeavesClipboard()
+{
+    Window win;
+    const QString pic = writePicture(win.dir, QStringLiteral("pic.png"), 16, 12);
+    win.setText(QStringLiteral("before [x] after"));
+    win.e()->setSelection(7, 3);
+    QApplication::clipboard()->setText(QStringLiteral("keep me"));
+    win.w->pictureFileHook = [pic] { return pic; };
+    msg::Capture capture;
+    win.action("acInsertPicture")->trigger();
+    QVERIFY(capture.messages.isEmpty());
+    QCOMPARE(imageCount(win.e()->document()), 1);
+    QCOMPARE(win.e()->toPlainText().remove(QChar::ObjectReplacementCharacter), QStringLiteral("before  after"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("keep me"));
+    // cancelled dialog: nothing
+    win.w->pictureFileHook = [] { return QString(); };
+    win.action("acInsertPicture")->trigger();
+    QCOMPARE(imageCount(win.e()->document()), 1);
+}
+
+void TestEditorFormat::insertPictureUnloadable()
+{
+    Window win;
+    const QString bad = win.dir + QStringLiteral("/broken.png");
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a picture at all");
+    f.close();
+    win.setText(QStringLiteral("text"));
+    QApplication::clipboard()->setText(QStringLiteral("still here"));
+    win.w->pictureFileHook = [bad] { return bad; };
+    msg::Capture capture;
+    win.action("acInsertPicture")->trigger();
+    QCOMPARE(capture.messages.size(), 1);
+    QVERIFY(capture.messages.constFirst().text.contains(QLatin1String("broken.png")));
+    QCOMPARE(capture.messages.constFirst().icon, msg::Icon::Error);
+    QCOMPARE(win.e()->toPlainText(), QStringLiteral("text"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("still here"));
+}
+
+void TestEditorFormat::formatsSurviveSaveAndReload()
+{
+    Window win;
+    const QString pic = writePicture(win.dir, QStringLiteral("r.png"), 20, 10);
+    win.setText(QStringLiteral("red words\nfirst\nsecond\nspaced"));
+    // colour on the first paragraph
+    win.e()->setSelection(0, 3);
+    win.w->colorHook = [](const QColor &) -> std::optional<QColor> { return QColor(255, 0, 0); };
+    win.action("acFontColor")->trigger();
+    // numbered list on paragraphs 2 and 3
+    win.e()->setSelection(10, 12);
+    win.action("dxBarButton1")->trigger();
+    // indent and spacing on the last paragraph
+    win.e()->setSelection(win.e()->textLength() - 2, 0);
+    win.action("dxBarButton2")->trigger();
+    win.entry("liSpaces", QStringLiteral("1.5"))->trigger();
+    // a picture at the very end
+    win.e()->moveCursor(QTextCursor::End);
+    win.w->pictureFileHook = [pic] { return pic; };
+    win.action("acInsertPicture")->trigger();
+
+    const QString path = win.dir + QStringLiteral("/formats.rtf");
+    win.w->saveFileHook = [path](const QString &) { return path; };
+    QVERIFY(win.w->SaveFile(true));
+
+    QTextDocument doc;
+    QCOMPARE(docio::load(path, &doc), QString());
+    const QTextBlock red = doc.begin();
+    QCOMPARE(red.begin().fragment().charFormat().foreground().color(), QColor(255, 0, 0));
+    const QTextBlock first = red.next();
+    QVERIFY(first.textList());
+    QCOMPARE(first.textList()->format().style(), QTextListFormat::ListDecimal);
+    QCOMPARE(first.textList()->itemText(first), QStringLiteral("1."));
+    QCOMPARE(first.next().textList()->itemText(first.next()), QStringLiteral("2."));
+    const QTextBlock spaced = first.next().next();
+    QCOMPARE(qRound(spaced.blockFormat().textIndent()), EditorControl::pointsToPixels(10));
+    QCOMPARE(spaced.blockFormat().lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
+    QCOMPARE(qRound(spaced.blockFormat().lineHeight()), 150);
+    QCOMPARE(imageCount(&doc), 1);
+}
+
+void TestEditorFormat::checkSpelling()
+{
+    WordSourceOptions o;
+    o.thesaurusFolders = {testenv::dataDir() + QStringLiteral("/spelling")};
+    o.dictionaryFolders = {testenv::dataDir() + QStringLiteral("/spelling")};
+    TSpellCheck provider(nullptr, o);
+    QVERIFY(provider.Active());
+    Window win;
+    win.w->setSpellChecker(&provider);
+    win.setText(QStringLiteral("hello wrold"));
+    QStringList asked;
+    SpellingSuggestionDialog::execHook = [&](SpellingSuggestionDialog &d) {
+        asked << d.FEbox->text();
+        d.FEbox->setText(QStringLiteral("world"));
+        return int(QDialog::Accepted);
+    };
+    msg::Capture capture;
+    auto *action = win.action("acCheckSpelling");
+    QVERIFY(action);
+    QCOMPARE(action->text(), QStringLiteral("Check spelling"));
+    QCOMPARE(action->shortcut(), QKeySequence(Qt::Key_F7));
+    win.e()->setFocus();
+    QApplication::setActiveWindow(win.w.get());
+    QTest::keyClick(win.e(), Qt::Key_F7);
+    QCOMPARE(asked, QStringList{"wrold"});
+    QCOMPARE(win.e()->toPlainText(), QStringLiteral("hello world"));
+    QCOMPARE(capture.texts(), QStringList{"Spell Check Complete\n1 words changed"});
+    // the command's places: Edit menu after Replace, File bar after Find
+    const QList<QAction *> edit = win.w->findChild<QMenu *>(QStringLiteral("siEdit"))->actions();
+    QCOMPARE(edit.at(edit.indexOf(win.action("acReplace")) + 1), action);
+}
+
+void TestEditorFormat::checkSpellingWithoutProvider()
+{
+    Window win;
+    win.setText(QStringLiteral("wrold"));
+    msg::Capture capture;
+    win.action("acCheckSpelling")->trigger();
+    QCOMPARE(capture.texts(), QStringList{"Spell Check not Active"});
+    QCOMPARE(capture.messages.constFirst().icon, msg::Icon::Error);
+    QCOMPARE(win.e()->toPlainText(), QStringLiteral("wrold"));
+}
+
+QTEST_MAIN(TestEditorFormat)
+#include "test_editor_format.moc"

@@ -1,0 +1,185 @@
+// The undo list of the editor window, followed end to end: typing, paste,
+// Delete, colour changes, Undo and Redo through the window's commands, and
+// the enabled state of Undo and Redo.
+#include "app/program_paths.h"
+#include "editor/ui/editor_control.h"
+#include "editor/ui/text_processor_window.h"
+#include "editor/undo_controller.h"
+#include "support/test_env.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+struct Window
+{
+    QString dir;
+    std::unique_ptr<ProgramPaths> paths;
+    std::unique_ptr<TTextProcessorForm> w;
+    Window()
+    {
+        dir = testenv::makeTempDir();
+        QDir().mkpath(dir + QStringLiteral("/prog"));
+        paths = std::make_unique<ProgramPaths>(dir + QStringLiteral("/prog/ideaburst"), dir + QStringLiteral("/user"));
+        w = std::make_unique<TTextProcessorForm>(*paths, false);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        e()->setFocus();
+        settle();
+    }
+    EditorControl *e() const { return w->editor(); }
+    QAction *action(const char *name) const { return w->findChild<QAction *>(QLatin1String(name)); }
+    QStringList list() const { return w->undoController()->Actions(); }
+    bool undoEnabled() const { return action("acUndo")->isEnabled(); }
+    bool redoEnabled() const { return action("acRedo")->isEnabled(); }
+    // Lets the queued undo bookkeeping run.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    void trigger(const char *name) const
+    {
+        action(name)->trigger();
+        settle();
+    }
+    void type(const QString &text) const
+    {
+        QTest::keyClicks(e(), text);
+        settle();
+    }
+};
+
+} // namespace
+
+class TestEditorUndo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void undoDisabledAtStart();
+    void typingIsOneEntryAndUndoEmptiesIt();
+    void typingThenPaste();
+    void deleteThreeTimes();
+    void colourChange();
+    void redoLeavesTheList();
+    void undoDisabledWhileListEmptyThoughControlCanUndo();
+};
+
+void TestEditorUndo::undoDisabledAtStart()
+{
+    Window win;
+    QVERIFY(win.list().isEmpty());
+    QVERIFY(!win.undoEnabled());
+    QVERIFY(!win.redoEnabled());
+}
+
+void TestEditorUndo::typingIsOneEntryAndUndoEmptiesIt()
+{
+    Window win;
+    win.type(QStringLiteral("abc"));
+    QCOMPARE(win.list(), QStringList{"Typing"});
+    QVERIFY(win.undoEnabled());
+    win.trigger("acUndo");
+    QCOMPARE(win.e()->toPlainText(), QString());
+    QVERIFY(win.list().isEmpty());
+    QVERIFY(!win.undoEnabled());
+    QVERIFY(win.redoEnabled());
+}
+
+void TestEditorUndo::typingThenPaste()
+{
+    Window win;
+    win.type(QStringLiteral("ab"));
+    QApplication::clipboard()->setText(QStringLiteral("XY"));
+    win.settle();
+    win.trigger("acPaste");
+    QCOMPARE(win.e()->toPlainText(), QStringLiteral("abXY"));
+    QCOMPARE(win.list(), (QStringList{"Paste", "Typing"}));
+    win.trigger("acUndo");
+    QCOMPARE(win.e()->toPlainText(), QStringLiteral("ab"));
+    // the analysis after the undo finds the typing on top again
+    QCOMPARE(win.list(), (QStringList{"Typing", "Typing"}));
+    QVERIFY(win.undoEnabled());
+}
+
+void TestEditorUndo::deleteThreeTimes()
+{
+    Window win;
+    win.type(QStringLiteral("abcdef"));
+    win.e()->moveCursor(QTextCursor::Start);
+    win.settle();
+    const QStringList before = win.list();
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(win.e(), Qt::Key_Delete);
+        win.settle();
+    }
+    QCOMPARE(win.e()->toPlainText(), QStringLiteral("def"));
+    QCOMPARE(win.list(), QStringList({"Delete", "Delete", "Delete"}) + before);
+}
+
+void TestEditorUndo::colourChange()
+{
+    Window win;
+    win.type(QStringLiteral("red"));
+    win.w->colorHook = [](const QColor &) -> std::optional<QColor> { return QColor(Qt::red); };
+    // nothing selected: nothing to record
+    win.trigger("acFontColor");
+    QCOMPARE(win.list(), QStringList{"Typing"});
+    // typing after it is a new entry
+    win.type(QStringLiteral("x"));
+    QCOMPARE(win.list().size(), 2);
+    QCOMPARE(win.list().constFirst(), QStringLiteral("Typing"));
+    // with a selection the colour change is recorded
+    win.e()->selectAll();
+    win.settle();
+    win.trigger("acFontColor");
+    QCOMPARE(win.list().constFirst(), QStringLiteral("Color Change"));
+    win.trigger("acUndo");
+    QVERIFY(win.e()->document()->begin().begin().fragment().charFormat().foreground().color() != QColor(Qt::red));
+    QCOMPARE(win.list().constFirst(), QStringLiteral("Typing"));
+}
+
+void TestEditorUndo::redoLeavesTheList()
+{
+    Window win;
+    win.type(QStringLiteral("one"));
+    win.trigger("acUndo");
+    QVERIFY(win.list().isEmpty());
+    QVERIFY(win.redoEnabled());
+    TRichEditUndoController *c = win.w->undoController();
+    win.action("acRedo")->trigger();
+    // Redo itself leaves the list alone...
+    QVERIFY(c->Actions().isEmpty());
+    QCOMPARE(win.e()->toPlainText(), QStringLiteral("one"));
+    // ...the change it caused is analysed afterwards like any other
+    win.settle();
+    QCOMPARE(win.list(), QStringList{"Typing"});
+    QVERIFY(win.undoEnabled());
+    QVERIFY(!win.redoEnabled());
+}
+
+void TestEditorUndo::undoDisabledWhileListEmptyThoughControlCanUndo()
+{
+    Window win;
+    win.e()->setPlainText(QStringLiteral("plain"));
+    win.settle();
+    win.e()->clearUndoHistory();
+    win.e()->selectAll();
+    win.settle();
+    win.trigger("acBold"); // a formatting step the list does not name
+    QVERIFY(win.e()->canUndo());
+    QVERIFY(win.list().isEmpty());
+    QVERIFY(!win.undoEnabled());
+    win.action("acUndo")->trigger(); // even when called, nothing is undone
+    win.settle();
+    QCOMPARE(win.e()->selStyle() & 1, 1);
+}
+
+QTEST_MAIN(TestEditorUndo)
+#include "test_editor_undo.moc"
