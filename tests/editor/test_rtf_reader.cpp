@@ -87,6 +87,10 @@ private slots:
     void truncatedFilesNeverCrash();
     void deepNestingIsBounded();
     void hugeBinaryAndPictureSizes();
+    void legacyCodePages_data();
+    void legacyCodePages();
+    void plainResetsCharacterFormatting();
+    void pageBreakStartsParagraph();
     void notRtfIsPlainText_data();
     void notRtfIsPlainText();
     void fuzzRegressions();
@@ -367,6 +371,58 @@ void TestRtfReader::hugeBinaryAndPictureSizes()
         QVERIFY(f.width() >= 1 && f.width() <= 20000);
         QVERIFY(f.height() >= 1 && f.height() <= 20000);
     }
+}
+
+void TestRtfReader::legacyCodePages_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("ansicpg1251") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}")
+                                 << QStringLiteral("Привет");
+    QTest::newRow("fcharset238 is 1250") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset238 Arial CE;}}\\f0 "
+                                                       "\\'b3\\'f3d\\'9f}")
+                                         << QStringLiteral("łódź");
+    QTest::newRow("fcharset161 is 1253") << QByteArray("{\\rtf1{\\fonttbl{\\f1\\fcharset161 Arial Greek;}}\\f1 "
+                                                       "\\'e1\\'e2\\'e3}")
+                                         << QStringLiteral("αβγ");
+    QTest::newRow("ansicpg1255") << QByteArray("{\\rtf1\\ansi\\ansicpg1255 \\'f9\\'ec\\'e5\\'ed}")
+                                 << QStringLiteral("שלום");
+    QTest::newRow("cpg in font table") << QByteArray("{\\rtf1{\\fonttbl{\\f0\\cpg1254 Arial;}}\\f0 \\'fe\\'f0}")
+                                       << QStringLiteral("şğ");
+    QTest::newRow("unknown code page is 1252") << QByteArray("{\\rtf1\\ansi\\ansicpg4242 \\'e9\\'80}")
+                                               << QStringLiteral("é€");
+    QTest::newRow("raw 8-bit bytes") << QByteArray("{\\rtf1\\ansi\\ansicpg1252 caf\xe9}") << QStringLiteral("café");
+}
+
+void TestRtfReader::legacyCodePages()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, expected);
+    QTextDocument doc;
+    rtf::read(data, &doc);
+    QCOMPARE(doc.toPlainText(), expected);
+}
+
+void TestRtfReader::plainResetsCharacterFormatting()
+{
+    QTextDocument doc;
+    rtf::read("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\b\\i\\ul\\cf1\\fs40 loud\\plain quiet}", &doc);
+    const QTextCharFormat loud = formatOf(doc, "loud");
+    QVERIFY(loud.fontWeight() == QFont::Bold && loud.fontItalic() && loud.fontUnderline());
+    QCOMPARE(loud.fontPointSize(), 20.0);
+    const QTextCharFormat quiet = formatOf(doc, "quiet");
+    QVERIFY(quiet.fontWeight() != QFont::Bold && !quiet.fontItalic() && !quiet.fontUnderline());
+    QCOMPARE(quiet.foreground().style(), Qt::NoBrush);
+    QVERIFY(!quiet.hasProperty(QTextFormat::FontPointSize));
+}
+
+void TestRtfReader::pageBreakStartsParagraph()
+{
+    QTextDocument doc;
+    rtf::read("{\\rtf1 one\\page two\\par}", &doc);
+    QCOMPARE(paragraphs(doc), QStringList({"one", "two"}));
+    QVERIFY(blockAt(doc, 1).blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+    QVERIFY(!(blockAt(doc, 0).blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore));
 }
 
 void TestRtfReader::notRtfIsPlainText_data()

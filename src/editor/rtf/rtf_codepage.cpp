@@ -71,7 +71,11 @@ char16_t iconvOne(iconv_t cd, unsigned char byte)
     size_t outLeft = sizeof outBuf;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    if (r == size_t(-1) || outLeft != sizeof outBuf - 2)
+    if (r == size_t(-1))
+        return 0xFFFD;
+    // CP1255 and CP1258 hold a letter back until they know no accent follows.
+    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+    if (outLeft != sizeof outBuf - 2)
         return 0xFFFD;
     return outBuf[0];
 }

@@ -1445,8 +1445,12 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
 
 void readRtf(const QByteArray &data, QTextDocument *document)
 {
+    // One edit block: the cursor then does not lay out each block it writes to.
+    QTextCursor block(document);
+    block.beginEditBlock();
     Reader reader(data, document);
     reader.run();
+    block.endEditBlock();
 }
 
 } // namespace rtf
