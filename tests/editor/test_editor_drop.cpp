@@ -273,6 +273,14 @@ void TestEditorDrop::dragOverRefusedWithoutLink()
     const QPointF at(5, 5);
     QWidget *viewport = win.e()->viewport();
 
+    // a drag always enters before it moves or drops
+    const auto enter = [&](Qt::DropActions actions, Qt::KeyboardModifiers keys) {
+        QDragEnterEvent e(at.toPoint(), actions, data.get(), Qt::LeftButton, keys);
+        QCoreApplication::sendEvent(viewport, &e);
+        return e.isAccepted();
+    };
+    QVERIFY(!enter(Qt::CopyAction | Qt::MoveAction, Qt::ControlModifier | Qt::ShiftModifier));
+    QVERIFY(enter(Qt::CopyAction | Qt::LinkAction, Qt::ControlModifier | Qt::ShiftModifier));
     QDragMoveEvent refused(at.toPoint(), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton,
                            Qt::ControlModifier | Qt::ShiftModifier);
     QCoreApplication::sendEvent(viewport, &refused);
@@ -304,6 +312,9 @@ void TestEditorDrop::realDropInsertsPicture()
     std::unique_ptr<QMimeData> data(filesMime({win.picture(QStringLiteral("e.png"), 12)}));
     msg::Capture capture;
     capture.defaultAnswer = QMessageBox::No; // the save-changes question of a one-file drop
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(win.e()->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(win.e()->viewport(), &drop);
     QCOMPARE(pictures(win.e()->document()).size(), 1);

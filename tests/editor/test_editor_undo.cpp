@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QTest>
+#include <QTextBlock>
 
 #include <memory>
 

@@ -73,7 +73,10 @@ QString pictureFilter()
 
 void TTextProcessorForm::createCommandExtras()
 {
-    // The drag effect is decided here for every drag over the control.
+    // The drag effect is decided here for every drag over the control
+    // (Drag events reach the control or its viewport, depending on which
+    // of them accepts drops.)
+    Editor->installEventFilter(this);
     Editor->viewport()->installEventFilter(this);
 
     acCheckSpelling = makeAction("acCheckSpelling", QStringLiteral("Check spelling"), QStringLiteral("Check spelling"),
@@ -164,6 +167,11 @@ void TTextProcessorForm::acFontColorExecute()
     QColor c = *chosen;
     c.setAlpha(255);
     Editor->setSelColor(c);
+    // With nothing selected only the colour of the text about to be typed
+    // changes, which is no edit of the document; the undo list still hears
+    // of it, so that the typing that follows starts an entry of its own.
+    if (Editor->selLength() == 0 && FUndoController)
+        FUndoController->AddAction(EditorControl::UndoColorChange);
 }
 
 namespace {
@@ -339,7 +347,7 @@ Qt::DropAction TTextProcessorForm::EditorGetDragDropEffect(Qt::KeyboardModifiers
 
 bool TTextProcessorForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (Editor && watched == Editor->viewport()) {
+    if (Editor && (watched == Editor->viewport() || watched == Editor)) {
         switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {

@@ -1,0 +1,222 @@
+// The editor window's backup schedule: the list, the timer's interval for
+// every entry, the two 30-minute entries, switching off, the stored index,
+// and a backup tick with a controlled clock writing a readable document.
+#include "app/program_paths.h"
+#include "app/ui/messages.h"
+#include "editor/rtf/rtf_document.h"
+#include "editor/ui/editor_control.h"
+#include "editor/ui/text_processor_window.h"
+#include "support/test_env.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+struct Window
+{
+    QString dir;
+    std::unique_ptr<ProgramPaths> paths;
+    std::unique_ptr<TTextProcessorForm> w;
+    explicit Window(const QByteArray &ini = QByteArray())
+    {
+        dir = testenv::makeTempDir();
+        QDir().mkpath(dir + QStringLiteral("/prog"));
+        paths = std::make_unique<ProgramPaths>(dir + QStringLiteral("/prog/ideaburst"), dir + QStringLiteral("/user"));
+        if (!ini.isEmpty()) {
+            QDir().mkpath(QFileInfo(paths->editorSettingsFile()).absolutePath());
+            QFile f(paths->editorSettingsFile());
+            f.open(QIODevice::WriteOnly);
+            f.write(ini);
+        }
+        w = std::make_unique<TTextProcessorForm>(*paths, false);
+        w->show();
+    }
+    EditorControl *e() const { return w->editor(); }
+    QTimer *timer() const { return w->findChild<QTimer *>(QStringLiteral("Backup")); }
+    QMenu *list() const { return w->findChild<QMenu *>(QStringLiteral("liBackup")); }
+    QAction *entry(int index) const { return list()->actions().at(index); }
+    int checked() const
+    {
+        const auto actions = list()->actions();
+        for (int i = 0; i < actions.size(); ++i)
+            if (actions.at(i)->isChecked())
+                return i;
+        return -1;
+    }
+    QStringList backupNames() const
+    {
+        return QDir(paths->backupFolder()).entryList(QDir::Files, QDir::Name);
+    }
+};
+
+} // namespace
+
+class TestEditorBackup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void folderCreatedWithTheWindow();
+    void scheduleList();
+    void intervals_data();
+    void intervals();
+    void thirtyMinuteEntriesDoNotRestart();
+    void disabledStopsTheTimer();
+    void storedIndex_data();
+    void storedIndex();
+    void tickWritesReadableBackup();
+    void tickKeepsSixBackups();
+    void failedSaveReportedTimerStaysOn();
+};
+
+void TestEditorBackup::folderCreatedWithTheWindow()
+{
+    Window win;
+    QVERIFY(QFileInfo(win.paths->backupFolder()).isDir());
+    QVERIFY(!win.timer()->isActive());
+}
+
+void TestEditorBackup::scheduleList()
+{
+    Window win;
+    QStringList captions;
+    for (QAction *a : win.list()->actions())
+        captions << a->text();
+    QCOMPARE(captions, (QStringList{"Disabled ", "5 min.", "10 min.", "30 min.", "30 min.", "40 min.", "50 min.",
+                                    "60 min."}));
+    QCOMPARE(win.checked(), -1);
+}
+
+void TestEditorBackup::intervals_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("interval"); // 0: timer off
+    QTest::newRow("disabled") << 0 << 0;
+    QTest::newRow("5") << 1 << 5 * 60000;
+    QTest::newRow("10") << 2 << 10 * 60000;
+    QTest::newRow("30 a") << 3 << 30 * 60000;
+    QTest::newRow("30 b") << 4 << 30 * 60000;
+    QTest::newRow("40") << 5 << 40 * 60000;
+    QTest::newRow("50") << 6 << 50 * 60000;
+    QTest::newRow("60") << 7 << 60 * 60000;
+}
+
+void TestEditorBackup::intervals()
+{
+    QFETCH(int, index);
+    QFETCH(int, interval);
+    Window win;
+    win.entry(index)->trigger();
+    QCOMPARE(win.checked(), index);
+    QCOMPARE(win.timer()->isActive(), interval > 0);
+    if (interval > 0)
+        QCOMPARE(win.timer()->interval(), interval);
+}
+
+void TestEditorBackup::thirtyMinuteEntriesDoNotRestart()
+{
+    Window win;
+    win.entry(3)->trigger();
+    QVERIFY(win.timer()->isActive());
+    QTest::qWait(120);
+    const int before = win.timer()->remainingTime();
+    QVERIFY(before < 30 * 60000 - 100);
+    win.entry(4)->trigger();
+    QVERIFY(win.timer()->isActive());
+    QVERIFY(win.timer()->remainingTime() <= before);
+    // another interval starts the counting afresh
+    win.entry(2)->trigger();
+    QVERIFY2(win.timer()->remainingTime() > 10 * 60000 - 1500, qPrintable(QString::number(win.timer()->remainingTime())));
+}
+
+void TestEditorBackup::disabledStopsTheTimer()
+{
+    Window win;
+    win.entry(1)->trigger();
+    QVERIFY(win.timer()->isActive());
+    win.entry(0)->trigger();
+    QVERIFY(!win.timer()->isActive());
+}
+
+void TestEditorBackup::storedIndex_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<int>("checked");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("10 minutes") << QByteArray("[Backup]\r\nScheduled=2\r\n") << 2 << 10 * 60000;
+    QTest::newRow("disabled") << QByteArray("[Backup]\r\nScheduled=0\r\n") << 0 << 0;
+    QTest::newRow("missing") << QByteArray("[Font]\r\nFontSize=12\r\n") << -1 << 0;
+    QTest::newRow("beyond the list") << QByteArray("[Backup]\r\nScheduled=9\r\n") << -1 << 0;
+    QTest::newRow("not a number") << QByteArray("[Backup]\r\nScheduled=often\r\n") << -1 << 0;
+}
+
+void TestEditorBackup::storedIndex()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(int, checked);
+    QFETCH(int, interval);
+    Window win(ini);
+    QCOMPARE(win.checked(), checked);
+    QCOMPARE(win.timer()->isActive(), interval > 0);
+    if (interval > 0)
+        QCOMPARE(win.timer()->interval(), interval);
+    QCOMPARE(win.w->backupScheduleIndex(), checked);
+}
+
+void TestEditorBackup::tickWritesReadableBackup()
+{
+    Window win;
+    win.w->nowHook = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); };
+    win.e()->setPlainText(QStringLiteral("keep a copy of me"));
+    win.w->BackupTimer();
+    QCOMPARE(win.backupNames(), QStringList{"20260304050607_backup.rtf"});
+    QTextDocument doc;
+    QCOMPARE(docio::load(win.paths->backupFolder() + QStringLiteral("20260304050607_backup.rtf"), &doc), QString());
+    QCOMPARE(doc.toPlainText(), QStringLiteral("keep a copy of me"));
+    // an unchanged document is written again at the next tick
+    win.w->nowHook = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 11, 7)); };
+    win.w->BackupTimer();
+    QCOMPARE(win.backupNames().size(), 2);
+}
+
+void TestEditorBackup::tickKeepsSixBackups()
+{
+    Window win;
+    win.e()->setPlainText(QStringLiteral("x"));
+    QDateTime at(QDate(2026, 1, 1), QTime(10, 0, 0));
+    win.w->nowHook = [&at] { return at; };
+    for (int i = 0; i < 9; ++i) {
+        win.w->BackupTimer();
+        at = at.addSecs(300);
+    }
+    const QStringList names = win.backupNames();
+    QCOMPARE(names.size(), 6);
+    QCOMPARE(names.constLast(), QStringLiteral("20260101104000_backup.rtf"));
+}
+
+void TestEditorBackup::failedSaveReportedTimerStaysOn()
+{
+    Window win;
+    win.entry(1)->trigger();
+    // the folder is gone and a file stands in its place
+    QDir(win.paths->backupFolder()).removeRecursively();
+    QFile blocker(QDir::cleanPath(win.paths->backupFolder()));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    msg::Capture capture;
+    win.w->BackupTimer();
+    QCOMPARE(capture.messages.size(), 1);
+    QCOMPARE(capture.messages.constFirst().icon, msg::Icon::Error);
+    QVERIFY(win.timer()->isActive());
+}
+
+QTEST_MAIN(TestEditorBackup)
+#include "test_editor_backup.moc"
