@@ -1,15 +1,18 @@
 // ideaburst-words: the "GO" word lists of a phrase on the command line.
 //
 //   ideaburst-words [--level quick|ideaburst|alpha3] [--language "<list entry>"]
-//                   [--json] PHRASE
+//                   [--router FROM:TO] [--settings FILE] [--json] PHRASE
+//   ideaburst-words --rhymes WORD [--lang CODE] [--settings FILE]
 //
 // Plain output: one block per column, the caption line, then one word per
 // line indented by two blanks per level.  --json: one line
 // {"columns":[{"caption":"  ice cream","words":[["frozen dessert",0]]}]}.
 // Refusals go to standard error with exit status 2 (with --json also as
 // {"error":"..."}); so do unknown options and unknown languages, with the
-// usage text.
+// usage text.  Online failures (a translation that gets no reply, no rhymes
+// fetched) go to standard error with exit status 1.
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,9 +22,15 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "app/program_paths.h"
 #include "app/system_language.h"
+#include "online/azure_access_token.h"
+#include "online/azure_translate.h"
+#include "online/rhymes.h"
+#include "online/services_config.h"
+#include "online/web_fetch.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/spell_check.h"
 #include "thesaurus/word_list_generator.h"
@@ -29,16 +38,27 @@
 namespace {
 
 constexpr int kExitRefused = 2;
+constexpr int kExitOnlineFailure = 1;
 
 const char *const kUsage =
-    "Usage: ideaburst-words [--level quick|ideaburst|alpha3] [--language \"<language>\"] [--json] PHRASE\n"
+    "Usage: ideaburst-words [--level quick|ideaburst|alpha3] [--language \"<language>\"]\n"
+    "                       [--router FROM:TO] [--settings FILE] [--json] PHRASE\n"
+    "       ideaburst-words --rhymes WORD [--lang CODE] [--settings FILE]\n"
     "\n"
     "Prints the word lists that GO builds for PHRASE, one column per word.\n"
     "  --level LEVEL      quick (default), ideaburst or alpha3\n"
     "  --language TEXT    a thesaurus language as the settings list shows it,\n"
     "                     e.g. \"English US [en]\" (default: from the system language)\n"
+    "  --router FROM:TO   translate each word from FROM to TO (translator codes,\n"
+    "                     e.g. en:de) and look it up in the language of TO\n"
     "  --json             one line of JSON instead of plain text\n"
-    "  -h, --help         this text\n";
+    "  --rhymes WORD      print the rhymes of WORD, one per line, instead\n"
+    "  --lang CODE        the language code of the rhymes (default: en)\n"
+    "  --settings FILE    the plain settings file whose \"Services\" section gives\n"
+    "                     the service addresses (default: the program's own)\n"
+    "  -h, --help         this text\n"
+    "\n"
+    "Exit status: 0 done, 1 an online service failed, 2 refused or wrong usage.\n";
 
 struct Options
 {
@@ -48,6 +68,13 @@ struct Options
     bool help = false;
     QStringList thesaurusDirs;
     QStringList phraseWords;
+    bool router = false;
+    QString routerFrom, routerTo;
+    bool rhymes = false;
+    QString rhymesWord;
+    bool langGiven = false;
+    QString rhymesLang = QStringLiteral("en");
+    QString settingsFile; // empty: the program's own
 };
 
 class UsageError : public std::exception
@@ -86,6 +113,37 @@ const std::map<QString, OptionSpec> &optionTable()
               if (p < 0)
                   throw UsageError(QStringLiteral("\"%1\" is not in the thesaurus-language list").arg(v));
               o.languagePosition = p;
+          }}},
+        {QStringLiteral("--router"),
+         {true,
+          [](Options &o, const QString &v) {
+              const QStringList codes = v.split(QLatin1Char(':'));
+              if (codes.size() != 2 || codes.at(0).trimmed().isEmpty() || codes.at(1).trimmed().isEmpty())
+                  throw UsageError(QStringLiteral("--router wants FROM:TO, two translator codes such as en:de"));
+              o.router = true;
+              o.routerFrom = codes.at(0).trimmed();
+              o.routerTo = codes.at(1).trimmed();
+          }}},
+        {QStringLiteral("--rhymes"),
+         {true,
+          [](Options &o, const QString &v) {
+              if (v.trimmed().isEmpty())
+                  throw UsageError(QStringLiteral("--rhymes needs a word"));
+              o.rhymes = true;
+              o.rhymesWord = v;
+          }}},
+        {QStringLiteral("--lang"),
+         {true,
+          [](Options &o, const QString &v) {
+              o.langGiven = true;
+              o.rhymesLang = v;
+          }}},
+        {QStringLiteral("--settings"),
+         {true,
+          [](Options &o, const QString &v) {
+              if (!QFileInfo(v).isFile())
+                  throw UsageError(QStringLiteral("settings file \"%1\" not found").arg(v));
+              o.settingsFile = v;
           }}},
         {QStringLiteral("--json"), {false, [](Options &o, const QString &) { o.json = true; }}},
         {QStringLiteral("--help"), {false, [](Options &o, const QString &) { o.help = true; }}},
@@ -133,7 +191,15 @@ Options parseArguments(const QStringList &args)
         }
         it->second.apply(o, value);
     }
-    if (!o.help && o.phraseWords.isEmpty())
+    if (o.rhymes) {
+        if (!o.phraseWords.isEmpty())
+            throw UsageError(QStringLiteral("--rhymes takes no phrase"));
+        if (o.router)
+            throw UsageError(QStringLiteral("--rhymes and --router do not go together"));
+    } else if (o.langGiven) {
+        throw UsageError(QStringLiteral("--lang goes with --rhymes"));
+    }
+    if (!o.help && !o.rhymes && o.phraseWords.isEmpty())
         throw UsageError(QStringLiteral("no phrase given"));
     return o;
 }
@@ -166,6 +232,38 @@ int refuse(const Options &o, const QString &message)
     return kExitRefused;
 }
 
+ServicesConfig servicesOf(const Options &o)
+{
+    const QString file = o.settingsFile.isEmpty() ? ProgramPaths::fromApplication().editorSettingsFile()
+                                                  : o.settingsFile;
+    return ServicesConfig::load(file);
+}
+
+int failOnline(const Options &o, const QString &message)
+{
+    writeErr(QStringLiteral("ideaburst-words: ") + message + QLatin1Char('\n'));
+    if (o.json) {
+        QJsonObject err{{QStringLiteral("error"), message}};
+        writeOut(QString::fromUtf8(QJsonDocument(err).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
+    }
+    return kExitOnlineFailure;
+}
+
+// The words the rhyme window would list, one per line.
+int printRhymes(const Options &o)
+{
+    const ServicesConfig services = servicesOf(o);
+    const QString reply = GetText(rhymesRequestUrl(services.rhymesUrl, o.rhymesWord, o.rhymesLang));
+    if (rhymesReplyIsBlank(reply))
+        return failOnline(o, QStringLiteral("no rhymes could be fetched for \"%1\" from %2")
+                                 .arg(o.rhymesWord, services.rhymesUrl));
+    QString text;
+    for (const QString &word : parseRhymesReply(reply))
+        text += word + QLatin1Char('\n');
+    writeOut(text);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -183,6 +281,8 @@ int main(int argc, char **argv)
         writeOut(QString::fromUtf8(kUsage));
         return 0;
     }
+    if (o.rhymes)
+        return printRhymes(o);
     if (o.languagePosition < 0) {
         // As at program start: the first list entry naming the system
         // language; without one the list stays at its first entry.
@@ -202,6 +302,9 @@ int main(int argc, char **argv)
     GoRequest request;
     request.phrase = o.phraseWords.join(QLatin1Char(' '));
     request.thesaurusPosition = o.languagePosition;
+    request.router = o.router;
+    request.routerFrom = o.routerFrom;
+    request.routerTo = o.routerTo;
 
     QList<Column> columns;
     Column current;
@@ -214,9 +317,29 @@ int main(int argc, char **argv)
         columns << current;
     };
 
+    // The language router: every piece is translated first, over one token
+    // manager for the whole run, as the main window does.
+    std::unique_ptr<TAzureTokenManager> tokenManager;
+    ServicesConfig services;
+    if (o.router) {
+        services = servicesOf(o);
+        tokenManager = std::make_unique<TAzureTokenManager>(nullptr, services);
+        tokenManager->SetClientSecret(services.clientSecret);
+        tokenManager->SetClientID(services.clientId);
+        hooks.translate = [&tokenManager, &services](const QString &text, const QString &from, const QString &to) {
+            TAzureTranslator translator(nullptr, services);
+            translator.SetSourceLanguage(from);
+            translator.SetTargetLanguage(to);
+            translator.SetAccessToken(tokenManager.get());
+            return translator.Translate(text);
+        };
+    }
+
     GoOutcome outcome;
     try {
         outcome = generator.run(request, hooks);
+    } catch (const RestRequestError &e) {
+        return failOnline(o, QStringLiteral("the translator could not be reached: ") + e.message());
     } catch (const std::exception &e) {
         return refuse(o, QString::fromLocal8Bit(e.what()));
     }

@@ -1,0 +1,127 @@
+// "Browse to online dictionary": the address handed to the desktop's
+// browser for the selected word, with the language router on and off.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUrlQuery>
+#include <memory>
+
+#include "app/program_paths.h"
+#include "app/ui/main_window.h"
+#include "app/ui/messages.h"
+#include "support/test_env.h"
+
+// Stands in for the desktop's browser: records every address opened.
+class BrowserStandIn : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+class TestDictionaryWindow : public QObject
+{
+    Q_OBJECT
+
+    BrowserStandIn browser;
+    std::unique_ptr<ProgramPaths> paths;
+    std::unique_ptr<TForm1> form;
+    const QString site = QStringLiteral("http://127.0.0.1:9/maker");
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QDesktopServices::setUrlHandler("http", &browser, "open");
+        QDesktopServices::setUrlHandler("https", &browser, "open");
+        const QString root = testenv::makeTempDir();
+        paths = std::make_unique<ProgramPaths>(root + "/bin/ideaburst", root + "/user");
+        QDir().mkpath(QFileInfo(paths->editorSettingsFile()).absolutePath());
+        QFile f(paths->editorSettingsFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(("[Services]\r\nDictionaryURL=" + site + "\r\nSiteURL=http://127.0.0.1:9\r\n").toUtf8());
+        f.close();
+        MainWindowOptions options;
+        options.isOnline = [] { return false; };
+        options.systemLanguageName = QStringLiteral("English (United States)");
+        options.userLanguageId = QStringLiteral("en");
+        options.wordSource.thesaurusFolders = {testenv::dataDir() + "/thesaurus_ui"};
+        form = std::make_unique<TForm1>(*paths, options);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->cbbto->addItems({"de", "pt", "zh-CHS"});
+    }
+
+    void cleanupTestCase()
+    {
+        form.reset();
+        QDesktopServices::unsetUrlHandler("http");
+        QDesktopServices::unsetUrlHandler("https");
+    }
+
+    void address_data()
+    {
+        QTest::addColumn<bool>("router");
+        QTest::addColumn<QString>("target");     // cbbto
+        QTest::addColumn<QString>("thesaurus");  // cbb2
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("router off") << false << "pt" << "English UK [en]" << "cat"
+                                    << "/maker/dictionaries/en/lookup.php";
+        QTest::newRow("router on") << true << "pt" << "English UK [en]" << "cat"
+                                   << "/maker/dictionaries/pt/lookup.php";
+        QTest::newRow("router on, long code") << true << "zh-CHS" << "English UK [en]" << "cat"
+                                              << "/maker/dictionaries/zh/lookup.php";
+        QTest::newRow("router on, no target") << true << "" << "English UK [en]" << "cat"
+                                              << "/maker/dictionaries//lookup.php";
+        QTest::newRow("no code in brackets") << false << "pt" << "Basque" << "cat"
+                                             << "/maker/dictionaries//lookup.php";
+        QTest::newRow("code with capitals") << false << "pt" << "Serbian Latin [sr-Latn]" << "cat"
+                                            << "/maker/dictionaries/sr-Latn/lookup.php";
+        QTest::newRow("word with a blank") << false << "pt" << "German [de]" << "ice cream"
+                                           << "/maker/dictionaries/de/lookup.php";
+        QTest::newRow("word with query characters") << false << "pt" << "German [de]" << "a&b=c#d"
+                                                     << "/maker/dictionaries/de/lookup.php";
+    }
+
+    void address()
+    {
+        QFETCH(bool, router);
+        QFETCH(QString, target);
+        QFETCH(QString, thesaurus);
+        QFETCH(QString, word);
+        QFETCH(QString, path);
+        const int position = form->cbb2->findText(thesaurus);
+        if (position < 0)
+            QSKIP(qPrintable(thesaurus + " is not in the thesaurus-language list"));
+        form->cbb2->setCurrentIndex(position);
+        form->chk1->setChecked(router);
+        form->cbbto->setCurrentIndex(form->cbbto->findText(target));
+        form->SelectedWord = word;
+
+        msg::Capture capture;
+        browser.opened.clear();
+        form->onWebBrowserDictionary(nullptr);
+        QCOMPARE(browser.opened.size(), 1);
+        const QUrl url = browser.opened.first();
+        QCOMPARE(url.scheme(), QStringLiteral("http"));
+        QCOMPARE(url.host(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(url.port(), 9);
+        QCOMPARE(url.path(), path);
+        // The word comes back whole from the query, whatever it holds.
+        const QUrlQuery query(url);
+        QCOMPARE(query.queryItems(QUrl::FullyDecoded).size(), 1);
+        QCOMPARE(query.queryItemValue("word", QUrl::FullyDecoded), word);
+        QVERIFY(capture.messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDictionaryWindow)
+#include "test_dictionary_window.moc"

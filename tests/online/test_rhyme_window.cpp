@@ -1,0 +1,351 @@
+// "Rhyme this word" in the main window: the request it sends, the window it
+// opens (or does not open) and that window's list and buttons.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <memory>
+#include <mutex>
+
+#include "app/program_paths.h"
+#include "app/ui/main_window.h"
+#include "app/ui/messages.h"
+#include "app/ui/progress_dialog.h"
+#include "online/ui/rhyme_window.h"
+#include "support/loopback_server.h"
+#include "support/test_env.h"
+#include "thesaurus/ui/result_column.h"
+#include "thesaurus/ui/word_list_view.h"
+
+namespace {
+
+// The rhyme service on loopback: answers every /talk request with `body`.
+struct RhymeService
+{
+    LoopbackServer server;
+    std::mutex mutex;
+    std::string body = "[]";
+    std::string type = "application/json";
+
+    RhymeService()
+    {
+        server.server().Get("/talk", [this](const httplib::Request &, httplib::Response &res) {
+            std::lock_guard<std::mutex> lock(mutex);
+            res.set_content(body, type);
+        });
+        server.start();
+    }
+    void reply(const std::string &b, const std::string &t = "application/json")
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        body = b;
+        type = t;
+    }
+    QString param(const std::string &name) const
+    {
+        const auto seen = server.requests();
+        if (seen.empty())
+            return QStringLiteral("<no request>");
+        const auto it = seen.back().params.find(name);
+        return it == seen.back().params.end() ? QStringLiteral("<none>") : QString::fromStdString(it->second);
+    }
+};
+
+void writeSettings(const ProgramPaths &paths, const QString &rhymesUrl)
+{
+    QDir().mkpath(QFileInfo(paths.editorSettingsFile()).absolutePath());
+    QFile f(paths.editorSettingsFile());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    // Every service on loopback; only the rhyme service answers.
+    const QString dead = QStringLiteral("http://127.0.0.1:%1").arg(unusedPort());
+    f.write(("[Services]\r\nRhymesURL=" + rhymesUrl + "\r\nSiteURL=" + dead + "\r\nUpdateURL=" + dead
+             + "/u.inf\r\nTokenURL=" + dead + "/token\r\nTranslatorURL=" + dead + "/tr\r\nDictionaryURL=" + dead
+             + "\r\n")
+                .toUtf8());
+}
+
+QList<RhymeWindow *> rhymeWindows(const QWidget *owner)
+{
+    return owner->findChildren<RhymeWindow *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+class TestRhymeWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<RhymeService> service;
+    std::unique_ptr<ProgramPaths> paths;
+    std::unique_ptr<TForm1> form;
+
+    void closeRhymeWindows()
+    {
+        for (RhymeWindow *w : rhymeWindows(form.get()))
+            delete w;
+    }
+    RhymeWindow *rhymesFor(const QString &word)
+    {
+        const int before = int(rhymeWindows(form.get()).size());
+        form->SelectedWord = word;
+        form->GetRhymes(nullptr);
+        const QList<RhymeWindow *> after = rhymeWindows(form.get());
+        return after.size() == before + 1 ? after.last() : nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        service = std::make_unique<RhymeService>();
+        const QString root = testenv::makeTempDir();
+        paths = std::make_unique<ProgramPaths>(root + "/bin/ideaburst", root + "/user");
+        writeSettings(*paths, service->server.baseUrl() + "/talk");
+        MainWindowOptions options;
+        options.isOnline = [] { return false; };
+        options.systemLanguageName = QStringLiteral("English (United States)");
+        options.userLanguageId = QStringLiteral("en");
+        options.wordSource.thesaurusFolders = {testenv::dataDir() + "/thesaurus_ui"};
+        form = std::make_unique<TForm1>(*paths, options);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        // As after a start with the translator's languages loaded.
+        form->cbbFrom->addItems({"de", "en", "fr"});
+        form->cbbto->addItems({"de", "en", "fr"});
+    }
+
+    void cleanupTestCase()
+    {
+        closeRhymeWindows();
+        form.reset();
+    }
+
+    void init()
+    {
+        closeRhymeWindows();
+        form->chk1->setChecked(false);
+        form->cbbFrom->setCurrentText("en");
+        form->cbbto->setCurrentText("fr");
+        service->reply("[]");
+        wordlist::setClipboardSetter({});
+    }
+
+    void listedWords_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("no rhymes") << "[]" << QStringList();
+        QTest::newRow("service order, duplicates kept")
+            << R"([{"word":"hat","freq":24,"score":300},{"word":"bat","score":300},{"word":"hat"}])"
+            << QStringList{"hat", "bat", "hat"};
+        QTest::newRow("several words in one result")
+            << R"([{"word":"top hat","score":1},{"word":"mat"}])" << QStringList{"top hat", "mat"};
+        QTest::newRow("escaped letters")
+            << R"([{"word":"caf\u00e9"},{"word":"\u00fcber"},{"word":"d\u00e8s \u00e0"}])"
+            << QStringList{QStringLiteral("café"), QStringLiteral("über"), QStringLiteral("dès à")};
+        QTest::newRow("blank words left out") << R"([{"word":" "},{"word":"sat"}])" << QStringList{"sat"};
+        QTest::newRow("error page")
+            << "<html><body><h1>Service Unavailable</h1>\"word\":\"x\",</body></html>" << QStringList();
+    }
+
+    void listedWords()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QStringList, expected);
+        service->reply(reply.toStdString());
+        RhymeWindow *w = rhymesFor("cat");
+        QVERIFY2(w, "no rhyme window");
+        QCOMPARE(w->words(), expected);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Rhymes for cat"));
+        QVERIFY(w->isVisible());
+        // Plain words: every item at level 0, drawn in level 0's colours.
+        for (int i = 0; i < w->list()->words()->count(); ++i) {
+            QCOMPARE(w->list()->words()->level(i), 0);
+            QCOMPARE(w->list()->model()->index(i, 0).data(WordLevelRole).toInt(), 0);
+        }
+        QVERIFY(w->list()->updatesEnabled());
+    }
+
+    void noWindowWhenNothingCame_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("service down") << false << "";
+        QTest::newRow("blank reply") << true << " \r\n ";
+    }
+
+    void noWindowWhenNothingCame()
+    {
+        QFETCH(bool, reachable);
+        QFETCH(QString, reply);
+        msg::Capture capture;
+        service->reply(reply.toStdString());
+        if (!reachable)
+            writeSettings(*paths, QStringLiteral("http://127.0.0.1:%1/talk").arg(unusedPort()));
+        form->SelectedWord = "cat";
+        form->GetRhymes(nullptr);
+        writeSettings(*paths, service->server.baseUrl() + "/talk");
+        QVERIFY(rhymeWindows(form.get()).isEmpty());
+        QVERIFY(capture.messages.isEmpty());
+        QVERIFY(!form->JvProgressDialog1->isVisible());
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    }
+
+    void progressAndCursorRestored()
+    {
+        service->reply(R"([{"word":"hat"},{"word":"bat"}])");
+        form->JvProgressDialog1->setShowCancel(true);
+        QVERIFY(rhymesFor("cat"));
+        QCOMPARE(form->JvProgressDialog1->text(), QStringLiteral("Generating word rhymes"));
+        QVERIFY(!form->JvProgressDialog1->showCancel());
+        QVERIFY(!form->JvProgressDialog1->isVisible());
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    }
+
+    void languageKey_data()
+    {
+        QTest::addColumn<bool>("router");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("lang");
+        QTest::newRow("router on: target") << true << "en" << "de" << "de";
+        QTest::newRow("router off: source") << false << "en" << "de" << "en";
+        QTest::newRow("router off, other source") << false << "fr" << "de" << "fr";
+    }
+
+    void languageKey()
+    {
+        QFETCH(bool, router);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, lang);
+        form->chk1->setChecked(router);
+        form->cbbFrom->setCurrentText(from);
+        form->cbbto->setCurrentText(to);
+        QVERIFY(rhymesFor("ice cream & co"));
+        QCOMPARE(service->param("function"), QStringLiteral("getRhymes"));
+        QCOMPARE(service->param("lang"), lang);
+        // The word arrives whole, its blanks and '&' escaped on the way.
+        QCOMPARE(service->param("word"), QStringLiteral("ice cream & co"));
+    }
+
+    void emptyCombosSendEmptyCode()
+    {
+        const QString from = form->cbbFrom->currentText();
+        form->cbbFrom->setCurrentIndex(-1);
+        QVERIFY(rhymesFor("cat"));
+        QCOMPARE(service->param("lang"), QString());
+        form->cbbFrom->setCurrentText(from);
+    }
+
+    void twoWordsTwoWindows()
+    {
+        service->reply(R"([{"word":"hat"}])");
+        RhymeWindow *first = rhymesFor("cat");
+        service->reply(R"([{"word":"log"}])");
+        RhymeWindow *second = rhymesFor("dog");
+        QVERIFY(first && second && first != second);
+        QCOMPARE(rhymeWindows(form.get()).size(), 2);
+        QCOMPARE(first->windowTitle(), QStringLiteral("Rhymes for cat"));
+        QCOMPARE(second->windowTitle(), QStringLiteral("Rhymes for dog"));
+        QCOMPARE(first->words(), QStringList{"hat"});
+        QCOMPARE(second->words(), QStringList{"log"});
+        QVERIFY(first->isVisible() && second->isVisible());
+        // Closing one leaves the other.
+        first->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(rhymeWindows(form.get()).size(), 1);
+        QVERIFY(second->isVisible());
+    }
+
+    void windowMakeUp()
+    {
+        QFont font(QStringLiteral("Liberation Serif"), 15);
+        font.setItalic(true);
+        form->aFont = font;
+        service->reply(R"([{"word":"hat"}])");
+        RhymeWindow *w = rhymesFor("cat");
+        QVERIFY(w);
+        // A tool window of the main window's.
+        QCOMPARE(w->parentWidget(), form.get());
+        QVERIFY(w->isWindow());
+        QCOMPARE(w->windowType(), Qt::Tool);
+        QCOMPARE(w->panel()->font(), font);
+        // The item height comes from the default interface font, not aFont.
+        QCOMPARE(w->list()->itemHeight(), WordListView::defaultItemHeight());
+        QCOMPARE(w->list()->contextMenuPolicy(), Qt::NoContextMenu);
+        // Toolbar above the list, the credit line below it.
+        QVERIFY(w->toolBar()->geometry().bottom() <= w->list()->geometry().top());
+        QVERIFY(w->attribution()->geometry().top() >= w->list()->geometry().bottom());
+        QCOMPARE(w->attribution()->textFormat(), Qt::PlainText);
+        QVERIFY(w->attribution()->text().contains("RhymeBrain"));
+        QVERIFY(w->attribution()->text().contains("http://rhymebrain.com"));
+        QCOMPARE(w->checkAllButton()->property("imageIndex").toInt(), 0);
+        QCOMPARE(w->copyButton()->property("imageIndex").toInt(), 1);
+        // Its place on the screen.
+        const QRect screen = form->screen()->geometry();
+        const QRect expected = RhymeWindow::placementOn(screen, w->width());
+        QCOMPARE(w->frameGeometry().top(), expected.top());
+        QCOMPARE(w->frameGeometry().height(), expected.height());
+        QCOMPARE(w->frameGeometry().left(), expected.left());
+    }
+
+    void placement_data()
+    {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << 320 << QRect(800, 360, 320, 540);
+        // 1081 / 2 = 540.5 goes to the even 540; 1081 / 3 = 360.33 to 360.
+        QTest::newRow("half to even, down") << QRect(0, 0, 800, 1081) << 300 << QRect(250, 360, 300, 540);
+        // 1083 / 2 = 541.5 goes to the even 542; 1083 / 3 = 361.
+        QTest::newRow("half to even, up") << QRect(0, 0, 800, 1083) << 300 << QRect(250, 361, 300, 542);
+        // 1000 / 3 = 333.33 to 333; a second screen to the right.
+        QTest::newRow("second screen") << QRect(1920, 0, 1280, 1000) << 320 << QRect(2400, 333, 320, 500);
+        // 1001 / 3 = 333.67 to 334.
+        QTest::newRow("thirds round up") << QRect(0, 0, 640, 1001) << 320 << QRect(160, 334, 320, 500);
+    }
+
+    void placement()
+    {
+        QFETCH(QRect, screen);
+        QFETCH(int, width);
+        QFETCH(QRect, expected);
+        QCOMPARE(RhymeWindow::placementOn(screen, width), expected);
+    }
+
+    void toolbarButtons()
+    {
+        service->reply(R"([{"word":"hat"},{"word":"bat"},{"word":"mat"}])");
+        RhymeWindow *w = rhymesFor("cat");
+        QVERIFY(w);
+        WordListModel *words = w->list()->words();
+        w->checkAllButton()->click();
+        QCOMPARE(words->checkedWords(), (QStringList{"hat", "bat", "mat"}));
+        w->checkAllButton()->click();
+        QCOMPARE(words->checkedWords(), QStringList());
+        words->setChecked(0, true);
+        words->setChecked(2, true);
+
+        QString clipboard;
+        wordlist::setClipboardSetter([&clipboard](const QString &text) {
+            clipboard = text;
+            return true;
+        });
+        msg::Capture capture;
+        w->copyButton()->click();
+        QCOMPARE(clipboard, QStringLiteral("hat, mat, "));
+        QCOMPARE(capture.messages.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestRhymeWindow)
+#include "test_rhyme_window.moc"

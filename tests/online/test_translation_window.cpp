@@ -1,0 +1,463 @@
+// Translation in the main window: the language lists loaded at start, the
+// search box's "Translate from .. to .." menu, RequestTranslation online and
+// offline, and GO with the language router over a loopback translator.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollArea>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTreeWidget>
+#include <memory>
+#include <mutex>
+
+#include "app/app_error.h"
+#include "app/program_paths.h"
+#include "app/ui/main_window.h"
+#include "app/ui/messages.h"
+#include "app/ui/progress_dialog.h"
+#include "online/azure_access_token.h"
+#include "support/loopback_server.h"
+#include "support/test_env.h"
+#include "thesaurus/language_table.h"
+#include "thesaurus/ui/result_column.h"
+#include "thesaurus/ui/synonym_tree_window.h"
+#include "thesaurus/ui/word_list_view.h"
+
+namespace {
+
+const char *kLanguages =
+    "<ArrayOfstring xmlns=\"http://schemas.microsoft.com/2003/10/Serialization/Arrays\" "
+    "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\">"
+    "<string>zh-CHS</string><string>en</string><string>vi</string><string>de</string>"
+    "<string>fr</string><string>Ar</string></ArrayOfstring>";
+
+std::string stringElement(const std::string &inner)
+{
+    return "<string xmlns=\"http://schemas.microsoft.com/2003/10/Serialization/\">" + inner + "</string>";
+}
+
+// The token endpoint, the translator and the web site on one loopback server.
+struct Services
+{
+    LoopbackServer server;
+    std::mutex mutex;
+    int languagesStatus = 200;
+    std::string languagesType = "application/xml; charset=utf-8";
+    std::string languagesBody = kLanguages;
+    std::map<std::string, std::string> translations{{"house", "Haus"}, {" ", "Leerzeichen"}};
+
+    Services()
+    {
+        auto &s = server.server();
+        s.Post("/token", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content(R"({"access_token":"tok"})", "application/json");
+        });
+        s.Get("/tr/Translate", [this](const httplib::Request &req, httplib::Response &res) {
+            std::lock_guard<std::mutex> lock(mutex);
+            const auto it = translations.find(req.get_param_value("text"));
+            res.set_content(stringElement(it == translations.end() ? "?" : it->second),
+                            "application/xml; charset=utf-8");
+        });
+        s.Get("/tr/GetLanguagesForTranslate", [this](const httplib::Request &, httplib::Response &res) {
+            std::lock_guard<std::mutex> lock(mutex);
+            res.status = languagesStatus;
+            res.set_content(languagesBody, languagesType);
+        });
+        // The information pages and the update file.
+        s.Get(".*", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("<html><body><p>page</p></body></html>", "text/html");
+        });
+        server.start();
+    }
+    void languages(int status, const std::string &type, const std::string &body)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        languagesStatus = status;
+        languagesType = type;
+        languagesBody = body;
+    }
+    std::vector<LoopbackServer::Seen> seen(const std::string &path) const
+    {
+        std::vector<LoopbackServer::Seen> out;
+        for (const auto &r : server.requests())
+            if (r.path == path)
+                out.push_back(r);
+        return out;
+    }
+};
+
+QString param(const LoopbackServer::Seen &r, const std::string &name)
+{
+    const auto it = r.params.find(name);
+    return it == r.params.end() ? QStringLiteral("<none>") : QString::fromStdString(it->second);
+}
+
+// A program folder whose settings point every service at `base`
+// (the translator at `translatorBase` when given).
+std::unique_ptr<ProgramPaths> makePaths(const QString &base, const QString &translatorBase = QString())
+{
+    const QString root = testenv::makeTempDir();
+    auto paths = std::make_unique<ProgramPaths>(root + "/bin/ideaburst", root + "/user");
+    const QString tr = translatorBase.isEmpty() ? base : translatorBase;
+    QDir().mkpath(QFileInfo(paths->editorSettingsFile()).absolutePath());
+    QFile f(paths->editorSettingsFile());
+    // Without its settings the window would turn to the public services.
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write the test's settings file");
+    f.write(("[Services]\r\nSiteURL=" + base + "\r\nUpdateURL=" + base + "/update.inf\r\nTokenURL=" + base
+                 + "/token\r\nTranslatorURL=" + tr + "/tr\r\nRhymesURL=" + base + "/talk\r\nDictionaryURL=" + base
+                 + "\r\nClientID=ideaburst1\r\nClientSecret=c2VjcmV0\r\n")
+                .toUtf8());
+    return paths;
+}
+
+std::unique_ptr<TForm1> makeWindow(const ProgramPaths &paths, bool online,
+                                   const QString &thesauri = testenv::dataDir() + "/thesaurus_ui")
+{
+    MainWindowOptions options;
+    options.isOnline = [online] { return online; };
+    options.systemLanguageName = QStringLiteral("English (United States)");
+    options.userLanguageId = QStringLiteral("en");
+    options.wordSource.thesaurusFolders = {thesauri};
+    auto form = std::make_unique<TForm1>(paths, options);
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        return nullptr;
+    return form;
+}
+
+// The information views load in the background; let them finish before
+// the window goes.
+void finish(std::unique_ptr<TForm1> &form)
+{
+    if (!form)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    while (form->anyWebViewBusy() && clock.elapsed() < 10000)
+        QTest::qWait(20);
+    form.reset();
+}
+
+QStringList items(const QComboBox *combo)
+{
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i)
+        out << combo->itemText(i);
+    return out;
+}
+
+QStringList readLines(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<missing>")};
+    return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestTranslationWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Services> services;
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        services = std::make_unique<Services>();
+    }
+    void init() { services->languages(200, "application/xml; charset=utf-8", kLanguages); }
+
+    void startupFillsLanguageCombos_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("en and fr offered") << QString(kLanguages)
+                                           << QStringList{"Ar", "de", "en", "fr", "vi", "zh-CHS"} << "en" << "fr";
+        QTest::newRow("no fr: no target")
+            << "<ArrayOfstring><string>en</string><string>de</string></ArrayOfstring>"
+            << QStringList{"de", "en"} << "en" << "";
+        QTest::newRow("no en: no source")
+            << "<ArrayOfstring><string>fr</string><string>de</string></ArrayOfstring>"
+            << QStringList{"de", "fr"} << "" << "fr";
+    }
+
+    void startupFillsLanguageCombos()
+    {
+        QFETCH(QString, list);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        services->languages(200, "application/xml; charset=utf-8", list.toStdString());
+        const size_t before = services->seen("/tr/GetLanguagesForTranslate").size();
+        auto paths = makePaths(services->server.baseUrl());
+        msg::Capture capture;
+        auto form = makeWindow(*paths, true);
+        QVERIFY(form);
+        QVERIFY(form->TokenManager);
+        QCOMPARE(form->TokenManager->GetClientID(), QStringLiteral("ideaburst1"));
+        QCOMPARE(form->TokenManager->GetClientSecret(), QStringLiteral("c2VjcmV0"));
+        QCOMPARE(items(form->cbbFrom), expected);
+        QCOMPARE(items(form->cbbto), expected);
+        QCOMPARE(form->cbbFrom->currentText(), from);
+        QCOMPARE(form->cbbto->currentText(), to);
+        // One request serves both combos; the list goes to the cache file.
+        QCOMPARE(services->seen("/tr/GetLanguagesForTranslate").size(), before + 1);
+        QCOMPARE(readLines(paths->languagesCacheFile()), expected);
+        QVERIFY(capture.messages.isEmpty());
+        finish(form);
+    }
+
+    void secondStartFetchesAgain()
+    {
+        auto paths = makePaths(services->server.baseUrl());
+        auto first = makeWindow(*paths, true);
+        QVERIFY(first);
+        finish(first);
+        // The service's list changes; the cache of the first start is not read.
+        services->languages(200, "application/xml",
+                            "<ArrayOfstring><string>it</string><string>en</string></ArrayOfstring>");
+        auto second = makeWindow(*paths, true);
+        QVERIFY(second);
+        QCOMPARE(items(second->cbbFrom), (QStringList{"en", "it"}));
+        QCOMPARE(readLines(paths->languagesCacheFile()), (QStringList{"en", "it"}));
+        finish(second);
+    }
+
+    void failingLanguageService_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("error page") << 500 << "text/html" << "<html><body>Internal error</body></html>" << true;
+        QTest::newRow("not xml") << 200 << "text/plain" << "en, de, fr" << true;
+        QTest::newRow("translator down") << 200 << "application/xml" << QString(kLanguages) << false;
+    }
+
+    void failingLanguageService()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, type);
+        QFETCH(QString, body);
+        QFETCH(bool, reachable);
+        services->languages(status, type.toStdString(), body.toStdString());
+        auto paths = reachable ? makePaths(services->server.baseUrl())
+                               : makePaths(services->server.baseUrl(),
+                                           QStringLiteral("http://127.0.0.1:%1").arg(unusedPort()));
+        msg::Capture capture;
+        auto form = makeWindow(*paths, true);
+        QVERIFY(form);
+        QVERIFY(capture.messages.isEmpty());
+        QCOMPARE(form->cbbFrom->count(), 0);
+        QCOMPARE(form->cbbto->count(), 0);
+        QVERIFY(form->TokenManager); // stays for later translations
+        QVERIFY(!form->JvProgressDialog1->isVisible());
+
+        // The menu then offers empty codes, and sends them.
+        form->pm1Popup(form->pm1);
+        QCOMPARE(form->pm1->actions().size(), 1);
+        QCOMPARE(form->pm1->actions().first()->text(), QStringLiteral("Translate from  to "));
+        if (reachable) {
+            form->edt1->setText("house");
+            form->pm1->actions().first()->trigger();
+            const auto sent = services->seen("/tr/Translate");
+            QVERIFY(!sent.empty());
+            QCOMPARE(param(sent.back(), "from"), QString());
+            QCOMPARE(param(sent.back(), "to"), QString());
+            QCOMPARE(param(sent.back(), "text"), QStringLiteral("house"));
+        } else {
+            // A translation that gets no reply raises the transport error
+            // and leaves the search box alone.
+            form->edt1->setText("house");
+            QVERIFY_THROWS_EXCEPTION(RestRequestError, form->TranslateItemClick(nullptr));
+            try {
+                form->TranslateItemClick(nullptr);
+            } catch (const AppError &e) {
+                QVERIFY2(e.message().startsWith("REST request failed: "), qPrintable(e.message()));
+            }
+            QCOMPARE(form->edt1->text(), QStringLiteral("house"));
+        }
+        finish(form);
+    }
+
+    void menuAndTranslation()
+    {
+        auto paths = makePaths(services->server.baseUrl());
+        auto form = makeWindow(*paths, true);
+        QVERIFY(form);
+        form->cbbFrom->setCurrentText("en");
+        form->cbbto->setCurrentText("de");
+
+        // Rebuilt at every opening: always the one item.
+        form->pm1Popup(form->pm1);
+        form->pm1Popup(form->pm1);
+        QCOMPARE(form->pm1->actions().size(), 1);
+        QAction *item = form->pm1->actions().first();
+        QCOMPARE(item->text(), QStringLiteral("Translate from en to de"));
+
+        // Empty box: the message, and nothing sent.
+        const size_t before = services->seen("/tr/Translate").size();
+        {
+            msg::Capture capture;
+            form->edt1->clear();
+            item->trigger();
+            QCOMPARE(capture.texts(), QStringList{"Type a text to translate, first!"});
+            QCOMPARE(services->seen("/tr/Translate").size(), before);
+            QCOMPARE(form->edt1->text(), QString());
+        }
+
+        // A blank is text: it is sent, and the reply replaces it.
+        msg::Capture capture;
+        form->edt1->setText(" ");
+        item->trigger();
+        auto sent = services->seen("/tr/Translate");
+        QCOMPARE(sent.size(), before + 1);
+        QCOMPARE(param(sent.back(), "text"), QStringLiteral(" "));
+        QCOMPARE(form->edt1->text(), QStringLiteral("Leerzeichen"));
+
+        form->edt1->setText("house");
+        item->trigger();
+        sent = services->seen("/tr/Translate");
+        QCOMPARE(param(sent.back(), "from"), QStringLiteral("en"));
+        QCOMPARE(param(sent.back(), "to"), QStringLiteral("de"));
+        QCOMPARE(form->edt1->text(), QStringLiteral("Haus"));
+        QVERIFY(capture.messages.isEmpty());
+        // One token serves every translation of the run.
+        QVERIFY(services->seen("/token").size() >= 1);
+        const size_t tokens = services->seen("/token").size();
+        QCOMPARE(form->RequestTranslation("house", "en", "de"), QStringLiteral("Haus"));
+        QCOMPARE(services->seen("/token").size(), tokens);
+        finish(form);
+    }
+
+    void offlineTranslation()
+    {
+        auto paths = makePaths(services->server.baseUrl());
+        const size_t before = services->server.requests().size();
+        auto form = makeWindow(*paths, false);
+        QVERIFY(form);
+        QCOMPARE(form->TokenManager, nullptr);
+        QCOMPARE(form->cbbFrom->count(), 0);
+        form->pm1Popup(form->pm1);
+        QCOMPARE(form->pm1->actions().first()->text(), QStringLiteral("Translate from  to "));
+        try {
+            form->RequestTranslation("house", "en", "de");
+            QFAIL("no error raised");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), QStringLiteral("The translator is not available: the program started offline."));
+        }
+        form->edt1->setText("house");
+        QVERIFY_THROWS_EXCEPTION(AppError, form->TranslateItemClick(nullptr));
+        QCOMPARE(form->edt1->text(), QStringLiteral("house"));
+        // Nothing went out.
+        QCOMPARE(services->server.requests().size(), before);
+        finish(form);
+    }
+
+    void routerGo()
+    {
+        auto paths = makePaths(services->server.baseUrl());
+        auto form = makeWindow(*paths, true, testenv::dataDir() + "/thesaurus");
+        QVERIFY(form);
+        const int englishUS = form->cbb2->findText("English US [en]");
+        QVERIFY(englishUS >= 0);
+        form->cbb2->setCurrentIndex(englishUS);
+        form->SpellCheck1->SetLanguage(langs::enumeratorOfListPosition(englishUS));
+        form->chk1->setChecked(true);
+        form->cbbFrom->setCurrentText("en");
+        form->cbbto->setCurrentText("de");
+        form->cbb1->setCurrentIndex(0);
+        form->edt1->setText("house");
+
+        msg::Capture capture;
+        form->btn2Click();
+        QVERIFY2(capture.messages.isEmpty(), qPrintable(capture.texts().join('|')));
+        const auto sent = services->seen("/tr/Translate");
+        QVERIFY(!sent.empty());
+        QCOMPARE(param(sent.back(), "text"), QStringLiteral("house"));
+        QCOMPARE(param(sent.back(), "from"), QStringLiteral("en"));
+        QCOMPARE(param(sent.back(), "to"), QStringLiteral("de"));
+
+        const QList<ResultColumn *> columns = ResultColumn::columnsOf(form->ScrollBox1);
+        QCOMPARE(columns.size(), 1);
+        QCOMPARE(columns.first()->caption(), QStringLiteral("  Haus"));
+        // Looked up in German: the German thesaurus's first synonym of Haus.
+        QVERIFY(columns.first()->words()->count() > 0);
+        QCOMPARE(columns.first()->words()->text(0), QStringLiteral("Gebäude"));
+        // Afterwards the provider is back at the settings' language.
+        QCOMPARE(form->SpellCheck1->Language(), langs::enumeratorOfListPosition(englishUS));
+
+        // The tree of a word of that column, router ticked: built in the
+        // settings' language.  German chosen there: the German tree.
+        const int german = form->cbb2->findText("German [de]");
+        QVERIFY(german >= 0);
+        form->cbb2->setCurrentIndex(german);
+        form->SelectedWord = QStringLiteral("Haus");
+        form->GoAlpha3(nullptr);
+        TForm2 *tree = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *t = qobject_cast<TForm2 *>(w); t && t->isVisible())
+                tree = t;
+        QVERIFY2(tree, "no tree window");
+        QCOMPARE(tree->tv1->topLevelItemCount(), 1);
+        QCOMPARE(tree->tv1->topLevelItem(0)->text(0), QStringLiteral("Haus"));
+        QVERIFY(tree->tv1->topLevelItem(0)->childCount() > 0);
+        QCOMPARE(tree->tv1->topLevelItem(0)->child(0)->text(0), QStringLiteral("Gebäude"));
+        // English chosen there: "Haus" has no English synonyms, no window stays.
+        tree->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        form->cbb2->setCurrentIndex(englishUS);
+        form->GoAlpha3(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        int visibleTrees = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TForm2 *>(w) && w->isVisible())
+                ++visibleTrees;
+        QCOMPARE(visibleTrees, 0);
+        finish(form);
+    }
+
+    void routerGoOfflineShowsTheError()
+    {
+        auto paths = makePaths(services->server.baseUrl());
+        auto form = makeWindow(*paths, false, testenv::dataDir() + "/thesaurus");
+        QVERIFY(form);
+        // Codes chosen, but no token manager: started offline.
+        form->cbbFrom->addItems({"de", "en"});
+        form->cbbto->addItems({"de", "en"});
+        form->cbbFrom->setCurrentText("en");
+        form->cbbto->setCurrentText("de");
+        form->chk1->setChecked(true);
+        form->edt1->setText("house");
+        msg::Capture capture;
+        // GO lets the error through to the application's error display.
+        try {
+            form->btn2Click();
+            QFAIL("GO raised no error");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), QStringLiteral("The translator is not available: the program started offline."));
+        }
+        QVERIFY(capture.messages.isEmpty());
+        QVERIFY(ResultColumn::columnsOf(form->ScrollBox1).isEmpty());
+        QVERIFY(form->ScrollBox1->isVisible());
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        finish(form);
+    }
+};
+
+QTEST_MAIN(TestTranslationWindow)
+#include "test_translation_window.moc"
