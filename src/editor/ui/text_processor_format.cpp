@@ -23,7 +23,11 @@
 #include <QFontComboBox>
 #include <QFontDialog>
 #include <QImage>
+#include <QIcon>
 #include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
@@ -58,6 +62,30 @@ QStringList droppedFiles(const QMimeData *data)
     return files;
 }
 
+// The glyph of "Check spelling": "abc" over a red wavy line, or the
+// desktop theme's icon when there is one.
+QIcon spellingGlyph()
+{
+    if (!QIcon::themeName().isEmpty() && QIcon::hasThemeIcon(QStringLiteral("tools-check-spelling")))
+        return QIcon::fromTheme(QStringLiteral("tools-check-spelling"));
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont f = p.font();
+    f.setPixelSize(9);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(40, 60, 110));
+    p.drawText(QRect(0, 0, 16, 11), Qt::AlignCenter, QStringLiteral("abc"));
+    QPainterPath wave(QPointF(1, 13));
+    for (int x = 1; x < 15; x += 2)
+        wave.quadTo(QPointF(x + 0.5, (x / 2) % 2 ? 15.5 : 10.5), QPointF(x + 2, 13));
+    p.setPen(QPen(QColor(210, 40, 40), 1.2));
+    p.drawPath(wave);
+    return QIcon(pm);
+}
+
 QString pictureFilter()
 {
     QStringList patterns;
@@ -81,6 +109,7 @@ void TTextProcessorForm::createCommandExtras()
 
     acCheckSpelling = makeAction("acCheckSpelling", QStringLiteral("Check spelling"), QStringLiteral("Check spelling"),
                                  QKeySequence(Qt::Key_F7), QString());
+    acCheckSpelling->setIcon(spellingGlyph());
     connect(acCheckSpelling, &QAction::triggered, this, &TTextProcessorForm::acCheckSpellingExecute);
     siEdit->addAction(acCheckSpelling);  // after Replace
     dxbFile->addAction(acCheckSpelling); // after Find
