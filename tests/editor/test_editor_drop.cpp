@@ -106,6 +106,8 @@ private slots:
     void unloadablePictureNamedOthersInserted();
     void dragOverRefusedWithoutLink();
     void realDropInsertsPicture();
+    void textDropTakesTheChosenEffect_data();
+    void textDropTakesTheChosenEffect();
 };
 
 void TestEditorDrop::pictureTest_data()
@@ -319,6 +321,48 @@ void TestEditorDrop::realDropInsertsPicture()
     QCoreApplication::sendEvent(win.e()->viewport(), &drop);
     QCOMPARE(pictures(win.e()->document()).size(), 1);
     QCOMPARE(win.e()->toPlainText().size(), 3);
+}
+
+void TestEditorDrop::textDropTakesTheChosenEffect_data()
+{
+    QTest::addColumn<int>("keys");
+    QTest::addColumn<int>("allowed");
+    QTest::addColumn<int>("effect"); // IgnoreAction: refused
+    const int copyMove = int(Qt::CopyAction | Qt::MoveAction);
+    QTest::newRow("from elsewhere: copy") << int(Qt::NoModifier) << copyMove << int(Qt::CopyAction);
+    QTest::newRow("alt: move") << int(Qt::AltModifier) << copyMove << int(Qt::MoveAction);
+    QTest::newRow("ctrl: copy") << int(Qt::ControlModifier) << copyMove << int(Qt::CopyAction);
+    QTest::newRow("ctrl+shift without link: refused") << int(Qt::ControlModifier | Qt::ShiftModifier) << copyMove
+                                                      << int(Qt::IgnoreAction);
+    QTest::newRow("copy not allowed: refused") << int(Qt::NoModifier) << int(Qt::MoveAction) << int(Qt::IgnoreAction);
+}
+
+void TestEditorDrop::textDropTakesTheChosenEffect()
+{
+    QFETCH(int, keys);
+    QFETCH(int, allowed);
+    QFETCH(int, effect);
+    Window win;
+    win.setText(QStringLiteral("base"));
+    QMimeData data;
+    data.setText(QStringLiteral("[in]"));
+    QWidget *viewport = win.e()->viewport();
+    const QPoint at = win.e()->cursorRect().center();
+    const auto actions = Qt::DropActions(allowed);
+    const auto mods = Qt::KeyboardModifiers(keys);
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, mods);
+    QCoreApplication::sendEvent(viewport, &enter);
+    QCOMPARE(enter.isAccepted(), effect != int(Qt::IgnoreAction));
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, mods);
+    QCoreApplication::sendEvent(viewport, &move);
+    QCOMPARE(move.isAccepted(), effect != int(Qt::IgnoreAction));
+    if (move.isAccepted())
+        QCOMPARE(int(move.dropAction()), effect);
+    QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, mods);
+    QCoreApplication::sendEvent(viewport, &drop);
+    QCOMPARE(win.e()->toPlainText().contains(QLatin1String("[in]")), effect != int(Qt::IgnoreAction));
+    if (effect != int(Qt::IgnoreAction))
+        QCOMPARE(int(drop.dropAction()), effect);
 }
 
 QTEST_MAIN(TestEditorDrop)

@@ -16,6 +16,8 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -374,42 +376,58 @@ Qt::DropAction TTextProcessorForm::EditorGetDragDropEffect(Qt::KeyboardModifiers
     return droprules::allowedEffect(keys, FDragStartedHere, allowed);
 }
 
+namespace {
+// Set while a drag event with the window's effect is handed to the control.
+bool g_forwardingDrag = false;
+} // namespace
+
 bool TTextProcessorForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (Editor && (watched == Editor->viewport() || watched == Editor)) {
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto *e = static_cast<QDragMoveEvent *>(event);
-            // A drag that comes from this control itself moves by default.
-            FDragStartedHere = e->source() == Editor || e->source() == Editor->viewport();
-            const Qt::DropAction effect = EditorGetDragDropEffect(e->modifiers(), e->possibleActions());
-            if (effect == Qt::IgnoreAction) {
-                e->ignore();
-                return true;
-            }
-            if (!droppedFiles(e->mimeData()).isEmpty()) {
-                e->setDropAction(effect);
-                e->accept();
-                return true;
-            }
-            return false; // text and pictures: the control shows where they go
-        }
-        case QEvent::Drop: {
-            auto *e = static_cast<QDropEvent *>(event);
-            FDragStartedHere = e->source() == Editor || e->source() == Editor->viewport();
-            const Qt::DropAction effect = EditorGetDragDropEffect(e->modifiers(), e->possibleActions());
-            if (effect == Qt::IgnoreAction) {
-                e->ignore();
-                return true;
-            }
-            e->setDropAction(effect);
-            return false; // the control asks EditorQueryAcceptData
-        }
-        default: break;
-        }
+    const QEvent::Type type = event->type();
+    const bool drag = type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
+    if (!drag || g_forwardingDrag || !Editor || (watched != Editor->viewport() && watched != Editor))
+        return QMainWindow::eventFilter(watched, event);
+
+    auto *e = static_cast<QDropEvent *>(event);
+    // A drag that comes from this control itself moves by default.
+    FDragStartedHere = e->source() == Editor || e->source() == Editor->viewport();
+    const Qt::DropAction effect = EditorGetDragDropEffect(e->modifiers(), e->possibleActions());
+    if (effect == Qt::IgnoreAction) {
+        e->ignore(); // refused
+        return true;
     }
-    return QMainWindow::eventFilter(watched, event);
+    if (type != QEvent::Drop && !droppedFiles(e->mimeData()).isEmpty()) {
+        e->setDropAction(effect);
+        e->accept();
+        return true;
+    }
+    // Text, pictures and the drop itself: the control handles the event (and
+    // asks EditorQueryAcceptData at the drop), offered the chosen effect only,
+    // so that it takes that one.
+    const QPoint pos = e->position().toPoint();
+    bool accepted = false;
+    Qt::DropAction action = Qt::IgnoreAction;
+    g_forwardingDrag = true;
+    if (type == QEvent::DragEnter) {
+        QDragEnterEvent one(pos, effect, e->mimeData(), e->buttons(), e->modifiers());
+        QCoreApplication::sendEvent(watched, &one);
+        accepted = one.isAccepted();
+        action = one.dropAction();
+    } else if (type == QEvent::DragMove) {
+        QDragMoveEvent one(pos, effect, e->mimeData(), e->buttons(), e->modifiers());
+        QCoreApplication::sendEvent(watched, &one);
+        accepted = one.isAccepted();
+        action = one.dropAction();
+    } else {
+        QDropEvent one(e->position(), effect, e->mimeData(), e->buttons(), e->modifiers());
+        QCoreApplication::sendEvent(watched, &one);
+        accepted = one.isAccepted();
+        action = one.dropAction();
+    }
+    g_forwardingDrag = false;
+    e->setDropAction(accepted ? action : Qt::IgnoreAction);
+    e->setAccepted(accepted);
+    return true;
 }
 
 // Called by the control at a drop; true when the window took the data (the
