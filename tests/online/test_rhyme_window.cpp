@@ -34,20 +34,23 @@ struct RhymeService
     std::mutex mutex;
     std::string body = "[]";
     std::string type = "application/json";
+    int status = 200;
 
     RhymeService()
     {
         server.server().Get("/talk", [this](const httplib::Request &, httplib::Response &res) {
             std::lock_guard<std::mutex> lock(mutex);
+            res.status = status;
             res.set_content(body, type);
         });
         server.start();
     }
-    void reply(const std::string &b, const std::string &t = "application/json")
+    void reply(const std::string &b, const std::string &t = "application/json", int s = 200)
     {
         std::lock_guard<std::mutex> lock(mutex);
         body = b;
         type = t;
+        status = s;
     }
     QString param(const std::string &name) const
     {
@@ -178,16 +181,19 @@ private slots:
     {
         QTest::addColumn<bool>("reachable");
         QTest::addColumn<QString>("reply");
-        QTest::newRow("service down") << false << "";
-        QTest::newRow("blank reply") << true << " \r\n ";
+        QTest::addColumn<int>("status");
+        QTest::newRow("service down") << false << "" << 200;
+        QTest::newRow("blank reply") << true << " \r\n " << 200;
+        QTest::newRow("HTTP error") << true << R"([{"word":"hat"}])" << 503;
     }
 
     void noWindowWhenNothingCame()
     {
         QFETCH(bool, reachable);
         QFETCH(QString, reply);
+        QFETCH(int, status);
         msg::Capture capture;
-        service->reply(reply.toStdString());
+        service->reply(reply.toStdString(), "application/json", status);
         if (!reachable)
             writeSettings(*paths, QStringLiteral("http://127.0.0.1:%1/talk").arg(unusedPort()));
         form->SelectedWord = "cat";

@@ -142,6 +142,26 @@ private slots:
         QCOMPARE(param(sent.back(), "lang"), lang);
     }
 
+    void programSettingsByDefault()
+    {
+        // Without --settings the tool reads the settings of the program
+        // installed beside it: a copy of the tool in a folder with its own
+        // "ideaburst.ini".
+        const QString folder = testenv::makeTempDir();
+        QVERIFY(QFile::copy(toolPath(), folder + "/ideaburst-words"));
+        QFile::setPermissions(folder + "/ideaburst-words",
+                              QFile::permissions(toolPath()) | QFileDevice::ExeOwner);
+        QVERIFY(QFile::copy(writeSettings(services->server.baseUrl()), folder + "/ideaburst.ini"));
+        services->rhymeReply(R"([{"word":"bat"}])");
+        const size_t before = services->seen("/talk").size();
+        QProcess p;
+        p.start(folder + "/ideaburst-words", {"--rhymes", "cat"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("bat\n"));
+        QCOMPARE(services->seen("/talk").size(), before + 1);
+    }
+
     void rhymesNoneFound()
     {
         services->rhymeReply("[]");

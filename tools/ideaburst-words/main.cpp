@@ -232,11 +232,23 @@ int refuse(const Options &o, const QString &message)
     return kExitRefused;
 }
 
+// The plain settings file of the ideaburst program installed beside this
+// tool: beside the programs when that folder is writable, otherwise in the
+// program's per-user configuration folder (named after the program, not
+// after this tool).
+QString programSettingsFile()
+{
+    const QString ownName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Ideaburst"));
+    const QString file =
+        ProgramPaths(QCoreApplication::applicationDirPath() + QStringLiteral("/ideaburst")).editorSettingsFile();
+    QCoreApplication::setApplicationName(ownName);
+    return file;
+}
+
 ServicesConfig servicesOf(const Options &o)
 {
-    const QString file = o.settingsFile.isEmpty() ? ProgramPaths::fromApplication().editorSettingsFile()
-                                                  : o.settingsFile;
-    return ServicesConfig::load(file);
+    return ServicesConfig::load(o.settingsFile.isEmpty() ? programSettingsFile() : o.settingsFile);
 }
 
 int failOnline(const Options &o, const QString &message)
