@@ -126,9 +126,10 @@ void TestEditorBackup::thirtyMinuteEntriesDoNotRestart()
     Window win;
     win.entry(3)->trigger();
     QVERIFY(win.timer()->isActive());
-    QTest::qWait(120);
+    // (timers this long count in whole seconds)
+    QTest::qWait(1200);
     const int before = win.timer()->remainingTime();
-    QVERIFY(before < 30 * 60000 - 100);
+    QVERIFY2(before <= 30 * 60000 - 1000, qPrintable(QString::number(before)));
     win.entry(4)->trigger();
     QVERIFY(win.timer()->isActive());
     QVERIFY(win.timer()->remainingTime() <= before);

@@ -322,6 +322,11 @@ void TestEditorFormat::addDateBeforeSelection()
     QCOMPARE(win.e()->toPlainText(), QStringLiteral("alpha ") + stamp + QStringLiteral("beta"));
     QCOMPARE(win.e()->selStart(), 6 + int(stamp.size()));
     QCOMPARE(win.e()->selLength(), 0);
+    // a protected document gets no date
+    win.w->SetLocked(true);
+    const QString before = win.e()->toPlainText();
+    win.action("acAddDate")->trigger();
+    QCOMPARE(win.e()->toPlainText(), before);
 }
 
 void TestEditorFormat::highlightArea_data()
@@ -385,6 +390,7 @@ void TestEditorFormat::fontSizeBox()
     } else {
         QCOMPARE(capture.texts(), QStringList{error});
         QCOMPARE(capture.messages.constFirst().icon, msg::Icon::Error);
+        QCOMPARE(box->currentText(), QStringLiteral("9")); // the box shows the size in force again
     }
 }
 

@@ -143,6 +143,7 @@ void TTextProcessorForm::beFontSizeChange()
     const int size = text.trimmed().toInt(&ok);
     if (!ok) {
         reportError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        UpdateControls(); // the box shows the selection's size again
         return;
     }
     Editor->setSelFontSize(size);
@@ -303,6 +304,8 @@ void TTextProcessorForm::PopulateLineSpacing()
 
 void TTextProcessorForm::acAddDateExecute()
 {
+    if (GetLocked())
+        return; // a protected document is not changed
     // The date goes in front of the selection; the selected text stays.
     QTextCursor c = Editor->textCursor();
     c.setPosition(c.selectionStart());
