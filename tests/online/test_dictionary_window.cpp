@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrlQuery>
@@ -15,6 +17,8 @@
 #include "app/ui/main_window.h"
 #include "app/ui/messages.h"
 #include "support/test_env.h"
+#include "thesaurus/ui/result_column.h"
+#include "thesaurus/ui/word_list_view.h"
 
 // Stands in for the desktop's browser: records every address opened.
 class BrowserStandIn : public QObject
@@ -53,6 +57,7 @@ private slots:
         options.systemLanguageName = QStringLiteral("English (United States)");
         options.userLanguageId = QStringLiteral("en");
         options.wordSource.thesaurusFolders = {testenv::dataDir() + "/thesaurus_ui"};
+        options.wordSource.dictionaryFolders = {testenv::dataDir() + "/thesaurus_ui"};
         form = std::make_unique<TForm1>(*paths, options);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -120,6 +125,31 @@ private slots:
         QCOMPARE(query.queryItems(QUrl::FullyDecoded).size(), 1);
         QCOMPARE(query.queryItemValue("word", QUrl::FullyDecoded), word);
         QVERIFY(capture.messages.isEmpty());
+    }
+
+    void fromTheColumnMenu()
+    {
+        const int englishUS = form->cbb2->findText("English US [en]");
+        QVERIFY(englishUS >= 0);
+        form->cbb2->setCurrentIndex(englishUS);
+        form->chk1->setChecked(false);
+        form->cbb1->setCurrentIndex(0);
+        form->edt1->setText("cut");
+        form->btn2Click();
+        const QList<ResultColumn *> columns = ResultColumn::columnsOf(form->ScrollBox1);
+        QCOMPARE(columns.size(), 1);
+        WordListView *list = columns.first()->list();
+        QVERIFY(list->words()->count() > 0);
+        list->setPointerPos(list->visualRect(list->model()->index(0, 0)).center());
+        form->OnMenuPopup(list);
+        const QString word = list->words()->text(0);
+        QCOMPARE(form->SelectedWord, word);
+
+        browser.opened.clear();
+        columns.first()->dictionaryAction()->trigger();
+        QCOMPARE(browser.opened.size(), 1);
+        QCOMPARE(browser.opened.first().path(), QStringLiteral("/maker/dictionaries/en/lookup.php"));
+        QCOMPARE(QUrlQuery(browser.opened.first()).queryItemValue("word", QUrl::FullyDecoded), word);
     }
 };
 

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
@@ -117,6 +119,7 @@ private slots:
         options.systemLanguageName = QStringLiteral("English (United States)");
         options.userLanguageId = QStringLiteral("en");
         options.wordSource.thesaurusFolders = {testenv::dataDir() + "/thesaurus_ui"};
+        options.wordSource.dictionaryFolders = {testenv::dataDir() + "/thesaurus_ui"};
         form = std::make_unique<TForm1>(*paths, options);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -270,6 +273,33 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(rhymeWindows(form.get()).size(), 1);
         QVERIFY(second->isVisible());
+    }
+
+    void fromTheColumnMenu()
+    {
+        // GO builds a column; its "Rhyme this word" asks for the word that
+        // was under the mouse when the menu opened.
+        const int englishUS = form->cbb2->findText("English US [en]");
+        QVERIFY(englishUS >= 0);
+        form->cbb2->setCurrentIndex(englishUS);
+        form->cbb1->setCurrentIndex(0);
+        form->edt1->setText("cut");
+        form->btn2Click();
+        const QList<ResultColumn *> columns = ResultColumn::columnsOf(form->ScrollBox1);
+        QCOMPARE(columns.size(), 1);
+        WordListView *list = columns.first()->list();
+        QVERIFY(list->words()->count() > 1);
+        const QString word = list->words()->text(1);
+        list->setPointerPos(list->visualRect(list->model()->index(1, 0)).center());
+        form->OnMenuPopup(list);
+        QCOMPARE(form->SelectedWord, word);
+
+        service->reply(R"([{"word":"hat"}])");
+        columns.first()->rhymeAction()->trigger();
+        const QList<RhymeWindow *> windows = rhymeWindows(form.get());
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windows.first()->windowTitle(), QStringLiteral("Rhymes for ") + word);
+        QCOMPARE(service->param("word"), word);
     }
 
     void windowMakeUp()
