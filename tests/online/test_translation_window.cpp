@@ -268,7 +268,7 @@ private slots:
 
         // The menu then offers empty codes, and sends them.
         form->pm1Popup(form->pm1);
-        QCOMPARE(form->pm1->actions().size(), 1);
+        QCOMPARE(form->pm1->actions().size(), 2); // the translation, then "Find anagrams"
         QCOMPARE(form->pm1->actions().first()->text(), QStringLiteral("Translate from  to "));
         if (reachable) {
             form->edt1->setText("house");
@@ -301,10 +301,12 @@ private slots:
         form->cbbFrom->setCurrentText("en");
         form->cbbto->setCurrentText("de");
 
-        // Rebuilt at every opening: always the one item.
+        // Rebuilt at every opening: always the one translation item, followed
+        // by "Find anagrams".
         form->pm1Popup(form->pm1);
         form->pm1Popup(form->pm1);
-        QCOMPARE(form->pm1->actions().size(), 1);
+        QCOMPARE(form->pm1->actions().size(), 2);
+        QCOMPARE(form->pm1->actions().last()->text(), QStringLiteral("Find anagrams"));
         QAction *item = form->pm1->actions().first();
         QCOMPARE(item->text(), QStringLiteral("Translate from en to de"));
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QCursor>
 #include <QGuiApplication>
 
 // Hourglass cursor for the lifetime of the object; the normal cursor comes

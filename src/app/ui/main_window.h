@@ -259,6 +259,11 @@ public:
     // ---- writing boxes: main_window_boxes.cpp ----
     void btn10Click();
 
+    // ---- anagrams of the search box: main_window_spelling.cpp ----
+    // The longest text the anagram search takes (every ordering is tried).
+    static constexpr int MaxAnagramLetters = 8;
+    void FindAnagramsClick(QObject *Sender);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -100,6 +100,9 @@ void TForm1::pm1Popup(QObject *Sender)
                                    + QStringLiteral(" to ") + cbbto->currentText());
     item->setObjectName(QStringLiteral("TranslateItem"));
     connect(item, &QAction::triggered, this, [this, item] { TranslateItemClick(item); });
+    QAction *anagrams = pm1->addAction(QStringLiteral("Find anagrams"));
+    anagrams->setObjectName(QStringLiteral("FindAnagramsItem"));
+    connect(anagrams, &QAction::triggered, this, [this, anagrams] { FindAnagramsClick(anagrams); });
 }
 
 void TForm1::TranslateItemClick(QObject *Sender)

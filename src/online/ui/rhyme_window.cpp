@@ -77,6 +77,13 @@ RhymeWindow::RhymeWindow(const QString &word, const QFont &font, QWidget *owner)
     resize(qMax(DefaultWidth, minimumSizeHint().width()), sizeHint().height());
 }
 
+void RhymeWindow::setCaptionAndCredit(const QString &caption, const QString &credit)
+{
+    setWindowTitle(caption);
+    m_attribution->setText(credit);
+    resize(qMax(width(), minimumSizeHint().width()), height());
+}
+
 QString RhymeWindow::attributionText()
 {
     return QStringLiteral("Rhymes by RhymeBrain - http://rhymebrain.com");

@@ -48,6 +48,10 @@ public:
     void endFill();
     QStringList words() const;
 
+    // The same kind of window for other word lists (the anagrams of the
+    // search box): its own caption and credit line.
+    void setCaptionAndCredit(const QString &caption, const QString &credit);
+
     // Shows the window at its place on the owner's screen.
     void showPlaced();
 

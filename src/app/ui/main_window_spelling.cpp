@@ -1,0 +1,46 @@
+// The anagrams of the search box's text, listed in a window of the rhyme
+// window's kind.
+#include "app/ui/busy_cursor.h"
+#include "app/ui/main_window.h"
+#include "app/ui/messages.h"
+#include "online/ui/rhyme_window.h"
+#include "thesaurus/language_table.h"
+#include "thesaurus/spell_check.h"
+#include "thesaurus/ui/spelling_dialog.h"
+
+#include <QLineEdit>
+
+void TForm1::FindAnagramsClick(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    const QString text = edt1->text().trimmed();
+    if (text.isEmpty()) {
+        msg::show(this, QStringLiteral("Type a word to find its anagrams, first!"));
+        return;
+    }
+    if (text.size() > MaxAnagramLetters) {
+        // Every ordering is tried: nine letters are already 362,880 of them.
+        msg::show(this, QStringLiteral("The anagram search takes words of at most %1 letters.")
+                            .arg(MaxAnagramLetters));
+        return;
+    }
+    if (!SpellCheck1->Active()) {
+        msg::show(this, QStringLiteral("Spell Check not Active"), QString(), msg::Icon::Error);
+        return;
+    }
+    QStringList found;
+    {
+        BusyCursor busy;
+        Anagrams(*SpellCheck1, text, found, this);
+    }
+    auto *window = new RhymeWindow(text, aFont, this);
+    window->setObjectName(QStringLiteral("anagramWindow"));
+    const QString language = QString::fromUtf8(langs::byEnumerator(SpellCheck1->Language()).display);
+    window->setCaptionAndCredit(QStringLiteral("Anagrams of ") + text,
+                                QStringLiteral("Words accepted by the Hunspell dictionary for ") + language);
+    window->beginFill();
+    for (const QString &w : std::as_const(found))
+        window->addWord(w);
+    window->endFill();
+    window->showPlaced();
+}

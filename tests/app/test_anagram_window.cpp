@@ -1,0 +1,89 @@
+#include "app/program_paths.h"
+#include "app/ui/main_window.h"
+#include "app/ui/messages.h"
+#include "online/ui/rhyme_window.h"
+#include "test_env.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QtTest>
+
+namespace {
+struct Window
+{
+    ProgramPaths paths;
+    TForm1 form;
+    explicit Window(const QString &dir)
+        : paths(dir + "/prog/ideaburst", dir + "/user"), form(paths, options())
+    {
+    }
+    static MainWindowOptions options()
+    {
+        MainWindowOptions o;
+        o.isOnline = [] { return false; };
+        o.systemLanguageName = QStringLiteral("English (United States)");
+        o.wordSource.thesaurusFolders = {testenv::dataDir() + "/spelling"};
+        o.wordSource.dictionaryFolders = {testenv::dataDir() + "/spelling"};
+        return o;
+    }
+};
+
+std::unique_ptr<Window> makeWindow()
+{
+    const QString dir = testenv::makeTempDir();
+    QDir().mkpath(dir + "/prog");
+    return std::make_unique<Window>(dir);
+}
+
+QAction *anagramItem(TForm1 &form)
+{
+    form.pm1Popup(form.pm1);
+    return form.pm1->findChild<QAction *>(QStringLiteral("FindAnagramsItem"));
+}
+} // namespace
+
+class TestAnagramWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void listsTheAnagrams()
+    {
+        auto w = makeWindow();
+        w->form.edt1->setText("tca");
+        QAction *item = anagramItem(w->form);
+        QVERIFY(item);
+        QCOMPARE(item->text(), QStringLiteral("Find anagrams"));
+        msg::Capture capture;
+        item->trigger();
+        QCOMPARE(capture.texts(),
+                 QStringList{"Anagram Search Check Complete\n6 words checked\n2 anagrams found"});
+        auto *window = w->form.findChild<RhymeWindow *>(QStringLiteral("anagramWindow"));
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Anagrams of tca"));
+        QCOMPARE(window->words(), (QStringList{"cat", "act"}));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << "" << "Type a word to find its anagrams, first!";
+        QTest::newRow("blanks only") << "   " << "Type a word to find its anagrams, first!";
+        QTest::newRow("too long") << "abcdefghi" << "The anagram search takes words of at most 8 letters.";
+    }
+    void refusals()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        auto w = makeWindow();
+        w->form.edt1->setText(text);
+        msg::Capture capture;
+        anagramItem(w->form)->trigger();
+        QCOMPARE(capture.texts(), QStringList{message});
+        QVERIFY(!w->form.findChild<RhymeWindow *>(QStringLiteral("anagramWindow")));
+    }
+};
+
+QTEST_MAIN(TestAnagramWindow)
+#include "test_anagram_window.moc"
