@@ -816,8 +816,11 @@ QTextCharFormat Reader::charFormat(const CharProps &p)
     QTextCharFormat f;
     const int font = p.font >= 0 ? p.font : m_deff;
     const auto it = m_fonts.find(font);
-    if (it != m_fonts.end() && !it->second.name.isEmpty())
+    if (it != m_fonts.end() && !it->second.name.isEmpty()) {
+        // Both properties, for code that still asks for the single family.
         f.setFontFamilies(QStringList{it->second.name});
+        f.setProperty(QTextFormat::FontFamily, it->second.name);
+    }
     if (p.halfPoints > 0)
         f.setFontPointSize(p.halfPoints / 2.0);
     if (p.bold)
