@@ -133,6 +133,9 @@ private slots:
     void formatsSurviveSaveAndReload();
     void checkSpelling();
     void checkSpellingWithoutProvider();
+    void lockedDocumentUnchanged_data();
+    void lockedDocumentUnchanged();
+    void lockedUndoRedo();
 };
 
 void TestEditorFormat::styleBitsKept_data()
@@ -560,6 +563,159 @@ void TestEditorFormat::checkSpellingWithoutProvider()
     QCOMPARE(capture.texts(), QStringList{"Spell Check not Active"});
     QCOMPARE(capture.messages.constFirst().icon, msg::Icon::Error);
     QCOMPARE(win.e()->toPlainText(), QStringLiteral("wrold"));
+}
+
+void TestEditorFormat::lockedDocumentUnchanged_data()
+{
+    // command: an action name, a spacing entry ("liSpaces:<caption>") or a
+    // box ("beFontSize", "beFontName"); told: the user is told why nothing opens
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("told");
+    for (const char *name : {"acBold", "acItalic", "acUnderline", "acAlignCenter", "acAlignRight", "acBullets",
+                             "dxBarButton1", "dxBarButton2", "dxBarButton3", "acAddDate"})
+        QTest::newRow(name) << QString::fromLatin1(name) << false;
+    QTest::newRow("line spacing 2") << "liSpaces:2" << false;
+    QTest::newRow("font size box") << "beFontSize" << false;
+    QTest::newRow("font name box") << "beFontName" << false;
+    QTest::newRow("acFont") << "acFont" << true;
+    QTest::newRow("acFontColor") << "acFontColor" << true;
+    QTest::newRow("acInsertPicture") << "acInsertPicture" << true;
+    QTest::newRow("acCheckSpelling") << "acCheckSpelling" << true;
+}
+
+void TestEditorFormat::lockedDocumentUnchanged()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, told);
+    WordSourceOptions o;
+    o.thesaurusFolders = {testenv::dataDir() + QStringLiteral("/spelling")};
+    o.dictionaryFolders = {testenv::dataDir() + QStringLiteral("/spelling")};
+    TSpellCheck provider(nullptr, o);
+    Window win;
+    win.w->setSpellChecker(&provider);
+    const QString pic = writePicture(win.dir, QStringLiteral("p.png"), 8, 8);
+    win.setText(QStringLiteral("hello wrold\nsecond line"));
+    win.e()->setSelection(0, 5);
+    win.e()->setSelFontSize(10);
+    const QString path = win.dir + QStringLiteral("/locked.rtf");
+    win.w->saveFileHook = [path](const QString &) { return path; };
+    QVERIFY(win.w->SaveFile(true));
+    QVERIFY(!win.w->isModified());
+    win.w->SetLocked(true);
+    win.w->UpdateControls();
+
+    int dialogs = 0;
+    win.w->fontHook = [&](const QFont &) -> std::optional<QFont> {
+        ++dialogs;
+        return QFont(QStringLiteral("Liberation Serif"), 30);
+    };
+    win.w->colorHook = [&](const QColor &) -> std::optional<QColor> {
+        ++dialogs;
+        return QColor(255, 0, 0);
+    };
+    win.w->pictureFileHook = [&] {
+        ++dialogs;
+        return pic;
+    };
+    SpellingSuggestionDialog::execHook = [&](SpellingSuggestionDialog &d) {
+        ++dialogs;
+        d.FEbox->setText(QStringLiteral("world"));
+        return int(QDialog::Accepted);
+    };
+    const QString before = win.e()->toHtml();
+    const int undoSteps = win.e()->document()->availableUndoSteps();
+    const bool boldChecked = win.action("acBold")->isChecked();
+    const bool centerChecked = win.action("acAlignCenter")->isChecked();
+    const bool bulletsChecked = win.action("acBullets")->isChecked();
+    auto *sizeBox = win.w->findChild<QComboBox *>(QStringLiteral("beFontSize"));
+    auto *nameBox = win.w->findChild<QComboBox *>(QStringLiteral("beFontName"));
+    const QString nameShown = nameBox->currentText();
+
+    msg::Capture capture;
+    if (command.startsWith(QLatin1String("liSpaces:"))) {
+        win.entry("liSpaces", command.mid(9))->trigger();
+    } else if (command == QLatin1String("beFontSize")) {
+        sizeBox->setFocus();
+        sizeBox->lineEdit()->selectAll();
+        QTest::keyClicks(sizeBox->lineEdit(), QStringLiteral("26"));
+        QTest::keyClick(sizeBox->lineEdit(), Qt::Key_Return);
+    } else if (command == QLatin1String("beFontName")) {
+        const int other = nameBox->currentIndex() == 0 ? 1 : 0;
+        QVERIFY(nameBox->count() > 1);
+        nameBox->setCurrentIndex(other);
+    } else {
+        QAction *a = win.action(command.toLatin1().constData());
+        QVERIFY(a);
+        a->trigger();
+    }
+    QCoreApplication::processEvents();
+
+    QCOMPARE(win.e()->toHtml(), before);
+    QCOMPARE(win.e()->document()->availableUndoSteps(), undoSteps);
+    QVERIFY(!win.w->isModified());
+    QVERIFY(!win.action("acSave")->isEnabled());
+    QCOMPARE(dialogs, 0);
+    if (told) {
+        QCOMPARE(capture.texts(),
+                 QStringList{"The document is protected. To change uncheck the Protected at the bottom of the form."});
+    } else {
+        QVERIFY(capture.messages.isEmpty());
+    }
+    // the commands and boxes show the state in force again
+    QCOMPARE(win.action("acBold")->isChecked(), boldChecked);
+    QCOMPARE(win.action("acAlignCenter")->isChecked(), centerChecked);
+    QCOMPARE(win.action("acBullets")->isChecked(), bulletsChecked);
+    QCOMPARE(sizeBox->currentText(), QStringLiteral("10"));
+    QCOMPARE(nameBox->currentText(), nameShown);
+    QCOMPARE(win.checkedIndex("liSpaces"), 0);
+
+    // unlocked, the same command changes the document again
+    if (command == QLatin1String("acBold")) {
+        win.w->SetLocked(false);
+        win.action("acBold")->trigger();
+        QVERIFY(win.w->isModified());
+        QCOMPARE(win.e()->selStyle() & 1, boldChecked ? 0 : 1);
+    }
+}
+
+void TestEditorFormat::lockedUndoRedo()
+{
+    Window win;
+    win.setText(QString());
+    win.e()->setFocus();
+    QApplication::setActiveWindow(win.w.get());
+    QTest::keyClicks(win.e(), QStringLiteral("one"));
+    QCoreApplication::processEvents();
+    QAction *undo = win.action("acUndo");
+    QAction *redo = win.action("acRedo");
+    QVERIFY(undo->isEnabled());
+    undo->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(win.e()->toPlainText(), QString());
+    QVERIFY(redo->isEnabled());
+    redo->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(win.e()->toPlainText(), QStringLiteral("one"));
+
+    win.w->SetLocked(true);
+    QVERIFY(!undo->isEnabled());
+    undo->trigger();
+    QTest::keyClick(win.e(), Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(win.e()->toPlainText(), QStringLiteral("one"));
+
+    // unlocked, the step is still there
+    win.w->SetLocked(false);
+    QVERIFY(undo->isEnabled());
+    undo->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(win.e()->toPlainText(), QString());
+    QVERIFY(redo->isEnabled());
+    win.w->SetLocked(true);
+    QVERIFY(!redo->isEnabled());
+    QTest::keyClick(win.e(), Qt::Key_Y, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(win.e()->toPlainText(), QString());
 }
 
 QTEST_MAIN(TestEditorFormat)

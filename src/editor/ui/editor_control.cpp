@@ -471,6 +471,8 @@ int EditorControl::selStyle() const
 
 void EditorControl::setSelFontName(const QString &name)
 {
+    if (isReadOnly())
+        return; // a protected document keeps its formats
     if (name.isEmpty())
         return;
     QTextCharFormat f;
@@ -480,6 +482,8 @@ void EditorControl::setSelFontName(const QString &name)
 
 void EditorControl::setSelFontSize(int points)
 {
+    if (isReadOnly())
+        return; // a protected document keeps its formats
     if (points <= 0 || points > 1638)
         return;
     QTextCharFormat f;
@@ -489,6 +493,8 @@ void EditorControl::setSelFontSize(int points)
 
 void EditorControl::setSelColor(const QColor &color)
 {
+    if (isReadOnly())
+        return; // a protected document keeps its formats
     if (!color.isValid())
         return;
     KindScope scope(this, UndoColorChange);
@@ -501,6 +507,8 @@ void EditorControl::setSelColor(const QColor &color)
 
 void EditorControl::setSelStyle(int styleBits)
 {
+    if (isReadOnly())
+        return; // a protected document keeps its formats
     QTextCharFormat f;
     f.setFontWeight((styleBits & 1) ? QFont::Bold : QFont::Normal);
     f.setFontItalic(styleBits & 2);
@@ -534,6 +542,8 @@ int EditorControl::paraAlignment() const
 
 void EditorControl::setParaAlignment(int alignment)
 {
+    if (isReadOnly())
+        return; // a protected document keeps its formats
     QTextBlockFormat f;
     switch (alignment) {
     case AlignRight: f.setAlignment(Qt::AlignRight | Qt::AlignAbsolute); break;
@@ -561,6 +571,8 @@ int EditorControl::paraNumbering() const
 
 void EditorControl::setParaNumbering(int numbering)
 {
+    if (isReadOnly())
+        return; // a protected document keeps its formats
     QTextCursor c = textCursor();
     QTextList *list = c.currentList();
     if (numbering == NumberingNone) {
@@ -622,6 +634,8 @@ int EditorControl::paraNumberingStyle() const
 
 void EditorControl::setParaNumberingStyle(int style)
 {
+    if (isReadOnly())
+        return; // a protected document keeps its formats
     QTextList *list = textCursor().currentList();
     if (!list)
         return;
@@ -646,6 +660,8 @@ int EditorControl::paraNumberingStart() const
 
 void EditorControl::setParaNumberingStart(int start)
 {
+    if (isReadOnly())
+        return; // a protected document keeps its formats
     QTextList *list = textCursor().currentList();
     if (!list)
         return;
@@ -661,6 +677,8 @@ int EditorControl::paraFirstIndent() const
 
 void EditorControl::setParaFirstIndent(int points)
 {
+    if (isReadOnly())
+        return; // a protected document keeps its formats
     QTextBlockFormat f;
     f.setTextIndent(pointsToPixels(points));
     mergeBlockFormat(f);
@@ -688,6 +706,8 @@ int EditorControl::paraLineSpacingRule() const
 
 void EditorControl::setParaLineSpacingRule(int rule)
 {
+    if (isReadOnly())
+        return; // a protected document keeps its formats
     QTextBlockFormat f;
     switch (rule) {
     case SpacingOneAndHalf: f.setLineHeight(150, QTextBlockFormat::ProportionalHeight); break;
@@ -772,13 +792,14 @@ void EditorControl::onRedoAvailable(bool available)
 
 int EditorControl::nextUndoKind() const
 {
-    if (!canUndo() || m_undoKinds.isEmpty())
+    if (!document()->isUndoAvailable() || m_undoKinds.isEmpty())
         return UndoUnknown;
     return m_undoKinds.last();
 }
 
-bool EditorControl::canUndo() const { return document()->isUndoAvailable(); }
-bool EditorControl::canRedo() const { return document()->isRedoAvailable(); }
+// A protected (read-only) document offers no undo or redo: both would change it.
+bool EditorControl::canUndo() const { return !isReadOnly() && document()->isUndoAvailable(); }
+bool EditorControl::canRedo() const { return !isReadOnly() && document()->isRedoAvailable(); }
 
 void EditorControl::undo()
 {

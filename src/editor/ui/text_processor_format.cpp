@@ -97,6 +97,30 @@ QString pictureFilter()
     return QStringLiteral("All pictures (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
+const char *const kProtectedText =
+    "The document is protected. To change uncheck the Protected at the bottom of the form.";
+
+// A protected document is not changed by any command.  True when the command
+// is to stop; the refresh puts check marks and boxes back to the state in force.
+bool refusedWhileLocked(TTextProcessorForm &w)
+{
+    if (!w.GetLocked())
+        return false;
+    w.UpdateControls();
+    return true;
+}
+
+// The same for the commands that would open a dialog: the user is told why
+// nothing opens.
+bool refusedWithMessage(TTextProcessorForm &w)
+{
+    if (!w.GetLocked())
+        return false;
+    msg::show(&w, QLatin1String(kProtectedText), QString(), msg::Icon::Information);
+    w.UpdateControls();
+    return true;
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ set-up
@@ -126,7 +150,7 @@ QDateTime TTextProcessorForm::currentTime() const
 
 void TTextProcessorForm::beFontNameChange()
 {
-    if (FUpdatingControls > 0)
+    if (FUpdatingControls > 0 || refusedWhileLocked(*this))
         return;
     const QString name = fontNameBoxValue();
     if (name.isEmpty())
@@ -136,7 +160,7 @@ void TTextProcessorForm::beFontNameChange()
 
 void TTextProcessorForm::beFontSizeChange()
 {
-    if (FUpdatingControls > 0)
+    if (FUpdatingControls > 0 || refusedWhileLocked(*this))
         return;
     const QString text = beFontSize->currentText();
     bool ok = false;
@@ -151,6 +175,8 @@ void TTextProcessorForm::beFontSizeChange()
 
 void TTextProcessorForm::acFontExecute()
 {
+    if (refusedWithMessage(*this))
+        return;
     QFont start(Editor->selFontName());
     start.setPointSize(qMax(1, Editor->selFontSize()));
     const int style = Editor->selStyle();
@@ -184,6 +210,8 @@ void TTextProcessorForm::acFontExecute()
 
 void TTextProcessorForm::acFontColorExecute()
 {
+    if (refusedWithMessage(*this))
+        return;
     QColor start = Editor->selColor();
     start.setAlpha(255);
     std::optional<QColor> chosen;
@@ -210,10 +238,24 @@ namespace {
 int withBit(int style, int bit, bool on) { return on ? (style | bit) : (style & ~bit); }
 } // namespace
 
-void TTextProcessorForm::acBoldExecute() { Editor->setSelStyle(withBit(Editor->selStyle(), 1, acBold->isChecked())); }
-void TTextProcessorForm::acItalicExecute() { Editor->setSelStyle(withBit(Editor->selStyle(), 2, acItalic->isChecked())); }
+void TTextProcessorForm::acBoldExecute()
+{
+    if (refusedWhileLocked(*this))
+        return;
+    Editor->setSelStyle(withBit(Editor->selStyle(), 1, acBold->isChecked()));
+}
+
+void TTextProcessorForm::acItalicExecute()
+{
+    if (refusedWhileLocked(*this))
+        return;
+    Editor->setSelStyle(withBit(Editor->selStyle(), 2, acItalic->isChecked()));
+}
+
 void TTextProcessorForm::acUnderlineExecute()
 {
+    if (refusedWhileLocked(*this))
+        return;
     Editor->setSelStyle(withBit(Editor->selStyle(), 4, acUnderline->isChecked()));
 }
 
@@ -221,6 +263,8 @@ void TTextProcessorForm::acUnderlineExecute()
 
 void TTextProcessorForm::acAlignLeftExecute()
 {
+    if (refusedWhileLocked(*this))
+        return;
     auto *action = qobject_cast<QAction *>(sender());
     if (!action)
         action = acAlignLeft;
@@ -230,12 +274,16 @@ void TTextProcessorForm::acAlignLeftExecute()
 
 void TTextProcessorForm::acBulletsExecute()
 {
+    if (refusedWhileLocked(*this))
+        return;
     Editor->setParaNumbering(acBullets->isChecked() ? EditorControl::NumberingBullet : EditorControl::NumberingNone);
     UpdateControls();
 }
 
 void TTextProcessorForm::dxBarButton1Click()
 {
+    if (refusedWhileLocked(*this))
+        return;
     QTextCursor block = Editor->textCursor();
     block.beginEditBlock();
     Editor->setParaNumberingStyle(EditorControl::NumberPeriod);
@@ -246,12 +294,23 @@ void TTextProcessorForm::dxBarButton1Click()
     UpdateControls();
 }
 
-void TTextProcessorForm::dxBarButton2Click() { Editor->setParaFirstIndent(Editor->paraFirstIndent() + 10); }
-void TTextProcessorForm::dxBarButton3Click() { Editor->setParaFirstIndent(Editor->paraFirstIndent() - 10); }
+void TTextProcessorForm::dxBarButton2Click()
+{
+    if (refusedWhileLocked(*this))
+        return;
+    Editor->setParaFirstIndent(Editor->paraFirstIndent() + 10);
+}
+
+void TTextProcessorForm::dxBarButton3Click()
+{
+    if (refusedWhileLocked(*this))
+        return;
+    Editor->setParaFirstIndent(Editor->paraFirstIndent() - 10);
+}
 
 void TTextProcessorForm::liSpacesClick(QAction *item)
 {
-    if (!item)
+    if (!item || refusedWhileLocked(*this))
         return;
     Editor->setParaLineSpacingRule(item->data().toInt());
     UpdateControls();
@@ -348,6 +407,8 @@ bool TTextProcessorForm::insertPictureFile(const QString &path, QString *error)
 
 void TTextProcessorForm::acInsertPictureExecute()
 {
+    if (refusedWithMessage(*this))
+        return;
     QString path;
     if (pictureFileHook) {
         path = pictureFileHook();
@@ -510,5 +571,7 @@ void TTextProcessorForm::acCheckSpellingExecute()
         msg::show(this, QStringLiteral("Spell Check not Active"), QString(), msg::Icon::Error);
         return;
     }
+    if (refusedWithMessage(*this))
+        return;
     CheckRichTextSpelling(*FSpellChecker, Editor);
 }
