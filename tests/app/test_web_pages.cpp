@@ -5,6 +5,7 @@
 #include "app/program_paths.h"
 #include "app/ui/main_window.h"
 #include "app/ui/messages.h"
+#include "app/ui/styles.h"
 #include "app/ui/update_dialog.h"
 #include "online/ui/html_view.h"
 #include "support/loopback_server.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -144,6 +146,10 @@ private slots:
     void closingWaitsForALoadingBanner();
     void updateCheckSwitchesBlinking();
     void updateButtonDialog();
+    void updateDialogTellsAFailedCheck_data();
+    void updateDialogTellsAFailedCheck();
+    void pagesStayReadableInEveryAppearance_data();
+    void pagesStayReadableInEveryAppearance();
 };
 
 void TestWebPages::initTestCase()
@@ -425,6 +431,89 @@ void TestWebPages::updateButtonDialog()
     QVERIFY(dialog->info().newer);
     QVERIFY(dialog->text().contains(QStringLiteral("999.0.0.0")));
     delete dialog;
+}
+
+void TestWebPages::updateDialogTellsAFailedCheck_data()
+{
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<QByteArray>("updateFile"); // empty: the server cannot be reached
+    QTest::addColumn<bool>("upToDate");
+    QTest::newRow("offline start") << false << QByteArray("[Update]\nVersion=0.0.1\n") << false;
+    QTest::newRow("server unreachable") << true << QByteArray() << false;
+    QTest::newRow("garbled file") << true << QByteArray("<html>Not here</html>") << false;
+    QTest::newRow("no version") << true << QByteArray("[Update]\nURL=https://example.org/\n") << false;
+    QTest::newRow("up to date") << true << QByteArray("[Update]\nVersion=0.0.1\n") << true;
+}
+
+void TestWebPages::updateDialogTellsAFailedCheck()
+{
+    QFETCH(bool, online);
+    QFETCH(QByteArray, updateFile);
+    QFETCH(bool, upToDate);
+    Site site;
+    site.updateFile = updateFile;
+    // Nothing listens on the discard port of the loopback address.
+    const QString address = updateFile.isEmpty() ? QStringLiteral("http://127.0.0.1:9") : site.server.baseUrl();
+    auto w = makeWindow(makePaths(address), online, QStringLiteral("en"));
+    QVERIFY(waitIdle(w.get()));
+
+    QWidget *shown = nullptr;
+    w->onUpdateDialog = [&](QWidget *dialog) { shown = dialog; };
+    w->JvSpeedButton1->click();
+    std::unique_ptr<UpdateDialog> dialog(qobject_cast<UpdateDialog *>(shown));
+    QVERIFY(dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->checking(), 15000);
+    QVERIFY(!dialog->info().newer);
+    const QString text = dialog->text();
+    QCOMPARE(text.contains(QStringLiteral("No newer version of Ideaburst was found.")), upToDate);
+    QCOMPARE(text.contains(QStringLiteral("could not find out whether a newer version exists")), !upToDate);
+    QVERIFY(text.contains(QStringLiteral("You are running version ")));
+}
+
+void TestWebPages::pagesStayReadableInEveryAppearance_data()
+{
+    QTest::addColumn<QString>("appearance");
+    QTest::newRow("Carbon") << QStringLiteral("Carbon");
+    QTest::newRow("Metropolis UI Black") << QStringLiteral("Metropolis UI Black");
+    QTest::newRow("Cyan Night") << QStringLiteral("Cyan Night");
+    QTest::newRow("Iceberg Classico") << QStringLiteral("Iceberg Classico");
+    QTest::newRow("Windows") << QStringLiteral("Windows");
+}
+
+void TestWebPages::pagesStayReadableInEveryAppearance()
+{
+    QFETCH(QString, appearance);
+    auto w = makeWindow(makePaths(), false);
+    w->resize(1150, 806);
+    w->show();
+    QVERIFY(styles::apply(appearance));
+    struct Back
+    {
+        ~Back() { styles::apply(QString::fromLatin1(styles::SystemStyleName)); }
+    } back;
+    QCoreApplication::processEvents();
+
+    // A page that leaves its colours to the viewer: plain text and a list.
+    HtmlView view;
+    view.resize(300, 200);
+    view.show();
+    view.setDocumentSource(QStringLiteral("<html><body><p>Plain words</p><ul><li>one</li></ul></body></html>"));
+    QCoreApplication::processEvents();
+    const QImage shot = view.viewport()->grab().toImage();
+    QVERIFY(!shot.isNull());
+    int dark = 0, light = 0;
+    for (int y = 0; y < qMin(shot.height(), 80); ++y)
+        for (int x = 0; x < qMin(shot.width(), 200); ++x) {
+            const int l = QColor(shot.pixel(x, y)).lightness();
+            if (l < 90)
+                ++dark;
+            else if (l > 230)
+                ++light;
+        }
+    QVERIFY2(light > dark, "the page is drawn on white");
+    QVERIFY2(dark > 20, "the page's text and bullets are dark on it");
+    QCOMPARE(w->wb5->palette().color(QPalette::Base), QColor(Qt::white));
+    QVERIFY(w->wb5->palette().color(QPalette::Text).lightness() < 60);
 }
 
 QTEST_MAIN(TestWebPages)

@@ -5,6 +5,7 @@
 #include "online/page_cache.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -34,7 +35,43 @@ HtmlView::HtmlView(QWidget *parent)
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
+    applyPaperColours();
     connect(this, &QTextBrowser::anchorClicked, this, &HtmlView::openLink);
+}
+
+QPalette HtmlView::paperPalette(const QPalette &around)
+{
+    // A page is drawn like paper whatever the appearance of the program:
+    // pages set their own text colours against a white page, and what they
+    // leave open (list bullets, plain text, links) must stay readable on it.
+    QPalette p = around;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Base, Qt::white);
+        p.setColor(group, QPalette::Text, Qt::black);
+        p.setColor(group, QPalette::Link, QColor(0x00, 0x00, 0xEE));
+        p.setColor(group, QPalette::LinkVisited, QColor(0x55, 0x1A, 0x8B));
+        p.setColor(group, QPalette::Highlight, QColor(0x33, 0x99, 0xFF));
+        p.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    return p;
+}
+
+void HtmlView::applyPaperColours()
+{
+    if (m_applyingPaper)
+        return;
+    m_applyingPaper = true;
+    setPalette(paperPalette(palette()));
+    m_applyingPaper = false;
+}
+
+void HtmlView::changeEvent(QEvent *event)
+{
+    QTextBrowser::changeEvent(event);
+    // A change of appearance brings the program's colours; the page keeps
+    // its paper colours.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        applyPaperColours();
 }
 
 HtmlView::~HtmlView()

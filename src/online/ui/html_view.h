@@ -54,6 +54,10 @@ public:
     using LinkOpener = std::function<void(const QUrl &)>;
     static void setLinkOpener(LinkOpener opener);
 
+    // The colours of a page: white paper with dark text and links, whatever
+    // the colours of the program around it (`around`).
+    static QPalette paperPalette(const QPalette &around);
+
 signals:
     // The navigation has ended: ok is false when a fallback (or nothing)
     // is shown instead of the page asked for.
@@ -61,6 +65,7 @@ signals:
 
 protected:
     QVariant loadResource(int type, const QUrl &name) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     struct Fetched
@@ -72,6 +77,7 @@ private:
     void fail();
     void finishLater(bool ok);
     void openLink(const QUrl &link);
+    void applyPaperColours();
 
     std::unique_ptr<BackgroundJobs> m_jobs;
     QString m_source;
@@ -82,4 +88,5 @@ private:
     bool m_busy = false;
     bool m_loadedOk = false;
     bool m_fromWeb = false;
+    bool m_applyingPaper = false;
 };
