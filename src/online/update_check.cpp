@@ -81,6 +81,7 @@ UpdateInfo parseUpdateInfo(const QString &iniText, const QVersionNumber &version
     QVersionNumber published;
     if (version.isEmpty() || !readVersion(version, &published))
         return info;
+    info.reached = true;
     info.version = version.trimmed();
     info.newer = QVersionNumber::compare(published.normalized(), versionOfProgram.normalized()) > 0;
     const QUrl link(url.trimmed(), QUrl::StrictMode);

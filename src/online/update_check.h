@@ -10,6 +10,7 @@
 //   Notes=What is new (a "\n" in the text starts a new line)
 struct UpdateInfo
 {
+    bool reached = false; // the file was fetched and names a usable version
     bool newer = false; // the published version is newer than the program's
     QString version;    // the published version as written in the file
     QString url;        // where to get it (http or https only; else empty)
@@ -25,5 +26,6 @@ UpdateInfo parseUpdateInfo(const QString &iniText, const QVersionNumber &version
 
 // Fetches the update information file at `updateUrl` (blocking, short
 // time-outs) and reads it.  Any failure (no address, no reply, an HTTP
-// error, a garbled file) gives "no update" (newer = false).
+// error, a garbled file) gives "no update" (newer = false) with reached =
+// false, so that a failed check is not mistaken for "up to date".
 UpdateInfo checkForUpdate(const QString &updateUrl, const QVersionNumber &versionOfProgram);

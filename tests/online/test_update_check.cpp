@@ -193,7 +193,9 @@ void TestUpdateCheck::dialogShowsNoUpdate()
     QSignalSpy shown(&dialog, &UpdateDialog::resultShown);
     dialog.check(QStringLiteral("http://127.0.0.1:%1/u.inf").arg(unusedPort()));
     QVERIFY(shown.wait(15000));
-    QVERIFY(dialog.text().contains(QStringLiteral("No newer version")));
+    // Nobody answered: the dialog does not claim the program is up to date.
+    QVERIFY(!dialog.text().contains(QStringLiteral("No newer version")));
+    QVERIFY(dialog.text().contains(QStringLiteral("could not find out whether a newer version exists")));
     QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("downloadButton"))->isHidden());
 }
 

@@ -82,8 +82,14 @@ void UpdateDialog::showResult(const UpdateInfo &info)
         m_text->setText(QStringLiteral("A newer version of Ideaburst is available: %1.\n"
                                        "You are running version %2.")
                             .arg(info.version, installed));
-    } else {
+    } else if (info.reached) {
         m_text->setText(QStringLiteral("No newer version of Ideaburst was found.\n"
+                                       "You are running version %1.")
+                            .arg(installed));
+    } else {
+        // No answer, or one without a version: nothing is known either way.
+        m_text->setText(QStringLiteral("Ideaburst could not find out whether a newer version exists:"
+                                       " the update information could not be read.\n"
                                        "You are running version %1.")
                             .arg(installed));
     }
