@@ -53,8 +53,11 @@ int main(int argc, char **argv)
     QtMessageHandler previous = qInstallMessageHandler(startupMessages);
     IdeaburstApplication app(argc, argv);
     qInstallMessageHandler(previous);
+    // The application name also titles the message boxes.  No display name
+    // is set: the desktop would append it to every window title ("... —
+    // Ideaburst"), while each window sets its whole title itself (the tree
+    // window shows its word, a writing box shows none).
     QCoreApplication::setApplicationName(QStringLiteral("Ideaburst"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Ideaburst"));
     QGuiApplication::setDesktopFileName(QStringLiteral("ideaburst"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ideaburst.png")));
 
