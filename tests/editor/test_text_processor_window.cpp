@@ -23,6 +23,8 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolBar>
@@ -156,6 +158,7 @@ private slots:
     void failedSaveKeepsDocumentAndFile();
     void failedOpenKeepsDocument();
     void lockDisablesCutAndClear();
+    void indicatorsStayUnderCommandHints();
     void caretFiguresAtStart();
     void caretFiguresCountDisplayLines();
     void saveStateFollowsNameAndChanges();
@@ -451,6 +454,33 @@ void TestTextProcessorWindow::lockDisablesCutAndClear()
     QVERIFY(!w->GetLocked());
     w.editor()->setSelection(0, 5);
     QVERIFY(cut->isEnabled());
+}
+
+void TestTextProcessorWindow::indicatorsStayUnderCommandHints()
+{
+    auto env = makeEnv();
+    Window w(env->paths, false);
+    w.type(QStringLiteral("abc"));
+    QToolButton *lock = w.button("bbLocked");
+    QVERIFY(w.button("bbModified")->isVisible());
+    // The mouse over a command (or over the lock button itself) shows its hint
+    // as a status tip; the indicators stay, and the lock button can be clicked.
+    for (const QString &tip : {w.action("acBold")->statusTip(), lock->statusTip()}) {
+        QVERIFY(!tip.isEmpty());
+        QStatusTipEvent hover(tip);
+        QApplication::sendEvent(lock, &hover);
+        for (const char *name : {"bbCursorLine", "bbCursorColumn", "bbLocked", "bbModified"})
+            QVERIFY2(w.button(name)->isVisible(), name);
+    }
+    QTest::mouseClick(lock, Qt::LeftButton);
+    QVERIFY(w->GetLocked());
+    // the indicators sit left of zoom and backup
+    auto *sb = w->findChild<QStatusBar *>(QStringLiteral("dxbStatusBar"));
+    QVERIFY(sb);
+    QVERIFY(w.button("bbCursorLine")->x() < w.button("bbCursorColumn")->x());
+    QVERIFY(w.button("bbCursorColumn")->x() < lock->x());
+    QVERIFY(lock->x() < w.button("bbModified")->x());
+    QVERIFY(w.button("bbCursorLine")->x() < sb->width() / 4);
 }
 
 void TestTextProcessorWindow::caretFiguresAtStart()

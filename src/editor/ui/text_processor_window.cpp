@@ -402,12 +402,18 @@ void TTextProcessorForm::createStatusBar()
     bbCursorLine->setFont(figures);
     bbCursorColumn->setFont(figures);
 
-    sb->addWidget(bbCursorLine);
-    sb->addWidget(bbCursorColumn);
-    sb->addWidget(separatorLine(sb));
-    sb->addWidget(bbLocked);
-    sb->addWidget(separatorLine(sb));
-    sb->addWidget(bbModified);
+    // All indicators are permanent: the hint of a command under the mouse
+    // (a status tip) would otherwise hide them, the lock button included,
+    // for as long as the mouse stays over a bar or menu item.
+    sb->addPermanentWidget(bbCursorLine);
+    sb->addPermanentWidget(bbCursorColumn);
+    sb->addPermanentWidget(separatorLine(sb));
+    sb->addPermanentWidget(bbLocked);
+    sb->addPermanentWidget(separatorLine(sb));
+    sb->addPermanentWidget(bbModified);
+    auto *gap = new QWidget(sb); // pushes zoom and backup to the right
+    gap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    sb->addPermanentWidget(gap, 1);
 
     FStatusZoom = new QToolButton(sb);
     FStatusZoom->setDefaultAction(bsZoom);
