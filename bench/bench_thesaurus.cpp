@@ -3,7 +3,10 @@
 //  (b) TSpellCheck::GetSynonyms per second on the same list, cold and warm
 //      cache,
 //  (c) the engine part of GO at Alpha 3 for "chromatic cut good": lookups,
-//      time, peak resident memory.
+//      time, peak resident memory;
+//  (d) resident memory with the installed thesauri of several languages
+//      loaded.
+// "--passes N" sets the number of interleaved passes (1 for callgrind).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -62,16 +65,19 @@ QStringList wordList(TSpellCheck &sc)
     return out;
 }
 
-qint64 peakRssKb()
+qint64 statusKb(const char *field)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
+    const QByteArray key = QByteArray(field) + ':';
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
     return -1;
 }
+
+qint64 peakRssKb() { return statusKb("VmHWM"); }
 
 double perSecond(qint64 count, qint64 nsecs) { return nsecs > 0 ? count * 1e9 / double(nsecs) : 0; }
 
@@ -84,7 +90,11 @@ int main(int argc, char **argv)
         std::printf("bench_thesaurus: %s is not installed; nothing measured\n", qPrintable(kIdx));
         return 0;
     }
-    constexpr int kPasses = 9;
+    int kPasses = 9;
+    const QStringList args = app.arguments();
+    const qsizetype passesAt = args.indexOf(QStringLiteral("--passes"));
+    if (passesAt > 0 && passesAt + 1 < args.size())
+        kPasses = std::max(1, args.at(passesAt + 1).toInt());
 
     // Loading: the structural check plus MyThes reading the index.
     WordSourceOptions o;
@@ -169,5 +179,13 @@ int main(int argc, char **argv)
                     label, out.columns, words2, out.lookups, ns / 1e6);
     }
     std::printf("peak RSS (VmHWM): %.1f MB\n", peakRssKb() / 1024.0);
+
+    // (d) several languages at once (each data file is held in memory).
+    QStringList languages;
+    for (const QString &locale : {"en_US", "de_DE", "es_ES", "es_AR", "es_MX", "it_IT", "fr_FR"})
+        if (sc.wordSource().hasThesaurus(locale))
+            languages << locale;
+    std::printf("(d) thesauri loaded for %s: RSS (VmRSS) %.1f MB, peak %.1f MB\n",
+                qPrintable(languages.join(QLatin1Char(' '))), statusKb("VmRSS") / 1024.0, peakRssKb() / 1024.0);
     return 0;
 }

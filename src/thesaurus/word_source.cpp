@@ -9,7 +9,8 @@
 #include <QStringEncoder>
 #include <algorithm>
 
-#include <cstdio>
+#include <climits>
+#include <cstring>
 #include <mythes.hxx>
 #include <hunspell/hunspell.hxx>
 
@@ -185,10 +186,13 @@ bool encodeText(Codec kind, const QByteArray &codec, const QString &text, QByteA
     return decodeText(kind, codec, out->constData(), out->size()) == text;
 }
 
+// The blanks atoi skips.
+inline bool isCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 // atoi as the reader applies it: blanks, a sign, digits; clamped.
 qint64 leadingNumber(const char *p, const char *end, bool *ok)
 {
-    while (p < end && (*p == ' ' || *p == '\t'))
+    while (p < end && isCSpace(*p))
         ++p;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) {
@@ -228,27 +232,41 @@ bool fail(QString *error, const QString &text)
 
 ThesaurusFile::~ThesaurusFile() = default;
 
+namespace {
+
+// Reads a whole file; false with the reason when it cannot be opened or is
+// larger than `limit`.
+bool readWhole(const QString &path, qint64 limit, QByteArray *out, QString *error)
+{
+    const QString name = QFileInfo(path).fileName();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("%1 cannot be opened").arg(name));
+    if (f.size() > limit)
+        return fail(error, QStringLiteral("%1 is too large").arg(name));
+    *out = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return fail(error, QStringLiteral("%1 cannot be read").arg(name));
+    return true;
+}
+
+// The data file is held in memory while the thesaurus is in use.
+constexpr qint64 kMaxDataFile = 512ll * 1024 * 1024;
+
+} // namespace
+
 bool ThesaurusFile::check(const QString &idxPath, const QString &datPath, QString *error)
 {
-    const QString idxName = QFileInfo(idxPath).fileName();
-    QFile idx(idxPath);
-    if (!idx.open(QIODevice::ReadOnly))
-        return fail(error, QStringLiteral("%1 cannot be opened").arg(idxName));
-    if (idx.size() > kMaxIndexFile)
-        return fail(error, QStringLiteral("%1 is too large").arg(idxName));
-    const QByteArray index = idx.readAll();
+    QByteArray index, data;
+    if (!readWhole(idxPath, kMaxIndexFile, &index, error) || !readWhole(datPath, kMaxDataFile, &data, error))
+        return false;
+    return checkContents(index, QFileInfo(idxPath).fileName(), data, QFileInfo(datPath).fileName(), error);
+}
 
-    QFile dat(datPath);
-    if (!dat.open(QIODevice::ReadOnly))
-        return fail(error, QStringLiteral("%1 cannot be opened").arg(QFileInfo(datPath).fileName()));
+bool ThesaurusFile::checkContents(const QByteArray &index, const QString &idxName, const QByteArray &dat,
+                                  const QString &datName, QString *error)
+{
     const qint64 datSize = dat.size();
-    const QString datName = QFileInfo(datPath).fileName();
-    const uchar *data = datSize > 0 ? dat.map(0, datSize) : nullptr;
-    QByteArray datCopy;
-    if (datSize > 0 && !data) {
-        datCopy = dat.readAll();
-        data = reinterpret_cast<const uchar *>(datCopy.constData());
-    }
 
     // Index: encoding, count, then "word|offset" lines up to the first
     // empty line, as the reader takes them.
@@ -306,7 +324,7 @@ bool ThesaurusFile::check(const QString &idxPath, const QString &datPath, QStrin
     // Data: every entry the index points to is a "word|count" line followed
     // by that many whole lines.  The sum of the counts cannot exceed the
     // number of lines, which also bounds the work done here.
-    const char *begin = reinterpret_cast<const char *>(data);
+    const char *begin = dat.constData();
     const char *end = begin + datSize;
     qint64 totalLines = 0;
     for (const char *p = begin; p < end;) {
@@ -350,27 +368,168 @@ bool ThesaurusFile::check(const QString &idxPath, const QString &datPath, QStrin
     return true;
 }
 
+namespace {
+
+// One line as MyThes's readLine takes it: fgets(buf, nc) from *pos (at most
+// nc - 1 bytes, up to and with a line feed), then the C string in buf (cut
+// at a NUL byte) with its line end removed by mychomp.  False at the end
+// of the data, where fgets finds nothing.
+struct LineView
+{
+    const char *text = nullptr;
+    qsizetype size = 0;
+};
+
+bool readLine(const char *end, const char **pos, qsizetype nc, LineView *line)
+{
+    const char *p = *pos;
+    if (p >= end || nc <= 1)
+        return false;
+    const qsizetype room = std::min<qsizetype>(nc - 1, end - p);
+    const char *nl = static_cast<const char *>(memchr(p, '\n', size_t(room)));
+    const char *stop = nl ? nl + 1 : p + room;
+    *pos = stop;
+    const char *nul = static_cast<const char *>(memchr(p, '\0', size_t(stop - p)));
+    const qsizetype k = (nul ? nul : stop) - p;
+    qsizetype n = k;
+    if (k > 0 && (p[k - 1] == '\r' || p[k - 1] == '\n'))
+        n = k - 1;
+    if (k > 1 && p[k - 2] == '\r')
+        n = k - 2;
+    line->text = p;
+    line->size = n;
+    return true;
+}
+
+// atoi as glibc computes it (strtol clamped to long, then cut to int).
+int cAtoi(const char *p, const char *end)
+{
+    while (p < end && isCSpace(*p))
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    constexpr unsigned long long limit = (unsigned long long)LONG_MAX + 1;
+    unsigned long long v = 0;
+    bool over = false;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+        const unsigned d = unsigned(*p - '0');
+        if (over || v > (limit - d) / 10)
+            over = true;
+        else
+            v = v * 10 + d;
+    }
+    long r;
+    if (negative)
+        r = (over || v >= limit) ? LONG_MIN : -long(v);
+    else
+        r = (over || v > (unsigned long long)LONG_MAX) ? LONG_MAX : long(v);
+    return int(r);
+}
+
+inline const char *findBar(const char *p, const char *end)
+{
+    return static_cast<const char *>(memchr(p, '|', size_t(end - p)));
+}
+
+} // namespace
+
 std::unique_ptr<ThesaurusFile> ThesaurusFile::open(const QString &idxPath, const QString &datPath,
                                                    QString *error)
 {
-    if (!check(idxPath, datPath, error))
-        return nullptr;
     std::unique_ptr<ThesaurusFile> f(new ThesaurusFile);
+    if (!readWhole(idxPath, kMaxIndexFile, &f->m_index, error)
+        || !readWhole(datPath, kMaxDataFile, &f->m_data, error)
+        || !checkContents(f->m_index, QFileInfo(idxPath).fileName(), f->m_data, QFileInfo(datPath).fileName(),
+                          error))
+        return nullptr;
     f->m_idxPath = idxPath;
-    f->m_thes = std::make_unique<MyThes>(QFile::encodeName(idxPath).constData(),
-                                         QFile::encodeName(datPath).constData());
-    const char *enc = f->m_thes->get_th_encoding();
-    if (!enc) {
+    if (!f->buildIndex()) {
         fail(error, QStringLiteral("%1 cannot be read").arg(QFileInfo(idxPath).fileName()));
         return nullptr;
     }
-    f->m_encodingName = QString::fromLatin1(enc).trimmed();
-    f->m_codecName = normalisedCodecName(QByteArray(enc));
     f->m_codecKind = int(codecOf(f->m_codecName));
     return f;
 }
 
-bool ThesaurusFile::lookupExact(const QString &word, QList<QStringList> *meanings)
+// The index as MyThes takes it: the encoding line, the entry count, then
+// "word|offset" lines up to the first empty one, at most `count` of them;
+// lines without a bar are passed over.
+bool ThesaurusFile::buildIndex()
+{
+    const char *end = m_index.constData() + m_index.size();
+    const char *pos = m_index.constData();
+    LineView line;
+    QByteArray encoding;
+    if (readLine(end, &pos, MAX_WD_LEN, &line))
+        encoding = QByteArray(line.text, line.size);
+    // A failed read leaves the previous line in the reader's buffer.
+    LineView countLine{encoding.constData(), encoding.size()};
+    if (readLine(end, &pos, MAX_WD_LEN, &line))
+        countLine = line;
+    const int count = cAtoi(countLine.text, countLine.text + countLine.size);
+    if (count <= 0)
+        return false;
+    m_encodingName = QString::fromLatin1(encoding).trimmed();
+    m_codecName = normalisedCodecName(encoding);
+
+    m_entries.clear();
+    m_entries.reserve(size_t(std::min<qint64>(count, m_index.size() / 2 + 1)));
+    while (qint64(m_entries.size()) < count && readLine(end, &pos, MAX_WD_LEN, &line) && line.size > 0) {
+        const char *e = line.text + line.size;
+        const char *bar = findBar(line.text, e);
+        if (!bar)
+            continue;
+        Entry entry;
+        entry.word = quint32(line.text - m_index.constData());
+        entry.length = quint32(bar - line.text);
+        entry.offset = quint32(cAtoi(bar + 1, e));
+        m_entries.push_back(entry);
+    }
+    m_entries.shrink_to_fit();
+    return true;
+}
+
+// MyThes's binary search (strcmp order), step for step, so that even an
+// index with repeated headwords gives the entry MyThes gives.
+qsizetype ThesaurusFile::find(const QByteArray &word) const
+{
+    const qsizetype nw = qsizetype(m_entries.size());
+    if (nw <= 0)
+        return -1;
+    const char *w = word.constData();
+    const size_t wn = size_t(word.size());
+    auto compare = [&](qsizetype i) {
+        const Entry &e = m_entries[size_t(i)];
+        const int r = memcmp(w, m_index.constData() + e.word, std::min<size_t>(wn, e.length));
+        if (r != 0)
+            return r;
+        return wn < e.length ? -1 : (wn > e.length ? 1 : 0);
+    };
+    qsizetype lp = 0, up = nw - 1;
+    if (compare(lp) < 0 || compare(up) > 0)
+        return -1;
+    for (;;) {
+        const qsizetype mp = (lp + up) >> 1;
+        const int j = compare(mp);
+        if (j > 0)
+            lp = mp + 1;
+        else if (j < 0)
+            up = mp - 1;
+        else
+            return mp;
+        if (lp > up)
+            return -1;
+    }
+}
+
+// The entry as MyThes's Lookup reads it: the "word|count" line, then `count`
+// meaning lines "part of speech|term|term...".  The terms are taken as the
+// reader hands them over: an empty field makes it repeat the rest of the
+// line in every later slot, so the fields are then taken from that rest.
+bool ThesaurusFile::readEntry(const QString &word, QList<QStringList> *meanings, QStringList *flat) const
 {
     if (meanings)
         meanings->clear();
@@ -379,50 +538,96 @@ bool ThesaurusFile::lookupExact(const QString &word, QList<QStringList> *meaning
     QByteArray bytes;
     if (!encodeText(Codec(m_codecKind), m_codecName, word, &bytes) || bytes.isEmpty() || bytes.contains('\0'))
         return false;
-    mentry *pme = nullptr;
-    const int n = m_thes->Lookup(bytes.constData(), int(bytes.size()), &pme);
-    if (n <= 0 || !pme)
+    const qsizetype at = find(bytes);
+    if (at < 0)
         return false;
-    if (meanings) {
+    const quint32 offset = m_entries[size_t(at)].offset;
+    if (qint64(offset) >= m_data.size())
+        return false;
+    const char *end = m_data.constData() + m_data.size();
+    const char *pos = m_data.constData() + offset;
+    LineView line;
+    if (!readLine(end, &pos, MAX_LN_LEN - 1, &line))
+        return false;
+    const char *bar = findBar(line.text, line.text + line.size);
+    if (!bar)
+        return false;
+    const int n = cAtoi(bar + 1, line.text + line.size);
+    if (n <= 0 || size_t(n) > size_t(INT_MAX) / sizeof(mentry))
+        return false;
+
+    const Codec kind = Codec(m_codecKind);
+    if (meanings)
         meanings->reserve(n);
-        for (int m = 0; m < n; ++m) {
-            const mentry &me = pme[m];
-            QStringList synonyms;
-            synonyms.reserve(me.count);
-            for (int j = 0; j < me.count; ++j) {
-                const char *s = me.psyns ? me.psyns[j] : nullptr;
-                if (!s)
-                    continue;
-                const qsizetype len = qsizetype(strlen(s));
-                if (memchr(s, '|', size_t(len))) {
-                    // An empty field makes the reader repeat the rest of the
-                    // line in every later slot: take the fields from it.
-                    const QString rest = decodeText(Codec(m_codecKind), m_codecName, s, len);
-                    synonyms.append(thesaurus_terms::synonymsOfMeaning(rest.split(QLatin1Char('|'))));
-                    break;
-                }
-                // The markers are ASCII: test and cut before decoding.
-                if (thesaurus_terms::hasAntonymMark(s, len))
-                    continue;
-                const qsizetype kept = thesaurus_terms::keptLength(s, len);
-                if (kept > 0)
-                    synonyms.append(decodeText(Codec(m_codecKind), m_codecName, s, kept));
+    for (int m = 0; m < n; ++m) {
+        // The check on opening makes sure every line is there.
+        if (!readLine(end, &pos, MAX_LN_LEN - 1, &line))
+            break;
+        QStringList one;
+        QStringList *out = meanings ? &one : flat;
+        const char *e = line.text + line.size;
+        const char *posBar = findBar(line.text, e);
+        const char *d = posBar ? posBar + 1 : line.text;
+        for (;;) {
+            const char *b = findBar(d, e);
+            if (b == d) {
+                const QString rest = decodeText(kind, m_codecName, d, e - d);
+                out->append(thesaurus_terms::synonymsOfMeaning(rest.split(QLatin1Char('|'))));
+                break;
             }
-            meanings->append(synonyms);
+            const char *fieldEnd = b ? b : e;
+            const qsizetype len = fieldEnd - d;
+            // The markers are ASCII: test and cut before decoding.
+            if (!thesaurus_terms::hasAntonymMark(d, len)) {
+                const qsizetype kept = thesaurus_terms::keptLength(d, len);
+                if (kept > 0)
+                    out->append(decodeText(kind, m_codecName, d, kept));
+            }
+            if (!b)
+                break;
+            d = b + 1;
         }
+        if (meanings)
+            meanings->append(std::move(one));
     }
-    m_thes->CleanUpAfterLookup(&pme, n);
     return true;
+}
+
+bool ThesaurusFile::lookupExact(const QString &word, QList<QStringList> *meanings)
+{
+    if (meanings)
+        return readEntry(word, meanings, nullptr);
+    QStringList ignored;
+    return readEntry(word, nullptr, &ignored);
+}
+
+QString ThesaurusFile::lowerCase(const QString &word, const QString &locale)
+{
+    if (!m_localeSet || m_localeName != locale) {
+        m_locale = QLocale(locale);
+        m_localeName = locale;
+        m_localeSet = true;
+    }
+    return m_locale.toLower(word);
 }
 
 bool ThesaurusFile::lookup(const QString &word, const QString &locale, QList<QStringList> *meanings)
 {
     if (lookupExact(word, meanings))
         return true;
-    const QString lower = QLocale(locale).toLower(word);
-    if (lower != word)
-        return lookupExact(lower, meanings);
-    return false;
+    const QString lower = lowerCase(word, locale);
+    return lower != word && lookupExact(lower, meanings);
+}
+
+bool ThesaurusFile::lookupAll(const QString &word, const QString &locale, QStringList *synonyms)
+{
+    QStringList ignored;
+    QStringList *out = synonyms ? synonyms : &ignored;
+    out->clear();
+    if (readEntry(word, nullptr, out))
+        return true;
+    const QString lower = lowerCase(word, locale);
+    return lower != word && readEntry(lower, nullptr, out);
 }
 
 // ---------------------------------------------------------------------------
@@ -521,7 +726,11 @@ WordSource::LoadedThesaurus *WordSource::loadedThesaurus(const QString &locale)
     LoadedThesaurus *result = nullptr;
     QStringList errors;
     for (const WordDataFile *f : candidatesFor(m_thesauri, locale)) {
-        if (auto done = m_loaded.value(f->path)) {
+        // Locales whose files are links to one pair share it.
+        QString key = QFileInfo(f->path).canonicalFilePath();
+        if (key.isEmpty())
+            key = f->path;
+        if (auto done = m_loaded.value(key)) {
             result = done.get();
             break;
         }
@@ -533,7 +742,7 @@ WordSource::LoadedThesaurus *WordSource::loadedThesaurus(const QString &locale)
         }
         auto loaded = std::make_shared<LoadedThesaurus>();
         loaded->file = std::move(file);
-        m_loaded.insert(f->path, loaded);
+        m_loaded.insert(key, loaded);
         result = loaded.get();
         break;
     }
@@ -564,11 +773,8 @@ bool WordSource::synonyms(const QString &locale, const QString &word, QStringLis
         out = hit->synonyms;
         return hit->found;
     }
-    QList<QStringList> meanings;
     Cached c;
-    c.found = t->file->lookup(word, locale, &meanings);
-    for (const QStringList &m : std::as_const(meanings))
-        c.synonyms.append(m);
+    c.found = t->file->lookupAll(word, locale, &c.synonyms);
     // Keep memory bounded over a long session.
     if (t->cache.size() > 200000)
         t->cache.clear();

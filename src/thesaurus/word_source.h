@@ -2,12 +2,12 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <vector>
 
-class MyThes;
 class Hunspell;
 
 // Reading MyThes thesaurus entries: which terms of a meaning line count as
@@ -30,9 +30,12 @@ QString localeOfDictionaryFile(const QString &fileName);
 
 } // namespace thesaurus_terms
 
-// One installed thesaurus (an .idx/.dat pair) read through MyThes.  The pair
-// is checked before MyThes sees it, so a damaged file is refused with a
-// reason instead of misleading or exhausting the reader.
+// One installed thesaurus (an .idx/.dat pair).  The pair is checked first,
+// so a damaged file is refused with a reason instead of misleading or
+// exhausting the reader.  Both files are then held in memory and read line
+// by line exactly as MyThes reads them (its binary search over the index,
+// its fgets line pieces, NUL and line-end handling, its field splitting),
+// without MyThes's seek, file read and allocations per lookup.
 class ThesaurusFile
 {
 public:
@@ -51,20 +54,39 @@ public:
     bool lookupExact(const QString &word, QList<QStringList> *meanings);
     // The word as given, else its lower-case form; empty text finds nothing.
     bool lookup(const QString &word, const QString &locale, QList<QStringList> *meanings);
+    // The same with the synonyms of all meanings appended to one list.
+    bool lookupAll(const QString &word, const QString &locale, QStringList *synonyms);
 
     QString encodingName() const { return m_encodingName; }
     QString idxPath() const { return m_idxPath; }
-
-    // MyThes behind it (for measurements).
-    MyThes &raw() { return *m_thes; }
+    // Headwords in the index.
+    qsizetype entryCount() const { return qsizetype(m_entries.size()); }
 
 private:
     ThesaurusFile() = default;
-    std::unique_ptr<MyThes> m_thes;
+    struct Entry
+    {
+        quint32 word;   // start of the headword in m_index
+        quint32 length; // its length in bytes
+        quint32 offset; // where its entry starts in m_data
+    };
+    static bool checkContents(const QByteArray &index, const QString &idxName, const QByteArray &data,
+                              const QString &datName, QString *error);
+    bool buildIndex();
+    qsizetype find(const QByteArray &word) const;
+    bool readEntry(const QString &word, QList<QStringList> *meanings, QStringList *flat) const;
+    QString lowerCase(const QString &word, const QString &locale);
+
+    QByteArray m_index;
+    QByteArray m_data;
+    std::vector<Entry> m_entries;
     QString m_encodingName;
     QByteArray m_codecName;
     int m_codecKind = 0;
     QString m_idxPath;
+    QString m_localeName; // the locale m_locale was made for
+    QLocale m_locale;
+    bool m_localeSet = false;
 };
 
 // One candidate data file found in the data folders.
@@ -132,7 +154,7 @@ private:
     // locale -> the loaded thesaurus (nullptr once it failed).
     QHash<QString, LoadedThesaurus *> m_byLocale;
     QHash<QString, QString> m_loadErrors;
-    // idx path -> loaded thesaurus (several locales may share one).
+    // canonical idx path -> loaded thesaurus (several locales may share one).
     QHash<QString, std::shared_ptr<LoadedThesaurus>> m_loaded;
     QHash<QString, std::shared_ptr<LoadedDictionary>> m_dictionariesByLocale;
 };

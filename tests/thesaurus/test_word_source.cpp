@@ -1,7 +1,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QtTest>
+#include <mythes.hxx>
 
 #include "support/test_env.h"
 #include "thesaurus/language_table.h"
@@ -60,6 +62,79 @@ QString writeThesaurus(const QString &folder, const QString &base, const QByteAr
     return folder + '/' + base + ".idx";
 }
 
+// What MyThes itself makes of an entry, put through the same term rules:
+// the reference the word source's own reader has to match.
+bool lookupThroughMyThes(MyThes &th, const QByteArray &word, bool utf8, QList<QStringList> *meanings)
+{
+    meanings->clear();
+    mentry *pme = nullptr;
+    const int n = th.Lookup(word.constData(), int(word.size()), &pme);
+    if (n <= 0 || !pme)
+        return false;
+    for (int m = 0; m < n; ++m) {
+        QStringList synonyms;
+        for (int j = 0; j < pme[m].count; ++j) {
+            const char *s = pme[m].psyns[j];
+            const QString term = utf8 ? QString::fromUtf8(s) : QString::fromLatin1(s);
+            if (term.contains(QLatin1Char('|'))) {
+                synonyms += thesaurus_terms::synonymsOfMeaning(term.split(QLatin1Char('|')));
+                break;
+            }
+            if (thesaurus_terms::isAntonym(term))
+                continue;
+            const QString kept = thesaurus_terms::stripAnnotations(term);
+            if (!kept.isEmpty())
+                synonyms << kept;
+        }
+        meanings->append(synonyms);
+    }
+    th.CleanUpAfterLookup(&pme, n);
+    return true;
+}
+
+// Headwords of an index as stored (the bytes before the bar).
+QList<QByteArray> headwords(const QByteArray &idx)
+{
+    QList<QByteArray> out;
+    const QList<QByteArray> lines = idx.split('\n');
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const qsizetype bar = lines.at(i).indexOf('|');
+        if (bar >= 0)
+            out << lines.at(i).left(bar);
+    }
+    return out;
+}
+
+// Compares the word source's reader with MyThes over the given words; the
+// number of words found.
+int compareWithMyThes(const QString &idxPath, const QString &datPath, const QList<QByteArray> &words)
+{
+    QString error;
+    auto file = ThesaurusFile::open(idxPath, datPath, &error);
+    if (!file) {
+        qWarning("cannot open %s: %s", qPrintable(idxPath), qPrintable(error));
+        return -1;
+    }
+    const bool utf8 = file->encodingName().compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+    MyThes th(QFile::encodeName(idxPath).constData(), QFile::encodeName(datPath).constData());
+    int found = 0;
+    QList<QStringList> ours, theirs;
+    for (const QByteArray &w : words) {
+        const QString text = utf8 ? QString::fromUtf8(w) : QString::fromLatin1(w);
+        if (text.isEmpty() || (utf8 ? text.toUtf8() : text.toLatin1()) != w)
+            continue; // not a word one can type
+        const bool a = file->lookupExact(text, &ours);
+        const bool b = lookupThroughMyThes(th, w, utf8, &theirs);
+        if (a != b || ours != theirs) {
+            qWarning("%s: \"%s\" differs: found %d/%d, %lld/%lld meanings", qPrintable(idxPath), w.constData(),
+                     int(a), int(b), qint64(ours.size()), qint64(theirs.size()));
+            return -1;
+        }
+        found += a ? 1 : 0;
+    }
+    return found;
+}
+
 } // namespace
 
 class TestWordSource : public QObject
@@ -84,6 +159,9 @@ private slots:
     void damagedDictionary();
     void byteOrderMark();
     void realEnglishThesaurus();
+    void sameAsMyThes_data();
+    void sameAsMyThes();
+    void installedThesauriSameAsMyThes();
     void realEnglishSpelling();
 };
 
@@ -383,6 +461,85 @@ void TestWordSource::realEnglishThesaurus()
         QVERIFY2(!w.endsWith(')'), qPrintable(w));
     QVERIFY(sc.GetSynonyms("Good", out)); // lower-case retry
     QVERIFY(out.contains("bang-up"));
+}
+
+void TestWordSource::sameAsMyThes_data()
+{
+    // Index lines "word|@N" point at line N (from 0) of the data.
+    QTest::addColumn<QByteArray>("dat");
+    QTest::addColumn<QByteArray>("idx");
+    QTest::newRow("crlf") << QByteArray("UTF-8\r\napple|2\r\n(noun)|fruit|pome (generic term)\r\n(noun)|tree\r\n")
+                          << QByteArray("UTF-8\r\n1\r\napple|@1\r\n");
+    QTest::newRow("empty fields")
+        << QByteArray("UTF-8\napple|3\n(noun)||fruit||x|\n(noun)|a||b (antonym)|c (x)\n|lead|\n"
+                      "pear|2\n(noun)|\n(noun)|tail|\n")
+        << QByteArray("UTF-8\n2\napple|@1\npear|@5\n");
+    QTest::newRow("no part of speech") << QByteArray("UTF-8\napple|1\njust words\n")
+                                       << QByteArray("UTF-8\n1\napple|@1\n");
+    QTest::newRow("nul bytes")
+        << QByteArray("UTF-8\napple|1\n(noun)|fr~uit|pome\npe~ar|1\n(noun)|x\n").replace('~', '\0')
+        << QByteArray("UTF-8\n2\napple|@1\npear|@3\n");
+    QTest::newRow("counts")
+        << QByteArray("UTF-8\nfig| 2\n(noun)|a\n(noun)|b\nkiwi|0\nlime|-2\nplum|\v1\n(noun)|x\nsloe\n(noun)|y\n")
+        << QByteArray("UTF-8\n5\nfig|@1\nkiwi|@4\nlime|@5\nplum|@6\nsloe|@8\n");
+    QTest::newRow("repeated headword")
+        << QByteArray("UTF-8\nfig|1\n(noun)|one\nfig|1\n(noun)|two\nfig|1\n(noun)|three\n")
+        << QByteArray("UTF-8\n3\nfig|@1\nfig|@3\nfig|@5\n");
+    QTest::newRow("index quirks")
+        << QByteArray("UTF-8\napple|1\n(noun)|a\nfig|1\n(noun)|b\npear|1\n(noun)|c\nplum|1\n(noun)|d\n")
+        << QByteArray("UTF-8\n2\napple|@1\nno bar here\nfig|@3\npear|@5\n\nplum|@7\n");
+    QTest::newRow("line ends at the end of the file")
+        << QByteArray("UTF-8\napple|1\n(noun)|ab\rc") << QByteArray("UTF-8\n1\napple|@1\n");
+    QTest::newRow("carriage returns inside")
+        << QByteArray("UTF-8\napple|1\n(noun)|a\rb|c\r\r\n") << QByteArray("UTF-8\n1\napple|@1\n");
+}
+
+void TestWordSource::sameAsMyThes()
+{
+    QFETCH(QByteArray, dat);
+    QFETCH(QByteArray, idx);
+    QList<qsizetype> lineStarts{0};
+    for (qsizetype i = 0; i < dat.size(); ++i)
+        if (dat.at(i) == '\n')
+            lineStarts << i + 1;
+    static const QRegularExpression at(QStringLiteral("@(\\d+)"));
+    QString index = QString::fromLatin1(idx);
+    for (auto m = at.match(index); m.hasMatch(); m = at.match(index))
+        index.replace(m.capturedStart(), m.capturedLength(),
+                      QString::number(lineStarts.value(m.captured(1).toInt())));
+    const QString dir = testenv::makeTempDir();
+    writeFile(dir + "/th_en_US_v2.dat", dat);
+    writeFile(dir + "/th_en_US_v2.idx", index.toLatin1());
+    QList<QByteArray> words = headwords(index.toLatin1());
+    words << "pear" << "apples" << "appl" << "zzz" << "a";
+    const int found = compareWithMyThes(dir + "/th_en_US_v2.idx", dir + "/th_en_US_v2.dat", words);
+    QVERIFY(found > 0);
+}
+
+void TestWordSource::installedThesauriSameAsMyThes()
+{
+    const QDir dir(WordSourceOptions::systemThesaurusFolder());
+    const QStringList names = dir.entryList({"th_*_v2.idx"}, QDir::Files, QDir::Name);
+    int compared = 0;
+    for (const QString &name : names) {
+        const QString idxPath = QFileInfo(dir.filePath(name)).canonicalFilePath();
+        const QString datPath = idxPath.left(idxPath.size() - 4) + ".dat";
+        if (!QFileInfo::exists(datPath) || idxPath.isEmpty())
+            continue;
+        QFile f(idxPath);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QList<QByteArray> words = headwords(f.readAll());
+        // Every headword, and every third one in capitals (mostly not found).
+        for (qsizetype i = 0, n = words.size(); i < n; i += 3)
+            words << words.at(i).toUpper();
+        const int found = compareWithMyThes(idxPath, datPath, words);
+        QVERIFY2(found > 1000, qPrintable(idxPath));
+        ++compared;
+        if (compared == 2)
+            break;
+    }
+    if (compared == 0)
+        QSKIP("no thesaurus is installed");
 }
 
 void TestWordSource::realEnglishSpelling()
