@@ -63,6 +63,12 @@ int main(int argc, char **argv)
 
     const ProgramPaths paths = ProgramPaths::fromApplication();
     TForm1 window(paths);
+    // The main window is the last window: once its close is accepted the
+    // program ends, whatever other windows are still open.  exit() rather
+    // than quit(): quit() first asks every window to close, and the closing
+    // dialog, shown without a cancel button, declines.
+    QObject::connect(
+        &window, &TForm1::formClosed, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     window.show();
 
     // Ctrl+C or a termination request closes the window the normal way, so

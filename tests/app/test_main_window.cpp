@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStyle>
@@ -334,12 +335,15 @@ void TestMainWindow::closeWaitsForGo()
     w.show();
     w.goRunning = true;
     w.CancelTag = false;
+    QSignalSpy closed(&w, &TForm1::formClosed);
     QVERIFY(!w.close());
     QVERIFY(w.isVisible());
     QVERIFY(w.CancelTag);
+    QCOMPARE(closed.count(), 0); // the program goes on
     QVERIFY(!QFile::exists(env->paths.mainSettingsFile()));
     w.goRunning = false; // GO has seen the cancel request and ended
     QTRY_VERIFY(!w.isVisible());
+    QCOMPARE(closed.count(), 1); // now it ends
     QVERIFY(QFile::exists(env->paths.mainSettingsFile()));
 }
 

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -68,6 +69,7 @@ private slots:
     void noUsableLimitOpensNothing();
     void cancelOpensNothing();
     void threeBoxesThenTheMessage();
+    void openBoxesDoNotKeepTheProgramRunning();
 
 private:
     std::unique_ptr<TForm1> makeMainWindow();
@@ -407,6 +409,25 @@ void TestWritingBoxes::threeBoxesThenTheMessage()
     QCOMPARE(opened, 4);
     QCOMPARE(w->BoxPopoOvers, 3);
     QCOMPARE(capture.messages.size(), 1);
+}
+
+void TestWritingBoxes::openBoxesDoNotKeepTheProgramRunning()
+{
+    auto w = makeMainWindow();
+    w->show();
+    answerDialog(QStringLiteral("10"), QString());
+    w->btn10Click();
+    answerDialog(QString(), QStringLiteral("5"));
+    w->btn10Click();
+    const QList<TForm4 *> boxes = visibleBoxes(w.get());
+    QCOMPARE(boxes.size(), 2);
+    // An open box does not count as a window the program waits for ...
+    for (TForm4 *box : boxes)
+        QVERIFY(!box->testAttribute(Qt::WA_QuitOnClose));
+    // ... and closing the main window ends the program with the boxes open.
+    QSignalSpy closed(w.get(), &TForm1::formClosed);
+    QVERIFY(w->close());
+    QCOMPARE(closed.count(), 1);
 }
 
 QTEST_MAIN(TestWritingBoxes)

@@ -838,6 +838,7 @@ void TForm1::closeEvent(QCloseEvent *event)
         m_closeAccepted = true;
         storePlacement();
         event->accept();
+        emit formClosed();
     } else {
         event->ignore();
     }

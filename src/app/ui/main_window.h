@@ -270,6 +270,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+signals:
+    // The closing steps have run and the close was accepted: the program
+    // ends now, with every window it owns (writing boxes, tree windows).
+    void formClosed();
+
 private:
     void buildTopStrip();
     void buildInputRow();

@@ -82,6 +82,8 @@ TForm4::TForm4(QWidget *owner) : QWidget(owner, Qt::Tool)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QString());
+    // A box goes with the main window; it never keeps the program running.
+    setAttribute(Qt::WA_QuitOnClose, false);
     resize(407, 220);
 
     mmo1 = new BoxMemo(this);
