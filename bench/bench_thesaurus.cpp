@@ -79,6 +79,36 @@ qint64 statusKb(const char *field)
 
 qint64 peakRssKb() { return statusKb("VmHWM"); }
 
+// The passes are functions of their own, so that a profiler (callgrind:
+// --passes 1, then callgrind_annotate --inclusive=yes) shows each one's
+// instruction count.
+Q_NEVER_INLINE qint64 rawPass(MyThes &raw, const std::vector<QByteArray> &encoded)
+{
+    qint64 found = 0;
+    for (const QByteArray &w : encoded) {
+        mentry *pme = nullptr;
+        const int n = raw.Lookup(w.constData(), int(w.size()), &pme);
+        if (n > 0)
+            ++found;
+        raw.CleanUpAfterLookup(&pme, n);
+    }
+    return found;
+}
+
+Q_NEVER_INLINE qint64 synonymPass(TSpellCheck &sc, const QStringList &words, QStringList &syn)
+{
+    qint64 found = 0;
+    for (const QString &w : words)
+        found += sc.GetSynonyms(w, syn) ? 1 : 0;
+    return found;
+}
+
+Q_NEVER_INLINE void warmPass(TSpellCheck &sc, const QStringList &words, QStringList &syn)
+{
+    for (const QString &w : words)
+        sc.GetSynonyms(w, syn);
+}
+
 double perSecond(qint64 count, qint64 nsecs) { return nsecs > 0 ? count * 1e9 / double(nsecs) : 0; }
 
 } // namespace
@@ -96,7 +126,7 @@ int main(int argc, char **argv)
     if (passesAt > 0 && passesAt + 1 < args.size())
         kPasses = std::max(1, args.at(passesAt + 1).toInt());
 
-    // Loading: the structural check plus MyThes reading the index.
+    // Loading: the structural check plus reading the index.
     WordSourceOptions o;
     o.thesaurusFolders = {kFolder};
     o.dictionaryFolders = {QStringLiteral("/usr/share/hunspell")};
@@ -109,7 +139,7 @@ int main(int argc, char **argv)
     t.restart();
     const bool loaded = sc.hasThesaurus(langs::wdEnglishUS);
     const qint64 loadNs = t.nsecsElapsed();
-    std::printf("load: check %.1f ms (%s), check + MyThes index %.1f ms\n", checkNs / 1e6,
+    std::printf("load: check %.1f ms (%s), check + index %.1f ms\n", checkNs / 1e6,
                 sound ? "sound" : qPrintable(error), loadNs / 1e6);
     if (!loaded)
         return 1;
@@ -128,26 +158,16 @@ int main(int argc, char **argv)
     QStringList syn;
     auto keepBest = [](qint64 &best, qint64 ns) { best = best < 0 ? ns : std::min(best, ns); };
     for (int pass = 0; pass < kPasses; ++pass) {
-        rawFound = 0;
         t.restart();
-        for (const QByteArray &w : encoded) {
-            mentry *pme = nullptr;
-            const int n = raw.Lookup(w.constData(), int(w.size()), &pme);
-            if (n > 0)
-                ++rawFound;
-            raw.CleanUpAfterLookup(&pme, n);
-        }
+        rawFound = rawPass(raw, encoded);
         keepBest(bestRaw, t.nsecsElapsed());
 
         sc.wordSource().clearCache();
-        found = 0;
         t.restart();
-        for (const QString &w : words)
-            found += sc.GetSynonyms(w, syn) ? 1 : 0;
+        found = synonymPass(sc, words, syn);
         keepBest(bestCold, t.nsecsElapsed());
         t.restart();
-        for (const QString &w : words)
-            sc.GetSynonyms(w, syn);
+        warmPass(sc, words, syn);
         keepBest(bestWarm, t.nsecsElapsed());
     }
     const double a = perSecond(words.size(), bestRaw);

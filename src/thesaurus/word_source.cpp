@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
+#include <string_view>
 
 #include <climits>
 #include <cstring>
@@ -32,6 +33,13 @@ bool hasAntonymMark(const Ch *s, qsizetype n)
     static const char mark[] = " (antonym)";
     constexpr qsizetype m = sizeof(mark) - 1;
     for (qsizetype i = 0; i + m <= n; ++i) {
+        if constexpr (sizeof(Ch) == 1) {
+            // Bytes: jump to the next parenthesis.
+            const void *open = memchr(s + i + 1, '(', size_t(n - m + 1 - i));
+            if (!open)
+                return false;
+            i = static_cast<const Ch *>(open) - s - 1;
+        }
         if (unit(s[i]) != u' ' || unit(s[i + 1]) != u'(')
             continue;
         qsizetype k = 2;
@@ -152,10 +160,20 @@ bool codecAvailable(const QByteArray &name)
     return QStringDecoder(name.constData()).isValid() && QStringEncoder(name.constData()).isValid();
 }
 
+inline bool isAscii(const char *data, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i)
+        if (uchar(data[i]) >= 0x80)
+            return false;
+    return true;
+}
+
 QString decodeText(Codec kind, const QByteArray &codec, const char *data, qsizetype size)
 {
     switch (kind) {
-    case Codec::Utf8: return QString::fromUtf8(data, size);
+    case Codec::Utf8:
+        // ASCII is the same in both, and widening it is the quicker way.
+        return isAscii(data, size) ? QString::fromLatin1(data, size) : QString::fromUtf8(data, size);
     case Codec::Latin1: return QString::fromLatin1(data, size);
     case Codec::Other: break;
     }
@@ -271,22 +289,22 @@ bool ThesaurusFile::checkContents(const QByteArray &index, const QString &idxNam
     // Index: encoding, count, then "word|offset" lines up to the first
     // empty line, as the reader takes them.
     qsizetype pos = 0;
-    auto nextLine = [&index, &pos](QByteArray *line) -> bool {
+    auto nextLine = [&index, &pos](QByteArrayView *line) -> bool {
         if (pos >= index.size())
             return false;
         qsizetype nl = index.indexOf('\n', pos);
         if (nl < 0)
             nl = index.size();
-        *line = index.mid(pos, nl - pos);
+        *line = QByteArrayView(index.constData() + pos, nl - pos);
         if (line->endsWith('\r'))
             line->chop(1);
         pos = nl + 1;
         return true;
     };
-    QByteArray line;
+    QByteArrayView line;
     if (!nextLine(&line) || line.trimmed().isEmpty())
         return fail(error, QStringLiteral("%1 names no encoding").arg(idxName));
-    const QByteArray codec = normalisedCodecName(line);
+    const QByteArray codec = normalisedCodecName(line.toByteArray());
     if (!codecAvailable(codec))
         return fail(error, QStringLiteral("%1: unknown encoding \"%2\"")
                                .arg(idxName, QString::fromLatin1(line)));
@@ -302,21 +320,22 @@ bool ThesaurusFile::checkContents(const QByteArray &index, const QString &idxNam
 
     std::vector<qint64> offsets;
     offsets.reserve(size_t(count));
-    QByteArray previous;
+    std::string_view previous;
     while (qint64(offsets.size()) < count && nextLine(&line) && !line.isEmpty()) {
         if (line.size() > kMaxIndexLine)
             return fail(error, QStringLiteral("%1: an entry is too long").arg(idxName));
         const qsizetype bar = line.indexOf('|');
         if (bar < 0)
             continue;
-        const QByteArray word = line.left(bar);
+        // Byte order (char_traits<char> compares like memcmp).
+        const std::string_view word(line.data(), size_t(bar));
         if (!offsets.empty() && word < previous)
             return fail(error, QStringLiteral("%1 is not sorted (at \"%2\")")
-                                   .arg(idxName, decodeText(codecOf(codec), codec, word.constData(), word.size())));
+                                   .arg(idxName, decodeText(codecOf(codec), codec, word.data(), qsizetype(word.size()))));
         const qint64 off = leadingNumber(line.constData() + bar + 1, line.constData() + line.size(), &ok);
         if (!ok || off < 0 || off >= datSize || off > 0x7fffffffll)
             return fail(error, QStringLiteral("%1: the entry \"%2\" points outside %3")
-                                   .arg(idxName, decodeText(codecOf(codec), codec, word.constData(), word.size()), datName));
+                                   .arg(idxName, decodeText(codecOf(codec), codec, word.data(), qsizetype(word.size())), datName));
         offsets.push_back(off);
         previous = word;
     }
@@ -416,7 +435,7 @@ int cAtoi(const char *p, const char *end)
     bool over = false;
     for (; p < end && *p >= '0' && *p <= '9'; ++p) {
         const unsigned d = unsigned(*p - '0');
-        if (over || v > (limit - d) / 10)
+        if (over || (v >= limit / 10 && v > (limit - d) / 10))
             over = true;
         else
             v = v * 10 + d;
@@ -557,8 +576,24 @@ bool ThesaurusFile::readEntry(const QString &word, QList<QStringList> *meanings,
         return false;
 
     const Codec kind = Codec(m_codecKind);
-    if (meanings)
+    if (meanings) {
         meanings->reserve(n);
+    } else if (flat) {
+        // Room for every field of the entry's lines (at most n lines of at
+        // most kMaxDataLine bytes): one allocation instead of regrowing.
+        qsizetype fields = 0;
+        const char *p = pos;
+        for (int m = 0; m < n && p < end; ++m) {
+            const char *e = static_cast<const char *>(memchr(p, '\n', size_t(end - p)));
+            if (!e)
+                e = end;
+            for (const char *b = findBar(p, e); b; b = findBar(b + 1, e))
+                ++fields;
+            ++fields;
+            p = e + 1;
+        }
+        flat->reserve(flat->size() + fields);
+    }
     for (int m = 0; m < n; ++m) {
         // The check on opening makes sure every line is there.
         if (!readLine(end, &pos, MAX_LN_LEN - 1, &line))
