@@ -104,6 +104,8 @@ private slots:
     void threePicturesOntoSelection();
     void folderAmongPicturesSkipped();
     void unloadablePictureNamedOthersInserted();
+    void picturesRefusedByLockedDocument_data();
+    void picturesRefusedByLockedDocument();
     void dragOverRefusedWithoutLink();
     void realDropInsertsPicture();
     void textDropTakesTheChosenEffect_data();
@@ -265,6 +267,39 @@ void TestEditorDrop::unloadablePictureNamedOthersInserted()
     QCOMPARE(capture.messages.size(), 1);
     QVERIFY(capture.messages.constFirst().text.contains(QLatin1String("bad.png")));
     QCOMPARE(capture.messages.constFirst().icon, msg::Icon::Error);
+}
+
+void TestEditorDrop::picturesRefusedByLockedDocument_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("one picture") << 1;
+    QTest::newRow("three pictures") << 3;
+}
+
+void TestEditorDrop::picturesRefusedByLockedDocument()
+{
+    QFETCH(int, count);
+    Window win;
+    win.setText(QStringLiteral("abc"));
+    win.e()->setSelection(1, 1);
+    win.w->SetLocked(true);
+    QStringList files;
+    for (int i = 0; i < count; ++i)
+        files << win.picture(QStringLiteral("p%1.png").arg(i), 5 + i);
+    const QString before = win.e()->toHtml();
+    msg::Capture capture;
+    capture.defaultAnswer = QMessageBox::No; // the save-changes question of a one-file drop
+    win.w->DropFiles(files);
+    QCOMPARE(win.e()->toHtml(), before);
+    QVERIFY(pictures(win.e()->document()).isEmpty());
+    // the user is told why, not that the pictures could not be loaded
+    QStringList told = capture.texts();
+    if (count == 1)
+        QCOMPARE(told.takeFirst(), QStringLiteral("Do you want to save the changes you made to \"Text Processor\"?"));
+    QCOMPARE(told,
+             QStringList{"The document is protected. To change uncheck the Protected at the bottom of the form."});
+    QCOMPARE(win.e()->selStart(), 1);
+    QCOMPARE(win.e()->selLength(), 1);
 }
 
 void TestEditorDrop::dragOverRefusedWithoutLink()

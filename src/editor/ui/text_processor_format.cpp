@@ -521,6 +521,8 @@ void TTextProcessorForm::DropFiles(const QStringList &files)
         if (droprules::isRtfFile(path)) {
             OpenFile(path);
         } else if (droprules::isPictureFile(path)) {
+            if (refusedWithMessage(*this))
+                return;
             QString error;
             bool ok = false;
             {
@@ -536,6 +538,14 @@ void TTextProcessorForm::DropFiles(const QStringList &files)
 
     // Several files: the pictures among them go in after the selection, in
     // the drop's order, and the selection grows to cover them.
+    if (GetLocked()) {
+        for (const QString &path : files)
+            if (!QFileInfo(path).isDir() && droprules::isPictureFile(path)) {
+                refusedWithMessage(*this);
+                return;
+            }
+        return;
+    }
     const QTextCursor original = Editor->textCursor();
     const int start = original.selectionStart();
     int end = original.selectionEnd();
