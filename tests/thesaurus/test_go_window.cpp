@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardPaths>
+#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -282,6 +283,30 @@ private slots:
         // And GO runs again afterwards.
         go(QStringLiteral("fine"), 0);
         QCOMPARE(captions(), QStringList{"  fine"});
+    }
+
+    void progressBarCountsThePiecesDone()
+    {
+        auto *bar = form->JvProgressDialog1->findChild<QProgressBar *>(QStringLiteral("progressBar"));
+        QVERIFY(bar);
+        QList<int> seen;
+        QMetaObject::Connection c = connect(bar, &QProgressBar::valueChanged, [&](int v) {
+            if (form->goRunning)
+                seen << v;
+        });
+        // Three pieces, the middle one without words: the bar moves one step
+        // per piece and never runs ahead of the pieces done.
+        go(QStringLiteral("good zzzqx cut"), 0);
+        disconnect(c);
+        QCOMPARE(captions(), (QStringList{"  good", "  cut"}));
+        QCOMPARE(bar->maximum(), 3);
+        QVERIFY2(!seen.isEmpty(), "the bar moved");
+        QCOMPARE(seen.last(), 2);
+        for (int i = 0; i < seen.size(); ++i) {
+            QVERIFY(seen[i] <= 2);
+            if (i > 0)
+                QVERIFY(seen[i] >= seen[i - 1]);
+        }
     }
 
     void saveAndCopyBuildRowsAcrossColumns()

@@ -122,6 +122,11 @@ void TForm1::btn2Click()
     request.routerTo = cbbto->currentText();
 
     QPointer<ResultColumn> current;
+    // The bar counts pieces (its maximum is the number of pieces): it shows
+    // the pieces already done, so that it fills as GO moves through the
+    // phrase.  The index of the word at hand within its piece tells nothing
+    // about how far GO has come and would fill the bar at once.
+    int piecesStarted = 0;
     GoHooks hooks;
     hooks.clearColumns = [this] {
         ResultColumn::removeAll(ScrollBox1);
@@ -137,12 +142,15 @@ void TForm1::btn2Click()
         JvProgressDialog1->show();
     };
     hooks.progressText = [this](const QString &text) { JvProgressDialog1->setText(text); };
-    hooks.progressPosition = [this](int position) { JvProgressDialog1->setPosition(position); };
+    hooks.progressPosition = [this, &piecesStarted](int) {
+        JvProgressDialog1->setPosition(qMax(0, piecesStarted - 1));
+    };
     hooks.processEvents = [] { QCoreApplication::processEvents(); };
     hooks.translate = [this](const QString &text, const QString &from, const QString &to) {
         return RequestTranslation(text, from, to);
     };
-    hooks.columnStarted = [this, &current](int columnNumber, const QString &caption) {
+    hooks.columnStarted = [this, &current, &piecesStarted](int columnNumber, const QString &caption) {
+        JvProgressDialog1->setPosition(piecesStarted++);
         current = ResultColumn::create(ScrollBox1, columnNumber, caption, aFont);
         ColumnCaption *label = current->label();
         connect(label, &ColumnCaption::doubleClicked, this, [this, label] { LabelClick(label); });
