@@ -155,6 +155,7 @@ private slots:
     void damagedThesaurus();
     void emptyFieldsInMeaningLine();
     void cacheGivesSameResult();
+    void linkedLocalesShareOnePair();
     void spelling();
     void damagedDictionary();
     void byteOrderMark();
@@ -396,6 +397,24 @@ void TestWordSource::cacheGivesSameResult()
     sc.SetLanguage(langs::wdGerman);
     QVERIFY(!sc.GetSynonyms("good", other));
     QVERIFY(other.isEmpty());
+}
+
+void TestWordSource::linkedLocalesShareOnePair()
+{
+    // Distributions link the regional names to one pair (th_es_AR_v2.idx ->
+    // th_es_ES_v2.idx): it is loaded once and its cache serves all of them.
+    const QString dir = testenv::makeTempDir();
+    writeThesaurus(dir, "th_es_ES_v2", "UTF-8\ncasa|1\n(noun)|hogar|vivienda\n");
+    QVERIFY(QFile::link(dir + "/th_es_ES_v2.idx", dir + "/th_es_AR_v2.idx"));
+    QVERIFY(QFile::link(dir + "/th_es_ES_v2.dat", dir + "/th_es_AR_v2.dat"));
+    WordSource ws({dir}, {});
+    QStringList spain, argentina;
+    QVERIFY(ws.synonyms("es_ES", "casa", spain));
+    QVERIFY(ws.synonyms("es_AR", "casa", argentina));
+    QCOMPARE(argentina, (QStringList{"hogar", "vivienda"}));
+    QCOMPARE(spain, argentina);
+    QCOMPARE(ws.thesaurus("es_AR"), ws.thesaurus("es_ES"));
+    QCOMPARE(ws.cachedWords(), 1);
 }
 
 void TestWordSource::spelling()
