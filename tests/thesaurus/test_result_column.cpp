@@ -7,9 +7,12 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStyleFactory>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <memory>
 
 #include "app/app_error.h"
 #include "app/ui/messages.h"
@@ -101,6 +104,40 @@ private slots:
         QCOMPARE(column->list()->visualRect(column->words()->index(1)).height(), expected);
         // The list follows the panel's font, not its own.
         QCOMPARE(column->list()->font().pointSize(), 30);
+    }
+
+    void checkBoxesStandOutUnderDarkAppearances()
+    {
+        std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        QVERIFY(fusion);
+        WordListView list;
+        list.setStyle(fusion.get());
+        list.viewport()->setStyle(fusion.get());
+        QPalette dark;
+        for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+            dark.setColor(role, QColor(0x1A, 0x1A, 0x1A));
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            dark.setColor(role, QColor(0xEE, 0xEE, 0xEE));
+        list.setPalette(dark);
+        list.resize(200, 200);
+        list.words()->addWords({{"cut", 0, false}});
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const QImage image = renderItem(list, 0);
+        // The unticked box left of the word: a light square on the dark list.
+        QStyleOptionViewItem option;
+        option.initFrom(list.viewport());
+        option.rect = QRect(QPoint(0, 0), image.size());
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = fusion->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list)
+                              .intersected(image.rect());
+        QVERIFY(box.width() > 4 && box.height() > 4);
+        int light = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (QColor(image.pixel(x, y)).lightness() > 200)
+                    ++light;
+        QVERIFY2(light * 3 > box.width() * box.height(), "the check box is drawn light");
     }
 
     void levelColours_data()

@@ -138,6 +138,22 @@ QColor WordItemDelegate::levelTextColor(int level)
     }
 }
 
+QPalette WordItemDelegate::checkBoxPalette(const QPalette &around)
+{
+    QPalette p = around;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Base, QColor(0xFF, 0xFF, 0xFF));
+        p.setColor(group, QPalette::Text, QColor(0x00, 0x00, 0x00));
+        p.setColor(group, QPalette::WindowText, QColor(0x00, 0x00, 0x00));
+        p.setColor(group, QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
+        p.setColor(group, QPalette::Button, QColor(0xF0, 0xF0, 0xF0));
+        p.setColor(group, QPalette::ButtonText, QColor(0x00, 0x00, 0x00));
+        p.setColor(group, QPalette::Dark, QColor(0x80, 0x80, 0x80));
+        p.setColor(group, QPalette::Shadow, QColor(0x40, 0x40, 0x40));
+    }
+    return p;
+}
+
 bool WordItemDelegate::levelBold(int level)
 {
     return level != 1 && level != 2;
@@ -172,6 +188,9 @@ void WordItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     checkOpt.rect = checkRect;
     checkOpt.state &= ~QStyle::State_HasFocus;
     checkOpt.state |= opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+    // The box is drawn in light colours, like the items beside it, so that it
+    // stands out under the dark appearances as well.
+    checkOpt.palette = checkBoxPalette(opt.palette);
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &checkOpt, painter, widget);
     painter->restore();
 

@@ -70,6 +70,9 @@ public:
     static QColor levelTextColor(int level);
     static bool levelBold(int level);
     static bool levelItalic(int level);
+    // The colours the item check boxes are drawn with: light whatever the
+    // appearance of the program (`around`).
+    static QPalette checkBoxPalette(const QPalette &around);
 
 private:
     int m_itemHeight;
