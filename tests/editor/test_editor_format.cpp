@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -127,6 +128,7 @@ private slots:
     void fontSizeBox_data();
     void fontSizeBox();
     void fontDialog();
+    void fontDialogKeepsMissingFontName();
     void colorDialog();
     void insertPictureLeavesClipboard();
     void insertPictureUnloadable();
@@ -423,6 +425,31 @@ void TestEditorFormat::fontDialog()
     QCOMPARE(win.e()->selFontSize(), 18);
     QCOMPARE(win.e()->selStyle(), 1 | 4);
     QVERIFY(win.action("acBold")->isChecked());
+}
+
+void TestEditorFormat::fontDialogKeepsMissingFontName()
+{
+    Window win;
+    win.setText(QStringLiteral("font me"));
+    win.e()->selectAll();
+    const QString missing = QStringLiteral("No Such Font Ideaburst");
+    win.e()->setSelFontName(missing);
+    win.e()->setSelFontSize(10);
+    QString offered;
+    // Like the real dialog: it shows, and returns, the font that stands in.
+    win.w->fontHook = [&](const QFont &f) -> std::optional<QFont> {
+        offered = QFontInfo(f).family();
+        QFont shown(offered, 14);
+        return shown;
+    };
+    win.action("acFont")->trigger();
+    QVERIFY(offered != missing);
+    QCOMPARE(win.e()->selFontName(), missing); // only the size was changed
+    QCOMPARE(win.e()->selFontSize(), 14);
+    // another family chosen in the dialog is taken
+    win.w->fontHook = [](const QFont &) -> std::optional<QFont> { return QFont(QStringLiteral("Liberation Serif"), 14); };
+    win.action("acFont")->trigger();
+    QCOMPARE(win.e()->selFontName(), QStringLiteral("Liberation Serif"));
 }
 
 void TestEditorFormat::colorDialog()

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QImage>
 #include <QIcon>
 #include <QImageReader>
@@ -196,10 +197,15 @@ void TTextProcessorForm::acFontExecute()
     }
     if (!chosen)
         return;
+    // The dialog offers the installed font that stands in for a missing one
+    // (Arial on many systems); left as offered, the text keeps its own name.
+    QString family = chosen->family();
+    if (family == QFontInfo(start).family())
+        family = start.family();
     // One undo step for the whole change.
     QTextCursor block = Editor->textCursor();
     block.beginEditBlock();
-    Editor->setSelFontName(chosen->family());
+    Editor->setSelFontName(family);
     const int points = chosen->pointSize() > 0 ? chosen->pointSize() : qRound(chosen->pointSizeF());
     if (points > 0)
         Editor->setSelFontSize(points);
