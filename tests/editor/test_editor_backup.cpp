@@ -126,8 +126,9 @@ void TestEditorBackup::thirtyMinuteEntriesDoNotRestart()
     Window win;
     win.entry(3)->trigger();
     QVERIFY(win.timer()->isActive());
-    // (timers this long count in whole seconds)
-    QTest::qWait(1200);
+    // Timers this long count in whole seconds (up to a second off), so wait
+    // long enough that a restart would show.
+    QTest::qWait(2500);
     const int before = win.timer()->remainingTime();
     QVERIFY2(before <= 30 * 60000 - 1000, qPrintable(QString::number(before)));
     win.entry(4)->trigger();
