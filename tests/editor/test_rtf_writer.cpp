@@ -72,6 +72,7 @@ private slots:
     void saveIntoMissingFolderFails();
     void loadOfMissingFileLeavesDocument();
     void libreOfficeReadsOurFiles();
+    void libreOfficeKeepsOurLists();
 };
 
 void TestRtfWriter::headerAndEnd()
@@ -376,6 +377,39 @@ void TestRtfWriter::libreOfficeReadsOurFiles()
     for (QString &line : ours)
         line.replace(QChar(0x2028), u'\n');
     QCOMPARE(lines.join(u'\n').replace(QChar(0x2028), u'\n'), ours.join(u'\n'));
+}
+
+void TestRtfWriter::libreOfficeKeepsOurLists()
+{
+    // A document with bullets, numbers and nested items, as Word writes it,
+    // saved by us: LibreOffice must show the same labels.
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice is not installed");
+    const QString dir = testenv::makeTempDir();
+    QTextDocument doc;
+    QFile f(testenv::dataDir() + QStringLiteral("/rtf/lists_word.rtf"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    rtf::read(f.readAll(), &doc);
+    QCOMPARE(docio::save(dir + QStringLiteral("/lists.rtf"), &doc), QString());
+
+    QProcess lo;
+    lo.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir + QStringLiteral("/profile"),
+                       QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                       QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), dir,
+                       dir + QStringLiteral("/lists.rtf")});
+    QVERIFY(lo.waitForFinished(120000));
+    QStringList lines;
+    for (QString line : QString::fromUtf8(readFile(dir + QStringLiteral("/lists.txt")))
+                            .split(QRegularExpression(QStringLiteral("\\r?\\n")), Qt::SkipEmptyParts)) {
+        line.remove(QChar(0xFEFF));
+        lines << line.trimmed();
+    }
+    QCOMPARE(lines.size(), 9);
+    QCOMPARE(lines.at(1), QStringLiteral("\u2022 Apples"));
+    QVERIFY2(lines.at(2).endsWith(QStringLiteral(" Green ones")) && !lines.at(2).startsWith(QStringLiteral("1")),
+             qPrintable(lines.at(2)));
+    QCOMPARE(lines.mid(5), (QStringList{"1. Wash", "2. Cut", "a) Small pieces", "3. Serve"}));
 }
 
 QTEST_MAIN(TestRtfWriter)

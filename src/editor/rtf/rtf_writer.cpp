@@ -125,6 +125,9 @@ private:
     void writeHeader(QByteArray &out);
     void writeListTable(QByteArray &out);
     void writeBlock(QByteArray &out, const QTextBlock &block);
+    // Writes a list paragraph's {\*\pn} group and keeps its {\pntext} label
+    // for the start of the paragraph's text.
+    void writeOldStyleNumbering(QByteArray &out, QTextList *list, const QTextBlock &block, int indent);
     void writeCharProps(QByteArray &out, const QTextCharFormat &f);
     void writeImage(QByteArray &out, const QTextImageFormat &f);
     const EncodedImage *encodedImage(const QString &name);
@@ -139,6 +142,7 @@ private:
     std::vector<QTextList *> m_lists;
     QHash<QTextList *, int> m_listIndex;
     int m_symbolFont = -1;
+    QByteArray m_pendingLabel;
     RunProps m_written;
     bool m_needSpace = false;
     QHash<QString, EncodedImage> m_images;
@@ -407,6 +411,50 @@ void Writer::writeImage(QByteArray &out, const QTextImageFormat &f)
     m_needSpace = false;
 }
 
+void Writer::writeOldStyleNumbering(QByteArray &out, QTextList *list, const QTextBlock &block, int indent)
+{
+    const int style = list->format().style();
+    const bool bullet = style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
+        || style == QTextListFormat::ListSquare;
+    const QByteArray pnIndent = "\\pnindent" + QByteArray::number(720 * indent);
+    m_pendingLabel.clear();
+    if (bullet) {
+        const QByteArray sym = QByteArray::number(m_symbolFont < 0 ? 0 : m_symbolFont);
+        out.append("{\\*\\pn\\pnlvlblt\\pnf" + sym + pnIndent + "\\pnhang{\\pntxtb\\'B7}}");
+        m_pendingLabel = "{\\pntext\\f" + sym + "\\'B7\\tab}";
+        return;
+    }
+    QByteArray kind = "\\pndec";
+    switch (style) {
+    case QTextListFormat::ListUpperRoman: kind = "\\pnucrm"; break;
+    case QTextListFormat::ListLowerRoman: kind = "\\pnlcrm"; break;
+    case QTextListFormat::ListUpperAlpha: kind = "\\pnucltr"; break;
+    case QTextListFormat::ListLowerAlpha: kind = "\\pnlcltr"; break;
+    default: break;
+    }
+    bool space = true;
+    out.append("{\\*\\pn\\pnlvlbody\\pnf0" + pnIndent + "\\pnhang\\pnstart1" + kind);
+    const QString prefix = numberPrefix(list->format());
+    const QString suffix = numberSuffix(list->format());
+    if (!prefix.isEmpty()) {
+        space = true;
+        out.append("{\\pntxtb");
+        appendText(out, prefix, space);
+        out.append('}');
+    }
+    if (!suffix.isEmpty()) {
+        space = true;
+        out.append("{\\pntxta");
+        appendText(out, suffix, space);
+        out.append('}');
+    }
+    out.append('}');
+    space = true;
+    m_pendingLabel = "{\\pntext\\f0";
+    appendText(m_pendingLabel, list->itemText(block), space);
+    m_pendingLabel.append("\\tab}");
+}
+
 void Writer::writeBlock(QByteArray &out, const QTextBlock &block)
 {
     const QTextBlockFormat bf = block.blockFormat();
@@ -429,6 +477,11 @@ void Writer::writeBlock(QByteArray &out, const QTextBlock &block)
         indent = std::clamp(list->format().indent(), 1, 9);
         fi -= 360;
         li += 720 * indent;
+        // The older numbering form first: LibreOffice lets a {\*\pn} group
+        // that follows \ls replace the list (every list then shows bullets),
+        // while one before \ls leaves the list table in charge.  Readers
+        // that only know the older form (WordPad) still find it.
+        writeOldStyleNumbering(out, list, block, indent);
         appendNumber(out, "ls", m_listIndex.value(list) + 1);
         appendNumber(out, "ilvl", indent - 1);
     }
@@ -470,44 +523,10 @@ void Writer::writeBlock(QByteArray &out, const QTextBlock &block)
     m_needSpace = true;
 
     if (list) {
-        // The label for readers that only know the older numbering form.
-        const int style = list->format().style();
-        const bool bullet = style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
-            || style == QTextListFormat::ListSquare;
-        const QByteArray pnIndent = "\\pnindent" + QByteArray::number(720 * indent);
-        if (bullet) {
-            const QByteArray sym = QByteArray::number(m_symbolFont < 0 ? 0 : m_symbolFont);
-            out.append("{\\pntext\\f" + sym + "\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf" + sym + pnIndent
-                       + "\\pnhang{\\pntxtb\\'B7}}");
-        } else {
-            QByteArray kind = "\\pndec";
-            switch (style) {
-            case QTextListFormat::ListUpperRoman: kind = "\\pnucrm"; break;
-            case QTextListFormat::ListLowerRoman: kind = "\\pnlcrm"; break;
-            case QTextListFormat::ListUpperAlpha: kind = "\\pnucltr"; break;
-            case QTextListFormat::ListLowerAlpha: kind = "\\pnlcltr"; break;
-            default: break;
-            }
-            bool space = true;
-            out.append("{\\pntext\\f0");
-            appendText(out, list->itemText(block), space);
-            out.append("\\tab}{\\*\\pn\\pnlvlbody\\pnf0" + pnIndent + "\\pnhang\\pnstart1" + kind);
-            const QString prefix = numberPrefix(list->format());
-            const QString suffix = numberSuffix(list->format());
-            if (!prefix.isEmpty()) {
-                space = true;
-                out.append("{\\pntxtb");
-                appendText(out, prefix, space);
-                out.append('}');
-            }
-            if (!suffix.isEmpty()) {
-                space = true;
-                out.append("{\\pntxta");
-                appendText(out, suffix, space);
-                out.append('}');
-            }
-            out.append('}');
-        }
+        // The label for readers that know neither numbering form; its
+        // numbering (the {\*\pn} group) went in before \ls above.
+        out.append(m_pendingLabel);
+        m_pendingLabel.clear();
         m_needSpace = false;
     }
 
