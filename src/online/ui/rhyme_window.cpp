@@ -51,16 +51,10 @@ RhymeWindow::RhymeWindow(const QString &word, const QFont &font, QWidget *owner)
     m_list->setObjectName(QStringLiteral("wordList"));
     m_list->setContextMenuPolicy(Qt::NoContextMenu);
 
-    m_toolBar = new QToolBar(m_panel);
-    m_toolBar->setObjectName(QStringLiteral("toolBar"));
-    m_toolBar->setIconSize(QSize(16, 16));
-    m_toolBar->setMovable(false);
-    m_checkAll = AddButtonToToolbar(m_toolBar, 0);
-    m_checkAll->setObjectName(QStringLiteral("checkAllButton"));
-    m_checkAll->setToolTip(QStringLiteral("Check / uncheck all"));
-    m_copy = AddButtonToToolbar(m_toolBar, 1);
-    m_copy->setObjectName(QStringLiteral("copyButton"));
-    m_copy->setToolTip(QStringLiteral("Copy the checked words"));
+    const wordlist::Toolbar toolbar = wordlist::makeToolbar(m_panel);
+    m_toolBar = toolbar.bar;
+    m_checkAll = toolbar.checkAll;
+    m_copy = toolbar.copy;
 
     m_attribution = new QLabel(m_panel);
     m_attribution->setObjectName(QStringLiteral("attribution"));

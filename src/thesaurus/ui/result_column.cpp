@@ -119,17 +119,28 @@ void pasteWords(QWidget *messageParent, const WordListModel *words)
     msg::show(messageParent, QStringLiteral("Now you can paste the words in your editor window"));
 }
 
+Toolbar makeToolbar(QWidget *parent)
+{
+    Toolbar t;
+    t.bar = new QToolBar(parent);
+    t.bar->setObjectName(QStringLiteral("toolBar"));
+    t.bar->setIconSize(QSize(16, 16));
+    t.bar->setMovable(false);
+    t.checkAll = AddButtonToToolbar(t.bar, 0);
+    t.checkAll->setObjectName(QStringLiteral("checkAllButton"));
+    t.checkAll->setToolTip(QStringLiteral("Check / uncheck all"));
+    t.copy = AddButtonToToolbar(t.bar, 1);
+    t.copy->setObjectName(QStringLiteral("copyButton"));
+    t.copy->setToolTip(QStringLiteral("Copy the checked words"));
+    return t;
+}
+
 QToolBar *makeWordListToolbar(QWidget *parent, WordListView *list)
 {
-    auto *toolBar = new QToolBar(parent);
-    toolBar->setObjectName(QStringLiteral("toolBar"));
-    toolBar->setIconSize(QSize(16, 16));
-    toolBar->setMovable(false);
-    QToolButton *checkAll = AddButtonToToolbar(toolBar, 0);
-    checkAll->setObjectName(QStringLiteral("checkAllButton"));
-    QToolButton *copy = AddButtonToToolbar(toolBar, 1);
-    copy->setObjectName(QStringLiteral("copyButton"));
+    const Toolbar t = makeToolbar(parent);
     QPointer<WordListView> guarded(list);
+    QToolButton *checkAll = t.checkAll;
+    QToolButton *copy = t.copy;
     QObject::connect(checkAll, &QToolButton::clicked, checkAll, [checkAll, guarded] {
         if (guarded)
             checkUnCheckAll(checkAll, guarded->words());
@@ -138,7 +149,7 @@ QToolBar *makeWordListToolbar(QWidget *parent, WordListView *list)
         if (guarded)
             pasteWords(copy->window(), guarded->words());
     });
-    return toolBar;
+    return t.bar;
 }
 
 } // namespace wordlist
@@ -278,16 +289,10 @@ void ResultColumn::complete()
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setUpdatesEnabled(false);
 
-    m_toolBar = new QToolBar(this);
-    m_toolBar->setObjectName(QStringLiteral("toolBar"));
-    m_toolBar->setIconSize(QSize(16, 16));
-    m_toolBar->setMovable(false);
-    m_checkAll = AddButtonToToolbar(m_toolBar, 0);
-    m_checkAll->setObjectName(QStringLiteral("checkAllButton"));
-    m_checkAll->setToolTip(QStringLiteral("Check / uncheck all"));
-    m_copy = AddButtonToToolbar(m_toolBar, 1);
-    m_copy->setObjectName(QStringLiteral("copyButton"));
-    m_copy->setToolTip(QStringLiteral("Copy the checked words"));
+    const wordlist::Toolbar toolbar = wordlist::makeToolbar(this);
+    m_toolBar = toolbar.bar;
+    m_checkAll = toolbar.checkAll;
+    m_copy = toolbar.copy;
 
     m_menu = new QMenu(m_list);
     m_menu->setObjectName(QStringLiteral("columnMenu"));

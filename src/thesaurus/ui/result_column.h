@@ -51,9 +51,18 @@ using ClipboardSetter = std::function<bool(const QString &)>;
 void setClipboardSetter(ClipboardSetter setter);
 bool setClipboardText(const QString &text);
 
-// A toolbar with the check-all and the copy button wired to the two actions
-// for `list` (the rhyme window uses it; result columns wire their buttons to
-// the main window's handlers instead).
+// The toolbar of a word list: the check-all button (image 0) and the copy
+// button (image 1), made by AddButtonToToolbar.  The caller wires them.
+struct Toolbar
+{
+    QToolBar *bar = nullptr;
+    QToolButton *checkAll = nullptr;
+    QToolButton *copy = nullptr;
+};
+Toolbar makeToolbar(QWidget *parent);
+
+// The same toolbar with its buttons wired to the two actions for `list`, for
+// word lists that stand on their own.
 QToolBar *makeWordListToolbar(QWidget *parent, WordListView *list);
 
 } // namespace wordlist
