@@ -1,6 +1,6 @@
 #include "online/update_check.h"
 
-#include "online/http_client.h"
+#include "online/web_fetch.h"
 
 #include "version.h"
 
@@ -98,14 +98,12 @@ UpdateInfo checkForUpdate(const QString &updateUrl, const QVersionNumber &versio
     const QString scheme = address.scheme().toLower();
     if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return {};
-    http::Request request;
-    request.url = address.toString();
+    http::Request request = webfetch::pageRequest(address.toString());
     request.connectTimeoutMs = 5000;
     request.totalTimeoutMs = 10000;
-    request.userAgent = "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0; MAAU)";
     try {
         const http::Response reply = http::perform(request);
-        if (!reply.transportOk || reply.status < 200 || reply.status >= 300 || reply.body.size() > 1024 * 1024)
+        if (!webfetch::succeeded(reply) || reply.body.size() > 1024 * 1024)
             return {};
         return parseUpdateInfo(reply.text(), versionOfProgram);
     } catch (...) {

@@ -6,21 +6,24 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
+http::Request webfetch::pageRequest(const QString &url)
+{
+    http::Request request;
+    request.method = "GET";
+    request.url = url;
+    request.followRedirects = true;
+    request.userAgent = kUserAgent;
+    request.connectTimeoutMs = 10000;
+    request.totalTimeoutMs = 30000;
+    return request;
+}
+
 QString GetText(const QString &url)
 {
     QString result;
     try {
-        http::Request request;
-        request.method = "GET";
-        request.url = url;
-        request.followRedirects = true;
-        request.userAgent = "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0; MAAU)";
-        request.connectTimeoutMs = 10000;
-        request.totalTimeoutMs = 30000;
-        const http::Response reply = http::perform(request);
-        // Only a successful final reply counts; an error page, or a redirect
-        // that could not be followed, is no result.
-        if (reply.transportOk && reply.status >= 200 && reply.status < 300)
+        const http::Response reply = http::perform(webfetch::pageRequest(url));
+        if (webfetch::succeeded(reply))
             result = reply.text();
     } catch (...) {
         result.clear();

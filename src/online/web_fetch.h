@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include "online/http_client.h"
+
 // GetText: one blocking GET that returns the reply body as text, or an empty
 // text on any failure (no message, no exception).  Redirects are followed,
 // the body is decoded by its declared charset (UTF-8 when none), TLS
@@ -13,6 +15,19 @@ bool CheckInternetConnection();
 
 struct ifaddrs;
 namespace webfetch {
+// The User-Agent of every page fetch.
+inline constexpr const char *kUserAgent =
+    "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0; MAAU)";
+// A GET of `url` as GetText sends it: redirects followed, the User-Agent
+// above, 10 s connect and 30 s total time-outs.
+http::Request pageRequest(const QString &url);
+// True for a reply that arrived with a 2xx status (an error page, or a
+// redirect that could not be followed, is no result).
+inline bool succeeded(const http::Response &reply)
+{
+    return reply.transportOk && reply.status >= 200 && reply.status < 300;
+}
+
 // The test behind CheckInternetConnection, on a given interface list.
 bool anyConnectedInterface(const struct ifaddrs *list);
 }

@@ -1,7 +1,7 @@
 #include "online/ui/html_view.h"
 
 #include "online/background_job.h"
-#include "online/http_client.h"
+#include "online/web_fetch.h"
 #include "online/page_cache.h"
 
 #include <QDesktopServices>
@@ -82,7 +82,7 @@ HtmlView::~HtmlView()
 
 const char *HtmlView::userAgent()
 {
-    return "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0; MAAU)";
+    return webfetch::kUserAgent;
 }
 
 void HtmlView::setLinkOpener(LinkOpener opener)
@@ -96,18 +96,14 @@ void HtmlView::Navigate(const QString &target)
     m_address = target.trimmed();
     if (pages::isWebAddress(m_address)) {
         m_busy = true;
-        http::Request request;
-        request.url = m_address;
-        request.userAgent = userAgent();
-        request.connectTimeoutMs = 10000;
-        request.totalTimeoutMs = 30000;
+        const http::Request request = webfetch::pageRequest(m_address);
         const QUrl base(m_address);
         m_jobs->run(
             [request]() {
                 Fetched result;
                 try {
                     const http::Response reply = http::perform(request);
-                    if (reply.transportOk && reply.status >= 200 && reply.status < 300 && !reply.body.isEmpty()) {
+                    if (webfetch::succeeded(reply) && !reply.body.isEmpty()) {
                         result.html = pages::decodePage(reply.body, reply.contentType);
                         result.ok = !result.html.trimmed().isEmpty();
                     }
