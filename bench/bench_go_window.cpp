@@ -13,7 +13,7 @@
 #include <QWindow>
 #include <cstdio>
 
-#include "app/program_paths.h"
+#include "base/program_paths.h"
 #include "app/ui/main_window.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/ui/result_column.h"
@@ -42,22 +42,22 @@ struct GoFigure
     QList<int> sizes;
 };
 
-GoFigure runGo(TForm1 &form, const QString &phrase)
+GoFigure timeGo(MainWindow &form, const QString &phrase)
 {
     GoFigure f;
-    form.cbb1->setCurrentIndex(2);
-    form.edt1->setText(phrase);
+    form.levelBox->setCurrentIndex(2);
+    form.phraseEdit->setText(phrase);
     QElapsedTimer t;
     t.start();
-    form.btn2Click();
+    form.runGo();
     f.goMs = ms(t);
     // On screen: the results area shown, laid out and painted.
     QCoreApplication::processEvents();
-    form.ScrollBox1->repaint();
-    for (ResultColumn *c : ResultColumn::columnsOf(form.ScrollBox1))
+    form.columnsArea->repaint();
+    for (ResultColumn *c : ResultColumn::columnsOf(form.columnsArea))
         c->repaint();
     f.paintMs = ms(t) - f.goMs;
-    for (ResultColumn *c : ResultColumn::columnsOf(form.ScrollBox1))
+    for (ResultColumn *c : ResultColumn::columnsOf(form.columnsArea))
         f.sizes << c->words()->count();
     return f;
 }
@@ -73,23 +73,23 @@ int main(int argc, char **argv)
     options.isOnline = [] { return false; };
     options.systemLanguageName = QStringLiteral("English (United States)");
     options.userLanguageId = QStringLiteral("en");
-    TForm1 form(paths, options);
+    MainWindow form(paths, options);
     form.show();
     if (!waitExposed(form)) {
         std::printf("window not exposed\n");
         return 1;
     }
-    const int englishUS = form.cbb2->findText(QStringLiteral("English US [en]"));
-    form.cbb2->setCurrentIndex(englishUS);
-    form.SpellCheck1->SetLanguage(langs::enumeratorOfListPosition(englishUS));
-    if (!form.SpellCheck1->Active()) {
+    const int englishUS = form.thesaurusLanguageBox->findText(QStringLiteral("English US [en]"));
+    form.thesaurusLanguageBox->setCurrentIndex(englishUS);
+    form.synonymProvider->SetLanguage(langs::enumeratorOfListPosition(englishUS));
+    if (!form.synonymProvider->Active()) {
         std::printf("no thesaurus installed: nothing to measure\n");
         return 1;
     }
 
     const QString phrase = QStringLiteral("chromatic cut good");
-    const GoFigure cold = runGo(form, phrase);
-    const GoFigure warm = runGo(form, phrase);
+    const GoFigure cold = timeGo(form, phrase);
+    const GoFigure warm = timeGo(form, phrase);
     QStringList sizes;
     for (int s : cold.sizes)
         sizes << QString::number(s);
@@ -111,7 +111,7 @@ int main(int argc, char **argv)
         waitExposed(area);
         QElapsedTimer t;
         t.start();
-        ResultColumn *column = ResultColumn::create(&area, 0, QStringLiteral("  bench"), form.aFont);
+        ResultColumn *column = ResultColumn::create(&area, 0, QStringLiteral("  bench"), form.wordFont);
         column->complete();
         column->fill(words);
         QCoreApplication::processEvents();

@@ -4,7 +4,7 @@
 // itself as a child several times and prints the medians.
 //
 //   bench_startup [runs]      (default 9 runs)
-#include "app/program_paths.h"
+#include "base/program_paths.h"
 #include "app/ui/application.h"
 #include "app/ui/main_window.h"
 
@@ -58,7 +58,7 @@ int child(int argc, char **argv)
         ++onlineChecks;
         return false;
     };
-    TForm1 window(paths, options);
+    MainWindow window(paths, options);
     window.show();
     const double shown = nowMs();
     QCoreApplication::processEvents(); // first expose and paint

@@ -1,6 +1,6 @@
 // Figures of the thesaurus engine over the installed en_US thesaurus:
 //  (a) raw MyThes lookups per second on a fixed list of 2000 words,
-//  (b) TSpellCheck::GetSynonyms per second on the same list, cold and warm
+//  (b) SynonymProvider::GetSynonyms per second on the same list, cold and warm
 //      cache,
 //  (c) the engine part of GO at Alpha 3 for "chromatic cut good": lookups,
 //      time, peak resident memory;
@@ -17,7 +17,7 @@
 #include <mythes.hxx>
 
 #include "thesaurus/language_table.h"
-#include "thesaurus/spell_check.h"
+#include "thesaurus/synonym_provider.h"
 #include "thesaurus/word_list_generator.h"
 #include "thesaurus/word_source.h"
 
@@ -30,7 +30,7 @@ const QString kDat = kFolder + QStringLiteral("/th_en_US_v2.dat");
 // A fixed list: the synonyms reached from everyday seed words (what GO
 // looks up), topped up with every 50th plain headword of the index, 2000
 // words in all.
-QStringList wordList(TSpellCheck &sc)
+QStringList wordList(SynonymProvider &sc)
 {
     const QStringList seeds = {"good", "house", "run", "make", "cut", "light", "time", "way",
                                "hand", "play", "set", "turn", "break", "call", "work", "water"};
@@ -95,7 +95,7 @@ Q_NEVER_INLINE qint64 rawPass(MyThes &raw, const std::vector<QByteArray> &encode
     return found;
 }
 
-Q_NEVER_INLINE qint64 synonymPass(TSpellCheck &sc, const QStringList &words, QStringList &syn)
+Q_NEVER_INLINE qint64 synonymPass(SynonymProvider &sc, const QStringList &words, QStringList &syn)
 {
     qint64 found = 0;
     for (const QString &w : words)
@@ -103,7 +103,7 @@ Q_NEVER_INLINE qint64 synonymPass(TSpellCheck &sc, const QStringList &words, QSt
     return found;
 }
 
-Q_NEVER_INLINE void warmPass(TSpellCheck &sc, const QStringList &words, QStringList &syn)
+Q_NEVER_INLINE void warmPass(SynonymProvider &sc, const QStringList &words, QStringList &syn)
 {
     for (const QString &w : words)
         sc.GetSynonyms(w, syn);
@@ -135,7 +135,7 @@ int main(int argc, char **argv)
     QString error;
     const bool sound = ThesaurusFile::check(kIdx, kDat, &error);
     const qint64 checkNs = t.nsecsElapsed();
-    TSpellCheck sc(nullptr, o);
+    SynonymProvider sc(nullptr, o);
     t.restart();
     const bool loaded = sc.hasThesaurus(langs::wdEnglishUS);
     const qint64 loadNs = t.nsecsElapsed();

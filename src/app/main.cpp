@@ -1,4 +1,4 @@
-#include "app/program_paths.h"
+#include "base/program_paths.h"
 #include "app/ui/application.h"
 #include "app/ui/main_window.h"
 
@@ -62,13 +62,13 @@ int main(int argc, char **argv)
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ideaburst.png")));
 
     const ProgramPaths paths = ProgramPaths::fromApplication();
-    TForm1 window(paths);
+    MainWindow window(paths);
     // The main window is the last window: once its close is accepted the
     // program ends, whatever other windows are still open.  exit() rather
     // than quit(): quit() first asks every window to close, and the closing
     // dialog, shown without a cancel button, declines.
     QObject::connect(
-        &window, &TForm1::formClosed, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        &window, &MainWindow::formClosed, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     window.show();
 
     // Ctrl+C or a termination request closes the window the normal way, so

@@ -31,7 +31,7 @@ int intervalMs(int index)
     return schedule().at(index).minutes * 60 * 1000;
 }
 
-bool GetFilenames(const QString &folder, QStringList &names)
+bool backupFileNames(const QString &folder, QStringList &names)
 {
     names.clear();
     const QDir dir(folder);
@@ -59,7 +59,7 @@ QString nextBackupPath(const QString &folder, const QDateTime &now)
 QString prune(const QString &folder)
 {
     QStringList names;
-    GetFilenames(folder, names);
+    backupFileNames(folder, names);
     QStringList ours;
     for (const QString &n : std::as_const(names))
         if (isBackupName(n))

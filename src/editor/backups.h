@@ -26,7 +26,7 @@ int intervalMs(int index);
 // Empties `names`, then adds the names (without folder) of the files in
 // `folder`, leaving out folders and hidden files; true when at least one name
 // was added.
-bool GetFilenames(const QString &folder, QStringList &names);
+bool backupFileNames(const QString &folder, QStringList &names);
 
 // True for names this program gives its backups: "yyyymmddhhnnss" (+ an
 // optional letter when two backups fall into the same second) + "_backup.rtf".

@@ -1,6 +1,6 @@
 #include "editor/editor_settings.h"
 
-#include "app/ini_file.h"
+#include "base/ini_file.h"
 
 #include <climits>
 

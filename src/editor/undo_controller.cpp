@@ -1,8 +1,8 @@
 #include "editor/undo_controller.h"
 
-TRichEditUndoController::TRichEditUndoController(UndoTarget *editor) : FEditor(editor) {}
+UndoController::UndoController(UndoTarget *editor) : m_editor(editor) {}
 
-QString TRichEditUndoController::NameOf(int type)
+QString UndoController::NameOf(int type)
 {
     switch (type) {
     case 0: return QStringLiteral("Unknown");
@@ -16,68 +16,68 @@ QString TRichEditUndoController::NameOf(int type)
     }
 }
 
-void TRichEditUndoController::AnalyseMessage()
+void UndoController::AnalyseMessage()
 {
-    if (FIsLocked || !FEditor)
+    if (m_locked || !m_editor)
         return;
-    const int type = FEditor->nextUndoKind();
+    const int type = m_editor->nextUndoKind();
     if (type > 1)
         AddAction(type);
-    else if (type == 1 && FLastMessageID != 1)
+    else if (type == 1 && m_lastMessageId != 1)
         AddAction(type);
 }
 
-void TRichEditUndoController::AddAction(int type)
+void UndoController::AddAction(int type)
 {
-    if (type == 6 && FEditor && FEditor->selectionLength() == 0) {
-        FLastMessageID = 6;
+    if (type == 6 && m_editor && m_editor->selectionLength() == 0) {
+        m_lastMessageId = 6;
         return;
     }
     PushUndo(NameOf(type));
-    FLastMessageID = type;
+    m_lastMessageId = type;
 }
 
-void TRichEditUndoController::PushUndo(const QString &name) { FActions.prepend(name); }
+void UndoController::PushUndo(const QString &name) { m_actions.prepend(name); }
 
-void TRichEditUndoController::PopUndo()
+void UndoController::PopUndo()
 {
-    if (!FActions.isEmpty())
-        FActions.removeFirst();
+    if (!m_actions.isEmpty())
+        m_actions.removeFirst();
 }
 
-bool TRichEditUndoController::CanUndo() const
+bool UndoController::CanUndo() const
 {
-    return FEditor && FEditor->canUndo() && !FActions.isEmpty();
+    return m_editor && m_editor->canUndo() && !m_actions.isEmpty();
 }
 
-bool TRichEditUndoController::CanRedo() const { return FEditor && FEditor->canRedo(); }
+bool UndoController::CanRedo() const { return m_editor && m_editor->canRedo(); }
 
-void TRichEditUndoController::Undo(int steps)
+void UndoController::Undo(int steps)
 {
     Lock();
     struct Unlocker {
-        TRichEditUndoController *c;
+        UndoController *c;
         ~Unlocker() { c->UnLock(); }
     } unlocker{this};
     while (steps > 0) {
         if (!CanUndo())
             break;
         PopUndo();
-        FEditor->undo();
+        m_editor->undo();
         --steps;
     }
 }
 
-void TRichEditUndoController::Redo()
+void UndoController::Redo()
 {
-    if (FEditor)
-        FEditor->redo();
+    if (m_editor)
+        m_editor->redo();
 }
 
-void TRichEditUndoController::Lock()
+void UndoController::Lock()
 {
-    FIsLocked = true;
-    FLastMessageID = 0;
+    m_locked = true;
+    m_lastMessageId = 0;
 }
 
-void TRichEditUndoController::UnLock() { FIsLocked = false; }
+void UndoController::UnLock() { m_locked = false; }

@@ -21,10 +21,10 @@ public:
 // Keeps, beside the control's own history, a list of names of the undoable
 // actions, newest first.  Undo is offered only while the control can undo
 // and the list is not empty.
-class TRichEditUndoController
+class UndoController
 {
 public:
-    explicit TRichEditUndoController(UndoTarget *editor);
+    explicit UndoController(UndoTarget *editor);
 
     // Looks at the control's next undo kind and records it (run after every
     // change, once the change's event has returned).
@@ -39,17 +39,17 @@ public:
     void Lock();
     void UnLock();
 
-    const QStringList &Actions() const { return FActions; }
-    int LastMessageID() const { return FLastMessageID; }
-    bool IsLocked() const { return FIsLocked; }
+    const QStringList &Actions() const { return m_actions; }
+    int LastMessageID() const { return m_lastMessageId; }
+    bool IsLocked() const { return m_locked; }
 
     // "Typing", "Delete", ...; kinds the table does not name are recorded as
     // "Action <n>".
     static QString NameOf(int type);
 
 private:
-    QStringList FActions;
-    UndoTarget *FEditor;
-    bool FIsLocked = false;
-    int FLastMessageID = 0;
+    QStringList m_actions;
+    UndoTarget *m_editor;
+    bool m_locked = false;
+    int m_lastMessageId = 0;
 };

@@ -25,26 +25,26 @@ bool holdsControlCharacters(const QString &s)
 
 // ---------------------------------------------------------------- token
 
-void TAzureTokenManager::TAzureAccessToken::Clear()
+void AzureTokenManager::AzureAccessToken::Clear()
 {
     Value.clear();
-    FExpiry = QDateTime();
+    m_expiry = QDateTime();
 }
 
-void TAzureTokenManager::TAzureAccessToken::SetValue(const QString &v)
+void AzureTokenManager::AzureAccessToken::SetValue(const QString &v)
 {
     if (v == Value)
         return;
     Value = v;
-    FExpiry = TAzureTokenManager::Now().addSecs(TokenLifetimeSecs);
+    m_expiry = AzureTokenManager::Now().addSecs(TokenLifetimeSecs);
 }
 
-bool TAzureTokenManager::TAzureAccessToken::IsValid() const
+bool AzureTokenManager::AzureAccessToken::IsValid() const
 {
-    return !Value.isEmpty() && FExpiry.isValid() && TAzureTokenManager::Now() < FExpiry;
+    return !Value.isEmpty() && m_expiry.isValid() && AzureTokenManager::Now() < m_expiry;
 }
 
-void TAzureTokenManager::TAzureAccessToken::AssignTokenToRequest(http::Request &request) const
+void AzureTokenManager::AzureAccessToken::AssignTokenToRequest(http::Request &request) const
 {
     const QByteArray value = Value.toUtf8();
     for (auto &header : request.headers) {
@@ -58,11 +58,11 @@ void TAzureTokenManager::TAzureAccessToken::AssignTokenToRequest(http::Request &
 
 // ---------------------------------------------------------------- manager
 
-TAzureTokenManager::TAzureTokenManager(QObject *owner, const ServicesConfig &services)
+AzureTokenManager::AzureTokenManager(QObject *owner, const ServicesConfig &services)
     : QObject(owner)
-    , FTokenUrl(services.tokenUrl)
+    , m_tokenUrl(services.tokenUrl)
 {
-    FFormFields = {
+    m_formFields = {
         {QStringLiteral("client_id"), QString()},
         {QStringLiteral("client_secret"), QString()},
         {QStringLiteral("grant_type"), QStringLiteral("client_credentials")},
@@ -71,50 +71,50 @@ TAzureTokenManager::TAzureTokenManager(QObject *owner, const ServicesConfig &ser
     ClearToken();
 }
 
-TAzureTokenManager::~TAzureTokenManager() = default;
+AzureTokenManager::~AzureTokenManager() = default;
 
-void TAzureTokenManager::SetClock(std::function<QDateTime()> clock)
+void AzureTokenManager::SetClock(std::function<QDateTime()> clock)
 {
     clockFunction() = std::move(clock);
 }
 
-QDateTime TAzureTokenManager::Now()
+QDateTime AzureTokenManager::Now()
 {
     const auto &clock = clockFunction();
     return clock ? clock() : QDateTime::currentDateTimeUtc();
 }
 
-void TAzureTokenManager::ClearToken()
+void AzureTokenManager::ClearToken()
 {
-    FToken.Clear();
+    m_token.Clear();
 }
 
-QString TAzureTokenManager::formValue(const QString &name) const
+QString AzureTokenManager::formValue(const QString &name) const
 {
-    for (const auto &field : FFormFields) {
+    for (const auto &field : m_formFields) {
         if (field.first == name)
             return field.second;
     }
     return QString();
 }
 
-void TAzureTokenManager::setFormValue(const QString &name, const QString &value)
+void AzureTokenManager::setFormValue(const QString &name, const QString &value)
 {
-    for (auto &field : FFormFields) {
+    for (auto &field : m_formFields) {
         if (field.first == name) {
             field.second = value;
             return;
         }
     }
-    FFormFields.append({name, value});
+    m_formFields.append({name, value});
 }
 
-QString TAzureTokenManager::GetClientID() const
+QString AzureTokenManager::GetClientID() const
 {
     return formValue(QStringLiteral("client_id"));
 }
 
-void TAzureTokenManager::SetClientID(const QString &value)
+void AzureTokenManager::SetClientID(const QString &value)
 {
     if (value == GetClientID())
         return;
@@ -122,12 +122,12 @@ void TAzureTokenManager::SetClientID(const QString &value)
     ClearToken();
 }
 
-QString TAzureTokenManager::GetClientSecret() const
+QString AzureTokenManager::GetClientSecret() const
 {
     return formValue(QStringLiteral("client_secret"));
 }
 
-void TAzureTokenManager::SetClientSecret(const QString &value)
+void AzureTokenManager::SetClientSecret(const QString &value)
 {
     if (value == GetClientSecret())
         return;
@@ -135,18 +135,18 @@ void TAzureTokenManager::SetClientSecret(const QString &value)
     ClearToken();
 }
 
-http::Request TAzureTokenManager::buildRequest() const
+http::Request AzureTokenManager::buildRequest() const
 {
     http::Request request;
     request.method = "POST";
-    request.url = FTokenUrl;
+    request.url = m_tokenUrl;
     request.headers = {
         {QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json, text/plain; q=0.9, text/html;q=0.8,")},
         {QByteArrayLiteral("Accept-Charset"), QByteArrayLiteral("UTF-8, *;q=0.8")},
         {QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/x-www-form-urlencoded")},
     };
     QByteArray body;
-    for (const auto &field : FFormFields) {
+    for (const auto &field : m_formFields) {
         if (!body.isEmpty())
             body += '&';
         body += http::urlEncode(field.first) + '=' + http::urlEncode(field.second);
@@ -157,7 +157,7 @@ http::Request TAzureTokenManager::buildRequest() const
     return request;
 }
 
-QString TAzureTokenManager::accessTokenFromReply(const http::Response &reply)
+QString AzureTokenManager::accessTokenFromReply(const http::Response &reply)
 {
     const QByteArray type = reply.mediaType();
     QString token;
@@ -192,17 +192,17 @@ QString TAzureTokenManager::accessTokenFromReply(const http::Response &reply)
     return token;
 }
 
-TAzureTokenManager::TAzureAccessToken TAzureTokenManager::GetToken()
+AzureTokenManager::AzureAccessToken AzureTokenManager::GetToken()
 {
-    if (FToken.IsValid())
-        return FToken;
-    FResponseAuthToken = performRestRequest(buildRequest());
-    const QString token = accessTokenFromReply(FResponseAuthToken);
+    if (m_token.IsValid())
+        return m_token;
+    m_responseAuthToken = performRestRequest(buildRequest());
+    const QString token = accessTokenFromReply(m_responseAuthToken);
     if (token.isEmpty())
-        FToken.Clear();
+        m_token.Clear();
     else
-        FToken.SetValue(QStringLiteral("bearer ") + token);
-    return FToken;
+        m_token.SetValue(QStringLiteral("bearer ") + token);
+    return m_token;
 }
 
 // ---------------------------------------------------------------- transport

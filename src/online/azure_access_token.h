@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "app/app_error.h"
+#include "base/app_error.h"
 #include "online/http_client.h"
 #include "online/services_config.h"
 
@@ -15,15 +15,15 @@
 // as the main window; it asks the access-control service for a token when
 // the stored one is missing or stale and hands copies of it to the request
 // objects of azure_translate.h.
-class TAzureTokenManager : public QObject
+class AzureTokenManager : public QObject
 {
     Q_OBJECT
 public:
     // The Authorization value and the moment from which it counts as stale.
-    struct TAzureAccessToken
+    struct AzureAccessToken
     {
         QString Value;     // "bearer " + the issued token; empty: no token
-        QDateTime FExpiry; // invalid (null) when cleared
+        QDateTime m_expiry; // invalid (null) when cleared
 
         void Clear();
         QString GetValue() const { return Value; }
@@ -40,16 +40,16 @@ public:
     static constexpr int TokenLifetimeSecs = 9 * 60;
     static constexpr int TokenTimeoutMs = 30000;
 
-    explicit TAzureTokenManager(QObject *owner = nullptr,
+    explicit AzureTokenManager(QObject *owner = nullptr,
                                 const ServicesConfig &services = ServicesConfig::defaults());
-    ~TAzureTokenManager() override;
+    ~AzureTokenManager() override;
 
     void ClearToken();
     // A copy of the stored token when it is valid; otherwise the token is
     // requested first.  The copy's Value is empty when no token could be had.
     // A transport failure raises AppError "REST request failed: <cause>".
-    TAzureAccessToken GetToken();
-    TAzureAccessToken Token() { return GetToken(); }
+    AzureAccessToken GetToken();
+    AzureAccessToken Token() { return GetToken(); }
 
     QString GetClientID() const;
     void SetClientID(const QString &value);
@@ -57,8 +57,8 @@ public:
     void SetClientSecret(const QString &value);
 
     // The form fields of the token request, in the order they are sent.
-    QList<QPair<QString, QString>> formFields() const { return FFormFields; }
-    QString tokenUrl() const { return FTokenUrl; }
+    QList<QPair<QString, QString>> formFields() const { return m_formFields; }
+    QString tokenUrl() const { return m_tokenUrl; }
 
     // The clock that decides a token's expiry (current UTC time by default).
     // Tests replace it; an empty function restores the real clock.
@@ -76,13 +76,13 @@ private:
     void setFormValue(const QString &name, const QString &value);
     http::Request buildRequest() const;
 
-    TAzureAccessToken FToken;
-    QString FTokenUrl;
-    QList<QPair<QString, QString>> FFormFields;
-    http::Response FResponseAuthToken;
+    AzureAccessToken m_token;
+    QString m_tokenUrl;
+    QList<QPair<QString, QString>> m_formFields;
+    http::Response m_responseAuthToken;
 };
 
-using TAzureAccessToken = TAzureTokenManager::TAzureAccessToken;
+using AzureAccessToken = AzureTokenManager::AzureAccessToken;
 
 // Raised when a request gets no HTTP reply at all.
 class RestRequestError : public AppError

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "app/app_error.h"
+#include "base/app_error.h"
 #include "online/azure_xml.h"
 
 namespace {
@@ -17,76 +17,76 @@ const QByteArray kAcceptCharset = QByteArrayLiteral("UTF-8");
 
 // ---------------------------------------------------------------- transport
 
-TAzureTranslatorTransport::TAzureTranslatorTransport(QObject *owner, const ServicesConfig &services)
+AzureTranslatorTransport::AzureTranslatorTransport(QObject *owner, const ServicesConfig &services)
     : QObject(owner)
-    , FBaseUrl(services.translatorUrl)
+    , m_baseUrl(services.translatorUrl)
 {
-    while (FBaseUrl.endsWith(QLatin1Char('/')))
-        FBaseUrl.chop(1);
-    FRESTRequest.method = "GET";
-    FRESTRequest.headers = {
+    while (m_baseUrl.endsWith(QLatin1Char('/')))
+        m_baseUrl.chop(1);
+    m_request.method = "GET";
+    m_request.headers = {
         {QByteArrayLiteral("Accept"), kAccept},
         {QByteArrayLiteral("Accept-Charset"), kAcceptCharset},
         {QByteArrayLiteral("Authorization"), QByteArray()},
     };
-    FRESTRequest.followRedirects = true;
-    FRESTRequest.connectTimeoutMs = ConnectTimeoutMs;
-    FRESTRequest.totalTimeoutMs = RequestTimeoutMs;
+    m_request.followRedirects = true;
+    m_request.connectTimeoutMs = ConnectTimeoutMs;
+    m_request.totalTimeoutMs = RequestTimeoutMs;
 }
 
-TAzureTranslatorTransport::~TAzureTranslatorTransport() = default;
+AzureTranslatorTransport::~AzureTranslatorTransport() = default;
 
-bool TAzureTranslatorTransport::ResponseContentIsXML() const
+bool AzureTranslatorTransport::ResponseContentIsXML() const
 {
-    return FRESTResponse.mediaType() == "application/xml";
+    return m_response.mediaType() == "application/xml";
 }
 
-void TAzureTranslatorTransport::send(const QString &resource)
+void AzureTranslatorTransport::send(const QString &resource)
 {
-    if (!FAccessControl)
+    if (!m_accessControl)
         throw AppError(QStringLiteral("The translation service is not available."));
-    const TAzureAccessToken token = FAccessControl->GetToken();
-    token.AssignTokenToRequest(FRESTRequest);
-    FRESTRequest.url = FBaseUrl + QLatin1Char('/') + resource;
-    FRESTResponse = http::Response();
-    FRESTResponse = performRestRequest(FRESTRequest);
+    const AzureAccessToken token = m_accessControl->GetToken();
+    token.AssignTokenToRequest(m_request);
+    m_request.url = m_baseUrl + QLatin1Char('/') + resource;
+    m_response = http::Response();
+    m_response = performRestRequest(m_request);
 }
 
-QString TAzureTranslatorTransport::replyText() const
+QString AzureTranslatorTransport::replyText() const
 {
     if (!ResponseContentIsXML())
-        return FRESTResponse.text();
+        return m_response.text();
     // A declared charset decides; otherwise the document's own declaration
     // (or UTF-8) does.
-    if (!FRESTResponse.charset().isEmpty())
-        return TAzureXMLHelper::XMLToString(FRESTResponse.text());
-    return TAzureXMLHelper::XMLBytesToString(FRESTResponse.body);
+    if (!m_response.charset().isEmpty())
+        return AzureXmlHelper::XMLToString(m_response.text());
+    return AzureXmlHelper::XMLBytesToString(m_response.body);
 }
 
 // ---------------------------------------------------------------- translator
 
-TAzureTranslator::TAzureTranslator(QObject *owner, const ServicesConfig &services)
-    : TAzureTranslatorTransport(owner, services)
+AzureTranslator::AzureTranslator(QObject *owner, const ServicesConfig &services)
+    : AzureTranslatorTransport(owner, services)
 {
 }
 
-QString TAzureTranslator::Translate(const QString &Source)
+QString AzureTranslator::Translate(const QString &Source)
 {
     const QString resource = QStringLiteral("Translate?text=") + QString::fromLatin1(http::urlEncode(Source))
-                             + QStringLiteral("&from=") + QString::fromLatin1(http::urlEncode(FSourceLanguage))
-                             + QStringLiteral("&to=") + QString::fromLatin1(http::urlEncode(FTargetLanguage));
+                             + QStringLiteral("&from=") + QString::fromLatin1(http::urlEncode(m_sourceLanguage))
+                             + QStringLiteral("&to=") + QString::fromLatin1(http::urlEncode(m_targetLanguage));
     send(resource);
     return replyText();
 }
 
 // ---------------------------------------------------------------- languages
 
-TAzureTranslatorLanguages::TAzureTranslatorLanguages(QObject *owner, const ServicesConfig &services)
-    : TAzureTranslatorTransport(owner, services)
+AzureTranslatorLanguages::AzureTranslatorLanguages(QObject *owner, const ServicesConfig &services)
+    : AzureTranslatorTransport(owner, services)
 {
 }
 
-bool TAzureTranslatorLanguages::readCacheFile(const QString &path, QStringList &codes)
+bool AzureTranslatorLanguages::readCacheFile(const QString &path, QStringList &codes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -103,7 +103,7 @@ bool TAzureTranslatorLanguages::readCacheFile(const QString &path, QStringList &
     return true;
 }
 
-bool TAzureTranslatorLanguages::writeCacheFile(const QString &path, const QStringList &codes)
+bool AzureTranslatorLanguages::writeCacheFile(const QString &path, const QStringList &codes)
 {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
@@ -121,29 +121,29 @@ bool TAzureTranslatorLanguages::writeCacheFile(const QString &path, const QStrin
     return file.commit();
 }
 
-void TAzureTranslatorLanguages::AssignToString(QStringList &Strings, bool AllowCache)
+void AzureTranslatorLanguages::AssignToString(QStringList &Strings, bool AllowCache)
 {
-    if (!FLanguages && AllowCache && !FCacheFilePath.isEmpty() && QFileInfo(FCacheFilePath).isFile()) {
+    if (!m_languages && AllowCache && !m_cacheFilePath.isEmpty() && QFileInfo(m_cacheFilePath).isFile()) {
         QStringList cached;
-        if (readCacheFile(FCacheFilePath, cached))
-            FLanguages = cached;
+        if (readCacheFile(m_cacheFilePath, cached))
+            m_languages = cached;
     }
-    if (!FLanguages) {
+    if (!m_languages) {
         send(QStringLiteral("GetLanguagesForTranslate"));
         if (ResponseContentIsXML()) {
             QStringList codes;
-            if (!FRESTResponse.charset().isEmpty())
-                TAzureXMLHelper::XMLToStrings(FRESTResponse.text(), codes, true);
+            if (!m_response.charset().isEmpty())
+                AzureXmlHelper::XMLToStrings(m_response.text(), codes, true);
             else
-                TAzureXMLHelper::XMLBytesToStrings(FRESTResponse.body, codes, true);
-            FLanguages = codes;
+                AzureXmlHelper::XMLBytesToStrings(m_response.body, codes, true);
+            m_languages = codes;
             // The cache is a convenience: a folder that refuses the file
             // costs the next start a request, not this one its list.
-            if (!FCacheFilePath.isEmpty())
-                writeCacheFile(FCacheFilePath, codes);
+            if (!m_cacheFilePath.isEmpty())
+                writeCacheFile(m_cacheFilePath, codes);
         }
     }
-    if (!FLanguages)
+    if (!m_languages)
         throw AppError(QStringLiteral("The translator's language list could not be loaded."));
-    Strings = *FLanguages;
+    Strings = *m_languages;
 }

@@ -12,28 +12,28 @@
 
 // The translator API's request objects.  Each holds one prepared request
 // (base address, Accept headers, Authorization) and the last reply; the
-// token comes from the TAzureTokenManager set as AccessToken (not owned).
+// token comes from the AzureTokenManager set as AccessToken (not owned).
 // A transport failure raises RestRequestError "REST request failed: <cause>";
 // HTTP error statuses are read as replies.
-class TAzureTranslatorTransport : public QObject
+class AzureTranslatorTransport : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int ConnectTimeoutMs = 10000; // a dead host must not hang the window
     static constexpr int RequestTimeoutMs = 0;     // none
 
-    explicit TAzureTranslatorTransport(QObject *owner = nullptr,
+    explicit AzureTranslatorTransport(QObject *owner = nullptr,
                                        const ServicesConfig &services = ServicesConfig::defaults());
-    ~TAzureTranslatorTransport() override;
+    ~AzureTranslatorTransport() override;
 
-    TAzureTokenManager *AccessToken() const { return FAccessControl; }
-    void SetAccessToken(TAzureTokenManager *manager) { FAccessControl = manager; }
+    AzureTokenManager *AccessToken() const { return m_accessControl; }
+    void SetAccessToken(AzureTokenManager *manager) { m_accessControl = manager; }
 
     // The last reply's media type (lower-cased, without parameters) is
     // exactly application/xml.
     bool ResponseContentIsXML() const;
-    const http::Response &lastResponse() const { return FRESTResponse; }
-    QString baseUrl() const { return FBaseUrl; }
+    const http::Response &lastResponse() const { return m_response; }
+    QString baseUrl() const { return m_baseUrl; }
 
 protected:
     // Fetches a token, sets the Authorization header and sends the request
@@ -43,44 +43,44 @@ protected:
     // for XML replies the text the document holds.
     QString replyText() const;
 
-    QPointer<TAzureTokenManager> FAccessControl;
-    http::Request FRESTRequest;
-    http::Response FRESTResponse;
+    QPointer<AzureTokenManager> m_accessControl;
+    http::Request m_request;
+    http::Response m_response;
 
 private:
-    QString FBaseUrl;
+    QString m_baseUrl;
 };
 
-class TAzureTranslator : public TAzureTranslatorTransport
+class AzureTranslator : public AzureTranslatorTransport
 {
     Q_OBJECT
 public:
-    explicit TAzureTranslator(QObject *owner = nullptr,
+    explicit AzureTranslator(QObject *owner = nullptr,
                               const ServicesConfig &services = ServicesConfig::defaults());
 
-    QString SourceLanguage() const { return FSourceLanguage; }
-    void SetSourceLanguage(const QString &code) { FSourceLanguage = code; }
-    QString TargetLanguage() const { return FTargetLanguage; }
-    void SetTargetLanguage(const QString &code) { FTargetLanguage = code; }
+    QString SourceLanguage() const { return m_sourceLanguage; }
+    void SetSourceLanguage(const QString &code) { m_sourceLanguage = code; }
+    QString TargetLanguage() const { return m_targetLanguage; }
+    void SetTargetLanguage(const QString &code) { m_targetLanguage = code; }
 
     // The translation of `Source`; a reply that is not XML (an error page of
     // the service) is returned as it came.
     QString Translate(const QString &Source);
 
 private:
-    QString FSourceLanguage;
-    QString FTargetLanguage;
+    QString m_sourceLanguage;
+    QString m_targetLanguage;
 };
 
-class TAzureTranslatorLanguages : public TAzureTranslatorTransport
+class AzureTranslatorLanguages : public AzureTranslatorTransport
 {
     Q_OBJECT
 public:
-    explicit TAzureTranslatorLanguages(QObject *owner = nullptr,
+    explicit AzureTranslatorLanguages(QObject *owner = nullptr,
                                        const ServicesConfig &services = ServicesConfig::defaults());
 
-    QString CacheFilePath() const { return FCacheFilePath; }
-    void SetCacheFilePath(const QString &path) { FCacheFilePath = path; }
+    QString CacheFilePath() const { return m_cacheFilePath; }
+    void SetCacheFilePath(const QString &path) { m_cacheFilePath = path; }
 
     // Fills `Strings` with the service's language codes, sorted
     // case-insensitively.  The list is fetched once per object; with
@@ -94,6 +94,6 @@ public:
     static bool writeCacheFile(const QString &path, const QStringList &codes);
 
 private:
-    std::optional<QStringList> FLanguages;
-    QString FCacheFilePath;
+    std::optional<QStringList> m_languages;
+    QString m_cacheFilePath;
 };

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-const QString TAzureXMLHelper::SerializationNamespace =
+const QString AzureXmlHelper::SerializationNamespace =
     QStringLiteral("http://schemas.microsoft.com/2003/10/Serialization/");
 
 namespace {
@@ -37,7 +37,7 @@ QStringList textsOf(const QDomDocument &doc)
 QStringList textualFallback(const QString &text)
 {
     QString rest = text;
-    const QString opening = QStringLiteral("<string xmlns=\"") + TAzureXMLHelper::SerializationNamespace
+    const QString opening = QStringLiteral("<string xmlns=\"") + AzureXmlHelper::SerializationNamespace
                             + QStringLiteral("\">");
     rest.remove(opening, Qt::CaseInsensitive);
     rest.remove(QStringLiteral("</string>"), Qt::CaseInsensitive);
@@ -53,13 +53,13 @@ QStringList textualFallback(const QString &text)
 void finish(QStringList list, QStringList &strings, bool sort)
 {
     if (sort)
-        TAzureXMLHelper::sortCaseInsensitive(list);
+        AzureXmlHelper::sortCaseInsensitive(list);
     strings = list;
 }
 
 } // namespace
 
-void TAzureXMLHelper::sortCaseInsensitive(QStringList &list)
+void AzureXmlHelper::sortCaseInsensitive(QStringList &list)
 {
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -71,7 +71,7 @@ void TAzureXMLHelper::sortCaseInsensitive(QStringList &list)
     });
 }
 
-void TAzureXMLHelper::XMLToStrings(const QString &xml, QStringList &strings, bool sort)
+void AzureXmlHelper::XMLToStrings(const QString &xml, QStringList &strings, bool sort)
 {
     QDomDocument doc;
     if (!doc.setContent(xml, false)) {
@@ -81,7 +81,7 @@ void TAzureXMLHelper::XMLToStrings(const QString &xml, QStringList &strings, boo
     finish(textsOf(doc), strings, sort);
 }
 
-void TAzureXMLHelper::XMLBytesToStrings(const QByteArray &xml, QStringList &strings, bool sort)
+void AzureXmlHelper::XMLBytesToStrings(const QByteArray &xml, QStringList &strings, bool sort)
 {
     QDomDocument doc;
     if (!doc.setContent(xml, false)) {
@@ -96,7 +96,7 @@ void TAzureXMLHelper::XMLBytesToStrings(const QByteArray &xml, QStringList &stri
     finish(textsOf(doc), strings, sort);
 }
 
-void TAzureXMLHelper::XMLToStrings(QIODevice *stream, QStringList &strings, bool sort)
+void AzureXmlHelper::XMLToStrings(QIODevice *stream, QStringList &strings, bool sort)
 {
     if (!stream) {
         strings.clear();
@@ -121,14 +121,14 @@ QString joinedAndTrimmed(const QStringList &list)
 
 } // namespace
 
-QString TAzureXMLHelper::XMLToString(const QString &xml)
+QString AzureXmlHelper::XMLToString(const QString &xml)
 {
     QStringList list;
     XMLToStrings(xml, list, false);
     return joinedAndTrimmed(list);
 }
 
-QString TAzureXMLHelper::XMLBytesToString(const QByteArray &xml)
+QString AzureXmlHelper::XMLBytesToString(const QByteArray &xml)
 {
     QStringList list;
     XMLBytesToStrings(xml, list, false);

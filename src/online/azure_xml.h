@@ -7,7 +7,7 @@ class QIODevice;
 
 // Reads the translator's XML replies: a single <string> element holding a
 // translation, or an <ArrayOfstring> holding one <string> per language code.
-class TAzureXMLHelper
+class AzureXmlHelper
 {
 public:
     // The service's serialization namespace, as written in its replies.

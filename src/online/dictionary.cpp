@@ -3,11 +3,11 @@
 #include "online/http_client.h"
 #include "thesaurus/language_table.h"
 
-QString dictionaryLanguage(bool router, const QString &cbbtoText, const QString &cbb2Text)
+QString dictionaryLanguage(bool router, const QString &toLanguageText, const QString &thesaurusLanguageText)
 {
     if (router)
-        return cbbtoText.left(2).toLower();
-    return ExtractText(cbb2Text, QLatin1Char('['), QLatin1Char(']'));
+        return toLanguageText.left(2).toLower();
+    return ExtractText(thesaurusLanguageText, QLatin1Char('['), QLatin1Char(']'));
 }
 
 QUrl dictionaryUrl(const QString &site, const QString &language, const QString &word)

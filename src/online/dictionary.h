@@ -8,7 +8,7 @@
 // language code, lower-cased ("zh-CHS" gives "zh").  Off: the code in
 // brackets of the thesaurus-language entry, unchanged ("Serbian (Latin)
 // [sr-Latn]" gives "sr-Latn"; an entry without brackets gives "").
-QString dictionaryLanguage(bool router, const QString &cbbtoText, const QString &cbb2Text);
+QString dictionaryLanguage(bool router, const QString &toLanguageText, const QString &thesaurusLanguageText);
 
 // site + "/dictionaries/" + language + "/lookup.php?word=" + the word,
 // URL-encoded.

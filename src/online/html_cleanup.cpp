@@ -1,6 +1,6 @@
 #include "online/html_cleanup.h"
 
-#include "app/app_error.h"
+#include "base/app_error.h"
 
 #include <algorithm>
 

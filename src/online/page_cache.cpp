@@ -13,15 +13,15 @@ namespace pages {
 const QList<PageInfo> &allPages()
 {
     static const QList<PageInfo> list = {
-        {"wb1", "/index.html", "index.html", ":/pages/index.html"},
-        {"wb5", "/mainhelp.html", "mainhelp.html", ":/pages/help.html"},
-        {"wb6", "/mainabout.html", "mainabout.html", ":/pages/about.html"},
-        {"wb7", "/maincontact.html", "maincontact.html", ":/pages/contact.html"},
-        {"wb8", "/mainsettings.html", "mainsettings.html", ":/pages/settings.html"},
-        {"wb9", "/support.html", "", ":/pages/support.html"},
-        {"wb3", "/help.html", "", ":/pages/banner_help.html"},
-        {"wb2", "/about.html", "", ":/pages/banner_about.html"},
-        {"wb4", "/contact.html", "", ":/pages/banner_contact.html"},
+        {"infoView", "/index.html", "index.html", ":/pages/index.html"},
+        {"helpView", "/mainhelp.html", "mainhelp.html", ":/pages/help.html"},
+        {"aboutView", "/mainabout.html", "mainabout.html", ":/pages/about.html"},
+        {"contactsView", "/maincontact.html", "maincontact.html", ":/pages/contact.html"},
+        {"settingsView", "/mainsettings.html", "mainsettings.html", ":/pages/settings.html"},
+        {"supportView", "/support.html", "", ":/pages/support.html"},
+        {"helpBanner", "/help.html", "", ":/pages/banner_help.html"},
+        {"aboutBanner", "/about.html", "", ":/pages/banner_about.html"},
+        {"contactBanner", "/contact.html", "", ":/pages/banner_contact.html"},
     };
     return list;
 }

@@ -10,16 +10,16 @@ namespace pages {
 
 struct PageInfo
 {
-    const char *browser;   // "wb1" .. "wb9"
+    const char *browser;   // "infoView" .. "supportView"
     const char *path;      // page path below the language folder, "/index.html"
     const char *cacheName; // name of the cached copy; empty: never cached
     const char *shipped;   // page shipped with the program (":/pages/...")
 };
 
-// wb1, wb5, wb6, wb7, wb8, wb9, wb3, wb2, wb4: the info view, the five body
+// infoView, helpView, aboutView, contactsView, settingsView, supportView, helpBanner, aboutBanner, contactBanner: the info view, the five body
 // views and the three banner views.
 const QList<PageInfo> &allPages();
-// The entry of a view ("wb5"); nullptr for an unknown name.
+// The entry of a view ("helpView"); nullptr for an unknown name.
 const PageInfo *pageOf(const QString &browser);
 
 // siteUrl + "/l/" + languageCode + pagePath; a trailing '/' of siteUrl is

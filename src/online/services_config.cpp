@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "app/ini_file.h"
+#include "base/ini_file.h"
 
 namespace {
 

@@ -18,7 +18,7 @@ http::Request webfetch::pageRequest(const QString &url)
     return request;
 }
 
-QString GetText(const QString &url)
+QString fetchText(const QString &url)
 {
     QString result;
     try {

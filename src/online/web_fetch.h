@@ -3,11 +3,11 @@
 
 #include "online/http_client.h"
 
-// GetText: one blocking GET that returns the reply body as text, or an empty
+// fetchText: one blocking GET that returns the reply body as text, or an empty
 // text on any failure (no message, no exception).  Redirects are followed,
 // the body is decoded by its declared charset (UTF-8 when none), TLS
 // certificates are verified, 10 s connect and 30 s total time-outs.
-QString GetText(const QString &url);
+QString fetchText(const QString &url);
 
 // True when some network interface other than loopback is up and running
 // with an address.  Sends no traffic.
@@ -18,7 +18,7 @@ namespace webfetch {
 // The User-Agent of every page fetch.
 inline constexpr const char *kUserAgent =
     "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0; MAAU)";
-// A GET of `url` as GetText sends it: redirects followed, the User-Agent
+// A GET of `url` as fetchText sends it: redirects followed, the User-Agent
 // above, 10 s connect and 30 s total time-outs.
 http::Request pageRequest(const QString &url);
 // True for a reply that arrived with a 2xx status (an error page, or a

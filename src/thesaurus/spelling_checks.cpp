@@ -1,6 +1,6 @@
 #include "thesaurus/spelling_checks.h"
 
-#include "thesaurus/spell_check.h"
+#include "thesaurus/synonym_provider.h"
 
 #include <QHash>
 #include <QSet>
@@ -38,7 +38,7 @@ bool LetterSet::isLetter(const QString &text, qsizetype index) const
     return false;
 }
 
-int checkText(TSpellCheck &provider, QString &text, const LetterSet &letters, const TextCheckHooks &hooks)
+int checkText(SynonymProvider &provider, QString &text, const LetterSet &letters, const TextCheckHooks &hooks)
 {
     int changed = 0;
     qsizetype wordStart = 0;
@@ -84,7 +84,7 @@ int checkText(TSpellCheck &provider, QString &text, const LetterSet &letters, co
 namespace {
 struct Search
 {
-    TSpellCheck &provider;
+    SynonymProvider &provider;
     const std::function<void()> &processEvents;
     qsizetype target;
     AnagramResult result;
@@ -118,7 +118,7 @@ struct Search
 };
 } // namespace
 
-AnagramResult anagrams(TSpellCheck &provider, const QString &input, const std::function<void()> &processEvents)
+AnagramResult anagrams(SynonymProvider &provider, const QString &input, const std::function<void()> &processEvents)
 {
     if (processEvents)
         processEvents();

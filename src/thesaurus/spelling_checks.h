@@ -9,7 +9,7 @@
 #include <QFont>
 
 class QObject;
-class TSpellCheck;
+class SynonymProvider;
 
 // Whole-text spelling checks and the anagram search of the synonym provider,
 // without any window: the dialog and the controls come in through hooks.
@@ -27,7 +27,7 @@ struct LetterSet
     bool isLetter(const QString &text, qsizetype index) const;
 };
 
-enum TSpellCheckReplacement { repDefault, repUser };
+enum SpellingReplacement { repDefault, repUser };
 
 // The provider's settings for the text checks and the anagram search.
 struct CheckSettings
@@ -36,7 +36,7 @@ struct CheckSettings
     bool CompletedMessage = true;      // end with a result message
     QColor Color;                      // background of the dialog's edit box and list (invalid: the palette's)
     QFont Font;                        // their font
-    TSpellCheckReplacement ReplaceDialog = repDefault;
+    SpellingReplacement ReplaceDialog = repDefault;
     std::function<void(QObject *sender, const QString &mispeltWord, const QStringList &suggestions)> BeforeCorrection;
     std::function<void(QObject *sender, const QString &mispeltWord, const QString &correctedWord)> AfterCorrection;
     std::function<void(QObject *sender, QString &wordToCorrect)> OnCorrection;
@@ -59,7 +59,7 @@ struct TextCheckHooks
 // Walks `text` word by word, asks the provider about each word and lets the
 // hooks correct the rejected ones; corrections are applied to `text`.
 // Returns the number of words changed.
-int checkText(TSpellCheck &provider, QString &text, const LetterSet &letters, const TextCheckHooks &hooks);
+int checkText(SynonymProvider &provider, QString &text, const LetterSet &letters, const TextCheckHooks &hooks);
 
 struct AnagramResult
 {
@@ -71,7 +71,7 @@ struct AnagramResult
 // Tries every ordering of the (lower-cased) letters of `input` and keeps
 // those the dictionary accepts.  The dictionary is asked once per distinct
 // ordering.  `processEvents` runs once at the start and after each anagram.
-AnagramResult anagrams(TSpellCheck &provider, const QString &input,
+AnagramResult anagrams(SynonymProvider &provider, const QString &input,
                        const std::function<void()> &processEvents = {});
 
 } // namespace spelling

@@ -3,7 +3,7 @@
 #include <QSet>
 
 #include "thesaurus/language_table.h"
-#include "thesaurus/spell_check.h"
+#include "thesaurus/synonym_provider.h"
 
 namespace {
 
@@ -57,11 +57,11 @@ private:
 class Ending
 {
 public:
-    Ending(TSpellCheck &provider, const GoHooks &hooks, std::function<int()> shownPosition)
+    Ending(SynonymProvider &provider, const GoHooks &hooks, std::function<int()> shownPosition)
         : m_provider(provider), m_hooks(hooks), m_shownPosition(std::move(shownPosition)) {}
     ~Ending()
     {
-        // The position read for the last piece, or the one cbb2 shows now.
+        // The position read for the last piece, or the one thesaurusLanguageBox shows now.
         int position = m_position;
         if (!m_positionRead) {
             try {
@@ -88,7 +88,7 @@ public:
     Ending &operator=(const Ending &) = delete;
 
 private:
-    TSpellCheck &m_provider;
+    SynonymProvider &m_provider;
     const GoHooks &m_hooks;
     std::function<int()> m_shownPosition;
     int m_position = -1;
@@ -97,7 +97,7 @@ private:
 
 } // namespace
 
-WordListGenerator::WordListGenerator(TSpellCheck &provider) : m_provider(provider) {}
+WordListGenerator::WordListGenerator(SynonymProvider &provider) : m_provider(provider) {}
 
 QStringList WordListGenerator::splitPhrase(const QString &phrase)
 {
@@ -167,7 +167,7 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
         hooks.resetCancel();
 
     auto currentLevel = [&hooks]() { return hooks.level ? hooks.level() : 0; };
-    if (pieces.size() > MaxWords) {
+    if (pieces.size() > maxWords) {
         outcome.message = kTooManyWords;
         return outcome;
     }

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <functional>
 
-class TSpellCheck;
+class SynonymProvider;
 
 // One word of a result column and the level at which it was found (0, 1, 2).
 struct ColumnWord
@@ -16,27 +16,27 @@ struct ColumnWord
 // What GO reads from the main window.
 struct GoRequest
 {
-    QString phrase;                 // text of edt1
-    int thesaurusPosition = 0;      // cbb2 position (list position; enumerator = position + 2)
-    bool router = false;            // chk1
-    QString routerFrom, routerTo;   // cbbFrom / cbbto texts
+    QString phrase;                 // text of phraseEdit
+    int thesaurusPosition = 0;      // thesaurusLanguageBox position (list position; enumerator = position + 2)
+    bool router = false;            // routerCheck
+    QString routerFrom, routerTo;   // translateFromBox / translateToBox texts
 };
 
 // What GO does to the main window.  Every hook is optional.
 struct GoHooks
 {
     std::function<void()> clearColumns;          // remove all columns, hide the results area
-    std::function<void()> resetCancel;           // CancelTag := false
-    std::function<bool()> cancelled;             // CancelTag, polled before each first-level word
-    std::function<int()> level;                  // cbb1 position (-1 typed text, 0, 1, 2), re-read per first-level word
-    // cbb2 position, read for every piece and at an ending before the first
+    std::function<void()> resetCancel;           // cancelRequested := false
+    std::function<bool()> cancelled;             // cancelRequested, polled before each first-level word
+    std::function<int()> level;                  // levelBox position (-1 typed text, 0, 1, 2), re-read per first-level word
+    // thesaurusLanguageBox position, read for every piece and at an ending before the first
     // piece; without this hook request.thesaurusPosition stands for it.
     std::function<int()> thesaurusPosition;
     std::function<void(int maximum)> progressStart; // text "Generating word lists", cancel hidden, maximum, show
     std::function<void(const QString &)> progressText;
     std::function<void(int)> progressPosition;
     std::function<void()> processEvents;         // let the window process pending messages
-    // RequestTranslation(text, from, to); may throw.  Without this hook the
+    // requestTranslation(text, from, to); may throw.  Without this hook the
     // text passes through untranslated.
     std::function<QString(const QString &text, const QString &from, const QString &to)> translate;
     std::function<void(int columnNumber, const QString &caption)> columnStarted; // create panel + label
@@ -64,7 +64,7 @@ struct GoOutcome
 class WordListGenerator
 {
 public:
-    explicit WordListGenerator(TSpellCheck &provider);
+    explicit WordListGenerator(SynonymProvider &provider);
 
     // Runs GO.  The provider's Language is restored on every way out;
     // exceptions from translate or lookups propagate after the ending ran.
@@ -82,9 +82,9 @@ public:
     // contains "[" + code + "]"; -1 when none does.
     static int routerListPosition(const QString &code);
 
-    static constexpr int MaxWords = 10;
+    static constexpr int maxWords = 10;
     static constexpr int MaxAlpha3Words = 3;
 
 private:
-    TSpellCheck &m_provider;
+    SynonymProvider &m_provider;
 };

@@ -1,6 +1,6 @@
-#include "app/program_paths.h"
+#include "base/program_paths.h"
 #include "app/ui/main_window.h"
-#include "app/ui/messages.h"
+#include "base/ui/messages.h"
 #include "online/ui/rhyme_window.h"
 #include "test_env.h"
 
@@ -13,7 +13,7 @@ namespace {
 struct Window
 {
     ProgramPaths paths;
-    TForm1 form;
+    MainWindow form;
     explicit Window(const QString &dir)
         : paths(dir + "/prog/ideaburst", dir + "/user"), form(paths, options())
     {
@@ -36,10 +36,10 @@ std::unique_ptr<Window> makeWindow()
     return std::make_unique<Window>(dir);
 }
 
-QAction *anagramItem(TForm1 &form)
+QAction *anagramItem(MainWindow &form)
 {
-    form.pm1Popup(form.pm1);
-    return form.pm1->findChild<QAction *>(QStringLiteral("FindAnagramsItem"));
+    form.preparePhraseMenu(form.phraseMenu);
+    return form.phraseMenu->findChild<QAction *>(QStringLiteral("FindAnagramsItem"));
 }
 } // namespace
 
@@ -50,7 +50,7 @@ private slots:
     void listsTheAnagrams()
     {
         auto w = makeWindow();
-        w->form.edt1->setText("tca");
+        w->form.phraseEdit->setText("tca");
         QAction *item = anagramItem(w->form);
         QVERIFY(item);
         QCOMPARE(item->text(), QStringLiteral("Find anagrams"));
@@ -77,7 +77,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, message);
         auto w = makeWindow();
-        w->form.edt1->setText(text);
+        w->form.phraseEdit->setText(text);
         msg::Capture capture;
         anagramItem(w->form)->trigger();
         QCOMPARE(capture.texts(), QStringList{message});

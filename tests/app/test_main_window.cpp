@@ -1,16 +1,16 @@
 // The main window: start-up defaults, settings and placement across a
 // restart, the thesaurus-language preselection, the right-panel widths, tab
 // switching, closing, the progress dialog, timers and appearances.
-#include "app/main_settings.h"
-#include "app/program_paths.h"
-#include "app/system_language.h"
+#include "base/main_settings.h"
+#include "base/program_paths.h"
+#include "base/system_language.h"
 #include "app/ui/main_window.h"
-#include "app/ui/messages.h"
+#include "base/ui/messages.h"
 #include "app/ui/progress_dialog.h"
 #include "app/ui/styles.h"
-#include "app/window_placement.h"
+#include "base/window_placement.h"
 #include "editor/ui/editor_control.h"
-#include "editor/ui/text_processor_window.h"
+#include "editor/ui/editor_window.h"
 #include "support/loopback_server.h"
 #include "support/test_env.h"
 #include "thesaurus/language_table.h"
@@ -164,61 +164,63 @@ void TestMainWindow::cleanup()
 void TestMainWindow::controlsCarryTheirNames()
 {
     auto env = makeEnv();
-    TForm1 w(env->paths, offlineOptions());
-    QCOMPARE(w.objectName(), QStringLiteral("Form1"));
-    const char *names[] = {"pgc1", "ts1", "ts2", "ts3", "ts4", "ts5", "tsSupport",
-                           "pnlFooterPanel", "LinkLabel1", "lbl11", "pgc2", "ts6", "ts7", "pnl2",
-                           "Button1", "pnl3", "pnl4", "btn8", "btn9", "btn10", "btn11",
-                           "pgcTextEditors", "pnlSearchPanel", "ScrollBox1", "pnlWebHelp",
-                           "pnlWebAbout", "pnlWebContacts", "pnlWebSettings", "pnlSupport",
-                           "img1", "lbl1", "edt1", "lbl2", "cbb1", "chk1", "cbbFrom", "cbbto",
-                           "Button4", "Button2", "btn2", "btnButton2", "btn1", "btn3", "btn4",
-                           "btn6", "btn5", "btn7", "JvSpeedButton1", "lbl10", "cbb2", "lbl9",
-                           "cbb3", "chk2", "lbl5", "edt2", "Button5"};
+    MainWindow w(env->paths, offlineOptions());
+    QCOMPARE(w.objectName(), QStringLiteral("mainWindow"));
+    const char *names[] = {"topTabs", "thesaurusTab", "helpTab", "aboutTab", "contactTab", "settingsTab", "supportTab",
+                           "footerPanel", "authorsLink", "systemLanguageLabel", "rightTabs", "infoTab", "textProcessorTab", "infoBar",
+                           "hideInfoButton", "textProcessorPanel", "editorToolsPanel", "fullWidthButton", "halfWidthButton", "newBoxButton",
+                           "editorTabs", "searchPanel", "columnsArea", "helpPanel",
+                           "aboutPanel", "contactsPanel", "settingsPanel", "supportPanel",
+                           "logoImage", "phraseLabel", "phraseEdit", "levelLabel", "levelBox", "routerCheck", "translateFromBox", "translateToBox",
+                           "goButton", "saveButton", "copyButton", "clearClipboardButton", "fontButton",
+                           "growFontButton", "shrinkFontButton", "helpButton", "updateButton", "thesaurusLanguageLabel", "thesaurusLanguageBox", "appearanceLabel",
+                           "appearanceBox", "onlineThesaurusCheck", "delimiterLabel", "delimiterEdit"};
     for (const char *n : names)
         QVERIFY2(w.findChild<QWidget *>(QLatin1String(n)) != nullptr, n);
 
-    QCOMPARE(w.pgc1->count(), 6);
-    QCOMPARE(w.pgc1->tabText(0), QStringLiteral("Thesaurus Tool"));
-    QCOMPARE(w.pgc1->tabText(5), QStringLiteral("Support"));
-    QCOMPARE(w.pgc2->tabText(0), QStringLiteral("Click for info"));
-    QCOMPARE(w.pgc2->tabText(1), QStringLiteral("Text Processor"));
-    QCOMPARE(w.edt1->placeholderText(), QStringLiteral("<Type text here>"));
-    QCOMPARE(w.cbb1->count(), 3);
-    QCOMPARE(w.cbb1->currentText(), QStringLiteral("Quick Match"));
-    QCOMPARE(w.cbb2->count(), langs::ListCount);
-    QCOMPARE(w.cbb2->currentText(), QStringLiteral("Danish [da]"));
-    QCOMPARE(w.cbbFrom->width(), 50);
-    QVERIFY(!w.cbbFrom->isEditable());
-    QVERIFY(w.Button4->isHidden() && w.Button2->isHidden() && w.Button5->isHidden()
-            && w.btn11->isHidden());
-    QCOMPARE(w.lbl9->text(), QStringLiteral("Application appareance :"));
-    QCOMPARE(w.lbl5->text(), QStringLiteral("Clipboard delimiter : "));
-    QCOMPARE(w.JvSpeedButton1->text(), QStringLiteral("UPDATE"));
+    QCOMPARE(w.topTabs->count(), 6);
+    QCOMPARE(w.topTabs->tabText(0), QStringLiteral("Thesaurus Tool"));
+    QCOMPARE(w.topTabs->tabText(5), QStringLiteral("Support"));
+    QCOMPARE(w.rightTabs->tabText(0), QStringLiteral("Click for info"));
+    QCOMPARE(w.rightTabs->tabText(1), QStringLiteral("Text Processor"));
+    QCOMPARE(w.phraseEdit->placeholderText(), QStringLiteral("<Type text here>"));
+    QCOMPARE(w.levelBox->count(), 3);
+    QCOMPARE(w.levelBox->currentText(), QStringLiteral("Quick Match"));
+    QCOMPARE(w.thesaurusLanguageBox->count(), langs::ListCount);
+    QCOMPARE(w.thesaurusLanguageBox->currentText(), QStringLiteral("Danish [da]"));
+    QCOMPARE(w.translateFromBox->width(), 50);
+    QVERIFY(!w.translateFromBox->isEditable());
+    // No button is built only to stay hidden (it would sit in the accessible tree).
+    for (QWidget *tab : {w.thesaurusTab, w.settingsTab, static_cast<QWidget *>(w.editorToolsPanel)})
+        for (QAbstractButton *b : tab->findChildren<QAbstractButton *>())
+            QVERIFY2(!b->isHidden(), qPrintable(b->objectName()));
+    QCOMPARE(w.appearanceLabel->text(), QStringLiteral("Application appareance :"));
+    QCOMPARE(w.delimiterLabel->text(), QStringLiteral("Clipboard delimiter : "));
+    QCOMPARE(w.updateButton->text(), QStringLiteral("UPDATE"));
     QCOMPARE(w.updateButtonColor(), QColor(255, 128, 64));
-    QCOMPARE(w.BoxPopoOvers, 0);
-    QCOMPARE(w.LinkPrefix, QStringLiteral("de"));
-    QCOMPARE(w.pnlFooterPanel->height(), 31);
-    QCOMPARE(w.pgc1->height(), 105);
+    QCOMPARE(w.openedBoxCount, 0);
+    QCOMPARE(w.linkPrefix, QStringLiteral("de"));
+    QCOMPARE(w.footerPanel->height(), 31);
+    QCOMPARE(w.topTabs->height(), 105);
 }
 
 void TestMainWindow::firstStartDefaults()
 {
     auto env = makeEnv();
-    TForm1 w(env->paths, offlineOptions());
-    QCOMPARE(w.edt2->text(), QStringLiteral(", ")); // design text until the first show
+    MainWindow w(env->paths, offlineOptions());
+    QCOMPARE(w.delimiterEdit->text(), QStringLiteral(", ")); // design text until the first show
     w.show();
-    QCOMPARE(w.edt2->text(), QStringLiteral(". "));
-    QCOMPARE(w.aFont.family(), QStringLiteral("Arial"));
-    QCOMPARE(w.aFont.pointSize(), 10);
-    QVERIFY(!w.aFont.bold() && !w.aFont.italic() && !w.aFont.underline() && !w.aFont.strikeOut());
-    QCOMPARE(w.aFontColor, 536870912);
+    QCOMPARE(w.delimiterEdit->text(), QStringLiteral(". "));
+    QCOMPARE(w.wordFont.family(), QStringLiteral("Arial"));
+    QCOMPARE(w.wordFont.pointSize(), 10);
+    QVERIFY(!w.wordFont.bold() && !w.wordFont.italic() && !w.wordFont.underline() && !w.wordFont.strikeOut());
+    QCOMPARE(w.wordFontColor, 536870912);
     QCOMPARE(w.windowTitle(), QStringLiteral("Ideaburst Business Edition v. ") + buildInfoText());
-    QCOMPARE(w.pgc1->currentWidget(), w.ts1);
-    QCOMPARE(w.pnlBody->currentWidget(), w.pnlSearchPanel);
-    QCOMPARE(w.pgc2->currentWidget(), w.ts6);
-    QCOMPARE(w.JvProgressDialog1->caption(), QStringLiteral("Generating thesaurus..."));
-    QVERIFY(!w.JvProgressDialog1->isVisible());
+    QCOMPARE(w.topTabs->currentWidget(), w.thesaurusTab);
+    QCOMPARE(w.bodyPanels->currentWidget(), w.searchPanel);
+    QCOMPARE(w.rightTabs->currentWidget(), w.infoTab);
+    QCOMPARE(w.progressDialog->caption(), QStringLiteral("Generating thesaurus..."));
+    QVERIFY(!w.progressDialog->isVisible());
     QVERIFY(w.minimumWidth() <= 1120);
     QCOMPARE(w.size(), QSize(1150, 806));
     QVERIFY(!QFile::exists(env->paths.mainSettingsFile())); // only closing writes it
@@ -229,23 +231,23 @@ void TestMainWindow::closeWritesSettingsAndNextStartReadsThem()
     auto env = makeEnv();
     msg::Capture capture;
     {
-        TForm1 w(env->paths, offlineOptions());
+        MainWindow w(env->paths, offlineOptions());
         w.show();
         QFont f(QStringLiteral("Courier New"));
         f.setPointSize(14);
         f.setBold(true);
         f.setUnderline(true);
-        w.aFont = f;
-        w.aFontColor = 0x0000FF; // red
-        w.edt2->setText(QStringLiteral("  ;  "));
+        w.wordFont = f;
+        w.wordFontColor = 0x0000FF; // red
+        w.delimiterEdit->setText(QStringLiteral("  ;  "));
         w.setGeometry(60, 70, 1200, 700);
         QVERIFY(w.close());
         QVERIFY(!w.isVisible());
-        QCOMPARE(w.pgc1->currentWidget(), w.ts1);
-        QCOMPARE(w.JvProgressDialog1->caption(), QStringLiteral("Closing down application..."));
-        QCOMPARE(w.JvProgressDialog1->text(), QStringLiteral("Please wait ..."));
-        QVERIFY(!w.JvProgressDialog1->showCancel());
-        QVERIFY(!w.tmr1->isActive());
+        QCOMPARE(w.topTabs->currentWidget(), w.thesaurusTab);
+        QCOMPARE(w.progressDialog->caption(), QStringLiteral("Closing down application..."));
+        QCOMPARE(w.progressDialog->text(), QStringLiteral("Please wait ..."));
+        QVERIFY(!w.progressDialog->showCancel());
+        QVERIFY(!w.progressTimer->isActive());
     }
     QVERIFY(capture.messages.isEmpty());
     QVERIFY(QFile::exists(env->paths.mainSettingsFile()));
@@ -255,15 +257,15 @@ void TestMainWindow::closeWritesSettingsAndNextStartReadsThem()
     QCOMPARE(stored.height, 700);
     QVERIFY(!stored.maximized);
 
-    TForm1 next(env->paths, offlineOptions());
+    MainWindow next(env->paths, offlineOptions());
     next.show();
-    QCOMPARE(next.aFont.family(), QStringLiteral("Courier New"));
-    QCOMPARE(next.aFont.pointSize(), 14);
-    QVERIFY(next.aFont.bold());
-    QVERIFY(next.aFont.underline());
-    QVERIFY(!next.aFont.italic());
-    QCOMPARE(next.aFontColor, 0x0000FF);
-    QCOMPARE(next.edt2->text(), QStringLiteral("  ;  "));
+    QCOMPARE(next.wordFont.family(), QStringLiteral("Courier New"));
+    QCOMPARE(next.wordFont.pointSize(), 14);
+    QVERIFY(next.wordFont.bold());
+    QVERIFY(next.wordFont.underline());
+    QVERIFY(!next.wordFont.italic());
+    QCOMPARE(next.wordFontColor, 0x0000FF);
+    QCOMPARE(next.delimiterEdit->text(), QStringLiteral("  ;  "));
     QCOMPARE(next.size(), QSize(1200, 700));
     QCOMPARE(next.geometry().topLeft(), QPoint(60, 70));
     QVERIFY(!next.isMaximized());
@@ -273,7 +275,7 @@ void TestMainWindow::maximisedWindowComesBackMaximised()
 {
     auto env = makeEnv();
     {
-        TForm1 w(env->paths, offlineOptions());
+        MainWindow w(env->paths, offlineOptions());
         w.resize(1180, 720);
         w.show();
         w.setWindowState(Qt::WindowMaximized);
@@ -285,7 +287,7 @@ void TestMainWindow::maximisedWindowComesBackMaximised()
     QCOMPARE(stored.width, 1180); // the restored size, not the maximised one
     QCOMPARE(stored.height, 720);
 
-    TForm1 next(env->paths, offlineOptions());
+    MainWindow next(env->paths, offlineOptions());
     next.show();
     QTRY_VERIFY(next.isMaximized());
     next.setWindowState(Qt::WindowNoState);
@@ -304,7 +306,7 @@ void TestMainWindow::placementOffScreenComesBackCentred()
     stored.height = 700;
     savePlacement(env->paths.placementFile(), stored);
 
-    TForm1 w(env->paths, offlineOptions());
+    MainWindow w(env->paths, offlineOptions());
     w.show();
     QCOMPARE(w.width(), w.minimumWidth());
     QCOMPARE(w.height(), 700);
@@ -319,7 +321,7 @@ void TestMainWindow::unwritableSettingsStillClose()
     // A folder where the settings file should be: the write is refused.
     QVERIFY(QDir().mkpath(env->paths.mainSettingsFile()));
     msg::Capture capture;
-    TForm1 w(env->paths, offlineOptions());
+    MainWindow w(env->paths, offlineOptions());
     w.show();
     QVERIFY(w.close());
     QVERIFY(!w.isVisible());
@@ -331,14 +333,14 @@ void TestMainWindow::unwritableSettingsStillClose()
 void TestMainWindow::closeWaitsForGo()
 {
     auto env = makeEnv();
-    TForm1 w(env->paths, offlineOptions());
+    MainWindow w(env->paths, offlineOptions());
     w.show();
     w.goRunning = true;
-    w.CancelTag = false;
-    QSignalSpy closed(&w, &TForm1::formClosed);
+    w.cancelRequested = false;
+    QSignalSpy closed(&w, &MainWindow::formClosed);
     QVERIFY(!w.close());
     QVERIFY(w.isVisible());
-    QVERIFY(w.CancelTag);
+    QVERIFY(w.cancelRequested);
     QCOMPARE(closed.count(), 0); // the program goes on
     QVERIFY(!QFile::exists(env->paths.mainSettingsFile()));
     w.goRunning = false; // GO has seen the cancel request and ended
@@ -371,20 +373,20 @@ void TestMainWindow::preselection()
     QFETCH(QString, expectedFrom);
 
     auto env = makeEnv();
-    TForm1 w(env->paths, offlineOptions(systemLanguage));
-    w.cbbFrom->addItems({QStringLiteral("da"), QStringLiteral("en"), QStringLiteral("pt")});
-    w.cbbFrom->setCurrentIndex(0);
+    MainWindow w(env->paths, offlineOptions(systemLanguage));
+    w.translateFromBox->addItems({QStringLiteral("da"), QStringLiteral("en"), QStringLiteral("pt")});
+    w.translateFromBox->setCurrentIndex(0);
     w.show();
 
-    QCOMPARE(w.lbl11->text(), QStringLiteral("System language :") + systemLanguage);
-    QCOMPARE(w.cbb2->currentText(), expectedItem);
+    QCOMPARE(w.systemLanguageLabel->text(), QStringLiteral("System language :") + systemLanguage);
+    QCOMPARE(w.thesaurusLanguageBox->currentText(), expectedItem);
     if (matches)
-        QCOMPARE(w.SpellCheck1->Language(), w.cbb2->currentIndex() + 2);
+        QCOMPARE(w.synonymProvider->Language(), w.thesaurusLanguageBox->currentIndex() + 2);
     else
-        QCOMPARE(w.SpellCheck1->Language(), int(langs::wdEnglishUS));
-    QCOMPARE(w.cbbFrom->currentText(), expectedFrom);
+        QCOMPARE(w.synonymProvider->Language(), int(langs::wdEnglishUS));
+    QCOMPARE(w.translateFromBox->currentText(), expectedFrom);
     if (expectedFrom.isEmpty())
-        QCOMPARE(w.cbbFrom->currentIndex(), -1);
+        QCOMPARE(w.translateFromBox->currentIndex(), -1);
 }
 
 void TestMainWindow::halfWidthRounding_data()
@@ -402,87 +404,87 @@ void TestMainWindow::halfWidthRounding()
 {
     QFETCH(int, clientWidth);
     QFETCH(int, half);
-    QCOMPARE(TForm1::halfOf(clientWidth), half);
+    QCOMPARE(MainWindow::halfOf(clientWidth), half);
 }
 
 void TestMainWindow::panelWidthsOnResize()
 {
     auto env = makeEnv();
-    TForm1 w(env->paths, offlineOptions());
+    MainWindow w(env->paths, offlineOptions());
     w.show();
     w.setMinimumWidth(0); // the examples are narrower than the usual minimum
     w.setRightPanelHalf();
 
     w.resize(1001, 806);
     QCOMPARE(w.rightPanelWidth(), 500);
-    QCOMPARE(w.pgc2->width(), 500);
-    QCOMPARE(w.pnlBody->width(), 501);
+    QCOMPARE(w.rightTabs->width(), 500);
+    QCOMPARE(w.bodyPanels->width(), 501);
 
     w.resize(1003, 806);
-    QCOMPARE(w.pgc2->width(), 502);
+    QCOMPARE(w.rightTabs->width(), 502);
 
     // full width, then a resize: back to half
     w.setRightPanelFull();
-    QCOMPARE(w.pgc2->width(), 1003);
-    QCOMPARE(w.pnlBody->width(), 0);
+    QCOMPARE(w.rightTabs->width(), 1003);
+    QCOMPARE(w.bodyPanels->width(), 0);
     w.resize(1201, 806);
-    QCOMPARE(w.pgc2->width(), 600);
-    QCOMPARE(w.pgc2->x(), 601);
+    QCOMPARE(w.rightTabs->width(), 600);
+    QCOMPARE(w.rightTabs->x(), 601);
 }
 
 void TestMainWindow::offlineStartStaysCollapsed()
 {
     auto env = makeEnv();
-    TForm1 w(env->paths, offlineOptions());
+    MainWindow w(env->paths, offlineOptions());
     QCOMPARE(w.rightPanelWidth(), 30);
     w.show();
-    QCOMPARE(w.pgc2->width(), 30);
+    QCOMPARE(w.rightTabs->width(), 30);
     w.resize(1300, 850);
-    QCOMPARE(w.pgc2->width(), 30);
-    QCOMPARE(w.pnlBody->width(), 1270);
+    QCOMPARE(w.rightTabs->width(), 30);
+    QCOMPARE(w.bodyPanels->width(), 1270);
     w.resize(1140, 800);
-    QCOMPARE(w.pgc2->width(), 30);
-    QTest::mouseClick(w.Button1, Qt::LeftButton); // "Hide" keeps it collapsed
-    QCOMPARE(w.pgc2->width(), 30);
+    QCOMPARE(w.rightTabs->width(), 30);
+    QTest::mouseClick(w.hideInfoButton, Qt::LeftButton); // "Hide" keeps it collapsed
+    QCOMPARE(w.rightTabs->width(), 30);
 }
 
 void TestMainWindow::hideCollapses()
 {
     auto env = makeEnv();
-    TForm1 w(env->paths, offlineOptions());
+    MainWindow w(env->paths, offlineOptions());
     w.show();
     w.setRightPanelHalf();
-    QCOMPARE(w.pgc2->width(), 575);
-    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    QCOMPARE(w.rightTabs->width(), 575);
+    QTest::mouseClick(w.hideInfoButton, Qt::LeftButton);
     QCOMPARE(w.rightPanelWidth(), 30);
-    QCOMPARE(w.pgc2->width(), 30);
+    QCOMPARE(w.rightTabs->width(), 30);
     w.resize(1250, 806); // and it stays collapsed on the next resize
-    QCOMPARE(w.pgc2->width(), 30);
+    QCOMPARE(w.rightTabs->width(), 30);
 }
 
 void TestMainWindow::helpButtonShowsHelpPanel()
 {
     auto env = makeEnv();
-    TForm1 w(env->paths, offlineOptions());
+    MainWindow w(env->paths, offlineOptions());
     w.show();
-    QCOMPARE(w.pnlBody->currentWidget(), w.pnlSearchPanel);
-    QTest::mouseClick(w.btn7, Qt::LeftButton);
-    QCOMPARE(w.pgc1->currentWidget(), w.ts2);
-    QCOMPARE(w.pnlBody->currentWidget(), w.pnlWebHelp);
-    QVERIFY(w.pnlWebHelp->isVisible());
-    QVERIFY(!w.pnlSearchPanel->isVisible());
+    QCOMPARE(w.bodyPanels->currentWidget(), w.searchPanel);
+    QTest::mouseClick(w.helpButton, Qt::LeftButton);
+    QCOMPARE(w.topTabs->currentWidget(), w.helpTab);
+    QCOMPARE(w.bodyPanels->currentWidget(), w.helpPanel);
+    QVERIFY(w.helpPanel->isVisible());
+    QVERIFY(!w.searchPanel->isVisible());
 }
 
 void TestMainWindow::tabsBringTheirBodyPanels_data()
 {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("panel");
-    QTest::newRow("Help") << 1 << "pnlWebHelp";
-    QTest::newRow("About") << 2 << "pnlWebAbout";
-    QTest::newRow("Contact") << 3 << "pnlWebContacts";
-    QTest::newRow("Settings") << 4 << "pnlWebSettings";
-    QTest::newRow("Support") << 5 << "pnlSupport";
-    QTest::newRow("Thesaurus Tool") << 0 << "pnlSearchPanel";
+    QTest::newRow("Help") << 1 << "helpPanel";
+    QTest::newRow("About") << 2 << "aboutPanel";
+    QTest::newRow("Contact") << 3 << "contactsPanel";
+    QTest::newRow("Settings") << 4 << "settingsPanel";
+    QTest::newRow("Support") << 5 << "supportPanel";
+    QTest::newRow("Thesaurus Tool") << 0 << "searchPanel";
 }
 
 void TestMainWindow::tabsBringTheirBodyPanels()
@@ -490,13 +492,13 @@ void TestMainWindow::tabsBringTheirBodyPanels()
     QFETCH(int, tab);
     QFETCH(QString, panel);
     auto env = makeEnv();
-    TForm1 w(env->paths, offlineOptions());
+    MainWindow w(env->paths, offlineOptions());
     w.show();
-    w.pgc1->setCurrentIndex(tab == 0 ? 4 : 0); // start somewhere else
-    QTest::mouseClick(w.pgc1->tabBar(), Qt::LeftButton, {},
-                      w.pgc1->tabBar()->tabRect(tab).center());
-    QCOMPARE(w.pgc1->currentIndex(), tab);
-    QCOMPARE(w.pnlBody->currentWidget()->objectName(), panel);
+    w.topTabs->setCurrentIndex(tab == 0 ? 4 : 0); // start somewhere else
+    QTest::mouseClick(w.topTabs->tabBar(), Qt::LeftButton, {},
+                      w.topTabs->tabBar()->tabRect(tab).center());
+    QCOMPARE(w.topTabs->currentIndex(), tab);
+    QCOMPARE(w.bodyPanels->currentWidget()->objectName(), panel);
 }
 
 void TestMainWindow::offlineStartSendsNothing()
@@ -514,11 +516,11 @@ void TestMainWindow::offlineStartSendsNothing()
     int onlineCalls = 0;
     {
         msg::Capture capture;
-        TForm1 w(env->paths, offlineOptions(QStringLiteral("German (Germany)"), &onlineCalls));
+        MainWindow w(env->paths, offlineOptions(QStringLiteral("German (Germany)"), &onlineCalls));
         w.show();
         QTest::qWait(50);
-        QVERIFY(!w.JvProgressDialog1->isVisible()); // no language load at start
-        QTest::mouseClick(w.btn7, Qt::LeftButton);  // the Help tab shows offline too
+        QVERIFY(!w.progressDialog->isVisible()); // no language load at start
+        QTest::mouseClick(w.helpButton, Qt::LeftButton);  // the Help tab shows offline too
         w.close();
     }
     for (const char *v : vars)
@@ -531,49 +533,49 @@ void TestMainWindow::offlineStartSendsNothing()
 void TestMainWindow::progressDialogAndTimers()
 {
     auto env = makeEnv();
-    TForm1 w(env->paths, offlineOptions());
+    MainWindow w(env->paths, offlineOptions());
     w.show();
-    ProgressDialog *d = w.JvProgressDialog1;
+    ProgressDialog *d = w.progressDialog;
     QCOMPARE(d->maximum(), 1000);
     QCOMPARE(d->caption(), QStringLiteral("Generating thesaurus..."));
     QVERIFY(d->showCancel());
-    QCOMPARE(w.tmr1->interval(), 500);
-    QCOMPARE(w.tmr2->interval(), 2000);
-    QCOMPARE(w.JvThreadTimer1->interval(), 5000);
-    QVERIFY(!w.tmr1->isActive() && !w.tmr2->isActive() && !w.JvThreadTimer1->isActive());
+    QCOMPARE(w.progressTimer->interval(), 500);
+    QCOMPARE(w.updateBlinkTimer->interval(), 2000);
+    QCOMPARE(w.updateCheckTimer->interval(), 5000);
+    QVERIFY(!w.progressTimer->isActive() && !w.updateBlinkTimer->isActive() && !w.updateCheckTimer->isActive());
 
     // Cancel sets the flag and does nothing else.
     d->show();
-    w.CancelTag = false;
+    w.cancelRequested = false;
     QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
-    QVERIFY(w.CancelTag);
+    QVERIFY(w.cancelRequested);
     QVERIFY(d->isVisible());
     d->hide();
 
     d->setPosition(7);
-    w.tmr1Timer();
+    w.advanceProgress();
     QCOMPARE(d->position(), 8);
     d->setPosition(1000);
-    w.tmr1Timer();
+    w.advanceProgress();
     QCOMPARE(d->position(), 1000);
 
     // "UPDATE" blinks between orange and the button face.
     const QColor orange(255, 128, 64);
     QCOMPARE(w.updateButtonColor(), orange);
-    w.tmr2Timer();
+    w.blinkUpdateButton();
     QCOMPARE(w.updateButtonColor(), w.palette().color(QPalette::Button));
-    w.tmr2Timer();
+    w.blinkUpdateButton();
     QCOMPARE(w.updateButtonColor(), orange);
 }
 
 void TestMainWindow::updateButtonOpensDialog()
 {
     auto env = makeEnv();
-    TForm1 w(env->paths, offlineOptions());
+    MainWindow w(env->paths, offlineOptions());
     w.show();
     QWidget *seen = nullptr;
     w.onUpdateDialog = [&seen](QWidget *dialog) { seen = dialog; };
-    QTest::mouseClick(w.JvSpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(w.updateButton, Qt::LeftButton);
     QVERIFY(seen != nullptr);
     auto *text = seen->findChild<QLabel *>(QStringLiteral("updateText"));
     QVERIFY(text);
@@ -584,13 +586,13 @@ void TestMainWindow::updateButtonOpensDialog()
 void TestMainWindow::appearanceListAndSwitch()
 {
     auto env = makeEnv();
-    TForm1 w(env->paths, offlineOptions());
+    MainWindow w(env->paths, offlineOptions());
     w.show();
-    QCOMPARE(w.cbb3->count(), 30);
-    QCOMPARE(w.cbb3->currentIndex(), -1);
+    QCOMPARE(w.appearanceBox->count(), 30);
+    QCOMPARE(w.appearanceBox->currentIndex(), -1);
     QStringList items;
-    for (int i = 0; i < w.cbb3->count(); ++i)
-        items << w.cbb3->itemText(i);
+    for (int i = 0; i < w.appearanceBox->count(); ++i)
+        items << w.appearanceBox->itemText(i);
     QStringList sorted = items;
     sorted.sort();
     QCOMPARE(items, sorted);
@@ -598,26 +600,26 @@ void TestMainWindow::appearanceListAndSwitch()
     QVERIFY(items.contains(QStringLiteral("Metropolis UI Black")));
 
     const QString systemStyle = QApplication::style()->name();
-    const int carbon = w.cbb3->findText(QStringLiteral("Carbon"));
-    w.cbb3->setCurrentIndex(carbon);
-    w.cbb3Change();
+    const int carbon = w.appearanceBox->findText(QStringLiteral("Carbon"));
+    w.appearanceBox->setCurrentIndex(carbon);
+    w.changeAppearance();
     QCOMPARE(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
     QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 80);
-    QTRY_VERIFY(w.edt1->palette().color(QPalette::Base).lightness() < 80);
+    QTRY_VERIFY(w.phraseEdit->palette().color(QPalette::Base).lightness() < 80);
     QCOMPARE(styles::current(), QStringLiteral("Carbon"));
 
-    w.cbb3->setCurrentIndex(w.cbb3->findText(QStringLiteral("Windows")));
-    w.cbb3Change();
+    w.appearanceBox->setCurrentIndex(w.appearanceBox->findText(QStringLiteral("Windows")));
+    w.changeAppearance();
     QCOMPARE(QApplication::style()->name(), systemStyle);
     QCOMPARE(QApplication::palette().color(QPalette::Window),
              QApplication::style()->standardPalette().color(QPalette::Window));
 
     // The choice is not kept: the next window starts with nothing chosen.
-    w.cbb3->setCurrentIndex(carbon);
-    w.cbb3Change();
+    w.appearanceBox->setCurrentIndex(carbon);
+    w.changeAppearance();
     w.close();
-    TForm1 next(env->paths, offlineOptions());
-    QCOMPARE(next.cbb3->currentIndex(), -1);
+    MainWindow next(env->paths, offlineOptions());
+    QCOMPARE(next.appearanceBox->currentIndex(), -1);
 }
 
 void TestMainWindow::appearanceSchemesAreReadable()
@@ -651,22 +653,22 @@ void TestMainWindow::unsavedEditorBlocksStyleAndClose()
     auto env = makeEnv();
     msg::Capture capture;
     capture.defaultAnswer = QMessageBox::Cancel;
-    TForm1 w(env->paths, offlineOptions());
+    MainWindow w(env->paths, offlineOptions());
     w.show();
-    w.pgc2->setCurrentWidget(w.ts7); // opens the first editor tab
-    QCOMPARE(w.pgcTextEditors->count(), 1);
-    auto *form = w.pgcTextEditors->widget(0)->findChild<TTextProcessorForm *>();
+    w.rightTabs->setCurrentWidget(w.textProcessorTab); // opens the first editor tab
+    QCOMPARE(w.editorTabs->count(), 1);
+    auto *form = w.editorTabs->widget(0)->findChild<EditorWindow *>();
     QVERIFY(form);
     form->editor()->insertPlainText(QStringLiteral("draft"));
     QTRY_VERIFY(form->isModified());
 
     // The appearance stays as it is while an editor holds changes.
-    w.cbb3->setCurrentIndex(w.cbb3->findText(QStringLiteral("Carbon")));
-    w.cbb3Change();
+    w.appearanceBox->setCurrentIndex(w.appearanceBox->findText(QStringLiteral("Carbon")));
+    w.changeAppearance();
     QCOMPARE(capture.texts(),
              QStringList{QStringLiteral("Appaerance change is not allowed when using text editor.")});
     QCOMPARE(styles::current(), QStringLiteral("Windows"));
-    QCOMPARE(w.cbb3->currentIndex(), -1);
+    QCOMPARE(w.appearanceBox->currentIndex(), -1);
 
     // Cancel at the save question keeps the program open; the main settings
     // were written before the question, the closing dialog never came.
@@ -676,9 +678,9 @@ void TestMainWindow::unsavedEditorBlocksStyleAndClose()
     QVERIFY(!capture.messages.isEmpty());
     QVERIFY(capture.messages.last().question);
     QVERIFY(QFile::exists(env->paths.mainSettingsFile()));
-    QVERIFY(!w.JvProgressDialog1->isVisible());
-    QCOMPARE(w.JvProgressDialog1->caption(), QStringLiteral("Generating thesaurus..."));
-    QVERIFY(!w.tmr1->isActive());
+    QVERIFY(!w.progressDialog->isVisible());
+    QCOMPARE(w.progressDialog->caption(), QStringLiteral("Generating thesaurus..."));
+    QVERIFY(!w.progressTimer->isActive());
 
     // "No" lets it close.
     capture.defaultAnswer = QMessageBox::No;
@@ -711,21 +713,21 @@ void TestMainWindow::onlineStartOverLoopback()
         return true;
     };
     msg::Capture capture;
-    TForm1 w(env->paths, o);
-    QCOMPARE(w.rightPanelWidth(), TForm1::halfOf(w.clientWidth()));
+    MainWindow w(env->paths, o);
+    QCOMPARE(w.rightPanelWidth(), MainWindow::halfOf(w.clientWidth()));
     QVERIFY(QDir(env->paths.webCacheFolder()).exists());
     w.show();
     QVERIFY(onlineCalls >= 2);
     // The language load failed (404); start-up went on and put everything back.
-    QVERIFY(!w.JvProgressDialog1->isVisible());
-    QCOMPARE(w.JvProgressDialog1->caption(), QStringLiteral("Generating thesaurus..."));
-    QVERIFY(w.JvProgressDialog1->showCancel());
-    QVERIFY(!w.tmr1->isActive());
-    QCOMPARE(w.cbb2->currentText(), QStringLiteral("English AUS [en]"));
-    QCOMPARE(w.lbl11->text(), QStringLiteral("System language :English (United States)"));
+    QVERIFY(!w.progressDialog->isVisible());
+    QCOMPARE(w.progressDialog->caption(), QStringLiteral("Generating thesaurus..."));
+    QVERIFY(w.progressDialog->showCancel());
+    QVERIFY(!w.progressTimer->isActive());
+    QCOMPARE(w.thesaurusLanguageBox->currentText(), QStringLiteral("English AUS [en]"));
+    QCOMPARE(w.systemLanguageLabel->text(), QStringLiteral("System language :English (United States)"));
     QVERIFY(!server.requests().empty());
     w.resize(1300, 806);
-    QCOMPARE(w.pgc2->width(), 650);
+    QCOMPARE(w.rightTabs->width(), 650);
     QVERIFY(w.close());
 }
 

@@ -1,10 +1,10 @@
 // The information pages of the main window: offline and online start, the
 // cache copies, the banner tabs, saving a page, the clean-up, the closing
 // wait and the update check.
-#include "app/app_error.h"
-#include "app/program_paths.h"
+#include "base/app_error.h"
+#include "base/program_paths.h"
 #include "app/ui/main_window.h"
-#include "app/ui/messages.h"
+#include "base/ui/messages.h"
 #include "app/ui/styles.h"
 #include "app/ui/update_dialog.h"
 #include "online/ui/html_view.h"
@@ -61,20 +61,20 @@ ProgramPaths makePaths(const QString &site = QString())
     return paths;
 }
 
-std::unique_ptr<TForm1> makeWindow(const ProgramPaths &paths, bool online, const QString &language = QStringLiteral("de"))
+std::unique_ptr<MainWindow> makeWindow(const ProgramPaths &paths, bool online, const QString &language = QStringLiteral("de"))
 {
     MainWindowOptions options;
     options.isOnline = [online] { return online; };
     options.userLanguageId = language;
     options.systemLanguageName = QStringLiteral("German (Germany)");
-    return std::make_unique<TForm1>(paths, options);
+    return std::make_unique<MainWindow>(paths, options);
 }
 
-bool waitIdle(TForm1 *w, int ms = 10000)
+bool waitIdle(MainWindow *w, int ms = 10000)
 {
     QElapsedTimer clock;
     clock.start();
-    for (HtmlView *v : {w->wb1, w->wb5, w->wb6, w->wb7, w->wb8, w->wb9, w->wb2, w->wb3, w->wb4}) {
+    for (HtmlView *v : {w->infoView, w->helpView, w->aboutView, w->contactsView, w->settingsView, w->supportView, w->aboutBanner, w->helpBanner, w->contactBanner}) {
         while (v->Busy()) {
             if (clock.elapsed() > ms)
                 return false;
@@ -167,9 +167,9 @@ void TestWebPages::viewsInTheirPlaces()
         HtmlView *view;
         const char *name;
         QWidget *slot;
-    } places[] = {{w->wb1, "wb1", w->wb1Slot}, {w->wb2, "wb2", w->wb2Slot}, {w->wb3, "wb3", w->wb3Slot},
-                  {w->wb4, "wb4", w->wb4Slot}, {w->wb5, "wb5", w->wb5Slot}, {w->wb6, "wb6", w->wb6Slot},
-                  {w->wb7, "wb7", w->wb7Slot}, {w->wb8, "wb8", w->wb8Slot}, {w->wb9, "wb9", w->wb9Slot}};
+    } places[] = {{w->infoView, "infoView", w->infoViewSlot}, {w->aboutBanner, "aboutBanner", w->aboutBannerSlot}, {w->helpBanner, "helpBanner", w->helpBannerSlot},
+                  {w->contactBanner, "contactBanner", w->contactBannerSlot}, {w->helpView, "helpView", w->helpViewSlot}, {w->aboutView, "aboutView", w->aboutViewSlot},
+                  {w->contactsView, "contactsView", w->contactsViewSlot}, {w->settingsView, "settingsView", w->settingsViewSlot}, {w->supportView, "supportView", w->supportViewSlot}};
     for (const auto &p : places) {
         QVERIFY(p.view);
         QCOMPARE(p.view->objectName(), QLatin1String(p.name));
@@ -185,30 +185,30 @@ void TestWebPages::offlineShowsCachedThenShipped()
     writeFile(cache + QStringLiteral("/index.html"), "<html><body>Cached info</body></html>");
     writeFile(cache + QStringLiteral("/mainabout.html"), "<html><body>Cached about</body></html>");
     auto w = makeWindow(paths, false);
-    QVERIFY(w->wb1->toPlainText().contains(QStringLiteral("Cached info")));
-    QVERIFY(w->wb6->toPlainText().contains(QStringLiteral("Cached about")));
+    QVERIFY(w->infoView->toPlainText().contains(QStringLiteral("Cached info")));
+    QVERIFY(w->aboutView->toPlainText().contains(QStringLiteral("Cached about")));
     // Never cached: the pages shipped with the program.
-    QVERIFY(w->wb5->toPlainText().contains(QStringLiteral("How to use Ideaburst")));
-    QVERIFY(w->wb7->toPlainText().contains(QStringLiteral("Contact")));
-    QVERIFY(w->wb8->toPlainText().contains(QStringLiteral("Where files are kept")));
-    QVERIFY(w->wb9->toPlainText().contains(QStringLiteral("Support")));
+    QVERIFY(w->helpView->toPlainText().contains(QStringLiteral("How to use Ideaburst")));
+    QVERIFY(w->contactsView->toPlainText().contains(QStringLiteral("Contact")));
+    QVERIFY(w->settingsView->toPlainText().contains(QStringLiteral("Where files are kept")));
+    QVERIFY(w->supportView->toPlainText().contains(QStringLiteral("Support")));
     // The banners are not loaded at creation.
-    QVERIFY(w->wb2->Document().isEmpty());
-    QVERIFY(w->wb3->Document().isEmpty());
+    QVERIFY(w->aboutBanner->Document().isEmpty());
+    QVERIFY(w->helpBanner->Document().isEmpty());
     QVERIFY(!QFile::exists(cache + QStringLiteral("/mainhelp.html"))); // nothing written offline
 }
 
 void TestWebPages::offlineBannersHidden()
 {
     auto w = makeWindow(makePaths(), false);
-    QVERIFY(!w->wb3->isHidden());
-    w->pgc1->setCurrentWidget(w->ts2); // Help
-    QVERIFY(w->wb3->isHidden());
-    QVERIFY(!w->wb2->isHidden()); // About not shown yet
-    w->pgc1->setCurrentWidget(w->ts3);
-    QVERIFY(w->wb2->isHidden());
-    w->ts4Show();
-    QVERIFY(w->wb4->isHidden());
+    QVERIFY(!w->helpBanner->isHidden());
+    w->topTabs->setCurrentWidget(w->helpTab); // Help
+    QVERIFY(w->helpBanner->isHidden());
+    QVERIFY(!w->aboutBanner->isHidden()); // About not shown yet
+    w->topTabs->setCurrentWidget(w->aboutTab);
+    QVERIFY(w->aboutBanner->isHidden());
+    w->showContactBanner();
+    QVERIFY(w->contactBanner->isHidden());
 }
 
 void TestWebPages::onlineLoadsAndCaches()
@@ -216,14 +216,14 @@ void TestWebPages::onlineLoadsAndCaches()
     Site site;
     const ProgramPaths paths = makePaths(site.server.baseUrl());
     auto w = makeWindow(paths, true, QStringLiteral("de"));
-    QVERIFY(w->wb1->Busy()); // requested, not waited for
+    QVERIFY(w->infoView->Busy()); // requested, not waited for
     QVERIFY(waitIdle(w.get()));
     const QStringList seen = site.paths();
     QCOMPARE(seen.size(), 6);
     for (const char *p : {"/l/de/index.html", "/l/de/mainhelp.html", "/l/de/mainabout.html",
                           "/l/de/maincontact.html", "/l/de/mainsettings.html", "/l/de/support.html"})
         QVERIFY2(seen.contains(QLatin1String(p)), p);
-    QVERIFY(w->wb7->toPlainText().contains(QStringLiteral("Served /l/de/maincontact.html")));
+    QVERIFY(w->contactsView->toPlainText().contains(QStringLiteral("Served /l/de/maincontact.html")));
 
     const QString cache = paths.webCacheFolder();
     QTRY_COMPARE(readAll(cache + QStringLiteral("/index.html")), pageFor("/l/de/index.html"));
@@ -232,7 +232,7 @@ void TestWebPages::onlineLoadsAndCaches()
                  pageFor(std::string("/l/de/") + name + ".html"));
     QVERIFY(!QFile::exists(cache + QStringLiteral("/support.html")));
     QCOMPARE(QDir(cache).entryList(QDir::Files | QDir::Hidden).size(), 5); // no leftovers
-    QVERIFY(w->JvThreadTimer1->isActive()); // the update check is on its way
+    QVERIFY(w->updateCheckTimer->isActive()); // the update check is on its way
 }
 
 void TestWebPages::failedLoadKeepsEarlierCopy()
@@ -247,8 +247,8 @@ void TestWebPages::failedLoadKeepsEarlierCopy()
     auto w = makeWindow(paths, true, QStringLiteral("en"));
     QVERIFY(waitIdle(w.get()));
     QCOMPARE(readAll(cache + QStringLiteral("/mainabout.html")), good);
-    QVERIFY(w->wb6->toPlainText().contains(QStringLiteral("Good old about")));
-    QVERIFY(w->wb5->toPlainText().contains(QStringLiteral("Served /l/en/mainhelp.html")));
+    QVERIFY(w->aboutView->toPlainText().contains(QStringLiteral("Good old about")));
+    QVERIFY(w->helpView->toPlainText().contains(QStringLiteral("Served /l/en/mainhelp.html")));
     QVERIFY(capture.messages.isEmpty());
 
     // A site that answers nothing useful at all: the cached copies and the
@@ -256,8 +256,8 @@ void TestWebPages::failedLoadKeepsEarlierCopy()
     site.failStatus = 500;
     auto again = makeWindow(paths, true, QStringLiteral("en"));
     QVERIFY(waitIdle(again.get()));
-    QVERIFY(again->wb5->toPlainText().contains(QStringLiteral("Served /l/en/mainhelp.html")));
-    QVERIFY(again->wb9->toPlainText().contains(QStringLiteral("Support")));
+    QVERIFY(again->helpView->toPlainText().contains(QStringLiteral("Served /l/en/mainhelp.html")));
+    QVERIFY(again->supportView->toPlainText().contains(QStringLiteral("Support")));
     QCOMPARE(readAll(cache + QStringLiteral("/mainhelp.html")), pageFor("/l/en/mainhelp.html"));
     QVERIFY(capture.messages.isEmpty());
 }
@@ -268,18 +268,18 @@ void TestWebPages::bannersReloadOnEveryShow()
     auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("fr"));
     QVERIFY(waitIdle(w.get()));
     const int before = int(site.paths().size());
-    w->pgc1->setCurrentWidget(w->ts3); // About
+    w->topTabs->setCurrentWidget(w->aboutTab); // About
     QVERIFY(waitIdle(w.get()));
-    QVERIFY(w->wb2->toPlainText().contains(QStringLiteral("Served /l/fr/about.html")));
-    QVERIFY(w->wb3->Document().isEmpty()); // Help untouched
-    w->pgc1->setCurrentWidget(w->ts1);
-    w->pgc1->setCurrentWidget(w->ts3);
-    w->pgc1->setCurrentWidget(w->ts4);
+    QVERIFY(w->aboutBanner->toPlainText().contains(QStringLiteral("Served /l/fr/about.html")));
+    QVERIFY(w->helpBanner->Document().isEmpty()); // Help untouched
+    w->topTabs->setCurrentWidget(w->thesaurusTab);
+    w->topTabs->setCurrentWidget(w->aboutTab);
+    w->topTabs->setCurrentWidget(w->contactTab);
     QVERIFY(waitIdle(w.get()));
     QStringList seen = site.paths().mid(before);
     seen.sort(); // the server records them as they finish
     QCOMPARE(seen, (QStringList{"/l/fr/about.html", "/l/fr/about.html", "/l/fr/contact.html"}));
-    QVERIFY(!w->wb2->isHidden());
+    QVERIFY(!w->aboutBanner->isHidden());
 }
 
 void TestWebPages::helpButtonLoadsHelpBanner()
@@ -287,9 +287,9 @@ void TestWebPages::helpButtonLoadsHelpBanner()
     Site site;
     auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("de"));
     QVERIFY(waitIdle(w.get()));
-    w->btn7->click();
+    w->helpButton->click();
     QVERIFY(waitIdle(w.get()));
-    QVERIFY(w->wb3->toPlainText().contains(QStringLiteral("Served /l/de/help.html")));
+    QVERIFY(w->helpBanner->toPlainText().contains(QStringLiteral("Served /l/de/help.html")));
 }
 
 void TestWebPages::saveFailureIsReported()
@@ -298,16 +298,16 @@ void TestWebPages::saveFailureIsReported()
     msg::Capture capture;
     const QString dir = testenv::makeTempDir();
     writeFile(dir + QStringLiteral("/afile"), "x");
-    w->SaveHTMLSourceToFile(dir + QStringLiteral("/afile/sub/page.html"), w->wb1); // folder is a file
-    w->SaveHTMLSourceToFile(dir + QStringLiteral("/page.html"), w->wb2);           // no page
+    w->saveHtmlSource(dir + QStringLiteral("/afile/sub/page.html"), w->infoView); // folder is a file
+    w->saveHtmlSource(dir + QStringLiteral("/page.html"), w->aboutBanner);           // no page
     QCOMPARE(capture.messages.size(), 2);
     QCOMPARE(capture.messages[0].text, QStringLiteral("Fail to save HTML source"));
     QCOMPARE(capture.messages[0].title, QStringLiteral("Error"));
 
     capture.clear();
-    w->SaveHTMLSourceToFile(dir + QStringLiteral("/page.html"), w->wb1);
+    w->saveHtmlSource(dir + QStringLiteral("/page.html"), w->infoView);
     QVERIFY(capture.messages.isEmpty());
-    QCOMPARE(QString::fromUtf8(readAll(dir + QStringLiteral("/page.html"))), w->wb1->Document());
+    QCOMPARE(QString::fromUtf8(readAll(dir + QStringLiteral("/page.html"))), w->infoView->Document());
 }
 
 void TestWebPages::hideTagsOnALoadedPage()
@@ -316,16 +316,16 @@ void TestWebPages::hideTagsOnALoadedPage()
     writeFile(paths.webCacheFolder() + QStringLiteral("/index.html"),
               "<html><body><header>Site menu</header><div class=\"Banner\">Advert</div><p>Info text</p></body></html>");
     auto w = makeWindow(paths, false);
-    QVERIFY(w->wb1->toPlainText().contains(QStringLiteral("Site menu")));
-    w->HideTagsByClass(w->wb1, QStringLiteral("banner"));
-    const QString shown = w->wb1->toPlainText();
+    QVERIFY(w->infoView->toPlainText().contains(QStringLiteral("Site menu")));
+    w->hideTagsByClass(w->infoView, QStringLiteral("banner"));
+    const QString shown = w->infoView->toPlainText();
     QVERIFY(!shown.contains(QStringLiteral("Site menu")));
     QVERIFY(!shown.contains(QStringLiteral("Advert")));
     QVERIFY(shown.contains(QStringLiteral("Info text")));
-    QVERIFY(!w->wb1->Document().contains(QStringLiteral("Advert")));
+    QVERIFY(!w->infoView->Document().contains(QStringLiteral("Advert")));
 
     try {
-        w->HideTagsByClass(w->wb2, QStringLiteral("x")); // nothing loaded
+        w->hideTagsByClass(w->aboutBanner, QStringLiteral("x")); // nothing loaded
         QFAIL("no error raised");
     } catch (const AppError &e) {
         QCOMPARE(e.message(), QStringLiteral("Invalid HTML document"));
@@ -339,15 +339,15 @@ void TestWebPages::closingWaitsInOrder()
     auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("en"));
     QVERIFY(waitIdle(w.get()));
     QVERIFY(!w->anyWebViewBusy());
-    w->ts3Show(); // About banner, hanging
-    w->ts2Show(); // Help banner, quick
-    QVERIFY(w->wb2->Busy());
+    w->showAboutBanner(); // About banner, hanging
+    w->showHelpBanner(); // Help banner, quick
+    QVERIFY(w->aboutBanner->Busy());
     QVERIFY(w->anyWebViewBusy());
-    QTRY_VERIFY(!w->wb3->Busy());
-    QVERIFY(w->anyWebViewBusy()); // wb2 still holds the closing
+    QTRY_VERIFY(!w->helpBanner->Busy());
+    QVERIFY(w->anyWebViewBusy()); // aboutBanner still holds the closing
     site.release = true;
     QTRY_VERIFY(!w->anyWebViewBusy());
-    QVERIFY(w->wb2->toPlainText().contains(QStringLiteral("Served /l/en/about.html")));
+    QVERIFY(w->aboutBanner->toPlainText().contains(QStringLiteral("Served /l/en/about.html")));
 }
 
 void TestWebPages::closingWaitIsBounded()
@@ -356,10 +356,10 @@ void TestWebPages::closingWaitIsBounded()
     auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("en"));
     QVERIFY(waitIdle(w.get()));
     site.hangOn = "t.html"; // about.html and contact.html hang
-    w->ts3Show();
-    w->ts4Show();
-    QVERIFY(w->wb2->Busy());
-    QVERIFY(w->wb4->Busy());
+    w->showAboutBanner();
+    w->showContactBanner();
+    QVERIFY(w->aboutBanner->Busy());
+    QVERIFY(w->contactBanner->Busy());
     QElapsedTimer clock;
     clock.start();
     while (w->anyWebViewBusy() && clock.elapsed() < 30000)
@@ -367,8 +367,8 @@ void TestWebPages::closingWaitIsBounded()
     // Ten seconds for the whole wait, not for each view.
     QVERIFY(clock.elapsed() >= 9500);
     QVERIFY(clock.elapsed() < 12000);
-    QVERIFY(w->wb2->Busy()); // still loading, but no longer holding the closing
-    QVERIFY(w->wb4->Busy());
+    QVERIFY(w->aboutBanner->Busy()); // still loading, but no longer holding the closing
+    QVERIFY(w->contactBanner->Busy());
     site.release = true;
 }
 
@@ -379,15 +379,15 @@ void TestWebPages::closingWaitsForALoadingBanner()
     auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("en"));
     QVERIFY(waitIdle(w.get()));
     msg::Capture capture;
-    w->btn7Click(); // the Help banner starts loading
-    QVERIFY(w->wb3->Busy());
+    w->showHelp(); // the Help banner starts loading
+    QVERIFY(w->helpBanner->Busy());
     QTimer::singleShot(400, [&site] { site.release = true; });
     QElapsedTimer clock;
     clock.start();
     w->close();
     QVERIFY(clock.elapsed() >= 350);
-    QVERIFY(!w->wb3->Busy());
-    QVERIFY(w->wb3->toPlainText().contains(QStringLiteral("Served /l/en/help.html")));
+    QVERIFY(!w->helpBanner->Busy());
+    QVERIFY(w->helpBanner->toPlainText().contains(QStringLiteral("Served /l/en/help.html")));
 }
 
 void TestWebPages::updateCheckSwitchesBlinking()
@@ -395,23 +395,23 @@ void TestWebPages::updateCheckSwitchesBlinking()
     Site site;
     auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("en"));
     QVERIFY(waitIdle(w.get()));
-    QVERIFY(w->JvThreadTimer1->isActive());
-    QCOMPARE(w->JvThreadTimer1->interval(), 5000);
-    QVERIFY(!w->tmr2->isActive());
-    w->JvThreadTimer1Timer();
-    QVERIFY(!w->JvThreadTimer1->isActive()); // one shot
-    QTRY_VERIFY(w->tmr2->isActive());
+    QVERIFY(w->updateCheckTimer->isActive());
+    QCOMPARE(w->updateCheckTimer->interval(), 5000);
+    QVERIFY(!w->updateBlinkTimer->isActive());
+    w->runUpdateCheck();
+    QVERIFY(!w->updateCheckTimer->isActive()); // one shot
+    QTRY_VERIFY(w->updateBlinkTimer->isActive());
     QVERIFY(site.paths().contains(QStringLiteral("/update.inf")));
 
     // Same version, or a garbled file: no blinking, no message.
     msg::Capture capture;
     site.updateFile = "[Update]\nVersion=0.0.0.1\n";
-    w->JvThreadTimer1Timer();
-    QTRY_VERIFY(!w->tmr2->isActive());
+    w->runUpdateCheck();
+    QTRY_VERIFY(!w->updateBlinkTimer->isActive());
     site.updateFile = "garbage";
-    w->tmr2->start();
-    w->JvThreadTimer1Timer();
-    QTRY_VERIFY(!w->tmr2->isActive());
+    w->updateBlinkTimer->start();
+    w->runUpdateCheck();
+    QTRY_VERIFY(!w->updateBlinkTimer->isActive());
     QVERIFY(capture.messages.isEmpty());
 }
 
@@ -420,12 +420,12 @@ void TestWebPages::updateButtonDialog()
     Site site;
     auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("en"));
     QVERIFY(waitIdle(w.get()));
-    w->JvThreadTimer1Timer();
-    QTRY_VERIFY(w->tmr2->isActive());
+    w->runUpdateCheck();
+    QTRY_VERIFY(w->updateBlinkTimer->isActive());
 
     QWidget *shown = nullptr;
     w->onUpdateDialog = [&](QWidget *dialog) { shown = dialog; };
-    w->JvSpeedButton1->click();
+    w->updateButton->click();
     auto *dialog = qobject_cast<UpdateDialog *>(shown);
     QVERIFY(dialog);
     QVERIFY(dialog->info().newer);
@@ -459,7 +459,7 @@ void TestWebPages::updateDialogTellsAFailedCheck()
 
     QWidget *shown = nullptr;
     w->onUpdateDialog = [&](QWidget *dialog) { shown = dialog; };
-    w->JvSpeedButton1->click();
+    w->updateButton->click();
     std::unique_ptr<UpdateDialog> dialog(qobject_cast<UpdateDialog *>(shown));
     QVERIFY(dialog);
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->checking(), 15000);
@@ -512,8 +512,8 @@ void TestWebPages::pagesStayReadableInEveryAppearance()
         }
     QVERIFY2(light > dark, "the page is drawn on white");
     QVERIFY2(dark > 20, "the page's text and bullets are dark on it");
-    QCOMPARE(w->wb5->palette().color(QPalette::Base), QColor(Qt::white));
-    QVERIFY(w->wb5->palette().color(QPalette::Text).lightness() < 60);
+    QCOMPARE(w->helpView->palette().color(QPalette::Base), QColor(Qt::white));
+    QVERIFY(w->helpView->palette().color(QPalette::Text).lightness() < 60);
 }
 
 QTEST_MAIN(TestWebPages)

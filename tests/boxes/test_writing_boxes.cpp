@@ -1,10 +1,10 @@
 // Writing boxes: the limits while typing, pasting and deleting, the status
 // line, and the main window's box button with its dialog.
-#include "app/program_paths.h"
+#include "base/program_paths.h"
 #include "app/ui/main_window.h"
-#include "app/ui/messages.h"
+#include "base/ui/messages.h"
 #include "boxes/ui/box_settings_dialog.h"
-#include "boxes/ui/box_window.h"
+#include "boxes/ui/writing_box.h"
 #include "support/test_env.h"
 
 #include <QApplication>
@@ -22,20 +22,20 @@
 #include <memory>
 
 namespace {
-QString status(TForm4 *box) { return box->stat1->currentMessage(); }
-QString text(TForm4 *box) { return box->mmo1->toPlainText(); }
+QString status(WritingBox *box) { return box->statusLine->currentMessage(); }
+QString text(WritingBox *box) { return box->textEdit->toPlainText(); }
 
-std::unique_ptr<TForm4> makeBox(int maxChars, int maxWords)
+std::unique_ptr<WritingBox> makeBox(int maxChars, int maxWords)
 {
-    std::unique_ptr<TForm4> box(TForm4::create(nullptr, maxChars, maxWords));
+    std::unique_ptr<WritingBox> box(WritingBox::create(nullptr, maxChars, maxWords));
     if (box) {
         box->show();
-        box->mmo1->setFocus();
+        box->textEdit->setFocus();
     }
     return box;
 }
 
-void typeInto(TForm4 *box, const QString &keys) { QTest::keyClicks(box->mmo1, keys); }
+void typeInto(WritingBox *box, const QString &keys) { QTest::keyClicks(box->textEdit, keys); }
 } // namespace
 
 class TestWritingBoxes : public QObject
@@ -72,7 +72,7 @@ private slots:
     void openBoxesDoNotKeepTheProgramRunning();
 
 private:
-    std::unique_ptr<TForm1> makeMainWindow();
+    std::unique_ptr<MainWindow> makeMainWindow();
 };
 
 void TestWritingBoxes::initTestCase()
@@ -82,22 +82,22 @@ void TestWritingBoxes::initTestCase()
 
 void TestWritingBoxes::cleanup()
 {
-    TForm3::setExecHook({});
+    BoxSettingsDialog::setExecHook({});
 }
 
 void TestWritingBoxes::dialogLayout()
 {
-    TForm3 dialog;
+    BoxSettingsDialog dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("New box settings"));
     QCOMPARE(dialog.size(), QSize(225, 132));
     QVERIFY(dialog.windowFlags() & Qt::Tool);
-    QCOMPARE(dialog.findChild<QLabel *>("lbl1")->text(), QStringLiteral("Max # of characters"));
-    QCOMPARE(dialog.findChild<QLabel *>("lbl2")->text(), QStringLiteral("or Max # of words"));
-    QCOMPARE(dialog.findChild<QLineEdit *>("edt1")->width(), 50);
-    QCOMPARE(dialog.findChild<QLineEdit *>("edt2")->width(), 50);
-    QVERIFY(dialog.findChild<QLineEdit *>("edt1")->text().isEmpty());
-    QCOMPARE(dialog.findChild<QPushButton *>("Button1")->text(), QStringLiteral("&Create"));
-    QCOMPARE(dialog.findChild<QPushButton *>("Button2")->text(), QStringLiteral("Cancel"));
+    QCOMPARE(dialog.findChild<QLabel *>("charLimitLabel")->text(), QStringLiteral("Max # of characters"));
+    QCOMPARE(dialog.findChild<QLabel *>("wordLimitLabel")->text(), QStringLiteral("or Max # of words"));
+    QCOMPARE(dialog.findChild<QLineEdit *>("charLimitEdit")->width(), 50);
+    QCOMPARE(dialog.findChild<QLineEdit *>("wordLimitEdit")->width(), 50);
+    QVERIFY(dialog.findChild<QLineEdit *>("charLimitEdit")->text().isEmpty());
+    QCOMPARE(dialog.findChild<QPushButton *>("createButton")->text(), QStringLiteral("&Create"));
+    QCOMPARE(dialog.findChild<QPushButton *>("cancelButton")->text(), QStringLiteral("Cancel"));
 }
 
 void TestWritingBoxes::limitsFromFields_data()
@@ -122,17 +122,17 @@ void TestWritingBoxes::limitsFromFields()
     QFETCH(QString, words);
     QFETCH(int, maxChars);
     QFETCH(int, maxWords);
-    TForm3 dialog;
-    dialog.edt1->setText(chars);
-    dialog.edt2->setText(words);
-    std::unique_ptr<TForm4> box(TForm4::create(nullptr, dialog.charLimit(), dialog.wordLimit()));
+    BoxSettingsDialog dialog;
+    dialog.charLimitEdit->setText(chars);
+    dialog.wordLimitEdit->setText(words);
+    std::unique_ptr<WritingBox> box(WritingBox::create(nullptr, dialog.charLimit(), dialog.wordLimit()));
     if (maxChars == 0 && maxWords == 0) {
         QVERIFY(!box);
         return;
     }
     QVERIFY(box);
-    QCOMPARE(box->MaxChars, maxChars);
-    QCOMPARE(box->MaxWords, maxWords);
+    QCOMPARE(box->maxChars, maxChars);
+    QCOMPARE(box->maxWords, maxWords);
 }
 
 void TestWritingBoxes::boxLooks()
@@ -141,8 +141,8 @@ void TestWritingBoxes::boxLooks()
     QVERIFY(box->windowFlags() & Qt::Tool);
     QVERIFY(box->windowTitle().isEmpty());
     QCOMPARE(box->size(), QSize(407, 220));
-    QCOMPARE(box->mmo1->palette().color(QPalette::Base), QColor(222, 234, 245));
-    QCOMPARE(box->findChild<QStatusBar *>("stat1"), box->stat1);
+    QCOMPARE(box->textEdit->palette().color(QPalette::Base), QColor(222, 234, 245));
+    QCOMPARE(box->findChild<QStatusBar *>("statusLine"), box->statusLine);
     QCOMPARE(status(box.get()), QStringLiteral("Max 10 characters. 10 remaining"));
 }
 
@@ -153,7 +153,7 @@ void TestWritingBoxes::statusShowsStateAfterEachKey()
     QCOMPARE(status(box.get()), QStringLiteral("Max 10 characters. 9 remaining"));
     typeInto(box.get(), QStringLiteral("b"));
     QCOMPARE(status(box.get()), QStringLiteral("Max 10 characters. 8 remaining"));
-    QTest::keyClick(box->mmo1, Qt::Key_Backspace);
+    QTest::keyClick(box->textEdit, Qt::Key_Backspace);
     QCOMPARE(status(box.get()), QStringLiteral("Max 10 characters. 9 remaining"));
 }
 
@@ -162,8 +162,8 @@ void TestWritingBoxes::characterLimitRefusesFurtherKeys()
     auto box = makeBox(5, 0);
     typeInto(box.get(), QStringLiteral("abcdefgh"));
     QCOMPARE(text(box.get()), QStringLiteral("abcde"));
-    QTest::keyClick(box->mmo1, Qt::Key_Return);
-    QTest::keyClick(box->mmo1, Qt::Key_Tab);
+    QTest::keyClick(box->textEdit, Qt::Key_Return);
+    QTest::keyClick(box->textEdit, Qt::Key_Tab);
     QCOMPARE(text(box.get()), QStringLiteral("abcde"));
     QCOMPARE(status(box.get()), QStringLiteral("Max 5 characters. 0 remaining"));
 }
@@ -172,12 +172,12 @@ void TestWritingBoxes::backspaceAndDeleteWorkAtTheLimit()
 {
     auto box = makeBox(5, 0);
     typeInto(box.get(), QStringLiteral("abcde"));
-    QTest::keyClick(box->mmo1, Qt::Key_Backspace);
+    QTest::keyClick(box->textEdit, Qt::Key_Backspace);
     QCOMPARE(text(box.get()), QStringLiteral("abcd"));
     typeInto(box.get(), QStringLiteral("xy"));
     QCOMPARE(text(box.get()), QStringLiteral("abcdx"));
-    QTest::keyClick(box->mmo1, Qt::Key_Home);
-    QTest::keyClick(box->mmo1, Qt::Key_Delete);
+    QTest::keyClick(box->textEdit, Qt::Key_Home);
+    QTest::keyClick(box->textEdit, Qt::Key_Delete);
     QCOMPARE(text(box.get()), QStringLiteral("bcdx"));
     QCOMPARE(status(box.get()), QStringLiteral("Max 5 characters. 1 remaining"));
 }
@@ -186,7 +186,7 @@ void TestWritingBoxes::typingOverASelectionAtTheLimit()
 {
     auto box = makeBox(3, 0);
     typeInto(box.get(), QStringLiteral("abc"));
-    QTest::keyClick(box->mmo1, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(box->textEdit, Qt::Key_Left, Qt::ShiftModifier);
     typeInto(box.get(), QStringLiteral("Z"));
     QCOMPARE(text(box.get()), QStringLiteral("abZ"));
 }
@@ -196,7 +196,7 @@ void TestWritingBoxes::negativeCharacterLimit()
     auto box = makeBox(-5, 0);
     QCOMPARE(status(box.get()), QStringLiteral("Max -5 characters. -5 remaining"));
     typeInto(box.get(), QStringLiteral("abc"));
-    QTest::keyClick(box->mmo1, Qt::Key_Return);
+    QTest::keyClick(box->textEdit, Qt::Key_Return);
     QVERIFY(text(box.get()).isEmpty());
     QCOMPARE(status(box.get()), QStringLiteral("Max -5 characters. -5 remaining"));
 }
@@ -215,9 +215,9 @@ void TestWritingBoxes::pasteIsCutToTheRoomLeft()
     typeInto(box.get(), QStringLiteral("ab"));
     QGuiApplication::clipboard()->setText(QStringLiteral("hello world"));
     if (byKey)
-        QTest::keyClick(box->mmo1, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(box->textEdit, Qt::Key_V, Qt::ControlModifier);
     else
-        box->mmo1->paste();
+        box->textEdit->paste();
     QCOMPARE(text(box.get()), QStringLiteral("abhello "));
     QCOMPARE(status(box.get()), QStringLiteral("Max 8 characters. 0 remaining"));
 }
@@ -227,11 +227,11 @@ void TestWritingBoxes::pasteAtTheLimitInsertsNothing()
     auto box = makeBox(4, 0);
     typeInto(box.get(), QStringLiteral("abcd"));
     QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
-    QTest::keyClick(box->mmo1, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(box->textEdit, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(text(box.get()), QStringLiteral("abcd"));
     // Over a selection the pasted text takes the selection's room.
-    box->mmo1->selectAll();
-    box->mmo1->paste();
+    box->textEdit->selectAll();
+    box->textEdit->paste();
     QCOMPARE(text(box.get()), QStringLiteral("xyz"));
 }
 
@@ -241,8 +241,8 @@ void TestWritingBoxes::dropIsCutToo()
     typeInto(box.get(), QStringLiteral("abc"));
     QMimeData data;
     data.setText(QStringLiteral("defghij"));
-    QWidget *target = box->mmo1->viewport();
-    const QPointF at = box->mmo1->cursorRect().center();
+    QWidget *target = box->textEdit->viewport();
+    const QPointF at = box->textEdit->cursorRect().center();
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -255,7 +255,7 @@ void TestWritingBoxes::dropIsCutToo()
 void TestWritingBoxes::textFromElsewhereIsCut()
 {
     auto box = makeBox(6, 0);
-    box->mmo1->insertPlainText(QStringLiteral("0123456789"));
+    box->textEdit->insertPlainText(QStringLiteral("0123456789"));
     QCOMPARE(text(box.get()), QStringLiteral("012345"));
     QCOMPARE(status(box.get()), QStringLiteral("Max 6 characters. 0 remaining"));
 }
@@ -269,7 +269,7 @@ void TestWritingBoxes::wordBoxRefusesBlankAtTheLimit()
     QCOMPARE(text(box.get()), QStringLiteral("one two"));
     typeInto(box.get(), QStringLiteral("s"));
     QCOMPARE(text(box.get()), QStringLiteral("one twos"));
-    QTest::keyClick(box->mmo1, Qt::Key_Return);
+    QTest::keyClick(box->textEdit, Qt::Key_Return);
     typeInto(box.get(), QStringLiteral("x"));
     QCOMPARE(text(box.get()), QStringLiteral("one twos\nx"));
     QCOMPARE(status(box.get()), QStringLiteral("Max 2 words. -1 remaining"));
@@ -280,14 +280,14 @@ void TestWritingBoxes::wordPasteIsCutToTheWordsLeft()
     auto box = makeBox(0, 3);
     typeInto(box.get(), QStringLiteral("one "));
     QGuiApplication::clipboard()->setText(QStringLiteral("two three four five"));
-    box->mmo1->paste();
+    box->textEdit->paste();
     QCOMPARE(text(box.get()), QStringLiteral("one two three "));
     QCOMPARE(status(box.get()), QStringLiteral("Max 3 words. 0 remaining"));
     // At the limit, letters may still lengthen the last word.
-    box->mmo1->moveCursor(QTextCursor::End);
-    QTest::keyClick(box->mmo1, Qt::Key_Backspace);
+    box->textEdit->moveCursor(QTextCursor::End);
+    QTest::keyClick(box->textEdit, Qt::Key_Backspace);
     QGuiApplication::clipboard()->setText(QStringLiteral("s and more"));
-    box->mmo1->paste();
+    box->textEdit->paste();
     QCOMPARE(text(box.get()), QStringLiteral("one two threes "));
 }
 
@@ -301,7 +301,7 @@ void TestWritingBoxes::wordBoxStatus()
 
 // ---------------------------------------------------------------------------
 
-std::unique_ptr<TForm1> TestWritingBoxes::makeMainWindow()
+std::unique_ptr<MainWindow> TestWritingBoxes::makeMainWindow()
 {
     const QString root = testenv::makeTempDir();
     ProgramPaths paths(root + QStringLiteral("/ideaburst"), root + QStringLiteral("/user"));
@@ -309,26 +309,26 @@ std::unique_ptr<TForm1> TestWritingBoxes::makeMainWindow()
     options.isOnline = [] { return false; };
     options.userLanguageId = QStringLiteral("en");
     options.systemLanguageName = QStringLiteral("English (United States)");
-    return std::make_unique<TForm1>(paths, options);
+    return std::make_unique<MainWindow>(paths, options);
 }
 
 namespace {
 // Answers the dialog with the given fields and button.
 void answerDialog(const QString &chars, const QString &words, bool create = true, int *opened = nullptr)
 {
-    TForm3::setExecHook([=](TForm3 &dialog) {
+    BoxSettingsDialog::setExecHook([=](BoxSettingsDialog &dialog) {
         if (opened)
             ++*opened;
-        dialog.edt1->setText(chars);
-        dialog.edt2->setText(words);
+        dialog.charLimitEdit->setText(chars);
+        dialog.wordLimitEdit->setText(words);
         return create ? int(QDialog::Accepted) : int(QDialog::Rejected);
     });
 }
 
-QList<TForm4 *> visibleBoxes(TForm1 *w)
+QList<WritingBox *> visibleBoxes(MainWindow *w)
 {
-    QList<TForm4 *> out;
-    for (TForm4 *box : w->findChildren<TForm4 *>())
+    QList<WritingBox *> out;
+    for (WritingBox *box : w->findChildren<WritingBox *>())
         if (box->isVisible())
             out << box;
     return out;
@@ -338,31 +338,31 @@ QList<TForm4 *> visibleBoxes(TForm1 *w)
 void TestWritingBoxes::mainWindowOpensBoxes()
 {
     auto w = makeMainWindow();
-    QCOMPARE(w->BoxPopoOvers, 0);
+    QCOMPARE(w->openedBoxCount, 0);
     answerDialog(QStringLiteral("20"), QString());
-    w->btn10->click();
-    QCOMPARE(w->BoxPopoOvers, 1);
-    const QList<TForm4 *> boxes = visibleBoxes(w.get());
+    w->newBoxButton->click();
+    QCOMPARE(w->openedBoxCount, 1);
+    const QList<WritingBox *> boxes = visibleBoxes(w.get());
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first()->parentWidget(), w.get());
-    QCOMPARE(boxes.first()->MaxChars, 20);
+    QCOMPARE(boxes.first()->maxChars, 20);
     QCOMPARE(status(boxes.first()), QStringLiteral("Max 20 characters. 20 remaining"));
     boxes.first()->close();
     QVERIFY(!boxes.first()->isVisible());
-    QCOMPARE(w->BoxPopoOvers, 0);
+    QCOMPARE(w->openedBoxCount, 0);
     boxes.first()->close(); // closing again counts nothing
-    QCOMPARE(w->BoxPopoOvers, 0);
+    QCOMPARE(w->openedBoxCount, 0);
 }
 
 void TestWritingBoxes::bothFieldsGiveWordBox()
 {
     auto w = makeMainWindow();
     answerDialog(QStringLiteral("10"), QStringLiteral("3"));
-    w->btn10Click();
-    const QList<TForm4 *> boxes = visibleBoxes(w.get());
+    w->openWritingBox();
+    const QList<WritingBox *> boxes = visibleBoxes(w.get());
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.first()->MaxWords, 3);
-    QCOMPARE(boxes.first()->MaxChars, 0);
+    QCOMPARE(boxes.first()->maxWords, 3);
+    QCOMPARE(boxes.first()->maxChars, 0);
     QCOMPARE(status(boxes.first()), QStringLiteral("Max 3 words. 3 remaining"));
 }
 
@@ -371,8 +371,8 @@ void TestWritingBoxes::noUsableLimitOpensNothing()
     auto w = makeMainWindow();
     msg::Capture capture;
     answerDialog(QStringLiteral("abc"), QStringLiteral("0"));
-    w->btn10Click();
-    QCOMPARE(w->BoxPopoOvers, 0);
+    w->openWritingBox();
+    QCOMPARE(w->openedBoxCount, 0);
     QVERIFY(visibleBoxes(w.get()).isEmpty());
     QVERIFY(capture.messages.isEmpty());
 }
@@ -381,8 +381,8 @@ void TestWritingBoxes::cancelOpensNothing()
 {
     auto w = makeMainWindow();
     answerDialog(QStringLiteral("10"), QString(), false);
-    w->btn10Click();
-    QCOMPARE(w->BoxPopoOvers, 0);
+    w->openWritingBox();
+    QCOMPARE(w->openedBoxCount, 0);
     QVERIFY(visibleBoxes(w.get()).isEmpty());
 }
 
@@ -393,21 +393,21 @@ void TestWritingBoxes::threeBoxesThenTheMessage()
     int opened = 0;
     answerDialog(QStringLiteral("10"), QString(), true, &opened);
     for (int i = 0; i < 3; ++i)
-        w->btn10Click();
-    QCOMPARE(w->BoxPopoOvers, 3);
+        w->openWritingBox();
+    QCOMPARE(w->openedBoxCount, 3);
     QCOMPARE(opened, 3);
     QVERIFY(capture.messages.isEmpty());
 
-    w->btn10Click();
+    w->openWritingBox();
     QCOMPARE(opened, 3); // no dialog
     QCOMPARE(capture.texts(), QStringList{QStringLiteral("Only 3 boxes simultaneously allowed!")});
     QCOMPARE(visibleBoxes(w.get()).size(), 3);
 
     visibleBoxes(w.get()).first()->close();
-    QCOMPARE(w->BoxPopoOvers, 2);
-    w->btn10Click();
+    QCOMPARE(w->openedBoxCount, 2);
+    w->openWritingBox();
     QCOMPARE(opened, 4);
-    QCOMPARE(w->BoxPopoOvers, 3);
+    QCOMPARE(w->openedBoxCount, 3);
     QCOMPARE(capture.messages.size(), 1);
 }
 
@@ -416,16 +416,16 @@ void TestWritingBoxes::openBoxesDoNotKeepTheProgramRunning()
     auto w = makeMainWindow();
     w->show();
     answerDialog(QStringLiteral("10"), QString());
-    w->btn10Click();
+    w->openWritingBox();
     answerDialog(QString(), QStringLiteral("5"));
-    w->btn10Click();
-    const QList<TForm4 *> boxes = visibleBoxes(w.get());
+    w->openWritingBox();
+    const QList<WritingBox *> boxes = visibleBoxes(w.get());
     QCOMPARE(boxes.size(), 2);
     // An open box does not count as a window the program waits for ...
-    for (TForm4 *box : boxes)
+    for (WritingBox *box : boxes)
         QVERIFY(!box->testAttribute(Qt::WA_QuitOnClose));
     // ... and closing the main window ends the program with the boxes open.
-    QSignalSpy closed(w.get(), &TForm1::formClosed);
+    QSignalSpy closed(w.get(), &MainWindow::formClosed);
     QVERIFY(w->close());
     QCOMPARE(closed.count(), 1);
 }

@@ -62,7 +62,7 @@ private slots:
         for (int i = 0; i < 6; ++i)
             touch(dir + QStringLiteral("/2026010100000%1_backup.rtf").arg(i));
         QStringList names;
-        QVERIFY(backups::GetFilenames(dir, names));
+        QVERIFY(backups::backupFileNames(dir, names));
         QVERIFY(!names.contains(".hidden"));
         QVERIFY(!names.contains("sub"));
 
@@ -82,7 +82,7 @@ private slots:
             t = t.addSecs(300);
         }
         QStringList names;
-        backups::GetFilenames(dir, names);
+        backups::backupFileNames(dir, names);
         QCOMPARE(names.size(), 6);
         QVERIFY(!names.contains("20260101000000_backup.rtf"));
     }
@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(backups::writeBackup(dir, t, &a), QString());
         QCOMPARE(backups::writeBackup(dir, t, &b), QString());
         QStringList names;
-        backups::GetFilenames(dir, names);
+        backups::backupFileNames(dir, names);
         QCOMPARE(names.size(), 2);
     }
 };

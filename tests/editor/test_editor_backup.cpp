@@ -1,11 +1,11 @@
 // The editor window's backup schedule: the list, the timer's interval for
 // every entry, the two 30-minute entries, switching off, the stored index,
 // and a backup tick with a controlled clock writing a readable document.
-#include "app/program_paths.h"
-#include "app/ui/messages.h"
+#include "base/program_paths.h"
+#include "base/ui/messages.h"
 #include "editor/rtf/rtf_document.h"
 #include "editor/ui/editor_control.h"
-#include "editor/ui/text_processor_window.h"
+#include "editor/ui/editor_window.h"
 #include "support/test_env.h"
 
 #include <QAction>
@@ -25,7 +25,7 @@ struct Window
 {
     QString dir;
     std::unique_ptr<ProgramPaths> paths;
-    std::unique_ptr<TTextProcessorForm> w;
+    std::unique_ptr<EditorWindow> w;
     explicit Window(const QByteArray &ini = QByteArray())
     {
         dir = testenv::makeTempDir();
@@ -37,12 +37,12 @@ struct Window
             f.open(QIODevice::WriteOnly);
             f.write(ini);
         }
-        w = std::make_unique<TTextProcessorForm>(*paths, false);
+        w = std::make_unique<EditorWindow>(*paths, false);
         w->show();
     }
     EditorControl *e() const { return w->editor(); }
-    QTimer *timer() const { return w->findChild<QTimer *>(QStringLiteral("Backup")); }
-    QMenu *list() const { return w->findChild<QMenu *>(QStringLiteral("liBackup")); }
+    QTimer *timer() const { return w->findChild<QTimer *>(QStringLiteral("backupTimer")); }
+    QMenu *list() const { return w->findChild<QMenu *>(QStringLiteral("backupList")); }
     QAction *entry(int index) const { return list()->actions().at(index); }
     int checked() const
     {
@@ -178,14 +178,14 @@ void TestEditorBackup::tickWritesReadableBackup()
     Window win;
     win.w->nowHook = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); };
     win.e()->setPlainText(QStringLiteral("keep a copy of me"));
-    win.w->BackupTimer();
+    win.w->writeBackup();
     QCOMPARE(win.backupNames(), QStringList{"20260304050607_backup.rtf"});
     QTextDocument doc;
     QCOMPARE(docio::load(win.paths->backupFolder() + QStringLiteral("20260304050607_backup.rtf"), &doc), QString());
     QCOMPARE(doc.toPlainText(), QStringLiteral("keep a copy of me"));
     // an unchanged document is written again at the next tick
     win.w->nowHook = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 11, 7)); };
-    win.w->BackupTimer();
+    win.w->writeBackup();
     QCOMPARE(win.backupNames().size(), 2);
 }
 
@@ -196,7 +196,7 @@ void TestEditorBackup::tickKeepsSixBackups()
     QDateTime at(QDate(2026, 1, 1), QTime(10, 0, 0));
     win.w->nowHook = [&at] { return at; };
     for (int i = 0; i < 9; ++i) {
-        win.w->BackupTimer();
+        win.w->writeBackup();
         at = at.addSecs(300);
     }
     const QStringList names = win.backupNames();
@@ -214,7 +214,7 @@ void TestEditorBackup::failedSaveReportedTimerStaysOn()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     msg::Capture capture;
-    win.w->BackupTimer();
+    win.w->writeBackup();
     QCOMPARE(capture.messages.size(), 1);
     QCOMPARE(capture.messages.constFirst().icon, msg::Icon::Error);
     QVERIFY(win.timer()->isActive());

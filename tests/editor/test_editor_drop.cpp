@@ -2,12 +2,12 @@
 // from the keys, one document opened after the save-changes question,
 // several pictures inserted after the selection, folders and unloadable
 // pictures among them.
-#include "app/program_paths.h"
-#include "app/ui/messages.h"
+#include "base/program_paths.h"
+#include "base/ui/messages.h"
 #include "editor/drop_rules.h"
 #include "editor/rtf/rtf_document.h"
 #include "editor/ui/editor_control.h"
-#include "editor/ui/text_processor_window.h"
+#include "editor/ui/editor_window.h"
 #include "support/test_env.h"
 
 #include <QAction>
@@ -30,13 +30,13 @@ struct Window
 {
     QString dir;
     std::unique_ptr<ProgramPaths> paths;
-    std::unique_ptr<TTextProcessorForm> w;
+    std::unique_ptr<EditorWindow> w;
     Window()
     {
         dir = testenv::makeTempDir();
         QDir().mkpath(dir + QStringLiteral("/prog"));
         paths = std::make_unique<ProgramPaths>(dir + QStringLiteral("/prog/ideaburst"), dir + QStringLiteral("/user"));
-        w = std::make_unique<TTextProcessorForm>(*paths, false);
+        w = std::make_unique<EditorWindow>(*paths, false);
         w->show();
     }
     EditorControl *e() const { return w->editor(); }
@@ -185,7 +185,7 @@ void TestEditorDrop::oneRtfFileOpensAfterTheQuestion()
     QVERIFY(win.w->isModified());
     msg::Capture capture;
     capture.answers.push_back(QMessageBox::StandardButton(answer));
-    win.w->DropFiles({path});
+    win.w->dropFiles({path});
     QCOMPARE(capture.messages.size(), 1);
     QVERIFY(capture.messages.constFirst().question);
     QCOMPARE(win.e()->toPlainText(), opened ? QStringLiteral("from the file") : QStringLiteral("unsaved text"));
@@ -202,7 +202,7 @@ void TestEditorDrop::twoRtfFilesChangeNothing()
     QCOMPARE(docio::save(b, &src), QString());
     win.setText(QStringLiteral("mine"));
     msg::Capture capture;
-    win.w->DropFiles({a, b});
+    win.w->dropFiles({a, b});
     QVERIFY(capture.messages.isEmpty()); // no save-changes question either
     QCOMPARE(win.e()->toPlainText(), QStringLiteral("mine"));
     QCOMPARE(win.w->fileName(), QString());
@@ -216,8 +216,8 @@ void TestEditorDrop::oneFileThatIsNoPicture()
     const QString c = win.file(QStringLiteral("main.c"), "int main;");
     msg::Capture capture;
     capture.defaultAnswer = QMessageBox::No;
-    win.w->DropFiles({jp});
-    win.w->DropFiles({c});
+    win.w->dropFiles({jp});
+    win.w->dropFiles({c});
     QCOMPARE(win.e()->toPlainText(), QStringLiteral("kept"));
     for (const msg::Record &r : capture.messages)
         QVERIFY(r.question); // only the save-changes question, no load error
@@ -231,7 +231,7 @@ void TestEditorDrop::threePicturesOntoSelection()
     const QStringList files{win.picture(QStringLiteral("p1.png"), 11), win.picture(QStringLiteral("p2.bmp"), 22),
                             win.picture(QStringLiteral("p3.PNG"), 33)};
     msg::Capture capture;
-    win.w->DropFiles(files);
+    win.w->dropFiles(files);
     QVERIFY(capture.messages.isEmpty());
     QCOMPARE(win.e()->selStart(), 0);
     QCOMPARE(win.e()->selLength(), 6);
@@ -249,7 +249,7 @@ void TestEditorDrop::folderAmongPicturesSkipped()
     const QString folder = win.dir + QStringLiteral("/folder.png");
     QDir().mkpath(folder);
     msg::Capture capture;
-    win.w->DropFiles({win.picture(QStringLiteral("a.png"), 5), folder, win.picture(QStringLiteral("b.png"), 6)});
+    win.w->dropFiles({win.picture(QStringLiteral("a.png"), 5), folder, win.picture(QStringLiteral("b.png"), 6)});
     QVERIFY(capture.messages.isEmpty());
     QCOMPARE(pictures(win.e()->document()), (QList<QPair<int, int>>{{1, 5}, {2, 6}}));
     QCOMPARE(win.e()->selStart(), 1);
@@ -262,7 +262,7 @@ void TestEditorDrop::unloadablePictureNamedOthersInserted()
     win.setText(QString());
     const QString bad = win.file(QStringLiteral("bad.png"), "garbage");
     msg::Capture capture;
-    win.w->DropFiles({win.picture(QStringLiteral("a.png"), 7), bad, win.picture(QStringLiteral("c.png"), 9)});
+    win.w->dropFiles({win.picture(QStringLiteral("a.png"), 7), bad, win.picture(QStringLiteral("c.png"), 9)});
     QCOMPARE(pictures(win.e()->document()), (QList<QPair<int, int>>{{0, 7}, {1, 9}}));
     QCOMPARE(capture.messages.size(), 1);
     QVERIFY(capture.messages.constFirst().text.contains(QLatin1String("bad.png")));
@@ -282,14 +282,14 @@ void TestEditorDrop::picturesRefusedByLockedDocument()
     Window win;
     win.setText(QStringLiteral("abc"));
     win.e()->setSelection(1, 1);
-    win.w->SetLocked(true);
+    win.w->setLocked(true);
     QStringList files;
     for (int i = 0; i < count; ++i)
         files << win.picture(QStringLiteral("p%1.png").arg(i), 5 + i);
     const QString before = win.e()->toHtml();
     msg::Capture capture;
     capture.defaultAnswer = QMessageBox::No; // the save-changes question of a one-file drop
-    win.w->DropFiles(files);
+    win.w->dropFiles(files);
     QCOMPARE(win.e()->toHtml(), before);
     QVERIFY(pictures(win.e()->document()).isEmpty());
     // the user is told why, not that the pictures could not be loaded

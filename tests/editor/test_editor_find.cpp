@@ -2,11 +2,11 @@
 // without wrap-around, the start after Ctrl+F, Replace and Replace All with
 // their selection and case rules, the messages, the home position, one undo
 // step for Replace All, and the dialog moved off the found text.
-#include "app/program_paths.h"
-#include "app/ui/messages.h"
+#include "base/program_paths.h"
+#include "base/ui/messages.h"
 #include "editor/ui/editor_control.h"
 #include "editor/ui/find_dialogs.h"
-#include "editor/ui/text_processor_window.h"
+#include "editor/ui/editor_window.h"
 #include "support/test_env.h"
 
 #include <QAction>
@@ -26,14 +26,14 @@ struct Window
 {
     QString dir;
     std::unique_ptr<ProgramPaths> paths;
-    std::unique_ptr<TTextProcessorForm> w;
+    std::unique_ptr<EditorWindow> w;
     msg::Capture capture;
     Window()
     {
         dir = testenv::makeTempDir();
         QDir().mkpath(dir + QStringLiteral("/prog"));
         paths = std::make_unique<ProgramPaths>(dir + QStringLiteral("/prog/ideaburst"), dir + QStringLiteral("/user"));
-        w = std::make_unique<TTextProcessorForm>(*paths, false);
+        w = std::make_unique<EditorWindow>(*paths, false);
         w->show();
     }
     EditorControl *e() const { return w->editor(); }
@@ -49,13 +49,13 @@ struct Window
     }
     FindReplaceDialog *openFind() const
     {
-        w->findChild<QAction *>(QStringLiteral("acFind"))->trigger();
-        return w->findChild<FindReplaceDialog *>(QStringLiteral("FindDialog"));
+        w->findChild<QAction *>(QStringLiteral("findAction"))->trigger();
+        return w->findChild<FindReplaceDialog *>(QStringLiteral("findDialog"));
     }
     FindReplaceDialog *openReplace() const
     {
-        w->findChild<QAction *>(QStringLiteral("acReplace"))->trigger();
-        return w->findChild<FindReplaceDialog *>(QStringLiteral("ReplaceDialog"));
+        w->findChild<QAction *>(QStringLiteral("replaceAction"))->trigger();
+        return w->findChild<FindReplaceDialog *>(QStringLiteral("replaceDialog"));
     }
     QPair<int, int> selection() const { return qMakePair(e()->selStart(), e()->selLength()); }
     static void click(QPushButton *b)
@@ -150,7 +150,7 @@ void TestEditorFind::replaceAllCountsTheSelectedOccurrence()
     QCOMPARE(win.selection(), qMakePair(0, 0));
     QVERIFY(!d->replaceAll()); // set for that event only
     // one undo step takes all of it back
-    QAction *undo = win.w->findChild<QAction *>(QStringLiteral("acUndo"));
+    QAction *undo = win.w->findChild<QAction *>(QStringLiteral("undoAction"));
     QVERIFY(undo->isEnabled());
     undo->trigger();
     win.settle();

@@ -2,13 +2,13 @@
 // alignment group, numbering, indents, line spacing, zoom, date, highlight
 // area, pictures, the font and colour dialogs, the font-size box, the
 // formats after a save and reload, and the spelling command.
-#include "app/program_paths.h"
-#include "app/ui/messages.h"
+#include "base/program_paths.h"
+#include "base/ui/messages.h"
 #include "editor/rtf/rtf_document.h"
 #include "editor/ui/editor_control.h"
-#include "editor/ui/text_processor_window.h"
+#include "editor/ui/editor_window.h"
 #include "support/test_env.h"
-#include "thesaurus/spell_check.h"
+#include "thesaurus/synonym_provider.h"
 #include "thesaurus/ui/spelling_dialog.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -33,11 +33,11 @@
 
 namespace {
 
-class Probe : public TTextProcessorForm
+class Probe : public EditorWindow
 {
 public:
-    using TTextProcessorForm::TTextProcessorForm;
-    using TTextProcessorForm::FUpdatingControls;
+    using EditorWindow::EditorWindow;
+    using EditorWindow::m_updatingControls;
 };
 
 struct Window
@@ -145,10 +145,10 @@ void TestEditorFormat::styleBitsKept_data()
     QTest::addColumn<int>("before");
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("after");
-    QTest::newRow("bold on italic") << 2 << "acBold" << 3;
-    QTest::newRow("italic on bold underline") << 5 << "acItalic" << 7;
-    QTest::newRow("underline off, bold italic stay") << 7 << "acUnderline" << 3;
-    QTest::newRow("bold off keeps strike-out") << 9 << "acBold" << 8;
+    QTest::newRow("bold on italic") << 2 << "boldAction" << 3;
+    QTest::newRow("italic on bold underline") << 5 << "italicAction" << 7;
+    QTest::newRow("underline off, bold italic stay") << 7 << "underlineAction" << 3;
+    QTest::newRow("bold off keeps strike-out") << 9 << "boldAction" << 8;
 }
 
 void TestEditorFormat::styleBitsKept()
@@ -160,7 +160,7 @@ void TestEditorFormat::styleBitsKept()
     win.setText(QStringLiteral("some words"));
     win.e()->selectAll();
     win.e()->setSelStyle(before);
-    win.w->UpdateControls();
+    win.w->updateControls();
     win.action(action.toLatin1().constData())->trigger();
     QCOMPARE(win.e()->selStyle(), after);
 }
@@ -169,28 +169,28 @@ void TestEditorFormat::alignmentUncheckMakesLeft()
 {
     Window win;
     win.setText(QStringLiteral("a paragraph"));
-    QAction *center = win.action("acAlignCenter");
+    QAction *center = win.action("alignCenterAction");
     center->trigger();
     QCOMPARE(win.e()->paraAlignment(), int(EditorControl::AlignCenter));
     QVERIFY(center->isChecked());
-    win.action("acAlignRight")->trigger();
+    win.action("alignRightAction")->trigger();
     QCOMPARE(win.e()->paraAlignment(), int(EditorControl::AlignRight));
     QVERIFY(!center->isChecked());
     // clicking the checked alignment again unchecks it: left
-    win.action("acAlignRight")->trigger();
+    win.action("alignRightAction")->trigger();
     QCOMPARE(win.e()->paraAlignment(), int(EditorControl::AlignLeft));
-    QVERIFY(win.action("acAlignLeft")->isChecked());
+    QVERIFY(win.action("alignLeftAction")->isChecked());
 }
 
 void TestEditorFormat::bulletsOnAndOff()
 {
     Window win;
     win.setText(QStringLiteral("item"));
-    win.action("acBullets")->trigger();
+    win.action("bulletsAction")->trigger();
     QCOMPARE(win.e()->paraNumbering(), int(EditorControl::NumberingBullet));
-    win.action("acBullets")->trigger();
+    win.action("bulletsAction")->trigger();
     QCOMPARE(win.e()->paraNumbering(), int(EditorControl::NumberingNone));
-    QVERIFY(!win.action("acBullets")->isChecked());
+    QVERIFY(!win.action("bulletsAction")->isChecked());
 }
 
 void TestEditorFormat::numberList()
@@ -198,16 +198,16 @@ void TestEditorFormat::numberList()
     Window win;
     win.setText(QStringLiteral("one\ntwo\nthree"));
     win.e()->selectAll();
-    win.action("dxBarButton1")->trigger();
+    win.action("numberListAction")->trigger();
     QCOMPARE(win.e()->paraNumbering(), int(EditorControl::NumberingArabic));
     QCOMPARE(win.e()->paraNumberingStyle(), int(EditorControl::NumberPeriod));
     QCOMPARE(win.e()->paraNumberingStart(), 1);
     const QTextBlock second = win.e()->document()->begin().next();
     QVERIFY(second.textList());
     QCOMPARE(second.textList()->itemText(second), QStringLiteral("2."));
-    QVERIFY(win.action("acBullets")->isChecked());
+    QVERIFY(win.action("bulletsAction")->isChecked());
     // Bullets unchecked removes the numbering
-    win.action("acBullets")->trigger();
+    win.action("bulletsAction")->trigger();
     QCOMPARE(win.e()->paraNumbering(), int(EditorControl::NumberingNone));
 }
 
@@ -216,10 +216,10 @@ void TestEditorFormat::firstLineIndent()
     Window win;
     win.setText(QStringLiteral("indented"));
     QCOMPARE(win.e()->paraFirstIndent(), 0);
-    win.action("dxBarButton2")->trigger();
-    win.action("dxBarButton2")->trigger();
+    win.action("firstIndentMoreAction")->trigger();
+    win.action("firstIndentMoreAction")->trigger();
     QCOMPARE(win.e()->paraFirstIndent(), 20);
-    win.action("dxBarButton3")->trigger();
+    win.action("firstIndentLessAction")->trigger();
     QCOMPARE(win.e()->paraFirstIndent(), 10);
 }
 
@@ -247,8 +247,8 @@ void TestEditorFormat::lineSpacingMarks()
     QTextBlockFormat f;
     f.setLineHeight(height, type);
     c.mergeBlockFormat(f);
-    win.w->UpdateControls();
-    QCOMPARE(win.checkedIndex("liSpaces"), mark);
+    win.w->updateControls();
+    QCOMPARE(win.checkedIndex("lineSpacingList"), mark);
 }
 
 void TestEditorFormat::lineSpacingClick()
@@ -256,32 +256,32 @@ void TestEditorFormat::lineSpacingClick()
     Window win;
     win.setText(QStringLiteral("line"));
     QStringList captions;
-    for (QAction *a : win.list("liSpaces")->actions())
+    for (QAction *a : win.list("lineSpacingList")->actions())
         captions << a->text();
     QCOMPARE(captions, (QStringList{"1.0", "1.5", "2"}));
-    win.entry("liSpaces", QStringLiteral("2"))->trigger();
+    win.entry("lineSpacingList", QStringLiteral("2"))->trigger();
     QCOMPARE(win.e()->paraLineSpacingRule(), int(EditorControl::SpacingDouble));
-    QCOMPARE(win.checkedIndex("liSpaces"), 2);
-    win.entry("liSpaces", QStringLiteral("1.5"))->trigger();
+    QCOMPARE(win.checkedIndex("lineSpacingList"), 2);
+    win.entry("lineSpacingList", QStringLiteral("1.5"))->trigger();
     QCOMPARE(win.e()->paraLineSpacingRule(), int(EditorControl::SpacingOneAndHalf));
-    QCOMPARE(win.checkedIndex("liSpaces"), 1);
+    QCOMPARE(win.checkedIndex("lineSpacingList"), 1);
 }
 
 void TestEditorFormat::zoomList()
 {
     Window win;
     QStringList captions;
-    for (QAction *a : win.list("liZoom")->actions())
+    for (QAction *a : win.list("zoomList")->actions())
         captions << a->text();
     QCOMPARE(captions, (QStringList{"50 %", "80 %", "100 %", "110 %", "120 %", "140 %", "150 %", "200 %", "400 %"}));
-    QCOMPARE(win.checkedIndex("liZoom"), 2);
-    win.entry("liZoom", QStringLiteral("200 %"))->trigger();
+    QCOMPARE(win.checkedIndex("zoomList"), 2);
+    win.entry("zoomList", QStringLiteral("200 %"))->trigger();
     QCOMPARE(win.e()->zoom(), 200);
-    QCOMPARE(win.checkedIndex("liZoom"), 7);
+    QCOMPARE(win.checkedIndex("zoomList"), 7);
     // a click during a control refresh does nothing
-    ++win.w->FUpdatingControls;
-    win.entry("liZoom", QStringLiteral("50 %"))->trigger();
-    --win.w->FUpdatingControls;
+    ++win.w->m_updatingControls;
+    win.entry("zoomList", QStringLiteral("50 %"))->trigger();
+    --win.w->m_updatingControls;
     QCOMPARE(win.e()->zoom(), 200);
 }
 
@@ -295,7 +295,7 @@ void TestEditorFormat::zoomScalesTextAndPictures()
     win.e()->moveCursor(QTextCursor::End);
     win.e()->insertPlainText(QStringLiteral("\n"));
     win.w->pictureFileHook = [pic] { return pic; };
-    win.action("acInsertPicture")->trigger();
+    win.action("insertPictureAction")->trigger();
     QCOMPARE(imageCount(win.e()->document()), 1);
 
     QAbstractTextDocumentLayout *layout = win.e()->document()->documentLayout();
@@ -303,7 +303,7 @@ void TestEditorFormat::zoomScalesTextAndPictures()
     const QTextBlock picture = text.next();
     const double textAt100 = layout->blockBoundingRect(text).height();
     const double pictureAt100 = layout->blockBoundingRect(picture).height();
-    win.entry("liZoom", QStringLiteral("200 %"))->trigger();
+    win.entry("zoomList", QStringLiteral("200 %"))->trigger();
     layout = win.e()->document()->documentLayout();
     const double textRatio = layout->blockBoundingRect(text).height() / textAt100;
     const double pictureRatio = layout->blockBoundingRect(win.e()->document()->begin().next()).height() / pictureAt100;
@@ -319,7 +319,7 @@ void TestEditorFormat::addDateBeforeSelection()
     win.w->nowHook = [at] { return at; };
     win.setText(QStringLiteral("alpha beta"));
     win.e()->setSelection(6, 4);
-    win.action("acAddDate")->trigger();
+    win.action("addDateAction")->trigger();
     const QLocale locale = QLocale::system();
     const QString stamp = locale.toString(at.date(), QLocale::ShortFormat) + QLatin1Char(' ')
                         + locale.toString(at.time(), QLocale::LongFormat);
@@ -328,9 +328,9 @@ void TestEditorFormat::addDateBeforeSelection()
     QCOMPARE(win.e()->selStart(), 6 + int(stamp.size()));
     QCOMPARE(win.e()->selLength(), 0);
     // a protected document gets no date
-    win.w->SetLocked(true);
+    win.w->setLocked(true);
     const QString before = win.e()->toPlainText();
-    win.action("acAddDate")->trigger();
+    win.action("addDateAction")->trigger();
     QCOMPARE(win.e()->toPlainText(), before);
 }
 
@@ -353,7 +353,7 @@ void TestEditorFormat::highlightArea()
         text += QChar(QLatin1Char('a' + i % 26));
     win.setText(text);
     win.e()->setSelection(length / 2, 0);
-    win.action("actAcHighLightArea")->trigger();
+    win.action("highlightAreaAction")->trigger();
     QCOMPARE(win.e()->selStart(), 0);
     QCOMPARE(win.e()->selLength(), selected);
     QCOMPARE(win.e()->textCursor().selectedText(), text.left(selected));
@@ -379,8 +379,8 @@ void TestEditorFormat::fontSizeBox()
     win.setText(QStringLiteral("sized text"));
     win.e()->selectAll();
     win.e()->setSelFontSize(9);
-    win.w->UpdateControls();
-    auto *box = win.w->findChild<QComboBox *>(QStringLiteral("beFontSize"));
+    win.w->updateControls();
+    auto *box = win.w->findChild<QComboBox *>(QStringLiteral("fontSizeBox"));
     QVERIFY(box);
     msg::Capture capture;
     box->setFocus();
@@ -410,7 +410,7 @@ void TestEditorFormat::fontDialog()
         offered = f;
         return std::nullopt;
     };
-    win.action("acFont")->trigger();
+    win.action("fontAction")->trigger();
     QCOMPARE(offered.pointSize(), 10);
     QCOMPARE(win.e()->selFontSize(), 10); // cancelled: nothing changes
 
@@ -420,11 +420,11 @@ void TestEditorFormat::fontDialog()
         f.setUnderline(true);
         return f;
     };
-    win.action("acFont")->trigger();
+    win.action("fontAction")->trigger();
     QCOMPARE(win.e()->selFontName(), QStringLiteral("Liberation Serif"));
     QCOMPARE(win.e()->selFontSize(), 18);
     QCOMPARE(win.e()->selStyle(), 1 | 4);
-    QVERIFY(win.action("acBold")->isChecked());
+    QVERIFY(win.action("boldAction")->isChecked());
 }
 
 void TestEditorFormat::fontDialogKeepsMissingFontName()
@@ -442,13 +442,13 @@ void TestEditorFormat::fontDialogKeepsMissingFontName()
         QFont shown(offered, 14);
         return shown;
     };
-    win.action("acFont")->trigger();
+    win.action("fontAction")->trigger();
     QVERIFY(offered != missing);
     QCOMPARE(win.e()->selFontName(), missing); // only the size was changed
     QCOMPARE(win.e()->selFontSize(), 14);
     // another family chosen in the dialog is taken
     win.w->fontHook = [](const QFont &) -> std::optional<QFont> { return QFont(QStringLiteral("Liberation Serif"), 14); };
-    win.action("acFont")->trigger();
+    win.action("fontAction")->trigger();
     QCOMPARE(win.e()->selFontName(), QStringLiteral("Liberation Serif"));
 }
 
@@ -463,7 +463,7 @@ void TestEditorFormat::colorDialog()
         offered = c;
         return QColor(200, 10, 20, 40);
     };
-    win.action("acFontColor")->trigger();
+    win.action("fontColorAction")->trigger();
     QCOMPARE(offered, QColor(0, 128, 0, 255));
     QCOMPARE(win.e()->selColor(), QColor(200, 10, 20, 255));
 }
@@ -477,14 +477,14 @@ void TestEditorFormat::insertPictureLeavesClipboard()
     QApplication::clipboard()->setText(QStringLiteral("keep me"));
     win.w->pictureFileHook = [pic] { return pic; };
     msg::Capture capture;
-    win.action("acInsertPicture")->trigger();
+    win.action("insertPictureAction")->trigger();
     QVERIFY(capture.messages.isEmpty());
     QCOMPARE(imageCount(win.e()->document()), 1);
     QCOMPARE(win.e()->toPlainText().remove(QChar::ObjectReplacementCharacter), QStringLiteral("before  after"));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("keep me"));
     // cancelled dialog: nothing
     win.w->pictureFileHook = [] { return QString(); };
-    win.action("acInsertPicture")->trigger();
+    win.action("insertPictureAction")->trigger();
     QCOMPARE(imageCount(win.e()->document()), 1);
 }
 
@@ -500,7 +500,7 @@ void TestEditorFormat::insertPictureUnloadable()
     QApplication::clipboard()->setText(QStringLiteral("still here"));
     win.w->pictureFileHook = [bad] { return bad; };
     msg::Capture capture;
-    win.action("acInsertPicture")->trigger();
+    win.action("insertPictureAction")->trigger();
     QCOMPARE(capture.messages.size(), 1);
     QVERIFY(capture.messages.constFirst().text.contains(QLatin1String("broken.png")));
     QCOMPARE(capture.messages.constFirst().icon, msg::Icon::Error);
@@ -516,22 +516,22 @@ void TestEditorFormat::formatsSurviveSaveAndReload()
     // colour on the first paragraph
     win.e()->setSelection(0, 3);
     win.w->colorHook = [](const QColor &) -> std::optional<QColor> { return QColor(255, 0, 0); };
-    win.action("acFontColor")->trigger();
+    win.action("fontColorAction")->trigger();
     // numbered list on paragraphs 2 and 3
     win.e()->setSelection(10, 12);
-    win.action("dxBarButton1")->trigger();
+    win.action("numberListAction")->trigger();
     // indent and spacing on the last paragraph
     win.e()->setSelection(win.e()->textLength() - 2, 0);
-    win.action("dxBarButton2")->trigger();
-    win.entry("liSpaces", QStringLiteral("1.5"))->trigger();
+    win.action("firstIndentMoreAction")->trigger();
+    win.entry("lineSpacingList", QStringLiteral("1.5"))->trigger();
     // a picture at the very end
     win.e()->moveCursor(QTextCursor::End);
     win.w->pictureFileHook = [pic] { return pic; };
-    win.action("acInsertPicture")->trigger();
+    win.action("insertPictureAction")->trigger();
 
     const QString path = win.dir + QStringLiteral("/formats.rtf");
     win.w->saveFileHook = [path](const QString &) { return path; };
-    QVERIFY(win.w->SaveFile(true));
+    QVERIFY(win.w->saveFile(true));
 
     QTextDocument doc;
     QCOMPARE(docio::load(path, &doc), QString());
@@ -554,19 +554,19 @@ void TestEditorFormat::checkSpelling()
     WordSourceOptions o;
     o.thesaurusFolders = {testenv::dataDir() + QStringLiteral("/spelling")};
     o.dictionaryFolders = {testenv::dataDir() + QStringLiteral("/spelling")};
-    TSpellCheck provider(nullptr, o);
+    SynonymProvider provider(nullptr, o);
     QVERIFY(provider.Active());
     Window win;
     win.w->setSpellChecker(&provider);
     win.setText(QStringLiteral("hello wrold"));
     QStringList asked;
     SpellingSuggestionDialog::execHook = [&](SpellingSuggestionDialog &d) {
-        asked << d.FEbox->text();
-        d.FEbox->setText(QStringLiteral("world"));
+        asked << d.wordEdit->text();
+        d.wordEdit->setText(QStringLiteral("world"));
         return int(QDialog::Accepted);
     };
     msg::Capture capture;
-    auto *action = win.action("acCheckSpelling");
+    auto *action = win.action("checkSpellingAction");
     QVERIFY(action);
     QCOMPARE(action->text(), QStringLiteral("Check spelling"));
     QCOMPARE(action->shortcut(), QKeySequence(Qt::Key_F7));
@@ -577,8 +577,8 @@ void TestEditorFormat::checkSpelling()
     QCOMPARE(win.e()->toPlainText(), QStringLiteral("hello world"));
     QCOMPARE(capture.texts(), QStringList{"Spell Check Complete\n1 words changed"});
     // the command's places: Edit menu after Replace, File bar after Find
-    const QList<QAction *> edit = win.w->findChild<QMenu *>(QStringLiteral("siEdit"))->actions();
-    QCOMPARE(edit.at(edit.indexOf(win.action("acReplace")) + 1), action);
+    const QList<QAction *> edit = win.w->findChild<QMenu *>(QStringLiteral("editMenu"))->actions();
+    QCOMPARE(edit.at(edit.indexOf(win.action("replaceAction")) + 1), action);
 }
 
 void TestEditorFormat::checkSpellingWithoutProvider()
@@ -586,7 +586,7 @@ void TestEditorFormat::checkSpellingWithoutProvider()
     Window win;
     win.setText(QStringLiteral("wrold"));
     msg::Capture capture;
-    win.action("acCheckSpelling")->trigger();
+    win.action("checkSpellingAction")->trigger();
     QCOMPARE(capture.texts(), QStringList{"Spell Check not Active"});
     QCOMPARE(capture.messages.constFirst().icon, msg::Icon::Error);
     QCOMPARE(win.e()->toPlainText(), QStringLiteral("wrold"));
@@ -594,20 +594,20 @@ void TestEditorFormat::checkSpellingWithoutProvider()
 
 void TestEditorFormat::lockedDocumentUnchanged_data()
 {
-    // command: an action name, a spacing entry ("liSpaces:<caption>") or a
-    // box ("beFontSize", "beFontName"); told: the user is told why nothing opens
+    // command: an action name, a spacing entry ("lineSpacingList:<caption>") or a
+    // box ("fontSizeBox", "fontNameBox"); told: the user is told why nothing opens
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("told");
-    for (const char *name : {"acBold", "acItalic", "acUnderline", "acAlignCenter", "acAlignRight", "acBullets",
-                             "dxBarButton1", "dxBarButton2", "dxBarButton3", "acAddDate"})
+    for (const char *name : {"boldAction", "italicAction", "underlineAction", "alignCenterAction", "alignRightAction", "bulletsAction",
+                             "numberListAction", "firstIndentMoreAction", "firstIndentLessAction", "addDateAction"})
         QTest::newRow(name) << QString::fromLatin1(name) << false;
-    QTest::newRow("line spacing 2") << "liSpaces:2" << false;
-    QTest::newRow("font size box") << "beFontSize" << false;
-    QTest::newRow("font name box") << "beFontName" << false;
-    QTest::newRow("acFont") << "acFont" << true;
-    QTest::newRow("acFontColor") << "acFontColor" << true;
-    QTest::newRow("acInsertPicture") << "acInsertPicture" << true;
-    QTest::newRow("acCheckSpelling") << "acCheckSpelling" << true;
+    QTest::newRow("line spacing 2") << "lineSpacingList:2" << false;
+    QTest::newRow("font size box") << "fontSizeBox" << false;
+    QTest::newRow("font name box") << "fontNameBox" << false;
+    QTest::newRow("fontAction") << "fontAction" << true;
+    QTest::newRow("fontColorAction") << "fontColorAction" << true;
+    QTest::newRow("insertPictureAction") << "insertPictureAction" << true;
+    QTest::newRow("checkSpellingAction") << "checkSpellingAction" << true;
 }
 
 void TestEditorFormat::lockedDocumentUnchanged()
@@ -617,7 +617,7 @@ void TestEditorFormat::lockedDocumentUnchanged()
     WordSourceOptions o;
     o.thesaurusFolders = {testenv::dataDir() + QStringLiteral("/spelling")};
     o.dictionaryFolders = {testenv::dataDir() + QStringLiteral("/spelling")};
-    TSpellCheck provider(nullptr, o);
+    SynonymProvider provider(nullptr, o);
     Window win;
     win.w->setSpellChecker(&provider);
     const QString pic = writePicture(win.dir, QStringLiteral("p.png"), 8, 8);
@@ -626,10 +626,10 @@ void TestEditorFormat::lockedDocumentUnchanged()
     win.e()->setSelFontSize(10);
     const QString path = win.dir + QStringLiteral("/locked.rtf");
     win.w->saveFileHook = [path](const QString &) { return path; };
-    QVERIFY(win.w->SaveFile(true));
+    QVERIFY(win.w->saveFile(true));
     QVERIFY(!win.w->isModified());
-    win.w->SetLocked(true);
-    win.w->UpdateControls();
+    win.w->setLocked(true);
+    win.w->updateControls();
 
     int dialogs = 0;
     win.w->fontHook = [&](const QFont &) -> std::optional<QFont> {
@@ -646,27 +646,27 @@ void TestEditorFormat::lockedDocumentUnchanged()
     };
     SpellingSuggestionDialog::execHook = [&](SpellingSuggestionDialog &d) {
         ++dialogs;
-        d.FEbox->setText(QStringLiteral("world"));
+        d.wordEdit->setText(QStringLiteral("world"));
         return int(QDialog::Accepted);
     };
     const QString before = win.e()->toHtml();
     const int undoSteps = win.e()->document()->availableUndoSteps();
-    const bool boldChecked = win.action("acBold")->isChecked();
-    const bool centerChecked = win.action("acAlignCenter")->isChecked();
-    const bool bulletsChecked = win.action("acBullets")->isChecked();
-    auto *sizeBox = win.w->findChild<QComboBox *>(QStringLiteral("beFontSize"));
-    auto *nameBox = win.w->findChild<QComboBox *>(QStringLiteral("beFontName"));
+    const bool boldChecked = win.action("boldAction")->isChecked();
+    const bool centerChecked = win.action("alignCenterAction")->isChecked();
+    const bool bulletsChecked = win.action("bulletsAction")->isChecked();
+    auto *sizeBox = win.w->findChild<QComboBox *>(QStringLiteral("fontSizeBox"));
+    auto *nameBox = win.w->findChild<QComboBox *>(QStringLiteral("fontNameBox"));
     const QString nameShown = nameBox->currentText();
 
     msg::Capture capture;
-    if (command.startsWith(QLatin1String("liSpaces:"))) {
-        win.entry("liSpaces", command.mid(9))->trigger();
-    } else if (command == QLatin1String("beFontSize")) {
+    if (command.startsWith(QLatin1String("lineSpacingList:"))) {
+        win.entry("lineSpacingList", command.section(QLatin1Char(':'), 1))->trigger();
+    } else if (command == QLatin1String("fontSizeBox")) {
         sizeBox->setFocus();
         sizeBox->lineEdit()->selectAll();
         QTest::keyClicks(sizeBox->lineEdit(), QStringLiteral("26"));
         QTest::keyClick(sizeBox->lineEdit(), Qt::Key_Return);
-    } else if (command == QLatin1String("beFontName")) {
+    } else if (command == QLatin1String("fontNameBox")) {
         const int other = nameBox->currentIndex() == 0 ? 1 : 0;
         QVERIFY(nameBox->count() > 1);
         nameBox->setCurrentIndex(other);
@@ -680,7 +680,7 @@ void TestEditorFormat::lockedDocumentUnchanged()
     QCOMPARE(win.e()->toHtml(), before);
     QCOMPARE(win.e()->document()->availableUndoSteps(), undoSteps);
     QVERIFY(!win.w->isModified());
-    QVERIFY(!win.action("acSave")->isEnabled());
+    QVERIFY(!win.action("saveAction")->isEnabled());
     QCOMPARE(dialogs, 0);
     if (told) {
         QCOMPARE(capture.texts(),
@@ -689,17 +689,17 @@ void TestEditorFormat::lockedDocumentUnchanged()
         QVERIFY(capture.messages.isEmpty());
     }
     // the commands and boxes show the state in force again
-    QCOMPARE(win.action("acBold")->isChecked(), boldChecked);
-    QCOMPARE(win.action("acAlignCenter")->isChecked(), centerChecked);
-    QCOMPARE(win.action("acBullets")->isChecked(), bulletsChecked);
+    QCOMPARE(win.action("boldAction")->isChecked(), boldChecked);
+    QCOMPARE(win.action("alignCenterAction")->isChecked(), centerChecked);
+    QCOMPARE(win.action("bulletsAction")->isChecked(), bulletsChecked);
     QCOMPARE(sizeBox->currentText(), QStringLiteral("10"));
     QCOMPARE(nameBox->currentText(), nameShown);
-    QCOMPARE(win.checkedIndex("liSpaces"), 0);
+    QCOMPARE(win.checkedIndex("lineSpacingList"), 0);
 
     // unlocked, the same command changes the document again
-    if (command == QLatin1String("acBold")) {
-        win.w->SetLocked(false);
-        win.action("acBold")->trigger();
+    if (command == QLatin1String("boldAction")) {
+        win.w->setLocked(false);
+        win.action("boldAction")->trigger();
         QVERIFY(win.w->isModified());
         QCOMPARE(win.e()->selStyle() & 1, boldChecked ? 0 : 1);
     }
@@ -713,8 +713,8 @@ void TestEditorFormat::lockedUndoRedo()
     QApplication::setActiveWindow(win.w.get());
     QTest::keyClicks(win.e(), QStringLiteral("one"));
     QCoreApplication::processEvents();
-    QAction *undo = win.action("acUndo");
-    QAction *redo = win.action("acRedo");
+    QAction *undo = win.action("undoAction");
+    QAction *redo = win.action("redoAction");
     QVERIFY(undo->isEnabled());
     undo->trigger();
     QCoreApplication::processEvents();
@@ -724,7 +724,7 @@ void TestEditorFormat::lockedUndoRedo()
     QCoreApplication::processEvents();
     QCOMPARE(win.e()->toPlainText(), QStringLiteral("one"));
 
-    win.w->SetLocked(true);
+    win.w->setLocked(true);
     QVERIFY(!undo->isEnabled());
     undo->trigger();
     QTest::keyClick(win.e(), Qt::Key_Z, Qt::ControlModifier);
@@ -732,13 +732,13 @@ void TestEditorFormat::lockedUndoRedo()
     QCOMPARE(win.e()->toPlainText(), QStringLiteral("one"));
 
     // unlocked, the step is still there
-    win.w->SetLocked(false);
+    win.w->setLocked(false);
     QVERIFY(undo->isEnabled());
     undo->trigger();
     QCoreApplication::processEvents();
     QCOMPARE(win.e()->toPlainText(), QString());
     QVERIFY(redo->isEnabled());
-    win.w->SetLocked(true);
+    win.w->setLocked(true);
     QVERIFY(!redo->isEnabled());
     QTest::keyClick(win.e(), Qt::Key_Y, Qt::ControlModifier);
     QCoreApplication::processEvents();

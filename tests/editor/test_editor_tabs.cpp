@@ -1,12 +1,12 @@
 // The editor tabs of the main window's "Text Processor" page: a new tab for
 // every switch to the page, their names, the start document, the panel
 // width buttons and what the editors take part in at closing.
-#include "app/ini_file.h"
-#include "app/program_paths.h"
+#include "base/ini_file.h"
+#include "base/program_paths.h"
 #include "app/ui/main_window.h"
-#include "app/ui/messages.h"
+#include "base/ui/messages.h"
 #include "editor/ui/editor_control.h"
-#include "editor/ui/text_processor_window.h"
+#include "editor/ui/editor_window.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -47,19 +47,19 @@ MainWindowOptions offlineOptions()
     return o;
 }
 
-TTextProcessorForm *editorAt(TForm1 &w, int index)
+EditorWindow *editorAt(MainWindow &w, int index)
 {
-    QWidget *sheet = w.pgcTextEditors->widget(index);
-    return sheet ? sheet->findChild<TTextProcessorForm *>() : nullptr;
+    QWidget *sheet = w.editorTabs->widget(index);
+    return sheet ? sheet->findChild<EditorWindow *>() : nullptr;
 }
 
-void switchToEditors(TForm1 &w)
+void switchToEditors(MainWindow &w)
 {
-    w.pgc2->setCurrentWidget(w.ts6);
-    w.pgc2->setCurrentWidget(w.ts7);
+    w.rightTabs->setCurrentWidget(w.infoTab);
+    w.rightTabs->setCurrentWidget(w.textProcessorTab);
 }
 
-void typeInto(TTextProcessorForm *form, const QString &text)
+void typeInto(EditorWindow *form, const QString &text)
 {
     form->editor()->setFocus();
     QTest::keyClicks(form->editor(), text);
@@ -89,29 +89,29 @@ void TestEditorTabs::initTestCase()
 void TestEditorTabs::everySwitchAddsANamedTab()
 {
     auto env = makeEnv();
-    TForm1 w(env->paths, offlineOptions());
+    MainWindow w(env->paths, offlineOptions());
     w.show();
-    QCOMPARE(w.pgcTextEditors->count(), 0);
-    w.pgc2->setCurrentWidget(w.ts7);
-    QCOMPARE(w.pgcTextEditors->count(), 1);
-    QCOMPARE(w.pgcTextEditors->tabText(0), QStringLiteral("File 1"));
-    QCOMPARE(w.pgcTextEditors->currentIndex(), 0);
-    TTextProcessorForm *first = editorAt(w, 0);
+    QCOMPARE(w.editorTabs->count(), 0);
+    w.rightTabs->setCurrentWidget(w.textProcessorTab);
+    QCOMPARE(w.editorTabs->count(), 1);
+    QCOMPARE(w.editorTabs->tabText(0), QStringLiteral("File 1"));
+    QCOMPARE(w.editorTabs->currentIndex(), 0);
+    EditorWindow *first = editorAt(w, 0);
     QVERIFY(first);
     QVERIFY(first->isVisible());
     QVERIFY(first->editor()->isVisible());
 
     switchToEditors(w);
-    QCOMPARE(w.pgcTextEditors->count(), 2);
-    QCOMPARE(w.pgcTextEditors->tabText(1), QStringLiteral("File 2"));
-    QCOMPARE(w.pgcTextEditors->currentIndex(), 0); // the shown tab stays
+    QCOMPARE(w.editorTabs->count(), 2);
+    QCOMPARE(w.editorTabs->tabText(1), QStringLiteral("File 2"));
+    QCOMPARE(w.editorTabs->currentIndex(), 0); // the shown tab stays
     switchToEditors(w);
-    QCOMPARE(w.pgcTextEditors->tabText(2), QStringLiteral("File 3"));
-    QCOMPARE(w.pgcTextEditors->currentIndex(), 0);
+    QCOMPARE(w.editorTabs->tabText(2), QStringLiteral("File 3"));
+    QCOMPARE(w.editorTabs->currentIndex(), 0);
 
     // Switching to another page adds nothing.
-    w.pgc2->setCurrentWidget(w.ts6);
-    QCOMPARE(w.pgcTextEditors->count(), 3);
+    w.rightTabs->setCurrentWidget(w.infoTab);
+    QCOMPARE(w.editorTabs->count(), 3);
 }
 
 void TestEditorTabs::onlyTheFirstTabOpensTheStartDocument()
@@ -123,14 +123,14 @@ void TestEditorTabs::onlyTheFirstTabOpensTheStartDocument()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("{\\rtf1\\ansi The start document.\\par}");
     }
-    TForm1 w(env->paths, offlineOptions());
+    MainWindow w(env->paths, offlineOptions());
     w.show();
     switchToEditors(w);
     switchToEditors(w);
-    QCOMPARE(w.pgcTextEditors->count(), 2);
-    w.pgcTextEditors->setCurrentIndex(1); // shows (and so starts) the second editor
-    TTextProcessorForm *first = editorAt(w, 0);
-    TTextProcessorForm *second = editorAt(w, 1);
+    QCOMPARE(w.editorTabs->count(), 2);
+    w.editorTabs->setCurrentIndex(1); // shows (and so starts) the second editor
+    EditorWindow *first = editorAt(w, 0);
+    EditorWindow *second = editorAt(w, 1);
     QCOMPARE(first->fileName(), QFileInfo(start).absoluteFilePath());
     QVERIFY(first->editor()->toPlainText().contains(QStringLiteral("The start document.")));
     QVERIFY(second->fileName().isEmpty());
@@ -141,36 +141,36 @@ void TestEditorTabs::onlyTheFirstTabOpensTheStartDocument()
 void TestEditorTabs::widthButtons()
 {
     auto env = makeEnv();
-    TForm1 w(env->paths, offlineOptions());
+    MainWindow w(env->paths, offlineOptions());
     w.show();
     w.setMinimumWidth(0);
     w.resize(1001, 806);
     w.setRightPanelCollapsed();
     QCOMPARE(w.rightPanelWidth(), 30);
 
-    w.pgc2MouseDown(Qt::RightButton, Qt::NoModifier, 5, 5);
+    w.rightTabsMouseDown(Qt::RightButton, Qt::NoModifier, 5, 5);
     QCOMPARE(w.rightPanelWidth(), 30);
-    w.pgc2MouseDown(Qt::LeftButton, Qt::NoModifier, 5, 5);
+    w.rightTabsMouseDown(Qt::LeftButton, Qt::NoModifier, 5, 5);
     QCOMPARE(w.rightPanelWidth(), 500);
-    w.pgc2MouseDown(Qt::LeftButton, Qt::NoModifier, 5, 5); // not collapsed: nothing
+    w.rightTabsMouseDown(Qt::LeftButton, Qt::NoModifier, 5, 5); // not collapsed: nothing
     QCOMPARE(w.rightPanelWidth(), 500);
 
-    QTest::mouseClick(w.btn8, Qt::LeftButton);
+    QTest::mouseClick(w.fullWidthButton, Qt::LeftButton);
     QCOMPARE(w.rightPanelWidth(), w.clientWidth());
-    QTest::mouseClick(w.btn9, Qt::LeftButton);
+    QTest::mouseClick(w.halfWidthButton, Qt::LeftButton);
     QCOMPARE(w.rightPanelWidth(), 500);
 }
 
 void TestEditorTabs::shortcutsReachTheShownEditor()
 {
     auto env = makeEnv();
-    TForm1 w(env->paths, offlineOptions());
+    MainWindow w(env->paths, offlineOptions());
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     switchToEditors(w);
     switchToEditors(w);
-    w.pgcTextEditors->setCurrentIndex(1);
+    w.editorTabs->setCurrentIndex(1);
     int asked[2] = {0, 0};
     for (int i = 0; i < 2; ++i)
         editorAt(w, i)->saveFileHook = [&asked, i](const QString &) {
@@ -192,14 +192,14 @@ void TestEditorTabs::shortcutsReachTheShownEditor()
 void TestEditorTabs::closingAsksModifiedEditors()
 {
     auto env = makeEnv();
-    TForm1 w(env->paths, offlineOptions());
+    MainWindow w(env->paths, offlineOptions());
     w.show();
     switchToEditors(w);
     switchToEditors(w);
     switchToEditors(w);
-    w.pgcTextEditors->setCurrentIndex(1);
+    w.editorTabs->setCurrentIndex(1);
     typeInto(editorAt(w, 1), QStringLiteral("second"));
-    w.pgcTextEditors->setCurrentIndex(2);
+    w.editorTabs->setCurrentIndex(2);
     typeInto(editorAt(w, 2), QStringLiteral("third"));
 
     msg::Capture capture;
@@ -237,10 +237,10 @@ void TestEditorTabs::closingWritesTheEditorSettings()
     msg::Capture capture;
     capture.defaultAnswer = QMessageBox::No; // the indent is a change of the document
     {
-        TForm1 w(env->paths, offlineOptions());
+        MainWindow w(env->paths, offlineOptions());
         w.show();
         switchToEditors(w);
-        TTextProcessorForm *form = editorAt(w, 0);
+        EditorWindow *form = editorAt(w, 0);
         EditorControl *e = form->editor();
         e->setSelFontSize(18);
         e->setSelStyle(2);
@@ -261,7 +261,7 @@ void TestEditorTabs::closingWritesTheEditorSettings()
     QCOMPARE(ini.ReadInteger(QStringLiteral("Margins"), QStringLiteral("First"), 0), 20);
 
     // The next start's editor reads them back.
-    TForm1 next(env->paths, offlineOptions());
+    MainWindow next(env->paths, offlineOptions());
     next.show();
     switchToEditors(next);
     EditorControl *e = editorAt(next, 0)->editor();
@@ -274,7 +274,7 @@ void TestEditorTabs::closingWritesTheEditorSettings()
 void TestEditorTabs::appearanceChangeRefusedWhileModified()
 {
     auto env = makeEnv();
-    TForm1 w(env->paths, offlineOptions());
+    MainWindow w(env->paths, offlineOptions());
     w.show();
     QVERIFY(!w.editorsBlockStyleChange());
     switchToEditors(w);

@@ -1,9 +1,9 @@
 // The undo list of the editor window, followed end to end: typing, paste,
 // Delete, colour changes, Undo and Redo through the window's commands, and
 // the enabled state of Undo and Redo.
-#include "app/program_paths.h"
+#include "base/program_paths.h"
 #include "editor/ui/editor_control.h"
-#include "editor/ui/text_processor_window.h"
+#include "editor/ui/editor_window.h"
 #include "editor/undo_controller.h"
 #include "support/test_env.h"
 
@@ -22,13 +22,13 @@ struct Window
 {
     QString dir;
     std::unique_ptr<ProgramPaths> paths;
-    std::unique_ptr<TTextProcessorForm> w;
+    std::unique_ptr<EditorWindow> w;
     Window()
     {
         dir = testenv::makeTempDir();
         QDir().mkpath(dir + QStringLiteral("/prog"));
         paths = std::make_unique<ProgramPaths>(dir + QStringLiteral("/prog/ideaburst"), dir + QStringLiteral("/user"));
-        w = std::make_unique<TTextProcessorForm>(*paths, false);
+        w = std::make_unique<EditorWindow>(*paths, false);
         w->show();
         QApplication::setActiveWindow(w.get());
         e()->setFocus();
@@ -37,8 +37,8 @@ struct Window
     EditorControl *e() const { return w->editor(); }
     QAction *action(const char *name) const { return w->findChild<QAction *>(QLatin1String(name)); }
     QStringList list() const { return w->undoController()->Actions(); }
-    bool undoEnabled() const { return action("acUndo")->isEnabled(); }
-    bool redoEnabled() const { return action("acRedo")->isEnabled(); }
+    bool undoEnabled() const { return action("undoAction")->isEnabled(); }
+    bool redoEnabled() const { return action("redoAction")->isEnabled(); }
     // Lets the queued undo bookkeeping run.
     static void settle()
     {
@@ -86,7 +86,7 @@ void TestEditorUndo::typingIsOneEntryAndUndoEmptiesIt()
     win.type(QStringLiteral("abc"));
     QCOMPARE(win.list(), QStringList{"Typing"});
     QVERIFY(win.undoEnabled());
-    win.trigger("acUndo");
+    win.trigger("undoAction");
     QCOMPARE(win.e()->toPlainText(), QString());
     QVERIFY(win.list().isEmpty());
     QVERIFY(!win.undoEnabled());
@@ -99,10 +99,10 @@ void TestEditorUndo::typingThenPaste()
     win.type(QStringLiteral("ab"));
     QApplication::clipboard()->setText(QStringLiteral("XY"));
     win.settle();
-    win.trigger("acPaste");
+    win.trigger("pasteAction");
     QCOMPARE(win.e()->toPlainText(), QStringLiteral("abXY"));
     QCOMPARE(win.list(), (QStringList{"Paste", "Typing"}));
-    win.trigger("acUndo");
+    win.trigger("undoAction");
     QCOMPARE(win.e()->toPlainText(), QStringLiteral("ab"));
     // the analysis after the undo finds the typing on top again
     QCOMPARE(win.list(), (QStringList{"Typing", "Typing"}));
@@ -130,7 +130,7 @@ void TestEditorUndo::colourChange()
     win.type(QStringLiteral("red"));
     win.w->colorHook = [](const QColor &) -> std::optional<QColor> { return QColor(Qt::red); };
     // nothing selected: nothing to record
-    win.trigger("acFontColor");
+    win.trigger("fontColorAction");
     QCOMPARE(win.list(), QStringList{"Typing"});
     // typing after it is a new entry
     win.type(QStringLiteral("x"));
@@ -139,9 +139,9 @@ void TestEditorUndo::colourChange()
     // with a selection the colour change is recorded
     win.e()->selectAll();
     win.settle();
-    win.trigger("acFontColor");
+    win.trigger("fontColorAction");
     QCOMPARE(win.list().constFirst(), QStringLiteral("Color Change"));
-    win.trigger("acUndo");
+    win.trigger("undoAction");
     QVERIFY(win.e()->document()->begin().begin().fragment().charFormat().foreground().color() != QColor(Qt::red));
     QCOMPARE(win.list().constFirst(), QStringLiteral("Typing"));
 }
@@ -150,11 +150,11 @@ void TestEditorUndo::redoLeavesTheList()
 {
     Window win;
     win.type(QStringLiteral("one"));
-    win.trigger("acUndo");
+    win.trigger("undoAction");
     QVERIFY(win.list().isEmpty());
     QVERIFY(win.redoEnabled());
-    TRichEditUndoController *c = win.w->undoController();
-    win.action("acRedo")->trigger();
+    UndoController *c = win.w->undoController();
+    win.action("redoAction")->trigger();
     // Redo itself leaves the list alone...
     QVERIFY(c->Actions().isEmpty());
     QCOMPARE(win.e()->toPlainText(), QStringLiteral("one"));
@@ -173,11 +173,11 @@ void TestEditorUndo::undoDisabledWhileListEmptyThoughControlCanUndo()
     win.e()->clearUndoHistory();
     win.e()->selectAll();
     win.settle();
-    win.trigger("acBold"); // a formatting step the list does not name
+    win.trigger("boldAction"); // a formatting step the list does not name
     QVERIFY(win.e()->canUndo());
     QVERIFY(win.list().isEmpty());
     QVERIFY(!win.undoEnabled());
-    win.action("acUndo")->trigger(); // even when called, nothing is undone
+    win.action("undoAction")->trigger(); // even when called, nothing is undone
     win.settle();
     QCOMPARE(win.e()->selStyle() & 1, 1);
 }

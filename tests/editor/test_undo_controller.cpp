@@ -73,7 +73,7 @@ private slots:
         QFETCH(bool, undoEnabled);
 
         FakeEditor editor;
-        TRichEditUndoController controller(&editor);
+        UndoController controller(&editor);
         for (QChar s : steps) {
             switch (s.unicode()) {
             case 't': editor.act(1); break;
@@ -95,7 +95,7 @@ private slots:
     {
         FakeEditor editor;
         editor.act(0); // formatting: the control can undo, nothing is recorded
-        TRichEditUndoController controller(&editor);
+        UndoController controller(&editor);
         controller.AnalyseMessage();
         QVERIFY(editor.canUndo());
         QVERIFY(controller.Actions().isEmpty());
@@ -105,7 +105,7 @@ private slots:
     void lockSkipsAnalysisAndResetsTyping()
     {
         FakeEditor editor;
-        TRichEditUndoController controller(&editor);
+        UndoController controller(&editor);
         editor.act(1);
         controller.AnalyseMessage();
         controller.Lock();
@@ -122,7 +122,7 @@ private slots:
     void unnamedKindIsRecorded()
     {
         FakeEditor editor;
-        TRichEditUndoController controller(&editor);
+        UndoController controller(&editor);
         editor.act(9);
         controller.AnalyseMessage();
         QCOMPARE(controller.Actions(), QStringList{"Action 9"});

@@ -53,9 +53,9 @@ private slots:
     void init()
     {
         m_now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
-        TAzureTokenManager::SetClock([this] { return m_now; });
+        AzureTokenManager::SetClock([this] { return m_now; });
     }
-    void cleanup() { TAzureTokenManager::SetClock({}); }
+    void cleanup() { AzureTokenManager::SetClock({}); }
 
     void replyKinds_data()
     {
@@ -89,7 +89,7 @@ private slots:
         QFETCH(QString, expected);
         TokenEndpoint endpoint;
         endpoint.reply(type.toStdString(), body.toStdString(), status);
-        TAzureTokenManager manager(nullptr, endpoint.services());
+        AzureTokenManager manager(nullptr, endpoint.services());
         QCOMPARE(manager.GetToken().Value, expected);
         QCOMPARE(endpoint.count(), size_t(1));
     }
@@ -98,7 +98,7 @@ private slots:
     {
         TokenEndpoint endpoint;
         endpoint.reply("application/json", R"({"error":"invalid_client"})", 400);
-        TAzureTokenManager manager(nullptr, endpoint.services());
+        AzureTokenManager manager(nullptr, endpoint.services());
         QVERIFY(manager.GetToken().Value.isEmpty());
         QVERIFY(manager.GetToken().Value.isEmpty());
         QCOMPARE(endpoint.count(), size_t(2));
@@ -110,10 +110,10 @@ private slots:
     void tokenLastsNineMinutes()
     {
         TokenEndpoint endpoint;
-        TAzureTokenManager manager(nullptr, endpoint.services());
-        const TAzureAccessToken first = manager.GetToken();
+        AzureTokenManager manager(nullptr, endpoint.services());
+        const AzureAccessToken first = manager.GetToken();
         QCOMPARE(first.Value, QStringLiteral("bearer tok1"));
-        QCOMPARE(first.FExpiry, m_now.addSecs(9 * 60));
+        QCOMPARE(first.m_expiry, m_now.addSecs(9 * 60));
 
         m_now = m_now.addSecs(60);
         QCOMPARE(manager.GetToken().Value, QStringLiteral("bearer tok1"));
@@ -130,27 +130,27 @@ private slots:
 
     void tokenRecord()
     {
-        TAzureAccessToken t;
+        AzureAccessToken t;
         QVERIFY(!t.IsValid());
         t.SetValue("bearer a");
         QVERIFY(t.IsValid());
-        QCOMPARE(t.FExpiry, m_now.addSecs(540));
+        QCOMPARE(t.m_expiry, m_now.addSecs(540));
         // The same value keeps its expiry.
         m_now = m_now.addSecs(120);
         t.SetValue("bearer a");
-        QCOMPARE(t.FExpiry, m_now.addSecs(420));
+        QCOMPARE(t.m_expiry, m_now.addSecs(420));
         t.SetValue("bearer b");
-        QCOMPARE(t.FExpiry, m_now.addSecs(540));
+        QCOMPARE(t.m_expiry, m_now.addSecs(540));
         QCOMPARE(t.GetValue(), QStringLiteral("bearer b"));
         t.Clear();
         QVERIFY(t.Value.isEmpty());
-        QVERIFY(!t.FExpiry.isValid());
+        QVERIFY(!t.m_expiry.isValid());
         QVERIFY(!t.IsValid());
     }
 
     void assignTokenToRequest()
     {
-        TAzureAccessToken t;
+        AzureAccessToken t;
         t.SetValue("bearer xyz");
         http::Request request;
         request.headers = {{"Accept", "a"}};
@@ -166,7 +166,7 @@ private slots:
     void credentialsChangeClearsToken()
     {
         TokenEndpoint endpoint;
-        TAzureTokenManager manager(nullptr, endpoint.services());
+        AzureTokenManager manager(nullptr, endpoint.services());
         manager.SetClientSecret("secret");
         manager.SetClientID("id");
         QVERIFY(manager.GetToken().IsValid());
@@ -189,7 +189,7 @@ private slots:
         TokenEndpoint endpoint;
         ServicesConfig services = endpoint.services();
         services.translatorUrl = QStringLiteral("http://translator.example.test:8080/v2/Http.svc");
-        TAzureTokenManager manager(nullptr, services);
+        AzureTokenManager manager(nullptr, services);
         manager.SetClientSecret("c2VjcmV0+/=");
         manager.SetClientID("my id&x");
         manager.GetToken();
@@ -226,7 +226,7 @@ private slots:
     {
         TokenEndpoint endpoint;
         endpoint.reply("application/json", R"({"error":"invalid_request"})", 400);
-        TAzureTokenManager manager(nullptr, endpoint.services());
+        AzureTokenManager manager(nullptr, endpoint.services());
         QVERIFY(manager.GetToken().Value.isEmpty());
         const auto seen = endpoint.server.requests();
         QCOMPARE(seen.size(), size_t(1));
@@ -239,7 +239,7 @@ private slots:
     {
         ServicesConfig services;
         services.tokenUrl = QStringLiteral("http://127.0.0.1:%1/v2/OAuth2-13").arg(unusedPort());
-        TAzureTokenManager manager(nullptr, services);
+        AzureTokenManager manager(nullptr, services);
         try {
             manager.GetToken();
             QFAIL("no error raised");
@@ -251,10 +251,10 @@ private slots:
 
     void ownedByItsParent()
     {
-        QPointer<TAzureTokenManager> manager;
+        QPointer<AzureTokenManager> manager;
         {
             QObject owner;
-            manager = new TAzureTokenManager(&owner);
+            manager = new AzureTokenManager(&owner);
             QCOMPARE(manager->parent(), &owner);
         }
         QVERIFY(manager.isNull());

@@ -76,10 +76,10 @@ struct Services
     size_t languageRequests() const { return count("/v2/Http.svc/GetLanguagesForTranslate"); }
 };
 
-QString translate(Services &services, TAzureTokenManager &manager, const QString &text,
+QString translate(Services &services, AzureTokenManager &manager, const QString &text,
                   const QString &from = "en", const QString &to = "de")
 {
-    TAzureTranslator translator(nullptr, services.config());
+    AzureTranslator translator(nullptr, services.config());
     translator.SetAccessToken(&manager);
     translator.SetSourceLanguage(from);
     translator.SetTargetLanguage(to);
@@ -97,14 +97,14 @@ private slots:
     void init()
     {
         m_now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
-        TAzureTokenManager::SetClock([this] { return m_now; });
+        AzureTokenManager::SetClock([this] { return m_now; });
     }
-    void cleanup() { TAzureTokenManager::SetClock({}); }
+    void cleanup() { AzureTokenManager::SetClock({}); }
 
     void requestOnTheWire()
     {
         Services services;
-        TAzureTokenManager manager(nullptr, services.config());
+        AzureTokenManager manager(nullptr, services.config());
         QCOMPARE(translate(services, manager, "fish & chips #1+2=3 ü", "en", "zh-CHS"), QStringLiteral("Hallo Welt"));
 
         const auto seen = services.server.requests();
@@ -173,15 +173,15 @@ private slots:
         QFETCH(QString, expected);
         Services services;
         services.translation(type.toStdString(), body.toStdString(), status);
-        TAzureTokenManager manager(nullptr, services.config());
+        AzureTokenManager manager(nullptr, services.config());
         QCOMPARE(translate(services, manager, "hi"), expected);
     }
 
     void responseContentIsXml()
     {
         Services services;
-        TAzureTokenManager manager(nullptr, services.config());
-        TAzureTranslator translator(nullptr, services.config());
+        AzureTokenManager manager(nullptr, services.config());
+        AzureTranslator translator(nullptr, services.config());
         translator.SetAccessToken(&manager);
         QVERIFY(!translator.ResponseContentIsXML());
         translator.Translate("a");
@@ -194,7 +194,7 @@ private slots:
     void oneTokenForNineMinutes()
     {
         Services services;
-        TAzureTokenManager manager(nullptr, services.config());
+        AzureTokenManager manager(nullptr, services.config());
         translate(services, manager, "one");
         m_now = m_now.addSecs(60);
         translate(services, manager, "two");
@@ -217,7 +217,7 @@ private slots:
             services.tokenBody = "{\"error\":\"invalid_client\"}";
         }
         services.translation("text/html", "<h1>Invalid token</h1>", 401);
-        TAzureTokenManager manager(nullptr, services.config());
+        AzureTokenManager manager(nullptr, services.config());
         QCOMPARE(translate(services, manager, "hi"), QStringLiteral("<h1>Invalid token</h1>"));
         const auto seen = services.server.requests();
         const auto &r = seen.back();
@@ -234,11 +234,11 @@ private slots:
     void transportFailure()
     {
         Services services;
-        TAzureTokenManager manager(nullptr, services.config());
+        AzureTokenManager manager(nullptr, services.config());
         manager.GetToken();
         ServicesConfig dead = services.config();
         dead.translatorUrl = QStringLiteral("http://127.0.0.1:%1/v2/Http.svc").arg(unusedPort());
-        TAzureTranslator translator(nullptr, dead);
+        AzureTranslator translator(nullptr, dead);
         translator.SetAccessToken(&manager);
         QElapsedTimer timer;
         timer.start();
@@ -254,7 +254,7 @@ private slots:
     void withoutTokenManager()
     {
         Services services;
-        TAzureTranslator translator(nullptr, services.config());
+        AzureTranslator translator(nullptr, services.config());
         QVERIFY_THROWS_EXCEPTION(AppError, translator.Translate("x"));
         QCOMPARE(services.translations(), size_t(0));
     }
@@ -262,8 +262,8 @@ private slots:
     void languagesSortedAndFetchedOnce()
     {
         Services services;
-        TAzureTokenManager manager(nullptr, services.config());
-        TAzureTranslatorLanguages languages(nullptr, services.config());
+        AzureTokenManager manager(nullptr, services.config());
+        AzureTranslatorLanguages languages(nullptr, services.config());
         languages.SetAccessToken(&manager);
         QStringList from{"stale"}, to;
         languages.AssignToString(from, false);
@@ -289,10 +289,10 @@ private slots:
                                                     "<string>de</string><string>Ar</string></ArrayOfstring>").toStdString();
         }
         const QString cache = testenv::makeTempDir() + QStringLiteral("/cache/sub/languages.txt");
-        TAzureTokenManager manager(nullptr, services.config());
+        AzureTokenManager manager(nullptr, services.config());
         QStringList first;
         {
-            TAzureTranslatorLanguages languages(nullptr, services.config());
+            AzureTranslatorLanguages languages(nullptr, services.config());
             languages.SetAccessToken(&manager);
             languages.SetCacheFilePath(cache);
             languages.AssignToString(first, false);
@@ -311,7 +311,7 @@ private slots:
         }
         QStringList second;
         {
-            TAzureTranslatorLanguages languages(nullptr, services.config());
+            AzureTranslatorLanguages languages(nullptr, services.config());
             languages.SetAccessToken(&manager);
             languages.SetCacheFilePath(cache);
             languages.AssignToString(second, false);
@@ -321,7 +321,7 @@ private slots:
 
         // With it, the file is read and nothing is sent.
         QStringList third;
-        TAzureTranslatorLanguages languages(nullptr, services.config());
+        AzureTranslatorLanguages languages(nullptr, services.config());
         languages.SetAccessToken(&manager);
         languages.SetCacheFilePath(cache);
         languages.AssignToString(third, true);
@@ -332,8 +332,8 @@ private slots:
     void cacheAllowedButMissing()
     {
         Services services;
-        TAzureTokenManager manager(nullptr, services.config());
-        TAzureTranslatorLanguages languages(nullptr, services.config());
+        AzureTokenManager manager(nullptr, services.config());
+        AzureTranslatorLanguages languages(nullptr, services.config());
         languages.SetAccessToken(&manager);
         const QString cache = testenv::makeTempDir() + QStringLiteral("/languages.txt");
         languages.SetCacheFilePath(cache);
@@ -347,8 +347,8 @@ private slots:
     void unwritableCacheKeepsTheList()
     {
         Services services;
-        TAzureTokenManager manager(nullptr, services.config());
-        TAzureTranslatorLanguages languages(nullptr, services.config());
+        AzureTokenManager manager(nullptr, services.config());
+        AzureTranslatorLanguages languages(nullptr, services.config());
         languages.SetAccessToken(&manager);
         // A folder stands where the file should go.
         const QString blocked = testenv::makeTempDir() + QStringLiteral("/languages.txt");
@@ -367,8 +367,8 @@ private slots:
             services.languagesType = "text/html";
             services.languagesBody = "<html>Service unavailable</html>";
         }
-        TAzureTokenManager manager(nullptr, services.config());
-        TAzureTranslatorLanguages languages(nullptr, services.config());
+        AzureTokenManager manager(nullptr, services.config());
+        AzureTranslatorLanguages languages(nullptr, services.config());
         languages.SetAccessToken(&manager);
         const QString cache = testenv::makeTempDir() + QStringLiteral("/languages.txt");
         languages.SetCacheFilePath(cache);
@@ -381,11 +381,11 @@ private slots:
     void languageTransportFailure()
     {
         Services services;
-        TAzureTokenManager manager(nullptr, services.config());
+        AzureTokenManager manager(nullptr, services.config());
         manager.GetToken();
         ServicesConfig dead = services.config();
         dead.translatorUrl = QStringLiteral("http://127.0.0.1:%1/v2/Http.svc").arg(unusedPort());
-        TAzureTranslatorLanguages languages(nullptr, dead);
+        AzureTranslatorLanguages languages(nullptr, dead);
         languages.SetAccessToken(&manager);
         QStringList list;
         try {

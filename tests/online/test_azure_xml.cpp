@@ -49,7 +49,7 @@ private slots:
     {
         QFETCH(QString, xml);
         QFETCH(QString, expected);
-        QCOMPARE(TAzureXMLHelper::XMLToString(xml), expected);
+        QCOMPARE(AzureXmlHelper::XMLToString(xml), expected);
     }
 
     void bytesFollowTheirDeclaration_data()
@@ -69,10 +69,10 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, expected);
-        QCOMPARE(TAzureXMLHelper::XMLBytesToString(bytes), expected);
+        QCOMPARE(AzureXmlHelper::XMLBytesToString(bytes), expected);
         QBuffer buffer(&bytes);
         QStringList list;
-        TAzureXMLHelper::XMLToStrings(&buffer, list, false);
+        AzureXmlHelper::XMLToStrings(&buffer, list, false);
         QCOMPARE(list, QStringList{expected});
     }
 
@@ -99,14 +99,14 @@ private slots:
         QFETCH(bool, sort);
         QFETCH(QStringList, expected);
         QStringList list{"left over"};
-        TAzureXMLHelper::XMLToStrings(xml, list, sort);
+        AzureXmlHelper::XMLToStrings(xml, list, sort);
         QCOMPARE(list, expected);
     }
 
     void zhChsAfterVi()
     {
         QStringList list{"zh-CHS", "vi", "Zu", "a"};
-        TAzureXMLHelper::sortCaseInsensitive(list);
+        AzureXmlHelper::sortCaseInsensitive(list);
         QCOMPARE(list, (QStringList{"a", "vi", "zh-CHS", "Zu"}));
     }
 };

@@ -10,8 +10,8 @@ private slots:
     void language_data()
     {
         QTest::addColumn<bool>("router");
-        QTest::addColumn<QString>("cbbto");
-        QTest::addColumn<QString>("cbb2");
+        QTest::addColumn<QString>("translateToBox");
+        QTest::addColumn<QString>("thesaurusLanguageBox");
         QTest::addColumn<QString>("expected");
         QTest::newRow("router off") << false << "de" << "English UK [en]" << "en";
         QTest::newRow("router on") << true << "pt" << "English UK [en]" << "pt";
@@ -25,10 +25,10 @@ private slots:
     void language()
     {
         QFETCH(bool, router);
-        QFETCH(QString, cbbto);
-        QFETCH(QString, cbb2);
+        QFETCH(QString, translateToBox);
+        QFETCH(QString, thesaurusLanguageBox);
         QFETCH(QString, expected);
-        QCOMPARE(dictionaryLanguage(router, cbbto, cbb2), expected);
+        QCOMPARE(dictionaryLanguage(router, translateToBox, thesaurusLanguageBox), expected);
     }
 
     void address_data()

@@ -13,9 +13,9 @@
 #include <QUrlQuery>
 #include <memory>
 
-#include "app/program_paths.h"
+#include "base/program_paths.h"
 #include "app/ui/main_window.h"
-#include "app/ui/messages.h"
+#include "base/ui/messages.h"
 #include "support/test_env.h"
 #include "thesaurus/ui/result_column.h"
 #include "thesaurus/ui/word_list_view.h"
@@ -36,7 +36,7 @@ class TestDictionaryWindow : public QObject
 
     BrowserStandIn browser;
     std::unique_ptr<ProgramPaths> paths;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     const QString site = QStringLiteral("http://127.0.0.1:9/maker");
 
 private slots:
@@ -58,10 +58,10 @@ private slots:
         options.userLanguageId = QStringLiteral("en");
         options.wordSource.thesaurusFolders = {testenv::dataDir() + "/thesaurus_ui"};
         options.wordSource.dictionaryFolders = {testenv::dataDir() + "/thesaurus_ui"};
-        form = std::make_unique<TForm1>(*paths, options);
+        form = std::make_unique<MainWindow>(*paths, options);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        form->cbbto->addItems({"de", "pt", "zh-CHS"});
+        form->translateToBox->addItems({"de", "pt", "zh-CHS"});
     }
 
     void cleanupTestCase()
@@ -74,8 +74,8 @@ private slots:
     void address_data()
     {
         QTest::addColumn<bool>("router");
-        QTest::addColumn<QString>("target");     // cbbto
-        QTest::addColumn<QString>("thesaurus");  // cbb2
+        QTest::addColumn<QString>("target");     // translateToBox
+        QTest::addColumn<QString>("thesaurus");  // thesaurusLanguageBox
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("path");
         QTest::newRow("router off") << false << "pt" << "English UK [en]" << "cat"
@@ -103,17 +103,17 @@ private slots:
         QFETCH(QString, thesaurus);
         QFETCH(QString, word);
         QFETCH(QString, path);
-        const int position = form->cbb2->findText(thesaurus);
+        const int position = form->thesaurusLanguageBox->findText(thesaurus);
         if (position < 0)
             QSKIP(qPrintable(thesaurus + " is not in the thesaurus-language list"));
-        form->cbb2->setCurrentIndex(position);
-        form->chk1->setChecked(router);
-        form->cbbto->setCurrentIndex(form->cbbto->findText(target));
-        form->SelectedWord = word;
+        form->thesaurusLanguageBox->setCurrentIndex(position);
+        form->routerCheck->setChecked(router);
+        form->translateToBox->setCurrentIndex(form->translateToBox->findText(target));
+        form->selectedWord = word;
 
         msg::Capture capture;
         browser.opened.clear();
-        form->onWebBrowserDictionary(nullptr);
+        form->openDictionaryPage(nullptr);
         QCOMPARE(browser.opened.size(), 1);
         const QUrl url = browser.opened.first();
         QCOMPARE(url.scheme(), QStringLiteral("http"));
@@ -129,21 +129,21 @@ private slots:
 
     void fromTheColumnMenu()
     {
-        const int englishUS = form->cbb2->findText("English US [en]");
+        const int englishUS = form->thesaurusLanguageBox->findText("English US [en]");
         QVERIFY(englishUS >= 0);
-        form->cbb2->setCurrentIndex(englishUS);
-        form->chk1->setChecked(false);
-        form->cbb1->setCurrentIndex(0);
-        form->edt1->setText("cut");
-        form->btn2Click();
-        const QList<ResultColumn *> columns = ResultColumn::columnsOf(form->ScrollBox1);
+        form->thesaurusLanguageBox->setCurrentIndex(englishUS);
+        form->routerCheck->setChecked(false);
+        form->levelBox->setCurrentIndex(0);
+        form->phraseEdit->setText("cut");
+        form->runGo();
+        const QList<ResultColumn *> columns = ResultColumn::columnsOf(form->columnsArea);
         QCOMPARE(columns.size(), 1);
         WordListView *list = columns.first()->list();
         QVERIFY(list->words()->count() > 0);
         list->setPointerPos(list->visualRect(list->model()->index(0, 0)).center());
-        form->OnMenuPopup(list);
+        form->rememberWordUnderMenu(list);
         const QString word = list->words()->text(0);
-        QCOMPARE(form->SelectedWord, word);
+        QCOMPARE(form->selectedWord, word);
 
         browser.opened.clear();
         columns.first()->dictionaryAction()->trigger();

@@ -1,6 +1,6 @@
 // The view of the information pages: fetching in the background, local
 // pages, fallbacks, saving the source, links; and the page clean-up.
-#include "app/app_error.h"
+#include "base/app_error.h"
 #include "online/html_cleanup.h"
 #include "online/page_cache.h"
 #include "online/ui/html_view.h"

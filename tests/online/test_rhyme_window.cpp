@@ -17,9 +17,9 @@
 #include <memory>
 #include <mutex>
 
-#include "app/program_paths.h"
+#include "base/program_paths.h"
 #include "app/ui/main_window.h"
-#include "app/ui/messages.h"
+#include "base/ui/messages.h"
 #include "app/ui/progress_dialog.h"
 #include "online/ui/rhyme_window.h"
 #include "support/loopback_server.h"
@@ -90,7 +90,7 @@ class TestRhymeWindow : public QObject
 
     std::unique_ptr<RhymeService> service;
     std::unique_ptr<ProgramPaths> paths;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
     void closeRhymeWindows()
     {
@@ -100,8 +100,8 @@ class TestRhymeWindow : public QObject
     RhymeWindow *rhymesFor(const QString &word)
     {
         const int before = int(rhymeWindows(form.get()).size());
-        form->SelectedWord = word;
-        form->GetRhymes(nullptr);
+        form->selectedWord = word;
+        form->showRhymes(nullptr);
         const QList<RhymeWindow *> after = rhymeWindows(form.get());
         return after.size() == before + 1 ? after.last() : nullptr;
     }
@@ -120,12 +120,12 @@ private slots:
         options.userLanguageId = QStringLiteral("en");
         options.wordSource.thesaurusFolders = {testenv::dataDir() + "/thesaurus_ui"};
         options.wordSource.dictionaryFolders = {testenv::dataDir() + "/thesaurus_ui"};
-        form = std::make_unique<TForm1>(*paths, options);
+        form = std::make_unique<MainWindow>(*paths, options);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         // As after a start with the translator's languages loaded.
-        form->cbbFrom->addItems({"de", "en", "fr"});
-        form->cbbto->addItems({"de", "en", "fr"});
+        form->translateFromBox->addItems({"de", "en", "fr"});
+        form->translateToBox->addItems({"de", "en", "fr"});
     }
 
     void cleanupTestCase()
@@ -137,9 +137,9 @@ private slots:
     void init()
     {
         closeRhymeWindows();
-        form->chk1->setChecked(false);
-        form->cbbFrom->setCurrentText("en");
-        form->cbbto->setCurrentText("fr");
+        form->routerCheck->setChecked(false);
+        form->translateFromBox->setCurrentText("en");
+        form->translateToBox->setCurrentText("fr");
         service->reply("[]");
         wordlist::setClipboardSetter({});
     }
@@ -199,23 +199,23 @@ private slots:
         service->reply(reply.toStdString(), "application/json", status);
         if (!reachable)
             writeSettings(*paths, QStringLiteral("http://127.0.0.1:%1/talk").arg(unusedPort()));
-        form->SelectedWord = "cat";
-        form->GetRhymes(nullptr);
+        form->selectedWord = "cat";
+        form->showRhymes(nullptr);
         writeSettings(*paths, service->server.baseUrl() + "/talk");
         QVERIFY(rhymeWindows(form.get()).isEmpty());
         QVERIFY(capture.messages.isEmpty());
-        QVERIFY(!form->JvProgressDialog1->isVisible());
+        QVERIFY(!form->progressDialog->isVisible());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 
     void progressAndCursorRestored()
     {
         service->reply(R"([{"word":"hat"},{"word":"bat"}])");
-        form->JvProgressDialog1->setShowCancel(true);
+        form->progressDialog->setShowCancel(true);
         QVERIFY(rhymesFor("cat"));
-        QCOMPARE(form->JvProgressDialog1->text(), QStringLiteral("Generating word rhymes"));
-        QVERIFY(!form->JvProgressDialog1->showCancel());
-        QVERIFY(!form->JvProgressDialog1->isVisible());
+        QCOMPARE(form->progressDialog->text(), QStringLiteral("Generating word rhymes"));
+        QVERIFY(!form->progressDialog->showCancel());
+        QVERIFY(!form->progressDialog->isVisible());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 
@@ -236,9 +236,9 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(QString, lang);
-        form->chk1->setChecked(router);
-        form->cbbFrom->setCurrentText(from);
-        form->cbbto->setCurrentText(to);
+        form->routerCheck->setChecked(router);
+        form->translateFromBox->setCurrentText(from);
+        form->translateToBox->setCurrentText(to);
         QVERIFY(rhymesFor("ice cream & co"));
         QCOMPARE(service->param("function"), QStringLiteral("getRhymes"));
         QCOMPARE(service->param("lang"), lang);
@@ -248,11 +248,11 @@ private slots:
 
     void emptyCombosSendEmptyCode()
     {
-        const QString from = form->cbbFrom->currentText();
-        form->cbbFrom->setCurrentIndex(-1);
+        const QString from = form->translateFromBox->currentText();
+        form->translateFromBox->setCurrentIndex(-1);
         QVERIFY(rhymesFor("cat"));
         QCOMPARE(service->param("lang"), QString());
-        form->cbbFrom->setCurrentText(from);
+        form->translateFromBox->setCurrentText(from);
     }
 
     void twoWordsTwoWindows()
@@ -279,20 +279,20 @@ private slots:
     {
         // GO builds a column; its "Rhyme this word" asks for the word that
         // was under the mouse when the menu opened.
-        const int englishUS = form->cbb2->findText("English US [en]");
+        const int englishUS = form->thesaurusLanguageBox->findText("English US [en]");
         QVERIFY(englishUS >= 0);
-        form->cbb2->setCurrentIndex(englishUS);
-        form->cbb1->setCurrentIndex(0);
-        form->edt1->setText("cut");
-        form->btn2Click();
-        const QList<ResultColumn *> columns = ResultColumn::columnsOf(form->ScrollBox1);
+        form->thesaurusLanguageBox->setCurrentIndex(englishUS);
+        form->levelBox->setCurrentIndex(0);
+        form->phraseEdit->setText("cut");
+        form->runGo();
+        const QList<ResultColumn *> columns = ResultColumn::columnsOf(form->columnsArea);
         QCOMPARE(columns.size(), 1);
         WordListView *list = columns.first()->list();
         QVERIFY(list->words()->count() > 1);
         const QString word = list->words()->text(1);
         list->setPointerPos(list->visualRect(list->model()->index(1, 0)).center());
-        form->OnMenuPopup(list);
-        QCOMPARE(form->SelectedWord, word);
+        form->rememberWordUnderMenu(list);
+        QCOMPARE(form->selectedWord, word);
 
         service->reply(R"([{"word":"hat"}])");
         columns.first()->rhymeAction()->trigger();
@@ -306,7 +306,7 @@ private slots:
     {
         QFont font(QStringLiteral("Liberation Serif"), 15);
         font.setItalic(true);
-        form->aFont = font;
+        form->wordFont = font;
         service->reply(R"([{"word":"hat"}])");
         RhymeWindow *w = rhymesFor("cat");
         QVERIFY(w);
@@ -315,7 +315,7 @@ private slots:
         QVERIFY(w->isWindow());
         QCOMPARE(w->windowType(), Qt::Tool);
         QCOMPARE(w->panel()->font(), font);
-        // The item height comes from the default interface font, not aFont.
+        // The item height comes from the default interface font, not wordFont.
         QCOMPARE(w->list()->itemHeight(), WordListView::defaultItemHeight());
         QCOMPARE(w->list()->contextMenuPolicy(), Qt::NoContextMenu);
         // Toolbar above the list, the credit line below it.

@@ -83,7 +83,7 @@ private slots:
         server.start();
 
         const QString url = rhymesRequestUrl(server.baseUrl() + QStringLiteral("/talk"), word, lang);
-        const QString body = GetText(url);
+        const QString body = fetchText(url);
         QCOMPARE(parseRhymesReply(body), QStringList{"hat"});
 
         const auto seen = server.requests();

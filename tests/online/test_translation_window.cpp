@@ -1,5 +1,5 @@
 // Translation in the main window: the language lists loaded at start, the
-// search box's "Translate from .. to .." menu, RequestTranslation online and
+// search box's "Translate from .. to .." menu, requestTranslation online and
 // offline, and GO with the language router over a loopback translator.
 #include <QApplication>
 #include <QCheckBox>
@@ -17,10 +17,10 @@
 #include <memory>
 #include <mutex>
 
-#include "app/app_error.h"
-#include "app/program_paths.h"
+#include "base/app_error.h"
+#include "base/program_paths.h"
 #include "app/ui/main_window.h"
-#include "app/ui/messages.h"
+#include "base/ui/messages.h"
 #include "app/ui/progress_dialog.h"
 #include "online/azure_access_token.h"
 #include "support/loopback_server.h"
@@ -118,7 +118,7 @@ std::unique_ptr<ProgramPaths> makePaths(const QString &base, const QString &tran
     return paths;
 }
 
-std::unique_ptr<TForm1> makeWindow(const ProgramPaths &paths, bool online,
+std::unique_ptr<MainWindow> makeWindow(const ProgramPaths &paths, bool online,
                                    const QString &thesauri = testenv::dataDir() + "/thesaurus_ui")
 {
     MainWindowOptions options;
@@ -126,7 +126,7 @@ std::unique_ptr<TForm1> makeWindow(const ProgramPaths &paths, bool online,
     options.systemLanguageName = QStringLiteral("English (United States)");
     options.userLanguageId = QStringLiteral("en");
     options.wordSource.thesaurusFolders = {thesauri};
-    auto form = std::make_unique<TForm1>(paths, options);
+    auto form = std::make_unique<MainWindow>(paths, options);
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
         return nullptr;
@@ -135,7 +135,7 @@ std::unique_ptr<TForm1> makeWindow(const ProgramPaths &paths, bool online,
 
 // The information views load in the background; let them finish before
 // the window goes.
-void finish(std::unique_ptr<TForm1> &form)
+void finish(std::unique_ptr<MainWindow> &form)
 {
     if (!form)
         return;
@@ -206,13 +206,13 @@ private slots:
         msg::Capture capture;
         auto form = makeWindow(*paths, true);
         QVERIFY(form);
-        QVERIFY(form->TokenManager);
-        QCOMPARE(form->TokenManager->GetClientID(), QStringLiteral("ideaburst1"));
-        QCOMPARE(form->TokenManager->GetClientSecret(), QStringLiteral("c2VjcmV0"));
-        QCOMPARE(items(form->cbbFrom), expected);
-        QCOMPARE(items(form->cbbto), expected);
-        QCOMPARE(form->cbbFrom->currentText(), from);
-        QCOMPARE(form->cbbto->currentText(), to);
+        QVERIFY(form->tokenManager);
+        QCOMPARE(form->tokenManager->GetClientID(), QStringLiteral("ideaburst1"));
+        QCOMPARE(form->tokenManager->GetClientSecret(), QStringLiteral("c2VjcmV0"));
+        QCOMPARE(items(form->translateFromBox), expected);
+        QCOMPARE(items(form->translateToBox), expected);
+        QCOMPARE(form->translateFromBox->currentText(), from);
+        QCOMPARE(form->translateToBox->currentText(), to);
         // One request serves both combos; the list goes to the cache file.
         QCOMPARE(services->seen("/tr/GetLanguagesForTranslate").size(), before + 1);
         QCOMPARE(readLines(paths->languagesCacheFile()), expected);
@@ -231,7 +231,7 @@ private slots:
                             "<ArrayOfstring><string>it</string><string>en</string></ArrayOfstring>");
         auto second = makeWindow(*paths, true);
         QVERIFY(second);
-        QCOMPARE(items(second->cbbFrom), (QStringList{"en", "it"}));
+        QCOMPARE(items(second->translateFromBox), (QStringList{"en", "it"}));
         QCOMPARE(readLines(paths->languagesCacheFile()), (QStringList{"en", "it"}));
         finish(second);
     }
@@ -261,18 +261,18 @@ private slots:
         auto form = makeWindow(*paths, true);
         QVERIFY(form);
         QVERIFY(capture.messages.isEmpty());
-        QCOMPARE(form->cbbFrom->count(), 0);
-        QCOMPARE(form->cbbto->count(), 0);
-        QVERIFY(form->TokenManager); // stays for later translations
-        QVERIFY(!form->JvProgressDialog1->isVisible());
+        QCOMPARE(form->translateFromBox->count(), 0);
+        QCOMPARE(form->translateToBox->count(), 0);
+        QVERIFY(form->tokenManager); // stays for later translations
+        QVERIFY(!form->progressDialog->isVisible());
 
         // The menu then offers empty codes, and sends them.
-        form->pm1Popup(form->pm1);
-        QCOMPARE(form->pm1->actions().size(), 2); // the translation, then "Find anagrams"
-        QCOMPARE(form->pm1->actions().first()->text(), QStringLiteral("Translate from  to "));
+        form->preparePhraseMenu(form->phraseMenu);
+        QCOMPARE(form->phraseMenu->actions().size(), 2); // the translation, then "Find anagrams"
+        QCOMPARE(form->phraseMenu->actions().first()->text(), QStringLiteral("Translate from  to "));
         if (reachable) {
-            form->edt1->setText("house");
-            form->pm1->actions().first()->trigger();
+            form->phraseEdit->setText("house");
+            form->phraseMenu->actions().first()->trigger();
             const auto sent = services->seen("/tr/Translate");
             QVERIFY(!sent.empty());
             QCOMPARE(param(sent.back(), "from"), QString());
@@ -281,14 +281,14 @@ private slots:
         } else {
             // A translation that gets no reply raises the transport error
             // and leaves the search box alone.
-            form->edt1->setText("house");
-            QVERIFY_THROWS_EXCEPTION(RestRequestError, form->TranslateItemClick(nullptr));
+            form->phraseEdit->setText("house");
+            QVERIFY_THROWS_EXCEPTION(RestRequestError, form->translatePhrase(nullptr));
             try {
-                form->TranslateItemClick(nullptr);
+                form->translatePhrase(nullptr);
             } catch (const AppError &e) {
                 QVERIFY2(e.message().startsWith("REST request failed: "), qPrintable(e.message()));
             }
-            QCOMPARE(form->edt1->text(), QStringLiteral("house"));
+            QCOMPARE(form->phraseEdit->text(), QStringLiteral("house"));
         }
         finish(form);
     }
@@ -298,49 +298,49 @@ private slots:
         auto paths = makePaths(services->server.baseUrl());
         auto form = makeWindow(*paths, true);
         QVERIFY(form);
-        form->cbbFrom->setCurrentText("en");
-        form->cbbto->setCurrentText("de");
+        form->translateFromBox->setCurrentText("en");
+        form->translateToBox->setCurrentText("de");
 
         // Rebuilt at every opening: always the one translation item, followed
         // by "Find anagrams".
-        form->pm1Popup(form->pm1);
-        form->pm1Popup(form->pm1);
-        QCOMPARE(form->pm1->actions().size(), 2);
-        QCOMPARE(form->pm1->actions().last()->text(), QStringLiteral("Find anagrams"));
-        QAction *item = form->pm1->actions().first();
+        form->preparePhraseMenu(form->phraseMenu);
+        form->preparePhraseMenu(form->phraseMenu);
+        QCOMPARE(form->phraseMenu->actions().size(), 2);
+        QCOMPARE(form->phraseMenu->actions().last()->text(), QStringLiteral("Find anagrams"));
+        QAction *item = form->phraseMenu->actions().first();
         QCOMPARE(item->text(), QStringLiteral("Translate from en to de"));
 
         // Empty box: the message, and nothing sent.
         const size_t before = services->seen("/tr/Translate").size();
         {
             msg::Capture capture;
-            form->edt1->clear();
+            form->phraseEdit->clear();
             item->trigger();
             QCOMPARE(capture.texts(), QStringList{"Type a text to translate, first!"});
             QCOMPARE(services->seen("/tr/Translate").size(), before);
-            QCOMPARE(form->edt1->text(), QString());
+            QCOMPARE(form->phraseEdit->text(), QString());
         }
 
         // A blank is text: it is sent, and the reply replaces it.
         msg::Capture capture;
-        form->edt1->setText(" ");
+        form->phraseEdit->setText(" ");
         item->trigger();
         auto sent = services->seen("/tr/Translate");
         QCOMPARE(sent.size(), before + 1);
         QCOMPARE(param(sent.back(), "text"), QStringLiteral(" "));
-        QCOMPARE(form->edt1->text(), QStringLiteral("Leerzeichen"));
+        QCOMPARE(form->phraseEdit->text(), QStringLiteral("Leerzeichen"));
 
-        form->edt1->setText("house");
+        form->phraseEdit->setText("house");
         item->trigger();
         sent = services->seen("/tr/Translate");
         QCOMPARE(param(sent.back(), "from"), QStringLiteral("en"));
         QCOMPARE(param(sent.back(), "to"), QStringLiteral("de"));
-        QCOMPARE(form->edt1->text(), QStringLiteral("Haus"));
+        QCOMPARE(form->phraseEdit->text(), QStringLiteral("Haus"));
         QVERIFY(capture.messages.isEmpty());
         // One token serves every translation of the run.
         QVERIFY(services->seen("/token").size() >= 1);
         const size_t tokens = services->seen("/token").size();
-        QCOMPARE(form->RequestTranslation("house", "en", "de"), QStringLiteral("Haus"));
+        QCOMPARE(form->requestTranslation("house", "en", "de"), QStringLiteral("Haus"));
         QCOMPARE(services->seen("/token").size(), tokens);
         finish(form);
     }
@@ -351,19 +351,19 @@ private slots:
         const size_t before = services->server.requests().size();
         auto form = makeWindow(*paths, false);
         QVERIFY(form);
-        QCOMPARE(form->TokenManager, nullptr);
-        QCOMPARE(form->cbbFrom->count(), 0);
-        form->pm1Popup(form->pm1);
-        QCOMPARE(form->pm1->actions().first()->text(), QStringLiteral("Translate from  to "));
+        QCOMPARE(form->tokenManager, nullptr);
+        QCOMPARE(form->translateFromBox->count(), 0);
+        form->preparePhraseMenu(form->phraseMenu);
+        QCOMPARE(form->phraseMenu->actions().first()->text(), QStringLiteral("Translate from  to "));
         try {
-            form->RequestTranslation("house", "en", "de");
+            form->requestTranslation("house", "en", "de");
             QFAIL("no error raised");
         } catch (const AppError &e) {
             QCOMPARE(e.message(), QStringLiteral("The translator is not available: the program started offline."));
         }
-        form->edt1->setText("house");
-        QVERIFY_THROWS_EXCEPTION(AppError, form->TranslateItemClick(nullptr));
-        QCOMPARE(form->edt1->text(), QStringLiteral("house"));
+        form->phraseEdit->setText("house");
+        QVERIFY_THROWS_EXCEPTION(AppError, form->translatePhrase(nullptr));
+        QCOMPARE(form->phraseEdit->text(), QStringLiteral("house"));
         // Nothing went out.
         QCOMPARE(services->server.requests().size(), before);
         finish(form);
@@ -374,18 +374,18 @@ private slots:
         auto paths = makePaths(services->server.baseUrl());
         auto form = makeWindow(*paths, true, testenv::dataDir() + "/thesaurus");
         QVERIFY(form);
-        const int englishUS = form->cbb2->findText("English US [en]");
+        const int englishUS = form->thesaurusLanguageBox->findText("English US [en]");
         QVERIFY(englishUS >= 0);
-        form->cbb2->setCurrentIndex(englishUS);
-        form->SpellCheck1->SetLanguage(langs::enumeratorOfListPosition(englishUS));
-        form->chk1->setChecked(true);
-        form->cbbFrom->setCurrentText("en");
-        form->cbbto->setCurrentText("de");
-        form->cbb1->setCurrentIndex(0);
-        form->edt1->setText("house");
+        form->thesaurusLanguageBox->setCurrentIndex(englishUS);
+        form->synonymProvider->SetLanguage(langs::enumeratorOfListPosition(englishUS));
+        form->routerCheck->setChecked(true);
+        form->translateFromBox->setCurrentText("en");
+        form->translateToBox->setCurrentText("de");
+        form->levelBox->setCurrentIndex(0);
+        form->phraseEdit->setText("house");
 
         msg::Capture capture;
-        form->btn2Click();
+        form->runGo();
         QVERIFY2(capture.messages.isEmpty(), qPrintable(capture.texts().join('|')));
         const auto sent = services->seen("/tr/Translate");
         QVERIFY(!sent.empty());
@@ -393,41 +393,41 @@ private slots:
         QCOMPARE(param(sent.back(), "from"), QStringLiteral("en"));
         QCOMPARE(param(sent.back(), "to"), QStringLiteral("de"));
 
-        const QList<ResultColumn *> columns = ResultColumn::columnsOf(form->ScrollBox1);
+        const QList<ResultColumn *> columns = ResultColumn::columnsOf(form->columnsArea);
         QCOMPARE(columns.size(), 1);
         QCOMPARE(columns.first()->caption(), QStringLiteral("  Haus"));
         // Looked up in German: the German thesaurus's first synonym of Haus.
         QVERIFY(columns.first()->words()->count() > 0);
         QCOMPARE(columns.first()->words()->text(0), QStringLiteral("Gebäude"));
         // Afterwards the provider is back at the settings' language.
-        QCOMPARE(form->SpellCheck1->Language(), langs::enumeratorOfListPosition(englishUS));
+        QCOMPARE(form->synonymProvider->Language(), langs::enumeratorOfListPosition(englishUS));
 
         // The tree of a word of that column, router ticked: built in the
         // settings' language.  German chosen there: the German tree.
-        const int german = form->cbb2->findText("German [de]");
+        const int german = form->thesaurusLanguageBox->findText("German [de]");
         QVERIFY(german >= 0);
-        form->cbb2->setCurrentIndex(german);
-        form->SelectedWord = QStringLiteral("Haus");
-        form->GoAlpha3(nullptr);
-        TForm2 *tree = nullptr;
+        form->thesaurusLanguageBox->setCurrentIndex(german);
+        form->selectedWord = QStringLiteral("Haus");
+        form->openTreeOfSelectedWord(nullptr);
+        SynonymTreeWindow *tree = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *t = qobject_cast<TForm2 *>(w); t && t->isVisible())
+            if (auto *t = qobject_cast<SynonymTreeWindow *>(w); t && t->isVisible())
                 tree = t;
         QVERIFY2(tree, "no tree window");
-        QCOMPARE(tree->tv1->topLevelItemCount(), 1);
-        QCOMPARE(tree->tv1->topLevelItem(0)->text(0), QStringLiteral("Haus"));
-        QVERIFY(tree->tv1->topLevelItem(0)->childCount() > 0);
-        QCOMPARE(tree->tv1->topLevelItem(0)->child(0)->text(0), QStringLiteral("Gebäude"));
+        QCOMPARE(tree->tree->topLevelItemCount(), 1);
+        QCOMPARE(tree->tree->topLevelItem(0)->text(0), QStringLiteral("Haus"));
+        QVERIFY(tree->tree->topLevelItem(0)->childCount() > 0);
+        QCOMPARE(tree->tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("Gebäude"));
         // English chosen there: "Haus" has no English synonyms, no window stays.
         tree->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        form->cbb2->setCurrentIndex(englishUS);
-        form->GoAlpha3(nullptr);
+        form->thesaurusLanguageBox->setCurrentIndex(englishUS);
+        form->openTreeOfSelectedWord(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         int visibleTrees = 0;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TForm2 *>(w) && w->isVisible())
+            if (qobject_cast<SynonymTreeWindow *>(w) && w->isVisible())
                 ++visibleTrees;
         QCOMPARE(visibleTrees, 0);
         finish(form);
@@ -439,23 +439,23 @@ private slots:
         auto form = makeWindow(*paths, false, testenv::dataDir() + "/thesaurus");
         QVERIFY(form);
         // Codes chosen, but no token manager: started offline.
-        form->cbbFrom->addItems({"de", "en"});
-        form->cbbto->addItems({"de", "en"});
-        form->cbbFrom->setCurrentText("en");
-        form->cbbto->setCurrentText("de");
-        form->chk1->setChecked(true);
-        form->edt1->setText("house");
+        form->translateFromBox->addItems({"de", "en"});
+        form->translateToBox->addItems({"de", "en"});
+        form->translateFromBox->setCurrentText("en");
+        form->translateToBox->setCurrentText("de");
+        form->routerCheck->setChecked(true);
+        form->phraseEdit->setText("house");
         msg::Capture capture;
         // GO lets the error through to the application's error display.
         try {
-            form->btn2Click();
+            form->runGo();
             QFAIL("GO raised no error");
         } catch (const AppError &e) {
             QCOMPARE(e.message(), QStringLiteral("The translator is not available: the program started offline."));
         }
         QVERIFY(capture.messages.isEmpty());
-        QVERIFY(ResultColumn::columnsOf(form->ScrollBox1).isEmpty());
-        QVERIFY(form->ScrollBox1->isVisible());
+        QVERIFY(ResultColumn::columnsOf(form->columnsArea).isEmpty());
+        QVERIFY(form->columnsArea->isVisible());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         finish(form);
     }

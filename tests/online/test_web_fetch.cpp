@@ -15,7 +15,7 @@
 
 namespace {
 
-// One server with the routes every GetText case needs.
+// One server with the routes every fetchText case needs.
 void addRoutes(httplib::Server &srv)
 {
     srv.Get("/ok", [](const httplib::Request &, httplib::Response &res) {
@@ -146,7 +146,7 @@ void TestWebFetch::getText()
     LoopbackServer srv;
     addRoutes(srv.server());
     srv.start();
-    const QString text = GetText(srv.baseUrl() + path);
+    const QString text = fetchText(srv.baseUrl() + path);
     QCOMPARE(text, expected);
 }
 
@@ -155,7 +155,7 @@ void TestWebFetch::getTextSendsItsUserAgent()
     LoopbackServer srv;
     addRoutes(srv.server());
     srv.start();
-    QCOMPARE(GetText(srv.baseUrl() + "/moved"), QStringLiteral("hello"));
+    QCOMPARE(fetchText(srv.baseUrl() + "/moved"), QStringLiteral("hello"));
     const auto seen = srv.requests();
     QCOMPARE(seen.size(), size_t(2));
     for (const auto &r : seen) {
@@ -170,7 +170,7 @@ void TestWebFetch::getTextFromClosedPortIsEmpty()
 {
     QElapsedTimer t;
     t.start();
-    QCOMPARE(GetText(QStringLiteral("http://127.0.0.1:%1/").arg(unusedPort())), QString());
+    QCOMPARE(fetchText(QStringLiteral("http://127.0.0.1:%1/").arg(unusedPort())), QString());
     QVERIFY(t.elapsed() < 5000);
 }
 
@@ -187,7 +187,7 @@ void TestWebFetch::getTextBadAddress_data()
 void TestWebFetch::getTextBadAddress()
 {
     QFETCH(QString, url);
-    QCOMPARE(GetText(url), QString());
+    QCOMPARE(fetchText(url), QString());
 }
 
 void TestWebFetch::getTextHttpsVerifiesCertificate()
@@ -196,12 +196,12 @@ void TestWebFetch::getTextHttpsVerifiesCertificate()
     addRoutes(srv->server());
     srv->start();
     http::setExtraCaFile(QString());
-    QCOMPARE(GetText(srv->baseUrl() + "/ok"), QString()); // not trusted
+    QCOMPARE(fetchText(srv->baseUrl() + "/ok"), QString()); // not trusted
     http::setExtraCaFile(testCaFile());
-    QCOMPARE(GetText(srv->baseUrl() + "/ok"), QStringLiteral("hello"));
-    QCOMPARE(GetText(srv->baseUrl() + "/moved"), QStringLiteral("hello"));
+    QCOMPARE(fetchText(srv->baseUrl() + "/ok"), QStringLiteral("hello"));
+    QCOMPARE(fetchText(srv->baseUrl() + "/moved"), QStringLiteral("hello"));
     // The name must match the certificate, too.
-    QCOMPARE(GetText(QStringLiteral("https://localhost:%1/ok").arg(srv->port())), QStringLiteral("hello"));
+    QCOMPARE(fetchText(QStringLiteral("https://localhost:%1/ok").arg(srv->port())), QStringLiteral("hello"));
     http::setExtraCaFile(QString());
 }
 
@@ -338,7 +338,7 @@ void TestWebFetch::loopbackBypassesProxy()
     const QByteArray proxy = QStringLiteral("http://127.0.0.2:%1").arg(unusedPort()).toLatin1();
     qputenv("http_proxy", proxy);
     qputenv("no_proxy", "example.invalid");
-    const QString text = GetText(srv.baseUrl() + "/ok");
+    const QString text = fetchText(srv.baseUrl() + "/ok");
     qunsetenv("http_proxy");
     qunsetenv("no_proxy");
     QCOMPARE(text, QStringLiteral("hello"));
@@ -351,8 +351,8 @@ void TestWebFetch::nonAsciiAddressIsEncoded()
         res.set_content(req.get_param_value("w"), "text/plain; charset=utf-8");
     });
     srv.start();
-    QCOMPARE(GetText(srv.baseUrl() + QString::fromUtf8("/word?w=été au")), QString::fromUtf8("été au"));
-    QCOMPARE(GetText(srv.baseUrl() + "/word?w=%C3%A9t%C3%A9"), QString::fromUtf8("été"));
+    QCOMPARE(fetchText(srv.baseUrl() + QString::fromUtf8("/word?w=été au")), QString::fromUtf8("été au"));
+    QCOMPARE(fetchText(srv.baseUrl() + "/word?w=%C3%A9t%C3%A9"), QString::fromUtf8("été"));
     const auto seen = srv.requests();
     QCOMPARE(seen.size(), size_t(2));
     QCOMPARE(QString::fromStdString(seen[0].query), QStringLiteral("w=%C3%A9t%C3%A9%20au"));

@@ -20,10 +20,10 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "app/app_error.h"
-#include "app/program_paths.h"
+#include "base/app_error.h"
+#include "base/program_paths.h"
 #include "app/ui/main_window.h"
-#include "app/ui/messages.h"
+#include "base/ui/messages.h"
 #include "app/ui/progress_dialog.h"
 #include "support/test_env.h"
 #include "thesaurus/language_table.h"
@@ -52,9 +52,9 @@ class TestGoWindow : public QObject
     Q_OBJECT
 
     std::unique_ptr<ProgramPaths> paths;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
-    QList<ResultColumn *> columns() const { return ResultColumn::columnsOf(form->ScrollBox1); }
+    QList<ResultColumn *> columns() const { return ResultColumn::columnsOf(form->columnsArea); }
     QStringList captions() const
     {
         QStringList out;
@@ -64,9 +64,9 @@ class TestGoWindow : public QObject
     }
     void go(const QString &phrase, int level)
     {
-        form->cbb1->setCurrentIndex(level);
-        form->edt1->setText(phrase);
-        form->btn2Click();
+        form->levelBox->setCurrentIndex(level);
+        form->phraseEdit->setText(phrase);
+        form->runGo();
     }
     // Left edge of a column within the row of columns.
     int leftOf(ResultColumn *column) const { return column->geometry().left(); }
@@ -90,20 +90,20 @@ private slots:
         options.userLanguageId = QStringLiteral("en");
         options.wordSource.thesaurusFolders = {testenv::dataDir() + "/thesaurus_ui"};
         options.wordSource.dictionaryFolders = {testenv::dataDir() + "/thesaurus_ui"};
-        form = std::make_unique<TForm1>(*paths, options);
+        form = std::make_unique<MainWindow>(*paths, options);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        const int englishUS = form->cbb2->findText(QStringLiteral("English US [en]"));
+        const int englishUS = form->thesaurusLanguageBox->findText(QStringLiteral("English US [en]"));
         QVERIFY(englishUS >= 0);
-        form->cbb2->setCurrentIndex(englishUS);
-        form->SpellCheck1->SetLanguage(langs::enumeratorOfListPosition(englishUS));
-        QVERIFY(form->SpellCheck1->Active());
+        form->thesaurusLanguageBox->setCurrentIndex(englishUS);
+        form->synonymProvider->SetLanguage(langs::enumeratorOfListPosition(englishUS));
+        QVERIFY(form->synonymProvider->Active());
     }
 
     void cleanupTestCase()
     {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TForm2 *>(w))
+            if (qobject_cast<SynonymTreeWindow *>(w))
                 w->close();
         flushDeletes();
         form.reset();
@@ -111,8 +111,8 @@ private slots:
 
     void init()
     {
-        form->chk1->setChecked(false);
-        form->edt2->setText(QStringLiteral(", "));
+        form->routerCheck->setChecked(false);
+        form->delimiterEdit->setText(QStringLiteral(", "));
         columnhooks::saveDialog = {};
         columnhooks::fontDialog = {};
         wordlist::setClipboardSetter({});
@@ -159,13 +159,13 @@ private slots:
             for (int row = 0; row < column->words()->count(); ++row)
                 QVERIFY(!column->words()->isChecked(row));
         }
-        QVERIFY(form->ScrollBox1->isVisible());
-        QVERIFY(!form->JvProgressDialog1->isVisible());
+        QVERIFY(form->columnsArea->isVisible());
+        QVERIFY(!form->progressDialog->isVisible());
         QVERIFY(!form->goRunning);
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         // The provider is back at the settings choice.
-        QCOMPARE(form->SpellCheck1->Language(),
-                 langs::enumeratorOfListPosition(form->cbb2->currentIndex()));
+        QCOMPARE(form->synonymProvider->Language(),
+                 langs::enumeratorOfListPosition(form->thesaurusLanguageBox->currentIndex()));
     }
 
     void columnsStandSideBySideInCreationOrder()
@@ -176,8 +176,8 @@ private slots:
         QCOMPARE(cs.size(), 3);
         QVERIFY(leftOf(cs[0]) < leftOf(cs[1]));
         QVERIFY(leftOf(cs[1]) < leftOf(cs[2]));
-        QCOMPARE(cs[0]->height(), form->ScrollBox1->viewport()->height());
-        QCOMPARE(form->WordsInPhrase, 3);
+        QCOMPARE(cs[0]->height(), form->columnsArea->viewport()->height());
+        QCOMPARE(form->wordsInPhrase, 3);
     }
 
     void refusals_data()
@@ -208,43 +208,43 @@ private slots:
         go(phrase, level);
         QCOMPARE(capture.texts(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(columns().size(), columnsAfter);
-        QVERIFY(form->ScrollBox1->isVisible());
+        QVERIFY(form->columnsArea->isVisible());
         QVERIFY(!form->goRunning);
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     }
 
     void typedLevelTextWorksAtQuickMatchWithoutTheLimit()
     {
-        form->cbb1->setCurrentIndex(2);
-        form->cbb1->setEditText(QStringLiteral("deep please"));
-        form->edt1->setText(QStringLiteral("cut good fine slash"));
+        form->levelBox->setCurrentIndex(2);
+        form->levelBox->setEditText(QStringLiteral("deep please"));
+        form->phraseEdit->setText(QStringLiteral("cut good fine slash"));
         msg::Capture capture;
-        form->btn2Click();
+        form->runGo();
         QVERIFY(capture.messages.isEmpty());
         QCOMPARE(columns().size(), 4);
         QCOMPARE(describe(columns().constFirst()->words()), (QStringList{"slash/0", "gash/0", "trim/0"}));
         // Typed text taken in as a fourth item still counts as no level.
-        form->cbb1->addItem(QStringLiteral("deeper"));
-        form->cbb1->setCurrentIndex(3);
+        form->levelBox->addItem(QStringLiteral("deeper"));
+        form->levelBox->setCurrentIndex(3);
         go(QStringLiteral("cut"), 3);
         QCOMPARE(describe(columns().constFirst()->words()), (QStringList{"slash/0", "gash/0", "trim/0"}));
-        form->cbb1->removeItem(3);
+        form->levelBox->removeItem(3);
         // Typed text naming a level works at that level.
-        form->cbb1->setEditText(QStringLiteral("ideaburst"));
-        form->btn2Click();
+        form->levelBox->setEditText(QStringLiteral("ideaburst"));
+        form->runGo();
         QCOMPARE(columns().constFirst()->words()->level(1), 1);
-        form->cbb1->setCurrentIndex(0);
+        form->levelBox->setCurrentIndex(0);
     }
 
     void enterKeyStartsGo()
     {
         go(QStringLiteral("cut"), 0);
-        form->edt1->setText(QStringLiteral("good"));
-        form->edt1->setFocus();
-        QTest::keyClick(form->edt1, Qt::Key_Return);
+        form->phraseEdit->setText(QStringLiteral("good"));
+        form->phraseEdit->setFocus();
+        QTest::keyClick(form->phraseEdit, Qt::Key_Return);
         QCOMPARE(captions(), QStringList{"  good"});
-        QTest::keyClick(form->edt1, Qt::Key_A);
-        QCOMPARE(form->edt1->text(), QStringLiteral("gooda"));
+        QTest::keyClick(form->phraseEdit, Qt::Key_A);
+        QCOMPARE(form->phraseEdit->text(), QStringLiteral("gooda"));
         QCOMPARE(captions(), QStringList{"  good"});
     }
 
@@ -259,13 +259,13 @@ private slots:
         // queued meanwhile must not disturb the one under way.
         QTimer::singleShot(0, form.get(), [&] {
             runningSeen = form->goRunning;
-            areaHidden = !form->ScrollBox1->isVisible();
-            progressShown = form->JvProgressDialog1->isVisible();
-            cancelShown = form->JvProgressDialog1->showCancel();
-            progressMaximum = form->JvProgressDialog1->maximum();
-            progressText = form->JvProgressDialog1->text();
-            form->edt1->setText(QStringLiteral("fine"));
-            form->btn2Click();
+            areaHidden = !form->columnsArea->isVisible();
+            progressShown = form->progressDialog->isVisible();
+            cancelShown = form->progressDialog->showCancel();
+            progressMaximum = form->progressDialog->maximum();
+            progressText = form->progressDialog->text();
+            form->phraseEdit->setText(QStringLiteral("fine"));
+            form->runGo();
             tried = true;
         });
         go(QStringLiteral("good cut"), 1);
@@ -287,7 +287,7 @@ private slots:
 
     void progressBarCountsThePiecesDone()
     {
-        auto *bar = form->JvProgressDialog1->findChild<QProgressBar *>(QStringLiteral("progressBar"));
+        auto *bar = form->progressDialog->findChild<QProgressBar *>(QStringLiteral("progressBar"));
         QVERIFY(bar);
         QList<int> seen;
         QMetaObject::Connection c = connect(bar, &QProgressBar::valueChanged, [&](int v) {
@@ -317,23 +317,23 @@ private slots:
         cs[0]->words()->setChecked(0, true); // slash
         cs[0]->words()->setChecked(2, true); // trim
         cs[1]->words()->setChecked(1, true); // nice
-        form->edt2->setText(QStringLiteral(";"));
+        form->delimiterEdit->setText(QStringLiteral(";"));
         // The wide view moves the second column to the front; the rows keep
         // the creation order.
-        form->LabelClick(cs[1]->label());
+        form->toggleWideColumn(cs[1]->label());
 
-        form->btn1->click();
+        form->copyButton->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("slash;nice;\r\ntrim;\r\n"));
 
         const QString file = testenv::makeTempDir() + "/words.txt";
         int dialogs = 0;
         columnhooks::saveDialog = [&] { ++dialogs; return file; };
-        form->btnButton2->click();
+        form->saveButton->click();
         QCOMPARE(dialogs, 1);
         QFile saved(file);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("slash;nice;\r\ntrim;\r\n"));
-        form->LabelClick(cs[1]->label());
+        form->toggleWideColumn(cs[1]->label());
     }
 
     void saveWritesUtf8WithoutBom()
@@ -342,7 +342,7 @@ private slots:
         columns().constFirst()->words()->setAllChecked(true);
         const QString file = testenv::makeTempDir() + "/amp.txt";
         columnhooks::saveDialog = [&] { return file; };
-        form->btn1Click(form->btnButton2);
+        form->saveOrCopyWords(form->saveButton);
         QFile saved(file);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("rock & roll, \r\nR&B, \r\n"));
@@ -353,14 +353,14 @@ private slots:
         go(QStringLiteral("cut"), 0);
         const QString dir = testenv::makeTempDir();
         columnhooks::saveDialog = [] { return QString(); };
-        form->btn1Click(form->btnButton2);
+        form->saveOrCopyWords(form->saveButton);
         QVERIFY(QDir(dir).isEmpty());
         // Nothing ticked: an empty file; Copy: an empty text.
         columnhooks::saveDialog = [&] { return dir + "/empty.txt"; };
-        form->btn1Click(form->btnButton2);
+        form->saveOrCopyWords(form->saveButton);
         QCOMPARE(QFileInfo(dir + "/empty.txt").size(), 0);
         QGuiApplication::clipboard()->setText(QStringLiteral("old"));
-        form->btn1Click(form->btn1);
+        form->saveOrCopyWords(form->copyButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString());
     }
 
@@ -370,7 +370,7 @@ private slots:
         columns().constFirst()->words()->setChecked(0, true);
         const QString file = testenv::makeTempDir() + "/no/such/folder/words.txt";
         columnhooks::saveDialog = [&] { return file; };
-        QVERIFY_THROWS_EXCEPTION(AppError, form->btn1Click(form->btnButton2));
+        QVERIFY_THROWS_EXCEPTION(AppError, form->saveOrCopyWords(form->saveButton));
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QVERIFY(!QFile::exists(file));
     }
@@ -378,7 +378,7 @@ private slots:
     void clearClipboard()
     {
         QGuiApplication::clipboard()->setText(QStringLiteral("something"));
-        form->btn3->click();
+        form->clearClipboardButton->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QString());
     }
 
@@ -417,13 +417,13 @@ private slots:
         settle();
         ResultColumn *second = columns().at(1);
         QVERIFY(leftOf(second) > 0);
-        form->LabelClick(second->label());
+        form->toggleWideColumn(second->label());
         settle();
         QCOMPARE(controlTag(second), 1);
-        QCOMPARE(second->width(), TForm1::halfOf(form->clientWidth()));
+        QCOMPARE(second->width(), MainWindow::halfOf(form->clientWidth()));
         QCOMPARE(leftOf(second), 0);
         QCOMPARE(second->list()->columns(), 3);
-        QCOMPARE(form->ScrollBox1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(form->columnsArea->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         // Items run down the first of three columns, then on into the next.
         WordListView *list = second->list();
         QCOMPARE(list->visualRect(list->words()->index(0)).width(), list->viewport()->width() / 3);
@@ -435,7 +435,7 @@ private slots:
         QCOMPARE(second->width(), 140);
         QCOMPARE(leftOf(second), 0); // stays at the front
         QCOMPARE(second->list()->columns(), 1);
-        QCOMPARE(form->ScrollBox1->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(form->columnsArea->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     }
 
     void halfWidthRoundsTiesToEven_data()
@@ -450,7 +450,7 @@ private slots:
     {
         QFETCH(int, client);
         QFETCH(int, half);
-        QCOMPARE(TForm1::halfOf(client), half);
+        QCOMPARE(MainWindow::halfOf(client), half);
     }
 
     void menuOpensOnlyOverAnItem()
@@ -459,14 +459,14 @@ private slots:
         settle();
         ResultColumn *column = columns().constFirst();
         WordListView *list = column->list();
-        form->SelectedWord = QStringLiteral("before");
+        form->selectedWord = QStringLiteral("before");
         const QRect last = list->visualRect(list->words()->index(2));
         emit list->customContextMenuRequested(QPoint(last.center().x(), last.bottom() + 15));
         QVERIFY(!column->menu()->isVisible());
-        QCOMPARE(form->SelectedWord, QStringLiteral("before"));
+        QCOMPARE(form->selectedWord, QStringLiteral("before"));
         const QRect second = list->visualRect(list->words()->index(1));
         emit list->customContextMenuRequested(second.center());
-        QCOMPARE(form->SelectedWord, QStringLiteral("gash"));
+        QCOMPARE(form->selectedWord, QStringLiteral("gash"));
         QVERIFY(column->menu()->isVisible());
         column->menu()->hide();
     }
@@ -475,16 +475,16 @@ private slots:
     {
         go(QStringLiteral("cut"), 0);
         ResultColumn *column = columns().constFirst();
-        form->SelectedWord = QStringLiteral("slash");
-        const int before = TForm2::liveCount();
+        form->selectedWord = QStringLiteral("slash");
+        const int before = SynonymTreeWindow::liveCount();
         column->alpha3Action()->trigger();
-        QCOMPARE(TForm2::liveCount(), before + 1);
-        TForm2 *newest = nullptr;
+        QCOMPARE(SynonymTreeWindow::liveCount(), before + 1);
+        SynonymTreeWindow *newest = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *t = qobject_cast<TForm2 *>(w); t && t->aWord == QStringLiteral("slash"))
+            if (auto *t = qobject_cast<SynonymTreeWindow *>(w); t && t->rootWord == QStringLiteral("slash"))
                 newest = t;
         QVERIFY(newest);
-        QCOMPARE(newest->tv1->topLevelItem(0)->childCount(), 3);
+        QCOMPARE(newest->tree->topLevelItem(0)->childCount(), 3);
         newest->close();
         flushDeletes();
     }
@@ -494,54 +494,54 @@ private slots:
         go(QStringLiteral("cut"), 0);
         settle();
         WordListView *list = columns().constFirst()->list();
-        const int before = TForm2::liveCount();
+        const int before = SynonymTreeWindow::liveCount();
         const QRect last = list->visualRect(list->words()->index(2));
         // Below the last item: nothing.
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
                            QPoint(last.center().x(), last.bottom() + 15));
-        QCOMPARE(TForm2::liveCount(), before);
+        QCOMPARE(SynonymTreeWindow::liveCount(), before);
         // On "trim" (away from its check box): the tree of trim.
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
                            QPoint(last.right() - 10, last.center().y()));
-        QCOMPARE(TForm2::liveCount(), before + 1);
-        TForm2 *tree = nullptr;
+        QCOMPARE(SynonymTreeWindow::liveCount(), before + 1);
+        SynonymTreeWindow *tree = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *t = qobject_cast<TForm2 *>(w))
+            if (auto *t = qobject_cast<SynonymTreeWindow *>(w))
                 tree = t;
         QVERIFY(tree);
-        QCOMPARE(tree->aWord, QStringLiteral("trim"));
+        QCOMPARE(tree->rootWord, QStringLiteral("trim"));
         QCOMPARE(tree->windowTitle(), QStringLiteral("trim"));
         QVERIFY(tree->isVisible());
-        QVERIFY(!form->JvProgressDialog1->isVisible());
+        QVERIFY(!form->progressDialog->isVisible());
         tree->close();
         flushDeletes();
-        QCOMPARE(TForm2::liveCount(), before);
+        QCOMPARE(SynonymTreeWindow::liveCount(), before);
     }
 
     void treeOfAWordWithoutSynonymsClosesSilently()
     {
         msg::Capture capture;
-        const int before = TForm2::liveCount();
-        form->SelectedWord = QStringLiteral("nonesuch");
-        form->GoAlpha3(nullptr);
+        const int before = SynonymTreeWindow::liveCount();
+        form->selectedWord = QStringLiteral("nonesuch");
+        form->openTreeOfSelectedWord(nullptr);
         flushDeletes();
-        QCOMPARE(TForm2::liveCount(), before);
+        QCOMPARE(SynonymTreeWindow::liveCount(), before);
         QVERIFY(capture.messages.isEmpty());
-        QVERIFY(!form->JvProgressDialog1->isVisible());
+        QVERIFY(!form->progressDialog->isVisible());
     }
 
     void fontStepsHaveNoBounds()
     {
         go(QStringLiteral("cut good"), 0);
-        QFont start = form->aFont;
+        QFont start = form->wordFont;
         start.setPointSize(3);
-        form->aFont = start;
+        form->wordFont = start;
         for (ResultColumn *c : columns())
             c->setFont(start);
         for (int i = 0; i < 5; ++i)
-            form->btn5->click();
+            form->shrinkFontButton->click();
         // Requested -2: the font cannot go below one point.
-        QCOMPARE(form->aFont.pointSize(), 1);
+        QCOMPARE(form->wordFont.pointSize(), 1);
         for (ResultColumn *c : columns()) {
             QCOMPARE(c->font().pointSize(), 1);
             QCOMPARE(c->list()->font().pointSize(), 1);
@@ -549,14 +549,14 @@ private slots:
         // The presses below one point were counted: three "+" reach 1 again,
         // the fourth gives 2.
         for (int i = 0; i < 3; ++i)
-            form->btn6->click();
-        QCOMPARE(form->aFont.pointSize(), 1);
-        form->btn6->click();
-        QCOMPARE(form->aFont.pointSize(), 2);
+            form->growFontButton->click();
+        QCOMPARE(form->wordFont.pointSize(), 1);
+        form->growFontButton->click();
+        QCOMPARE(form->wordFont.pointSize(), 2);
         QCOMPARE(columns().constFirst()->font().pointSize(), 2);
-        form->btn6->click();
-        QCOMPARE(form->aFont.pointSize(), 3);
-        // A new GO takes aFont.
+        form->growFontButton->click();
+        QCOMPARE(form->wordFont.pointSize(), 3);
+        // A new GO takes wordFont.
         go(QStringLiteral("cut"), 0);
         QCOMPARE(columns().constFirst()->font().pointSize(), 3);
         // Item heights stay as set at creation.
@@ -573,22 +573,22 @@ private slots:
             font.setItalic(true);
             return true;
         };
-        form->btn4->click();
-        QCOMPARE(form->aFont.pointSize(), 17);
-        QVERIFY(form->aFont.italic());
+        form->fontButton->click();
+        QCOMPARE(form->wordFont.pointSize(), 17);
+        QVERIFY(form->wordFont.italic());
         for (ResultColumn *c : columns())
             QCOMPARE(c->font().pointSize(), 17);
-        // From now on the dialog opens with aFont, "+" included.
-        form->btn6->click();
-        form->btn4->click();
+        // From now on the dialog opens with wordFont, "+" included.
+        form->growFontButton->click();
+        form->fontButton->click();
         QCOMPARE(seen.pointSize(), 18);
         // Cancelled: nothing changes.
         columnhooks::fontDialog = [&](QFont &font) {
             font.setPointSize(5);
             return false;
         };
-        form->btn4->click();
-        QCOMPARE(form->aFont.pointSize(), 17);
+        form->fontButton->click();
+        QCOMPARE(form->wordFont.pointSize(), 17);
     }
 
     // Last: the window goes.
@@ -603,8 +603,8 @@ private slots:
         QVERIFY(closeTried);
         QVERIFY(!form->goRunning);
         // GO stopped early: the cancel flag was raised by the close request.
-        QVERIFY(form->CancelTag);
-        QVERIFY(!form->JvProgressDialog1->isVisible());
+        QVERIFY(form->cancelRequested);
+        QVERIFY(!form->progressDialog->isVisible());
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 5000);
     }

@@ -14,8 +14,8 @@
 
 #include <memory>
 
-#include "app/app_error.h"
-#include "app/ui/messages.h"
+#include "base/app_error.h"
+#include "base/ui/messages.h"
 #include "thesaurus/ui/result_column.h"
 #include "thesaurus/ui/word_list_view.h"
 
@@ -360,11 +360,11 @@ private slots:
     void iconsOfIl2()
     {
         for (int i : {0, 1}) {
-            const QPixmap pixmap = il2Image(i).pixmap(16, 16);
+            const QPixmap pixmap = toolbarIcon(i).pixmap(16, 16);
             QVERIFY(!pixmap.isNull());
             QCOMPARE(pixmap.size(), QSize(16, 16));
         }
-        QVERIFY(il2Image(2).isNull());
+        QVERIFY(toolbarIcon(2).isNull());
     }
 
     void clickOnTheCheckBoxTicksTheWord()

@@ -1,4 +1,4 @@
-#include "thesaurus/spell_check.h"
+#include "thesaurus/synonym_provider.h"
 #include "thesaurus/spelling_checks.h"
 #include "test_env.h"
 
@@ -40,7 +40,7 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(int, changed);
 
-        TSpellCheck provider(nullptr, fixture());
+        SynonymProvider provider(nullptr, fixture());
         QVERIFY(provider.Active());
         QHash<QString, QString> table;
         for (const QString &f : fixes)
@@ -58,7 +58,7 @@ private slots:
 
     void ignoreLeavesTheWord()
     {
-        TSpellCheck provider(nullptr, fixture());
+        SynonymProvider provider(nullptr, fixture());
         QString text = "helo world";
         QStringList seen;
         spelling::TextCheckHooks hooks;
@@ -71,7 +71,7 @@ private slots:
 
     void asciiLetterSetSplitsAccentedWords()
     {
-        TSpellCheck provider(nullptr, fixture());
+        SynonymProvider provider(nullptr, fixture());
         QString text = "café";
         QStringList seen;
         spelling::TextCheckHooks hooks;
@@ -94,7 +94,7 @@ private slots:
         QFETCH(QString, input);
         QFETCH(QStringList, expected);
         QFETCH(int, checked);
-        TSpellCheck provider(nullptr, fixture());
+        SynonymProvider provider(nullptr, fixture());
         const auto r = spelling::anagrams(provider, input);
         QCOMPARE(r.anagrams, expected);
         QCOMPARE(r.checked, checked);

@@ -1,6 +1,6 @@
-#include "app/ui/messages.h"
+#include "base/ui/messages.h"
 #include "test_env.h"
-#include "thesaurus/spell_check.h"
+#include "thesaurus/synonym_provider.h"
 #include "thesaurus/ui/spelling_dialog.h"
 
 #include <QLineEdit>
@@ -29,12 +29,12 @@ private slots:
     void dialogLayout()
     {
         SpellingSuggestionDialog d;
-        QCOMPARE(d.FCancelBtn->text(), QStringLiteral("Ignore"));
-        QCOMPARE(d.FChangeBtn->text(), QStringLiteral("Change"));
-        QCOMPARE(d.FLbox->geometry(), QRect(8, 32, 185, 193));
+        QCOMPARE(d.cancelButton->text(), QStringLiteral("Ignore"));
+        QCOMPARE(d.changeButton->text(), QStringLiteral("Change"));
+        QCOMPARE(d.suggestionList->geometry(), QRect(8, 32, 185, 193));
         d.setWord("helo", {"hello", "halo"});
-        d.FLbox->setCurrentRow(1);
-        emit d.FLbox->itemClicked(d.FLbox->item(1));
+        d.suggestionList->setCurrentRow(1);
+        emit d.suggestionList->itemClicked(d.suggestionList->item(1));
         QCOMPARE(d.replacement(), QStringLiteral("halo"));
     }
 
@@ -42,14 +42,14 @@ private slots:
     // the first word, Ignore for the second; the document shows the change.
     void richTextChangeAndIgnore()
     {
-        TSpellCheck provider(nullptr, fixture());
+        SynonymProvider provider(nullptr, fixture());
         QTextEdit edit;
         edit.setPlainText("helo brave wrld");
         QStringList asked;
         SpellingSuggestionDialog::execHook = [&](SpellingSuggestionDialog &d) {
-            asked << d.FEbox->text();
-            if (d.FEbox->text() == "helo") {
-                d.FEbox->setText("hello");
+            asked << d.wordEdit->text();
+            if (d.wordEdit->text() == "helo") {
+                d.wordEdit->setText("hello");
                 return int(QDialog::Accepted);
             }
             return int(QDialog::Rejected);
@@ -63,7 +63,7 @@ private slots:
 
     void changeToTheSameWordCountsNothing()
     {
-        TSpellCheck provider(nullptr, fixture());
+        SynonymProvider provider(nullptr, fixture());
         QPlainTextEdit memo;
         memo.setPlainText("helo");
         SpellingSuggestionDialog::execHook = [](SpellingSuggestionDialog &) { return int(QDialog::Accepted); };
@@ -75,7 +75,7 @@ private slots:
 
     void userCorrectionEvents()
     {
-        TSpellCheck provider(nullptr, fixture());
+        SynonymProvider provider(nullptr, fixture());
         auto &s = provider.CheckSettings();
         s.ReplaceDialog = spelling::repUser;
         s.CompletedMessage = false;
@@ -100,7 +100,7 @@ private slots:
         WordSourceOptions none;
         none.thesaurusFolders = {testenv::makeTempDir()};
         none.dictionaryFolders = {testenv::makeTempDir()};
-        TSpellCheck provider(nullptr, none);
+        SynonymProvider provider(nullptr, none);
         QVERIFY(!provider.Active());
         QString text = "anything";
         QStringList list{"old"};
@@ -113,7 +113,7 @@ private slots:
 
     void emptyText()
     {
-        TSpellCheck provider(nullptr, fixture());
+        SynonymProvider provider(nullptr, fixture());
         QString text;
         msg::Capture capture;
         CheckTextSpelling(provider, text);
@@ -122,7 +122,7 @@ private slots:
 
     void anagramMessage()
     {
-        TSpellCheck provider(nullptr, fixture());
+        SynonymProvider provider(nullptr, fixture());
         QStringList list;
         msg::Capture capture;
         Anagrams(provider, "tca", list);

@@ -3,10 +3,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "app/ui/messages.h"
+#include "base/ui/messages.h"
 #include "support/test_env.h"
 #include "thesaurus/language_table.h"
-#include "thesaurus/spell_check.h"
+#include "thesaurus/synonym_provider.h"
 #include "thesaurus/ui/synonym_tree_window.h"
 
 namespace {
@@ -39,14 +39,14 @@ class TestSynonymTree : public QObject
 {
     Q_OBJECT
 
-    TSpellCheck *provider = nullptr;
+    SynonymProvider *provider = nullptr;
     QStringList progressLog;
     bool cancelFlag = false;
 
     SynonymTreeContext context()
     {
         SynonymTreeContext c;
-        c.spellCheck = provider;
+        c.provider = provider;
         c.font = QApplication::font();
         c.clearCancel = [this] { cancelFlag = false; progressLog << "clear"; };
         c.cancelled = [this] { return cancelFlag; };
@@ -64,7 +64,7 @@ private slots:
         WordSourceOptions options;
         options.thesaurusFolders = {testenv::dataDir() + "/thesaurus_ui"};
         options.dictionaryFolders = {testenv::dataDir() + "/thesaurus_ui"};
-        provider = new TSpellCheck(this, options);
+        provider = new SynonymProvider(this, options);
         QVERIFY(provider->Active());
     }
 
@@ -78,23 +78,23 @@ private slots:
     void cleanup()
     {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TForm2 *>(w))
+            if (qobject_cast<SynonymTreeWindow *>(w))
                 w->close();
         flushDeletes();
-        QCOMPARE(TForm2::liveCount(), 0);
+        QCOMPARE(SynonymTreeWindow::liveCount(), 0);
     }
 
     void treeFollowsTheSeenListRules()
     {
         msg::Capture capture;
-        QPointer<TForm2> window = TForm2::open(QStringLiteral("tree"), context());
+        QPointer<SynonymTreeWindow> window = SynonymTreeWindow::open(QStringLiteral("tree"), context());
         QVERIFY(window);
         QVERIFY(window->isVisible());
         QCOMPARE(window->windowTitle(), QStringLiteral("tree"));
-        QTreeWidget *tv1 = window->findChild<QTreeWidget *>("tv1");
-        QVERIFY(tv1 == window->tv1);
-        QCOMPARE(tv1->topLevelItemCount(), 1);
-        QTreeWidgetItem *root = tv1->topLevelItem(0);
+        QTreeWidget *tree = window->findChild<QTreeWidget *>("tree");
+        QVERIFY(tree == window->tree);
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QTreeWidgetItem *root = tree->topLevelItem(0);
         QCOMPARE(root->text(0), QStringLiteral("tree"));
         // Level 1: the provider's list as it is, the repeat included.
         QCOMPARE(childTexts(root), (QStringList{"alpha", "beta", "alpha"}));
@@ -114,8 +114,8 @@ private slots:
         QCOMPARE(alpha->child(0)->child(0)->childCount(), 0);
 
         QVERIFY(allExpanded(root));
-        QCOMPARE(tv1->currentItem(), root);
-        QCOMPARE(tv1->indentation(), 19);
+        QCOMPARE(tree->currentItem(), root);
+        QCOMPARE(tree->indentation(), 19);
         QVERIFY(capture.messages.isEmpty());
         QCOMPARE(progressLog, (QStringList{"clear", "show", "max 2", "text alpha", "pos 0", "max 2",
                                           "text beta", "pos 1", "max 2", "text alpha", "pos 2", "hide"}));
@@ -123,7 +123,7 @@ private slots:
 
     void windowKind()
     {
-        QPointer<TForm2> window = TForm2::open(QStringLiteral("cut"), context());
+        QPointer<SynonymTreeWindow> window = SynonymTreeWindow::open(QStringLiteral("cut"), context());
         QVERIFY(window);
         QVERIFY(window->windowFlags() & Qt::Tool);
         QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -139,21 +139,21 @@ private slots:
 
     void twoOpeningsGiveTwoWindows()
     {
-        QPointer<TForm2> first = TForm2::open(QStringLiteral("cut"), context());
-        QPointer<TForm2> second = TForm2::open(QStringLiteral("cut"), context());
+        QPointer<SynonymTreeWindow> first = SynonymTreeWindow::open(QStringLiteral("cut"), context());
+        QPointer<SynonymTreeWindow> second = SynonymTreeWindow::open(QStringLiteral("cut"), context());
         QVERIFY(first && second && first != second);
-        QCOMPARE(TForm2::liveCount(), 2);
-        QCOMPARE(first->tv1->topLevelItem(0)->childCount(), 3);
-        QCOMPARE(second->tv1->topLevelItem(0)->childCount(), 3);
+        QCOMPARE(SynonymTreeWindow::liveCount(), 2);
+        QCOMPARE(first->tree->topLevelItem(0)->childCount(), 3);
+        QCOMPARE(second->tree->topLevelItem(0)->childCount(), 3);
     }
 
     void wordWithoutSynonymsClosesWithoutMessage()
     {
         msg::Capture capture;
-        QPointer<TForm2> window = TForm2::open(QStringLiteral("lonely"), context());
+        QPointer<SynonymTreeWindow> window = SynonymTreeWindow::open(QStringLiteral("lonely"), context());
         QVERIFY(window.isNull() || !window->isVisible());
         flushDeletes();
-        QCOMPARE(TForm2::liveCount(), 0);
+        QCOMPARE(SynonymTreeWindow::liveCount(), 0);
         QVERIFY(capture.messages.isEmpty());
         // The ending still ran: the progress dialog is hidden again.
         QCOMPARE(progressLog, (QStringList{"clear", "hide"}));
@@ -163,10 +163,10 @@ private slots:
     {
         SynonymTreeContext c = context();
         c.cancelled = [] { return true; };
-        QPointer<TForm2> window = TForm2::open(QStringLiteral("tree"), c);
+        QPointer<SynonymTreeWindow> window = SynonymTreeWindow::open(QStringLiteral("tree"), c);
         QVERIFY(window);
-        QCOMPARE(childTexts(window->tv1->topLevelItem(0)), QStringList{"alpha"});
-        QCOMPARE(window->tv1->topLevelItem(0)->child(0)->childCount(), 2);
+        QCOMPARE(childTexts(window->tree->topLevelItem(0)), QStringList{"alpha"});
+        QCOMPARE(window->tree->topLevelItem(0)->child(0)->childCount(), 2);
     }
 
     void routerSetsTheSettingsLanguage()
@@ -178,13 +178,13 @@ private slots:
         c.thesaurusPosition = german;
         // The fixture has no German thesaurus: nothing is found, and the
         // lookup ran in German.
-        QPointer<TForm2> window = TForm2::open(QStringLiteral("cut"), c);
+        QPointer<SynonymTreeWindow> window = SynonymTreeWindow::open(QStringLiteral("cut"), c);
         QVERIFY(window.isNull() || !window->isVisible());
         QCOMPARE(provider->Language(), int(langs::wdGerman));
         // Without the router the language stays.
         provider->SetLanguage(langs::wdEnglishUS);
         c.router = false;
-        window = TForm2::open(QStringLiteral("cut"), c);
+        window = SynonymTreeWindow::open(QStringLiteral("cut"), c);
         QVERIFY(window);
         QCOMPARE(provider->Language(), int(langs::wdEnglishUS));
     }

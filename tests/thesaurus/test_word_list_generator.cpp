@@ -4,7 +4,7 @@
 
 #include "support/test_env.h"
 #include "thesaurus/language_table.h"
-#include "thesaurus/spell_check.h"
+#include "thesaurus/synonym_provider.h"
 #include "thesaurus/word_list_generator.h"
 
 namespace {
@@ -41,7 +41,7 @@ struct Window
     int progressMaximum = -1;
     QStringList progressTexts;
     int languageSeenAtFinish = -1;
-    TSpellCheck *provider = nullptr;
+    SynonymProvider *provider = nullptr;
     std::function<QString(const QString &, const QString &, const QString &)> translate;
 
     GoHooks hooks()
@@ -166,7 +166,7 @@ void TestWordListGenerator::pieceTexts()
 
 void TestWordListGenerator::quotedPhraseQuickMatch()
 {
-    TSpellCheck sc(nullptr, fixtureOptions());
+    SynonymProvider sc(nullptr, fixtureOptions());
     WordListGenerator gen(sc);
     Window w;
     const GoOutcome out = gen.run(request("'ice cream' cone"), w.hooks());
@@ -214,7 +214,7 @@ void TestWordListGenerator::limits()
     QFETCH(int, level);
     QFETCH(QString, message);
     QFETCH(int, pieces);
-    TSpellCheck sc(nullptr, fixtureOptions());
+    SynonymProvider sc(nullptr, fixtureOptions());
     WordListGenerator gen(sc);
     Window w;
     w.levelPosition = level;
@@ -234,7 +234,7 @@ void TestWordListGenerator::limits()
 
 void TestWordListGenerator::emptyPhrase()
 {
-    TSpellCheck sc(nullptr, fixtureOptions());
+    SynonymProvider sc(nullptr, fixtureOptions());
     WordListGenerator gen(sc);
     Window w;
     const GoOutcome out = gen.run(request(""), w.hooks());
@@ -248,7 +248,7 @@ void TestWordListGenerator::emptyPhrase()
 void TestWordListGenerator::typedLevelText()
 {
     // A typed level text (-1): Quick Match depth, no three-word limit.
-    TSpellCheck sc(nullptr, fixtureOptions());
+    SynonymProvider sc(nullptr, fixtureOptions());
     WordListGenerator gen(sc);
     Window w;
     w.levelPosition = -1;
@@ -260,7 +260,7 @@ void TestWordListGenerator::typedLevelText()
 
 void TestWordListGenerator::wordWithoutSynonymsLeavesNoColumn()
 {
-    TSpellCheck sc(nullptr, fixtureOptions());
+    SynonymProvider sc(nullptr, fixtureOptions());
     WordListGenerator gen(sc);
     Window w;
     // lonely: entry with antonyms only; xyzzy: no entry.
@@ -276,7 +276,7 @@ void TestWordListGenerator::wordWithoutSynonymsLeavesNoColumn()
 void TestWordListGenerator::sameWordInTwoSpellings()
 {
     // "good" lists "fine" under two meanings; "Frozen Dessert" vs "frozen dessert".
-    TSpellCheck sc(nullptr, fixtureOptions());
+    SynonymProvider sc(nullptr, fixtureOptions());
     WordListGenerator gen(sc);
     Window w;
     gen.run(request("good"), w.hooks());
@@ -290,7 +290,7 @@ void TestWordListGenerator::sameWordInTwoSpellings()
 
 void TestWordListGenerator::depthFirstAtAlpha3()
 {
-    TSpellCheck sc(nullptr, fixtureOptions());
+    SynonymProvider sc(nullptr, fixtureOptions());
     WordListGenerator gen(sc);
     Window w;
     w.levelPosition = 2;
@@ -312,7 +312,7 @@ void TestWordListGenerator::levelReadPerFirstLevelWord()
     // The user switches from Alpha 3 to Ideaburst while GO runs: crimson
     // is expanded, and of its level-1 words only ruby (read before the
     // switch) gets level-2 words.
-    TSpellCheck sc(nullptr, fixtureOptions());
+    SynonymProvider sc(nullptr, fixtureOptions());
     WordListGenerator gen(sc);
     Window w;
     w.levelPosition = 2;
@@ -324,7 +324,7 @@ void TestWordListGenerator::levelReadPerFirstLevelWord()
 
 void TestWordListGenerator::cancelStopsFilling()
 {
-    TSpellCheck sc(nullptr, fixtureOptions());
+    SynonymProvider sc(nullptr, fixtureOptions());
     WordListGenerator gen(sc);
     Window w;
     GoHooks h = w.hooks();
@@ -336,14 +336,14 @@ void TestWordListGenerator::cancelStopsFilling()
 
 void TestWordListGenerator::languageRestored()
 {
-    TSpellCheck sc(nullptr, fixtureOptions());
+    SynonymProvider sc(nullptr, fixtureOptions());
     WordListGenerator gen(sc);
     Window w;
     w.provider = &sc;
     sc.SetLanguage(langs::wdGerman);
     gen.run(request("cone", kEnglishUS), w.hooks());
     QCOMPARE(sc.Language(), langs::enumeratorOfListPosition(kEnglishUS));
-    // Refused phrases restore the position cbb2 shows.
+    // Refused phrases restore the position thesaurusLanguageBox shows.
     sc.SetLanguage(langs::wdDanish);
     gen.run(request("", kGerman), w.hooks());
     QCOMPARE(sc.Language(), int(langs::wdGerman));
@@ -354,7 +354,7 @@ void TestWordListGenerator::languageRestored()
 
 void TestWordListGenerator::languageRestoredWhenTranslateThrows()
 {
-    TSpellCheck sc(nullptr, fixtureOptions());
+    SynonymProvider sc(nullptr, fixtureOptions());
     WordListGenerator gen(sc);
     Window w;
     w.provider = &sc;
@@ -389,7 +389,7 @@ void TestWordListGenerator::languageReadPerPiece()
 {
     // The user picks German while GO runs: the next piece is looked up in
     // German, and the language of that last read stays after GO.
-    TSpellCheck sc(nullptr, fixtureOptions());
+    SynonymProvider sc(nullptr, fixtureOptions());
     WordListGenerator gen(sc);
     Window w;
     GoHooks h = w.hooks();
@@ -411,7 +411,7 @@ void TestWordListGenerator::languageReadPerPiece()
 
 void TestWordListGenerator::router()
 {
-    TSpellCheck sc(nullptr, fixtureOptions());
+    SynonymProvider sc(nullptr, fixtureOptions());
     WordListGenerator gen(sc);
     Window w;
     w.provider = &sc;
@@ -440,9 +440,9 @@ void TestWordListGenerator::router()
 
 void TestWordListGenerator::routerEmptyTarget()
 {
-    // cbbto empty: "[]" matches "Byelorussian []", for which nothing is
+    // translateToBox empty: "[]" matches "Byelorussian []", for which nothing is
     // installed, so GO says so instead of showing nothing.
-    TSpellCheck sc(nullptr, fixtureOptions());
+    SynonymProvider sc(nullptr, fixtureOptions());
     WordListGenerator gen(sc);
     Window w;
     bool translated = false;
@@ -464,7 +464,7 @@ void TestWordListGenerator::routerEmptyTarget()
 
 void TestWordListGenerator::missingThesaurusIsReported()
 {
-    TSpellCheck sc(nullptr, fixtureOptions());
+    SynonymProvider sc(nullptr, fixtureOptions());
     WordListGenerator gen(sc);
     Window w;
     w.provider = &sc;
@@ -482,7 +482,7 @@ void TestWordListGenerator::missingThesaurusIsReported()
     // Inactive provider.
     WordSourceOptions none;
     none.thesaurusFolders = {testenv::makeTempDir()};
-    TSpellCheck empty(nullptr, none);
+    SynonymProvider empty(nullptr, none);
     WordListGenerator gen2(empty);
     const GoOutcome inactive = gen2.run(request("good"), w.hooks());
     QVERIFY(inactive.message.contains("\"English US [en]\""));
@@ -495,7 +495,7 @@ void TestWordListGenerator::realDataAlpha3()
         QSKIP("th_en_US_v2 is not installed");
     WordSourceOptions o;
     o.thesaurusFolders = {WordSourceOptions::systemThesaurusFolder()};
-    TSpellCheck sc(nullptr, o);
+    SynonymProvider sc(nullptr, o);
     WordListGenerator gen(sc);
     Window w;
     w.levelPosition = 2;

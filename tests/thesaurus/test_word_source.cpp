@@ -7,7 +7,7 @@
 
 #include "support/test_env.h"
 #include "thesaurus/language_table.h"
-#include "thesaurus/spell_check.h"
+#include "thesaurus/synonym_provider.h"
 #include "thesaurus/word_source.h"
 
 namespace {
@@ -227,7 +227,7 @@ void TestWordSource::synonymsOfFixture()
     QFETCH(QString, word);
     QFETCH(bool, found);
     QFETCH(QStringList, synonyms);
-    TSpellCheck sc(nullptr, fixtureOptions());
+    SynonymProvider sc(nullptr, fixtureOptions());
     QVERIFY(sc.Active());
     QStringList out{"left over"};
     QCOMPARE(sc.GetSynonyms(word, out), found);
@@ -246,7 +246,7 @@ void TestWordSource::lookupOrderAndMeanings()
 
 void TestWordSource::isoLatin1Thesaurus()
 {
-    TSpellCheck sc(nullptr, fixtureOptions());
+    SynonymProvider sc(nullptr, fixtureOptions());
     sc.SetLanguage(langs::wdGerman);
     QVERIFY(sc.hasThesaurus(langs::wdGerman));
     QCOMPARE(sc.wordSource().thesaurus("de_DE")->encodingName(), QString("ISO8859-1"));
@@ -263,7 +263,7 @@ void TestWordSource::isoLatin1Thesaurus()
 void TestWordSource::unwritableWordFindsNothing()
 {
     // A Cyrillic "а" cannot be written in ISO-8859-1: no match, no "?" lookalike.
-    TSpellCheck sc(nullptr, fixtureOptions());
+    SynonymProvider sc(nullptr, fixtureOptions());
     sc.SetLanguage(langs::wdGerman);
     QStringList out;
     QVERIFY(!sc.GetSynonyms(QStringLiteral("H\u0430us"), out));
@@ -274,7 +274,7 @@ void TestWordSource::localeChoice()
 {
     // Swiss German (de_CH) has no thesaurus of its own: the first of the
     // same language serves.  English UK falls back to en_US the same way.
-    TSpellCheck sc(nullptr, fixtureOptions());
+    SynonymProvider sc(nullptr, fixtureOptions());
     QVERIFY(sc.hasThesaurus(langs::enumeratorOfListPosition(2)));  // Swiss German [de]
     sc.SetLanguage(langs::enumeratorOfListPosition(2));
     QStringList out;
@@ -290,7 +290,7 @@ void TestWordSource::localeChoice()
     writeThesaurus(dir, "th_en_US_v2", "UTF-8\ncone|1\n(noun)|american cone\n");
     WordSourceOptions o;
     o.thesaurusFolders = {dir};
-    TSpellCheck two(nullptr, o);
+    SynonymProvider two(nullptr, o);
     two.SetLanguage(langs::wdEnglishUS);
     QVERIFY(two.GetSynonyms("cone", out));
     QCOMPARE(out, QStringList{"american cone"});
@@ -301,7 +301,7 @@ void TestWordSource::localeChoice()
 
 void TestWordSource::missingThesaurus()
 {
-    TSpellCheck sc(nullptr, fixtureOptions());
+    SynonymProvider sc(nullptr, fixtureOptions());
     const int french = langs::enumeratorOfListPosition(10);
     QVERIFY(!sc.hasThesaurus(french));
     sc.SetLanguage(french);
@@ -317,7 +317,7 @@ void TestWordSource::missingThesaurus()
     WordSourceOptions none;
     none.thesaurusFolders = {testenv::makeTempDir()};
     none.dictionaryFolders = {testenv::makeTempDir()};
-    TSpellCheck empty(nullptr, none);
+    SynonymProvider empty(nullptr, none);
     QVERIFY(!empty.Active());
     QVERIFY(!empty.GetSynonyms("good", out));
     QVERIFY(out.isEmpty());
@@ -364,7 +364,7 @@ void TestWordSource::damagedThesaurus()
 
     WordSourceOptions o;
     o.thesaurusFolders = {dir};
-    TSpellCheck sc(nullptr, o);
+    SynonymProvider sc(nullptr, o);
     QStringList out;
     QVERIFY(!sc.GetSynonyms("pear", out));
     QVERIFY(out.isEmpty());
@@ -379,7 +379,7 @@ void TestWordSource::emptyFieldsInMeaningLine()
     writeThesaurus(dir, "th_en_US_v2", "UTF-8\napple|2\n(noun)||fruit|pome (generic term)\n(noun)|tree|\n");
     WordSourceOptions o;
     o.thesaurusFolders = {dir};
-    TSpellCheck sc(nullptr, o);
+    SynonymProvider sc(nullptr, o);
     QStringList out;
     QVERIFY(sc.GetSynonyms("apple", out));
     QCOMPARE(out, (QStringList{"fruit", "pome", "tree"}));
@@ -387,7 +387,7 @@ void TestWordSource::emptyFieldsInMeaningLine()
 
 void TestWordSource::cacheGivesSameResult()
 {
-    TSpellCheck sc(nullptr, fixtureOptions());
+    SynonymProvider sc(nullptr, fixtureOptions());
     QStringList first, second, other;
     QVERIFY(sc.GetSynonyms("good", first));
     QVERIFY(sc.wordSource().cachedWords() >= 1);
@@ -419,7 +419,7 @@ void TestWordSource::linkedLocalesShareOnePair()
 
 void TestWordSource::spelling()
 {
-    TSpellCheck sc(nullptr, fixtureOptions());
+    SynonymProvider sc(nullptr, fixtureOptions());
     QStringList suggestions{"left over"};
     QVERIFY(sc.CheckWordSpelling("house", &suggestions));
     QVERIFY(suggestions.isEmpty());
@@ -441,7 +441,7 @@ void TestWordSource::damagedDictionary()
     WordSourceOptions o;
     o.thesaurusFolders = {fixtureDir()};
     o.dictionaryFolders = {dir};
-    TSpellCheck sc(nullptr, o);
+    SynonymProvider sc(nullptr, o);
     QStringList suggestions;
     QVERIFY(!sc.CheckWordSpelling("house", &suggestions));
     QVERIFY(suggestions.isEmpty());
@@ -453,7 +453,7 @@ void TestWordSource::byteOrderMark()
     writeThesaurus(dir, "th_en_US_v2", "\xEF\xBB\xBFUTF-8\nbanana|1\n(noun)|fruit\n");
     WordSourceOptions o;
     o.thesaurusFolders = {dir};
-    TSpellCheck sc(nullptr, o);
+    SynonymProvider sc(nullptr, o);
     QStringList out;
     QVERIFY(sc.GetSynonyms("banana", out));
     QCOMPARE(out, QStringList{"fruit"});
@@ -465,7 +465,7 @@ void TestWordSource::realEnglishThesaurus()
         QSKIP("th_en_US_v2 is not installed");
     WordSourceOptions o;
     o.thesaurusFolders = {WordSourceOptions::systemThesaurusFolder()};
-    TSpellCheck sc(nullptr, o);
+    SynonymProvider sc(nullptr, o);
     QVERIFY(sc.Active());
     QStringList out;
     QVERIFY(sc.GetSynonyms("ice cream", out));
@@ -568,7 +568,7 @@ void TestWordSource::realEnglishSpelling()
     WordSourceOptions o;
     o.thesaurusFolders = {fixtureDir()};
     o.dictionaryFolders = {WordSourceOptions::systemDictionaryFolder()};
-    TSpellCheck sc(nullptr, o);
+    SynonymProvider sc(nullptr, o);
     QStringList s;
     QVERIFY(sc.CheckWordSpelling("house", &s));
     QVERIFY(!sc.CheckWordSpelling("hosue", &s));

@@ -24,15 +24,15 @@
 #include <map>
 #include <memory>
 
-#include "app/program_paths.h"
-#include "app/system_language.h"
+#include "base/program_paths.h"
+#include "base/system_language.h"
 #include "online/azure_access_token.h"
 #include "online/azure_translate.h"
 #include "online/rhymes.h"
 #include "online/services_config.h"
 #include "online/web_fetch.h"
 #include "thesaurus/language_table.h"
-#include "thesaurus/spell_check.h"
+#include "thesaurus/synonym_provider.h"
 #include "thesaurus/word_list_generator.h"
 
 namespace {
@@ -265,7 +265,7 @@ int failOnline(const Options &o, const QString &message)
 int printRhymes(const Options &o)
 {
     const ServicesConfig services = servicesOf(o);
-    const QString reply = GetText(rhymesRequestUrl(services.rhymesUrl, o.rhymesWord, o.rhymesLang));
+    const QString reply = fetchText(rhymesRequestUrl(services.rhymesUrl, o.rhymesWord, o.rhymesLang));
     if (rhymesReplyIsBlank(reply))
         return failOnline(o, QStringLiteral("no rhymes could be fetched for \"%1\" from %2")
                                  .arg(o.rhymesWord, services.rhymesUrl));
@@ -308,7 +308,7 @@ int main(int argc, char **argv)
     } else {
         wso = WordSourceOptions::defaults(ProgramPaths::fromApplication());
     }
-    TSpellCheck provider(nullptr, wso);
+    SynonymProvider provider(nullptr, wso);
     WordListGenerator generator(provider);
 
     GoRequest request;
@@ -331,15 +331,15 @@ int main(int argc, char **argv)
 
     // The language router: every piece is translated first, over one token
     // manager for the whole run, as the main window does.
-    std::unique_ptr<TAzureTokenManager> tokenManager;
+    std::unique_ptr<AzureTokenManager> tokenManager;
     ServicesConfig services;
     if (o.router) {
         services = servicesOf(o);
-        tokenManager = std::make_unique<TAzureTokenManager>(nullptr, services);
+        tokenManager = std::make_unique<AzureTokenManager>(nullptr, services);
         tokenManager->SetClientSecret(services.clientSecret);
         tokenManager->SetClientID(services.clientId);
         hooks.translate = [&tokenManager, &services](const QString &text, const QString &from, const QString &to) {
-            TAzureTranslator translator(nullptr, services);
+            AzureTranslator translator(nullptr, services);
             translator.SetSourceLanguage(from);
             translator.SetTargetLanguage(to);
             translator.SetAccessToken(tokenManager.get());

@@ -1,6 +1,6 @@
 #include "app/ui/application.h"
 
-#include "app/ui/messages.h"
+#include "base/ui/messages.h"
 
 #include <exception>
 

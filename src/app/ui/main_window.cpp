@@ -1,10 +1,11 @@
 #include "app/ui/main_window.h"
 
-#include "app/main_settings.h"
-#include "app/system_language.h"
-#include "app/window_placement.h"
-#include "app/ui/busy_cursor.h"
-#include "app/ui/messages.h"
+#include "base/main_settings.h"
+#include "base/system_language.h"
+#include "base/window_placement.h"
+#include "base/ui/accessibility.h"
+#include "base/ui/busy_cursor.h"
+#include "base/ui/messages.h"
 #include "app/ui/progress_dialog.h"
 #include "app/ui/styles.h"
 #include "app/ui/update_dialog.h"
@@ -158,24 +159,24 @@ void setUpdateButtonColor(QPushButton *button, const QColor &color)
 // ---------------------------------------------------------------------------
 // construction
 
-TForm1::TForm1(const ProgramPaths &paths, const MainWindowOptions &options, QWidget *parent)
+MainWindow::MainWindow(const ProgramPaths &paths, const MainWindowOptions &options, QWidget *parent)
     : QMainWindow(parent), m_paths(paths), m_options(options)
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Ideaburst"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/ideaburst.png")));
 
-    SpellCheck1 = new TSpellCheck(this, m_options.wordSource);
-    SpellCheck1->setObjectName(QStringLiteral("SpellCheck1"));
-    JvProgressDialog1 = new ProgressDialog(this);
-    tmr1 = named(new QTimer(this), "tmr1");
-    tmr1->setInterval(500);
-    tmr2 = named(new QTimer(this), "tmr2");
-    tmr2->setInterval(2000);
-    JvThreadTimer1 = named(new QTimer(this), "JvThreadTimer1");
-    JvThreadTimer1->setInterval(5000);
-    JvThreadTimer1->setSingleShot(true);
-    pm1 = named(new QMenu(this), "pm1");
+    synonymProvider = new SynonymProvider(this, m_options.wordSource);
+    synonymProvider->setObjectName(QStringLiteral("synonymProvider"));
+    progressDialog = new ProgressDialog(this);
+    progressTimer = named(new QTimer(this), "progressTimer");
+    progressTimer->setInterval(500);
+    updateBlinkTimer = named(new QTimer(this), "updateBlinkTimer");
+    updateBlinkTimer->setInterval(2000);
+    updateCheckTimer = named(new QTimer(this), "updateCheckTimer");
+    updateCheckTimer->setInterval(5000);
+    updateCheckTimer->setSingleShot(true);
+    phraseMenu = named(new QMenu(this), "phraseMenu");
 
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("clientArea"));
@@ -187,12 +188,12 @@ TForm1::TForm1(const ProgramPaths &paths, const MainWindowOptions &options, QWid
     buildFooter();
     buildRightPanel();
     buildBody();
-    m_row = new RightPanelRow(pnlBody, pgc2, central);
+    m_row = new RightPanelRow(bodyPanels, rightTabs, central);
     m_row->setObjectName(QStringLiteral("bodyRow"));
 
-    layout->addWidget(pgc1);
+    layout->addWidget(topTabs);
     layout->addWidget(m_row, 1);
-    layout->addWidget(pnlFooterPanel);
+    layout->addWidget(footerPanel);
     setCentralWidget(central);
 
     // Design size; the placement of the last run (when there is one) wins.
@@ -205,37 +206,39 @@ TForm1::TForm1(const ProgramPaths &paths, const MainWindowOptions &options, QWid
     restorePlacement();
 
     wireSignals();
-    FormCreate();
+    describeForAssistiveTechnology();
+    setReadingTabOrder();
+    finishCreation();
 }
 
-TForm1::~TForm1()
+MainWindow::~MainWindow()
 {
     storePlacement();
 }
 
-void TForm1::buildTopStrip()
+void MainWindow::buildTopStrip()
 {
-    pgc1 = named(new QTabWidget(this), "pgc1");
-    pgc1->setFixedHeight(105);
-    pgc1->setDocumentMode(false);
+    topTabs = named(new QTabWidget(this), "topTabs");
+    topTabs->setFixedHeight(105);
+    topTabs->setDocumentMode(false);
 
-    ts1 = named(new QWidget, "ts1");
-    ts2 = named(new QWidget, "ts2");
-    ts3 = named(new QWidget, "ts3");
-    ts4 = named(new QWidget, "ts4");
-    ts5 = named(new QWidget, "ts5");
-    tsSupport = named(new QWidget, "tsSupport");
-    pgc1->addTab(ts1, QStringLiteral("Thesaurus Tool"));
-    pgc1->addTab(ts2, QStringLiteral("Help"));
-    pgc1->addTab(ts3, QStringLiteral("About"));
-    pgc1->addTab(ts4, QStringLiteral("Contact"));
-    pgc1->addTab(ts5, QStringLiteral("Settings"));
-    pgc1->addTab(tsSupport, QStringLiteral("Support"));
+    thesaurusTab = named(new QWidget, "thesaurusTab");
+    helpTab = named(new QWidget, "helpTab");
+    aboutTab = named(new QWidget, "aboutTab");
+    contactTab = named(new QWidget, "contactTab");
+    settingsTab = named(new QWidget, "settingsTab");
+    supportTab = named(new QWidget, "supportTab");
+    topTabs->addTab(thesaurusTab, QStringLiteral("Thesaurus Tool"));
+    topTabs->addTab(helpTab, QStringLiteral("Help"));
+    topTabs->addTab(aboutTab, QStringLiteral("About"));
+    topTabs->addTab(contactTab, QStringLiteral("Contact"));
+    topTabs->addTab(settingsTab, QStringLiteral("Settings"));
+    topTabs->addTab(supportTab, QStringLiteral("Support"));
 
     // The banner views fill their tabs.
     const std::pair<QWidget *, QWidget **> banners[] = {
-        {ts2, &wb3Slot}, {ts3, &wb2Slot}, {ts4, &wb4Slot}};
-    const char *bannerNames[] = {"wb3Slot", "wb2Slot", "wb4Slot"};
+        {helpTab, &helpBannerSlot}, {aboutTab, &aboutBannerSlot}, {contactTab, &contactBannerSlot}};
+    const char *bannerNames[] = {"helpBannerSlot", "aboutBannerSlot", "contactBannerSlot"};
     for (int i = 0; i < 3; ++i) {
         auto *l = new QVBoxLayout(banners[i].first);
         l->setContentsMargins(0, 0, 0, 0);
@@ -247,244 +250,232 @@ void TForm1::buildTopStrip()
     buildSettingsTab();
 }
 
-void TForm1::buildInputRow()
+void MainWindow::buildInputRow()
 {
-    img1 = makeLabel(QString(), "img1", ts1);
-    img1->setFixedSize(75, 77);
-    img1->setAlignment(Qt::AlignCenter);
+    logoImage = makeLabel(QString(), "logoImage", thesaurusTab);
+    logoImage->setFixedSize(75, 77);
+    logoImage->setAlignment(Qt::AlignCenter);
     QPixmap logo(QStringLiteral(":/icons/ideaburst.png"));
     if (!logo.isNull())
-        img1->setPixmap(logo.scaled(66, 66, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        logoImage->setPixmap(logo.scaled(66, 66, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
-    lbl1 = makeLabel(QStringLiteral("Please type text here :"), "lbl1", ts1);
-    edt1 = named(new QLineEdit(ts1), "edt1");
-    edt1->setPlaceholderText(QStringLiteral("<Type text here>"));
-    edt1->setContextMenuPolicy(Qt::CustomContextMenu);
-    edt1->setMinimumWidth(240);
+    phraseLabel = makeLabel(QStringLiteral("Please type text here :"), "phraseLabel", thesaurusTab);
+    phraseEdit = named(new QLineEdit(thesaurusTab), "phraseEdit");
+    phraseEdit->setPlaceholderText(QStringLiteral("<Type text here>"));
+    phraseEdit->setContextMenuPolicy(Qt::CustomContextMenu);
+    phraseEdit->setMinimumWidth(240);
 
-    lbl2 = makeLabel(QStringLiteral("Choose level :"), "lbl2", ts1);
-    cbb1 = named(new QComboBox(ts1), "cbb1");
-    cbb1->setEditable(true);
-    cbb1->addItems({QStringLiteral("Quick Match"), QStringLiteral("Ideaburst"),
+    levelLabel = makeLabel(QStringLiteral("Choose level :"), "levelLabel", thesaurusTab);
+    levelBox = named(new QComboBox(thesaurusTab), "levelBox");
+    levelBox->setEditable(true);
+    levelBox->addItems({QStringLiteral("Quick Match"), QStringLiteral("Ideaburst"),
                     QStringLiteral("Alpha 3")});
-    cbb1->setCurrentIndex(0);
-    cbb1->setMinimumWidth(120);
+    levelBox->setCurrentIndex(0);
+    levelBox->setMinimumWidth(120);
 
-    chk1 = named(new QCheckBox(QStringLiteral("Language router"), ts1), "chk1");
-    cbbFrom = named(new QComboBox(ts1), "cbbFrom");
-    cbbto = named(new QComboBox(ts1), "cbbto");
-    for (QComboBox *c : {cbbFrom, cbbto}) {
+    routerCheck = named(new QCheckBox(QStringLiteral("Language router"), thesaurusTab), "routerCheck");
+    translateFromBox = named(new QComboBox(thesaurusTab), "translateFromBox");
+    translateToBox = named(new QComboBox(thesaurusTab), "translateToBox");
+    for (QComboBox *c : {translateFromBox, translateToBox}) {
         c->setEditable(false);
         c->setFixedWidth(50);
     }
 
-    Button4 = makeButton(QString(), "Button4", ts1);
-    Button2 = makeButton(QString(), "Button2", ts1);
-    Button4->hide();
-    Button2->hide();
 
-    btn2 = makeButton(QStringLiteral("GO"), "btn2", ts1);
-    setPixelSize(btn2, 16, true);
-    btn2->setMinimumSize(70, 48);
-    btnButton2 = makeButton(QStringLiteral("Save"), "btnButton2", ts1);
-    btn1 = makeButton(QStringLiteral("Copy"), "btn1", ts1);
-    btn3 = makeButton(QStringLiteral("Clear clipboard"), "btn3", ts1);
-    btn4 = makeButton(QStringLiteral("Font"), "btn4", ts1);
-    btn6 = makeButton(QStringLiteral("+"), "btn6", ts1);
-    btn5 = makeButton(QStringLiteral("-"), "btn5", ts1);
-    btn6->setMinimumWidth(32);
-    btn5->setMinimumWidth(32);
-    btn7 = makeButton(QStringLiteral("Help"), "btn7", ts1);
-    JvSpeedButton1 = makeButton(QStringLiteral("UPDATE"), "JvSpeedButton1", ts1);
-    setPixelSize(JvSpeedButton1, 16, true);
-    JvSpeedButton1->setMinimumWidth(100);
-    setUpdateButtonColor(JvSpeedButton1, UpdateOrange);
+    goButton = makeButton(QStringLiteral("GO"), "goButton", thesaurusTab);
+    setPixelSize(goButton, 16, true);
+    goButton->setMinimumSize(70, 48);
+    saveButton = makeButton(QStringLiteral("Save"), "saveButton", thesaurusTab);
+    copyButton = makeButton(QStringLiteral("Copy"), "copyButton", thesaurusTab);
+    clearClipboardButton = makeButton(QStringLiteral("Clear clipboard"), "clearClipboardButton", thesaurusTab);
+    fontButton = makeButton(QStringLiteral("Font"), "fontButton", thesaurusTab);
+    growFontButton = makeButton(QStringLiteral("+"), "growFontButton", thesaurusTab);
+    shrinkFontButton = makeButton(QStringLiteral("-"), "shrinkFontButton", thesaurusTab);
+    growFontButton->setMinimumWidth(32);
+    shrinkFontButton->setMinimumWidth(32);
+    helpButton = makeButton(QStringLiteral("Help"), "helpButton", thesaurusTab);
+    updateButton = makeButton(QStringLiteral("UPDATE"), "updateButton", thesaurusTab);
+    setPixelSize(updateButton, 16, true);
+    updateButton->setMinimumWidth(100);
+    setUpdateButtonColor(updateButton, UpdateOrange);
 
     auto *grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(2);
-    grid->addWidget(lbl1, 0, 0);
-    grid->addWidget(edt1, 1, 0);
-    grid->addWidget(lbl2, 0, 1);
-    grid->addWidget(cbb1, 1, 1);
-    grid->addWidget(chk1, 0, 2, 1, 2);
-    grid->addWidget(cbbFrom, 1, 2);
-    grid->addWidget(cbbto, 1, 3);
+    grid->addWidget(phraseLabel, 0, 0);
+    grid->addWidget(phraseEdit, 1, 0);
+    grid->addWidget(levelLabel, 0, 1);
+    grid->addWidget(levelBox, 1, 1);
+    grid->addWidget(routerCheck, 0, 2, 1, 2);
+    grid->addWidget(translateFromBox, 1, 2);
+    grid->addWidget(translateToBox, 1, 3);
     grid->setColumnStretch(0, 1);
 
     auto *listButtons = new QGridLayout;
     listButtons->setContentsMargins(0, 0, 0, 0);
     listButtons->setHorizontalSpacing(4);
     listButtons->setVerticalSpacing(2);
-    listButtons->addWidget(btnButton2, 0, 0);
-    listButtons->addWidget(btn1, 0, 1);
-    listButtons->addWidget(btn3, 0, 2, 1, 2);
-    listButtons->addWidget(btn4, 1, 0, 1, 2);
-    listButtons->addWidget(btn6, 1, 2);
-    listButtons->addWidget(btn5, 1, 3);
+    listButtons->addWidget(saveButton, 0, 0);
+    listButtons->addWidget(copyButton, 0, 1);
+    listButtons->addWidget(clearClipboardButton, 0, 2, 1, 2);
+    listButtons->addWidget(fontButton, 1, 0, 1, 2);
+    listButtons->addWidget(growFontButton, 1, 2);
+    listButtons->addWidget(shrinkFontButton, 1, 3);
 
     auto *helpColumn = new QVBoxLayout;
     helpColumn->setContentsMargins(0, 0, 0, 0);
     helpColumn->setSpacing(2);
-    helpColumn->addWidget(btn7);
-    helpColumn->addWidget(JvSpeedButton1);
+    helpColumn->addWidget(helpButton);
+    helpColumn->addWidget(updateButton);
 
-    auto *row = new QHBoxLayout(ts1);
+    auto *row = new QHBoxLayout(thesaurusTab);
     row->setContentsMargins(4, 0, 8, 0);
     row->setSpacing(10);
-    row->addWidget(img1);
+    row->addWidget(logoImage);
     row->addLayout(grid, 1);
-    row->addWidget(Button4);
-    row->addWidget(Button2);
-    row->addWidget(btn2);
+    row->addWidget(goButton);
     row->addLayout(listButtons);
     row->addLayout(helpColumn);
 }
 
-void TForm1::buildSettingsTab()
+void MainWindow::buildSettingsTab()
 {
-    lbl10 = makeLabel(QStringLiteral("Thesaurus language :"), "lbl10", ts5);
-    cbb2 = named(new QComboBox(ts5), "cbb2");
-    cbb2->setEditable(false);
-    cbb2->addItems(langs::displayTexts());
-    cbb2->setCurrentIndex(0);
-    cbb2->setMaxVisibleItems(20);
-    cbb2->setMinimumWidth(220);
+    thesaurusLanguageLabel = makeLabel(QStringLiteral("Thesaurus language :"), "thesaurusLanguageLabel", settingsTab);
+    thesaurusLanguageBox = named(new QComboBox(settingsTab), "thesaurusLanguageBox");
+    thesaurusLanguageBox->setEditable(false);
+    thesaurusLanguageBox->addItems(langs::displayTexts());
+    thesaurusLanguageBox->setCurrentIndex(0);
+    thesaurusLanguageBox->setMaxVisibleItems(20);
+    thesaurusLanguageBox->setMinimumWidth(220);
 
-    lbl9 = makeLabel(QStringLiteral("Application appareance :"), "lbl9", ts5);
-    cbb3 = named(new QComboBox(ts5), "cbb3");
-    cbb3->setEditable(false);
-    cbb3->setMaxVisibleItems(20);
-    cbb3->setMinimumWidth(200);
+    appearanceLabel = makeLabel(QStringLiteral("Application appareance :"), "appearanceLabel", settingsTab);
+    appearanceBox = named(new QComboBox(settingsTab), "appearanceBox");
+    appearanceBox->setEditable(false);
+    appearanceBox->setMaxVisibleItems(20);
+    appearanceBox->setMinimumWidth(200);
 
-    chk2 = named(new QCheckBox(QStringLiteral("Use online thesaurus"), ts5), "chk2");
-    lbl5 = makeLabel(QStringLiteral("Clipboard delimiter : "), "lbl5", ts5);
-    edt2 = named(new QLineEdit(QStringLiteral(", "), ts5), "edt2");
-    edt2->setFixedWidth(80);
-    Button5 = makeButton(QString(), "Button5", ts5);
-    Button5->hide();
+    onlineThesaurusCheck = named(new QCheckBox(QStringLiteral("Use online thesaurus"), settingsTab), "onlineThesaurusCheck");
+    delimiterLabel = makeLabel(QStringLiteral("Clipboard delimiter : "), "delimiterLabel", settingsTab);
+    delimiterEdit = named(new QLineEdit(QStringLiteral(", "), settingsTab), "delimiterEdit");
+    delimiterEdit->setFixedWidth(80);
 
-    auto *grid = new QGridLayout(ts5);
+    auto *grid = new QGridLayout(settingsTab);
     grid->setContentsMargins(12, 6, 12, 6);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(6);
-    grid->addWidget(lbl10, 0, 0);
-    grid->addWidget(cbb2, 0, 1);
-    grid->addWidget(lbl9, 1, 0);
-    grid->addWidget(cbb3, 1, 1);
+    grid->addWidget(thesaurusLanguageLabel, 0, 0);
+    grid->addWidget(thesaurusLanguageBox, 0, 1);
+    grid->addWidget(appearanceLabel, 1, 0);
+    grid->addWidget(appearanceBox, 1, 1);
     grid->setColumnMinimumWidth(2, 30);
-    grid->addWidget(lbl5, 0, 3);
-    grid->addWidget(edt2, 0, 4);
-    grid->addWidget(chk2, 1, 3, 1, 2);
-    grid->addWidget(Button5, 0, 5);
+    grid->addWidget(delimiterLabel, 0, 3);
+    grid->addWidget(delimiterEdit, 0, 4);
+    grid->addWidget(onlineThesaurusCheck, 1, 3, 1, 2);
     grid->setColumnStretch(6, 1);
 }
 
-void TForm1::buildFooter()
+void MainWindow::buildFooter()
 {
-    pnlFooterPanel = named(new QWidget(this), "pnlFooterPanel");
-    pnlFooterPanel->setFixedHeight(31);
-    pnlFooterPanel->setAttribute(Qt::WA_StyledBackground, true);
-    pnlFooterPanel->setStyleSheet(QStringLiteral(
-        "#pnlFooterPanel { background-color: #2f4356; }"
-        "#pnlFooterPanel QLabel { color: #e8eef3; }"));
+    footerPanel = named(new QWidget(this), "footerPanel");
+    footerPanel->setFixedHeight(31);
+    footerPanel->setAttribute(Qt::WA_StyledBackground, true);
+    footerPanel->setStyleSheet(QStringLiteral(
+        "#footerPanel { background-color: #2f4356; }"
+        "#footerPanel QLabel { color: #e8eef3; }"));
 
-    auto *brought = makeLabel(QStringLiteral("Brought to You By"), "lblBroughtBy", pnlFooterPanel);
-    LinkLabel1 = makeLabel(QString(), "LinkLabel1", pnlFooterPanel);
-    LinkLabel1->setTextFormat(Qt::RichText);
-    LinkLabel1->setText(QStringLiteral(
+    auto *brought = makeLabel(QStringLiteral("Brought to You By"), "lblBroughtBy", footerPanel);
+    authorsLink = makeLabel(QString(), "authorsLink", footerPanel);
+    authorsLink->setTextFormat(Qt::RichText);
+    authorsLink->setText(QStringLiteral(
         "<a href=\"https://www.example.org/ideaburst/\" style=\"color:#ffffff;\">"
         "<b>the Ideaburst authors</b></a>"));
-    LinkLabel1->setOpenExternalLinks(false);
-    LinkLabel1->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    LinkLabel1->setCursor(Qt::PointingHandCursor);
+    authorsLink->setOpenExternalLinks(false);
+    authorsLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    authorsLink->setCursor(Qt::PointingHandCursor);
     auto *visit = makeLabel(QStringLiteral("Visit today for more information"), "lblVisit",
-                            pnlFooterPanel);
-    lbl11 = makeLabel(QStringLiteral("System language :"), "lbl11", pnlFooterPanel);
-    lbl11->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                            footerPanel);
+    systemLanguageLabel = makeLabel(QStringLiteral("System language :"), "systemLanguageLabel", footerPanel);
+    systemLanguageLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    auto *row = new QHBoxLayout(pnlFooterPanel);
+    auto *row = new QHBoxLayout(footerPanel);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(6);
     row->addWidget(brought);
-    row->addWidget(LinkLabel1);
+    row->addWidget(authorsLink);
     row->addWidget(visit);
     row->addStretch(1);
-    row->addWidget(lbl11);
+    row->addWidget(systemLanguageLabel);
 }
 
-void TForm1::buildRightPanel()
+void MainWindow::buildRightPanel()
 {
-    pgc2 = named(new QTabWidget, "pgc2");
-    pgc2->setTabPosition(QTabWidget::West);
-    pgc2->setUsesScrollButtons(true);
-    setPixelSize(pgc2->tabBar(), 16);
-    pgc2->tabBar()->setCursor(Qt::PointingHandCursor);
-    pgc2->setMinimumSize(0, 0);
-    pgc2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    rightTabs = named(new QTabWidget, "rightTabs");
+    rightTabs->setTabPosition(QTabWidget::West);
+    rightTabs->setUsesScrollButtons(true);
+    setPixelSize(rightTabs->tabBar(), 16);
+    rightTabs->tabBar()->setCursor(Qt::PointingHandCursor);
+    rightTabs->setMinimumSize(0, 0);
+    rightTabs->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-    ts6 = named(new QWidget, "ts6");
-    pnl2 = named(new QWidget(ts6), "pnl2");
-    pnl2->setFixedHeight(30);
-    Button1 = makeButton(QStringLiteral("Hide"), "Button1", pnl2);
-    auto *bar = new QHBoxLayout(pnl2);
+    infoTab = named(new QWidget, "infoTab");
+    infoBar = named(new QWidget(infoTab), "infoBar");
+    infoBar->setFixedHeight(30);
+    hideInfoButton = makeButton(QStringLiteral("Hide"), "hideInfoButton", infoBar);
+    auto *bar = new QHBoxLayout(infoBar);
     bar->setContentsMargins(2, 2, 2, 2);
     bar->addStretch(1);
-    bar->addWidget(Button1);
-    wb1Slot = makeSlot(QStringLiteral("wb1Slot"), ts6);
-    auto *infoLayout = new QVBoxLayout(ts6);
+    bar->addWidget(hideInfoButton);
+    infoViewSlot = makeSlot(QStringLiteral("infoViewSlot"), infoTab);
+    auto *infoLayout = new QVBoxLayout(infoTab);
     infoLayout->setContentsMargins(0, 0, 0, 0);
     infoLayout->setSpacing(0);
-    infoLayout->addWidget(pnl2);
-    infoLayout->addWidget(wb1Slot, 1);
+    infoLayout->addWidget(infoBar);
+    infoLayout->addWidget(infoViewSlot, 1);
 
-    ts7 = named(new QWidget, "ts7");
-    pnl3 = named(new QWidget(ts7), "pnl3");
-    pnl3->setProperty("caption", QStringLiteral("Loading text processor, please wait..."));
-    pnl4 = named(new QWidget(pnl3), "pnl4");
-    pnl4->setFixedWidth(26);
+    textProcessorTab = named(new QWidget, "textProcessorTab");
+    textProcessorPanel = named(new QWidget(textProcessorTab), "textProcessorPanel");
+    textProcessorPanel->setProperty("caption", QStringLiteral("Loading text processor, please wait..."));
+    editorToolsPanel = named(new QWidget(textProcessorPanel), "editorToolsPanel");
+    editorToolsPanel->setFixedWidth(26);
     const QSize glyph(24, 25);
-    btn8 = makeButton(QString(), "btn8", pnl4);
-    btn8->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
-    btn8->setToolTip(QStringLiteral("Full width"));
-    btn9 = makeButton(QString(), "btn9", pnl4);
-    btn9->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-    btn9->setToolTip(QStringLiteral("Half width"));
-    btn10 = makeButton(QString(), "btn10", pnl4);
-    btn10->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    btn10->setToolTip(QStringLiteral("New writing box"));
-    btn11 = makeButton(QString(), "btn11", pnl4);
-    btn11->hide();
-    for (QPushButton *b : {btn8, btn9, btn10, btn11})
+    fullWidthButton = makeButton(QString(), "fullWidthButton", editorToolsPanel);
+    fullWidthButton->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    fullWidthButton->setToolTip(QStringLiteral("Full width"));
+    halfWidthButton = makeButton(QString(), "halfWidthButton", editorToolsPanel);
+    halfWidthButton->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    halfWidthButton->setToolTip(QStringLiteral("Half width"));
+    newBoxButton = makeButton(QString(), "newBoxButton", editorToolsPanel);
+    newBoxButton->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    newBoxButton->setToolTip(QStringLiteral("New writing box"));
+    for (QPushButton *b : {fullWidthButton, halfWidthButton, newBoxButton})
         b->setFixedSize(glyph);
-    auto *tools = new QVBoxLayout(pnl4);
+    auto *tools = new QVBoxLayout(editorToolsPanel);
     tools->setContentsMargins(1, 2, 1, 2);
     tools->setSpacing(2);
-    tools->addWidget(btn8);
-    tools->addWidget(btn9);
-    tools->addWidget(btn10);
-    tools->addWidget(btn11);
+    tools->addWidget(fullWidthButton);
+    tools->addWidget(halfWidthButton);
+    tools->addWidget(newBoxButton);
     tools->addStretch(1);
 
-    auto *editors = new CaptionTabWidget(pnl3);
-    editors->caption = pnl3->property("caption").toString();
-    pgcTextEditors = named(static_cast<QTabWidget *>(editors), "pgcTextEditors");
-    auto *pnl3Layout = new QHBoxLayout(pnl3);
-    pnl3Layout->setContentsMargins(0, 0, 0, 0);
-    pnl3Layout->setSpacing(0);
-    pnl3Layout->addWidget(pnl4);
-    pnl3Layout->addWidget(pgcTextEditors, 1);
-    auto *ts7Layout = new QVBoxLayout(ts7);
-    ts7Layout->setContentsMargins(0, 0, 0, 0);
-    ts7Layout->addWidget(pnl3);
+    auto *editors = new CaptionTabWidget(textProcessorPanel);
+    editors->caption = textProcessorPanel->property("caption").toString();
+    editorTabs = named(static_cast<QTabWidget *>(editors), "editorTabs");
+    auto *panelLayout = new QHBoxLayout(textProcessorPanel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->setSpacing(0);
+    panelLayout->addWidget(editorToolsPanel);
+    panelLayout->addWidget(editorTabs, 1);
+    auto *tabLayout = new QVBoxLayout(textProcessorTab);
+    tabLayout->setContentsMargins(0, 0, 0, 0);
+    tabLayout->addWidget(textProcessorPanel);
 
-    pgc2->addTab(ts6, QStringLiteral("Click for info"));
-    pgc2->addTab(ts7, QStringLiteral("Text Processor"));
-    pgc2->setCurrentWidget(ts6);
+    rightTabs->addTab(infoTab, QStringLiteral("Click for info"));
+    rightTabs->addTab(textProcessorTab, QStringLiteral("Text Processor"));
+    rightTabs->setCurrentWidget(infoTab);
 }
 
-QWidget *TForm1::makeWebPanel(const QString &name, const QString &heading,
+QWidget *MainWindow::makeWebPanel(const QString &name, const QString &heading,
                               const QString &slotName, QWidget **slot)
 {
     auto *panel = new QWidget;
@@ -503,108 +494,170 @@ QWidget *TForm1::makeWebPanel(const QString &name, const QString &heading,
     return panel;
 }
 
-void TForm1::buildBody()
+void MainWindow::buildBody()
 {
-    pnlBody = named(new QStackedWidget, "pnlBody");
-    pnlBody->setMinimumSize(0, 0);
-    pnlBody->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bodyPanels = named(new QStackedWidget, "bodyPanels");
+    bodyPanels->setMinimumSize(0, 0);
+    bodyPanels->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-    pnlSearchPanel = named(new QWidget, "pnlSearchPanel");
-    ScrollBox1 = named(new QScrollArea(pnlSearchPanel), "ScrollBox1");
-    ScrollBox1->setWidgetResizable(true);
+    searchPanel = named(new QWidget, "searchPanel");
+    columnsArea = named(new QScrollArea(searchPanel), "columnsArea");
+    columnsArea->setWidgetResizable(true);
     auto *contents = new QWidget;
-    contents->setObjectName(QStringLiteral("ScrollBox1Contents"));
-    ScrollBox1->setWidget(contents);
-    auto *searchLayout = new QVBoxLayout(pnlSearchPanel);
+    contents->setObjectName(QStringLiteral("columnsContents"));
+    columnsArea->setWidget(contents);
+    auto *searchLayout = new QVBoxLayout(searchPanel);
     searchLayout->setContentsMargins(0, 0, 0, 0);
-    searchLayout->addWidget(ScrollBox1);
+    searchLayout->addWidget(columnsArea);
 
-    pnlWebHelp = makeWebPanel(QStringLiteral("pnlWebHelp"), QStringLiteral("Help"),
-                              QStringLiteral("wb5Slot"), &wb5Slot);
-    pnlWebAbout = makeWebPanel(QStringLiteral("pnlWebAbout"), QStringLiteral("About"),
-                               QStringLiteral("wb6Slot"), &wb6Slot);
-    pnlWebContacts = makeWebPanel(QStringLiteral("pnlWebContacts"), QStringLiteral("Contacts"),
-                                  QStringLiteral("wb7Slot"), &wb7Slot);
-    pnlWebSettings = makeWebPanel(QStringLiteral("pnlWebSettings"), QStringLiteral("Settings"),
-                                  QStringLiteral("wb8Slot"), &wb8Slot);
-    pnlSupport = makeWebPanel(QStringLiteral("pnlSupport"), QStringLiteral("Support"),
-                              QStringLiteral("wb9Slot"), &wb9Slot);
-    for (QWidget *p : {pnlSearchPanel, pnlWebHelp, pnlWebAbout, pnlWebContacts, pnlWebSettings,
-                       pnlSupport})
-        pnlBody->addWidget(p);
-    pnlBody->setCurrentWidget(pnlSearchPanel);
+    helpPanel = makeWebPanel(QStringLiteral("helpPanel"), QStringLiteral("Help"),
+                              QStringLiteral("helpViewSlot"), &helpViewSlot);
+    aboutPanel = makeWebPanel(QStringLiteral("aboutPanel"), QStringLiteral("About"),
+                               QStringLiteral("aboutViewSlot"), &aboutViewSlot);
+    contactsPanel = makeWebPanel(QStringLiteral("contactsPanel"), QStringLiteral("Contacts"),
+                                  QStringLiteral("contactsViewSlot"), &contactsViewSlot);
+    settingsPanel = makeWebPanel(QStringLiteral("settingsPanel"), QStringLiteral("Settings"),
+                                  QStringLiteral("settingsViewSlot"), &settingsViewSlot);
+    supportPanel = makeWebPanel(QStringLiteral("supportPanel"), QStringLiteral("Support"),
+                              QStringLiteral("supportViewSlot"), &supportViewSlot);
+    for (QWidget *p : {searchPanel, helpPanel, aboutPanel, contactsPanel, settingsPanel,
+                       supportPanel})
+        bodyPanels->addWidget(p);
+    bodyPanels->setCurrentWidget(searchPanel);
 }
 
-void TForm1::wireSignals()
+// Names a screen reader speaks for controls whose caption does not say what
+// they are (icon-only buttons, combo boxes, fields whose label is beside them).
+void MainWindow::describeForAssistiveTechnology()
+{
+    const std::pair<QLabel *, QWidget *> buddies[] = {
+        {phraseLabel, phraseEdit}, {levelLabel, levelBox}, {thesaurusLanguageLabel, thesaurusLanguageBox},
+        {appearanceLabel, appearanceBox}, {delimiterLabel, delimiterEdit}};
+    for (const auto &[label, field] : buddies)
+        label->setBuddy(field);
+
+    const std::pair<QWidget *, const char *> names[] = {
+        {phraseEdit, "Text to look up"},
+        {levelBox, "Level"},
+        {routerCheck, "Language router"},
+        {translateFromBox, "Translate from"},
+        {translateToBox, "Translate to"},
+        {goButton, "GO"},
+        {saveButton, "Save checked words"},
+        {copyButton, "Copy checked words"},
+        {clearClipboardButton, "Clear clipboard"},
+        {fontButton, "Word list font"},
+        {growFontButton, "Larger word list font"},
+        {shrinkFontButton, "Smaller word list font"},
+        {helpButton, "Help"},
+        {updateButton, "Update"},
+        {thesaurusLanguageBox, "Thesaurus language"},
+        {appearanceBox, "Application appearance"},
+        {onlineThesaurusCheck, "Use online thesaurus"},
+        {delimiterEdit, "Clipboard delimiter"},
+        {hideInfoButton, "Hide information panel"},
+        {fullWidthButton, "Text processor full width"},
+        {halfWidthButton, "Text processor half width"},
+        {newBoxButton, "New writing box"},
+        {columnsArea, "Word lists"},
+        {authorsLink, "The Ideaburst authors"},
+        {topTabs->tabBar(), "Sections"},
+        {rightTabs->tabBar(), "Side panel"},
+        {editorTabs->tabBar(), "Documents"},
+    };
+    for (const auto &[widget, name] : names)
+        widget->setAccessibleName(QString::fromUtf8(name));
+    a11y::nameInnerControls(this);
+    goButton->setAccessibleDescription(QStringLiteral("Builds the word lists of the text"));
+    translateFromBox->setAccessibleDescription(QStringLiteral("Language of the text (language router)"));
+    translateToBox->setAccessibleDescription(QStringLiteral("Language of the word lists (language router)"));
+}
+
+// Tab follows the reading order: the input row, the word lists, the side
+// panel, the footer.  Result columns slot in after the word-list area as GO
+// makes them.
+void MainWindow::setReadingTabOrder()
+{
+    const QList<QWidget *> order = {
+        topTabs, phraseEdit, levelBox, routerCheck, translateFromBox, translateToBox, goButton,
+        saveButton, copyButton, clearClipboardButton, fontButton, growFontButton, shrinkFontButton,
+        helpButton, updateButton, thesaurusLanguageBox, appearanceBox, delimiterEdit,
+        onlineThesaurusCheck, columnsArea, rightTabs, hideInfoButton, fullWidthButton,
+        halfWidthButton, newBoxButton, editorTabs, authorsLink};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+}
+
+void MainWindow::wireSignals()
 {
     // top tabs: the show handler of a banner tab, then the body panel
-    connect(pgc1, &QTabWidget::currentChanged, this, [this](int index) {
-        QWidget *page = pgc1->widget(index);
-        if (page == ts2)
-            ts2Show();
-        else if (page == ts3)
-            ts3Show();
-        else if (page == ts4)
-            ts4Show();
-        pgc1Change();
+    connect(topTabs, &QTabWidget::currentChanged, this, [this](int index) {
+        QWidget *page = topTabs->widget(index);
+        if (page == helpTab)
+            showHelpBanner();
+        else if (page == aboutTab)
+            showAboutBanner();
+        else if (page == contactTab)
+            showContactBanner();
+        topTabChanged();
     });
 
     // input row
-    edt1->installEventFilter(this);
-    connect(edt1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        pm1Popup(pm1);
-        if (!pm1->isEmpty())
-            pm1->popup(edt1->mapToGlobal(pos));
+    phraseEdit->installEventFilter(this);
+    connect(phraseEdit, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        preparePhraseMenu(phraseMenu);
+        if (!phraseMenu->isEmpty())
+            phraseMenu->popup(phraseEdit->mapToGlobal(pos));
     });
-    connect(btn2, &QPushButton::clicked, this, [this] { btn2Click(); });
-    connect(btnButton2, &QPushButton::clicked, this, [this] { btn1Click(btnButton2); });
-    connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(btn1); });
-    connect(btn3, &QPushButton::clicked, this, [this] { btn3Click(); });
-    connect(btn4, &QPushButton::clicked, this, [this] { btn4Click(); });
-    connect(btn5, &QPushButton::clicked, this, [this] { btn5Click(); });
-    connect(btn6, &QPushButton::clicked, this, [this] { btn6Click(); });
-    connect(btn7, &QPushButton::clicked, this, [this] { btn7Click(); });
-    connect(JvSpeedButton1, &QPushButton::clicked, this, [this] { JvSpeedButton1Click(); });
+    connect(goButton, &QPushButton::clicked, this, [this] { runGo(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { saveOrCopyWords(saveButton); });
+    connect(copyButton, &QPushButton::clicked, this, [this] { saveOrCopyWords(copyButton); });
+    connect(clearClipboardButton, &QPushButton::clicked, this, [this] { clearClipboard(); });
+    connect(fontButton, &QPushButton::clicked, this, [this] { chooseWordFont(); });
+    connect(shrinkFontButton, &QPushButton::clicked, this, [this] { shrinkWordFont(); });
+    connect(growFontButton, &QPushButton::clicked, this, [this] { growWordFont(); });
+    connect(helpButton, &QPushButton::clicked, this, [this] { showHelp(); });
+    connect(updateButton, &QPushButton::clicked, this, [this] { showUpdateDialog(); });
 
     // settings tab
-    connect(cbb3, &QComboBox::activated, this, [this](int) { cbb3Change(); });
+    connect(appearanceBox, &QComboBox::activated, this, [this](int) { changeAppearance(); });
 
     // footer
-    connect(LinkLabel1, &QLabel::linkActivated, this,
-            [this](const QString &link) { LinkLabel1LinkClick(link); });
+    connect(authorsLink, &QLabel::linkActivated, this,
+            [this](const QString &link) { openAuthorsLink(link); });
 
     // right panel
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(pgc2, &QTabWidget::currentChanged, this, [this](int) { pgc2Change(); });
-    pgc2->installEventFilter(this);
-    pgc2->tabBar()->installEventFilter(this);
-    connect(btn8, &QPushButton::clicked, this, [this] { btn8Click(); });
-    connect(btn9, &QPushButton::clicked, this, [this] { btn9Click(); });
-    connect(btn10, &QPushButton::clicked, this, [this] { btn10Click(); });
+    connect(hideInfoButton, &QPushButton::clicked, this, [this] { hideInfoPanel(); });
+    connect(rightTabs, &QTabWidget::currentChanged, this, [this](int) { rightTabChanged(); });
+    rightTabs->installEventFilter(this);
+    rightTabs->tabBar()->installEventFilter(this);
+    connect(fullWidthButton, &QPushButton::clicked, this, [this] { showFullWidth(); });
+    connect(halfWidthButton, &QPushButton::clicked, this, [this] { showHalfWidth(); });
+    connect(newBoxButton, &QPushButton::clicked, this, [this] { openWritingBox(); });
 
     // progress dialog and timers
-    connect(JvProgressDialog1, &ProgressDialog::canceled, this, [this] { JvProgressDialog1Cancel(); });
-    connect(tmr1, &QTimer::timeout, this, [this] { tmr1Timer(); });
-    connect(tmr2, &QTimer::timeout, this, [this] { tmr2Timer(); });
-    connect(JvThreadTimer1, &QTimer::timeout, this, [this] { JvThreadTimer1Timer(); });
+    connect(progressDialog, &ProgressDialog::canceled, this, [this] { cancelRun(); });
+    connect(progressTimer, &QTimer::timeout, this, [this] { advanceProgress(); });
+    connect(updateBlinkTimer, &QTimer::timeout, this, [this] { blinkUpdateButton(); });
+    connect(updateCheckTimer, &QTimer::timeout, this, [this] { runUpdateCheck(); });
 }
 
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == edt1 && event->type() == QEvent::KeyPress) {
+    if (watched == phraseEdit && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         int code = key->key();
-        edt1KeyDown(code, key->modifiers());
+        phraseKeyDown(code, key->modifiers());
         return false; // the key is not consumed
     }
-    if ((watched == pgc2 || watched == pgc2->tabBar()) && event->type() == QEvent::MouseButtonPress) {
+    if ((watched == rightTabs || watched == rightTabs->tabBar()) && event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        const QPoint p = static_cast<QWidget *>(watched)->mapTo(pgc2, mouse->position().toPoint());
-        pgc2MouseDown(mouse->button(), mouse->modifiers(), p.x(), p.y());
+        const QPoint p = static_cast<QWidget *>(watched)->mapTo(rightTabs, mouse->position().toPoint());
+        rightTabsMouseDown(mouse->button(), mouse->modifiers(), p.x(), p.y());
         // A press on another tab asks first whether the page may change.
-        if (watched == pgc2->tabBar() && mouse->button() == Qt::LeftButton) {
-            const int tab = pgc2->tabBar()->tabAt(mouse->position().toPoint());
-            if (tab >= 0 && tab != pgc2->currentIndex() && !pgc2Changing())
+        if (watched == rightTabs->tabBar() && mouse->button() == Qt::LeftButton) {
+            const int tab = rightTabs->tabBar()->tabAt(mouse->position().toPoint());
+            if (tab >= 0 && tab != rightTabs->currentIndex() && !rightTabMayChange())
                 return true;
         }
         return false;
@@ -615,36 +668,36 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 // ---------------------------------------------------------------------------
 // right-panel widths
 
-int TForm1::halfOf(int clientWidth)
+int MainWindow::halfOf(int clientWidth)
 {
     // nearest integer, a half going to the even neighbour
     return int(std::nearbyint(clientWidth / 2.0));
 }
 
-int TForm1::clientWidth() const { return width(); }
+int MainWindow::clientWidth() const { return width(); }
 
-int TForm1::rightPanelWidth() const { return m_row->panelWidth(); }
+int MainWindow::rightPanelWidth() const { return m_row->panelWidth(); }
 
-void TForm1::setRightPanelWidth(int width) { m_row->setPanelWidth(width); }
+void MainWindow::setRightPanelWidth(int width) { m_row->setPanelWidth(width); }
 
 // ---------------------------------------------------------------------------
 // start
 
-bool TForm1::isOnline() const
+bool MainWindow::isOnline() const
 {
     if (m_options.isOnline)
         return m_options.isOnline();
     return CheckInternetConnection();
 }
 
-void TForm1::FormCreate()
+void MainWindow::finishCreation()
 {
     BusyCursor busy;
-    LinkPrefix = m_options.userLanguageId.isEmpty() ? GetLanguageID() : m_options.userLanguageId;
-    pnlBody->setCurrentWidget(pnlSearchPanel);
+    linkPrefix = m_options.userLanguageId.isEmpty() ? GetLanguageID() : m_options.userLanguageId;
+    bodyPanels->setCurrentWidget(searchPanel);
     {
-        QSignalBlocker block(pgc1);
-        pgc1->setCurrentWidget(ts1);
+        QSignalBlocker block(topTabs);
+        topTabs->setCurrentWidget(thesaurusTab);
     }
 
     const bool online = isOnline();
@@ -656,36 +709,36 @@ void TForm1::FormCreate()
     }
     loadWebPages(online);
 
-    cbb3->clear();
-    cbb3->addItems(styles::names());
-    cbb3->model()->sort(0);
-    cbb3->setCurrentIndex(-1);
+    appearanceBox->clear();
+    appearanceBox->addItems(styles::names());
+    appearanceBox->model()->sort(0);
+    appearanceBox->setCurrentIndex(-1);
 
-    BoxPopoOvers = 0;
-    pnlBody->setCurrentWidget(pnlSearchPanel);
+    openedBoxCount = 0;
+    bodyPanels->setCurrentWidget(searchPanel);
 }
 
-void TForm1::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        FormShow();
+        firstShow();
     }
 }
 
-void TForm1::FormShow()
+void MainWindow::firstShow()
 {
     // Step 7 runs on every way out, an exception included.
     struct Restore
     {
-        TForm1 *w;
+        MainWindow *w;
         ~Restore()
         {
-            w->JvProgressDialog1->hide();
-            w->JvProgressDialog1->setShowCancel(true);
-            w->tmr1->stop();
-            w->JvProgressDialog1->setCaption(QString::fromLatin1(ProgressDialog::RestingCaption));
+            w->progressDialog->hide();
+            w->progressDialog->setShowCancel(true);
+            w->progressTimer->stop();
+            w->progressDialog->setCaption(QString::fromLatin1(ProgressDialog::RestingCaption));
         }
     };
     BusyCursor busy;
@@ -695,12 +748,12 @@ void TForm1::FormShow()
     readMainSettings();
 
     if (isOnline()) {
-        tmr1->start();
-        JvProgressDialog1->setMaximum(1000);
-        JvProgressDialog1->setCaption(QStringLiteral("Application initializing"));
-        JvProgressDialog1->setText(QStringLiteral("Loading online languages for translator..."));
-        JvProgressDialog1->show();
-        JvProgressDialog1->setShowCancel(false);
+        progressTimer->start();
+        progressDialog->setMaximum(1000);
+        progressDialog->setCaption(QStringLiteral("Application initializing"));
+        progressDialog->setText(QStringLiteral("Loading online languages for translator..."));
+        progressDialog->show();
+        progressDialog->setShowCancel(false);
         try {
             loadTranslatorLanguages();
         } catch (...) {
@@ -709,9 +762,10 @@ void TForm1::FormShow()
     }
     QCoreApplication::processEvents();
     preselectThesaurusLanguage();
+    phraseEdit->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::readMainSettings()
+void MainWindow::readMainSettings()
 {
     MainSettings settings;
     try {
@@ -719,20 +773,20 @@ void TForm1::readMainSettings()
     } catch (const std::exception &) {
         settings = MainSettings{}; // an unreadable file counts as a first start
     }
-    aFont = fontFromSettings(settings);
-    aFontColor = settings.fontColor;
-    edt2->setText(settings.delimiter);
+    wordFont = fontFromSettings(settings);
+    wordFontColor = settings.fontColor;
+    delimiterEdit->setText(settings.delimiter);
 }
 
-void TForm1::writeMainSettings()
+void MainWindow::writeMainSettings()
 {
     MainSettings settings;
-    settings.fontName = aFont.family();
-    settings.fontColor = aFontColor;
-    settings.fontSize = aFont.pointSize() > 0 ? aFont.pointSize()
-                                              : qMax(1, qRound(aFont.pointSizeF()));
-    settings.fontStyle = styleBitsOf(aFont);
-    settings.delimiter = edt2->text();
+    settings.fontName = wordFont.family();
+    settings.fontColor = wordFontColor;
+    settings.fontSize = wordFont.pointSize() > 0 ? wordFont.pointSize()
+                                              : qMax(1, qRound(wordFont.pointSizeF()));
+    settings.fontStyle = styleBitsOf(wordFont);
+    settings.delimiter = delimiterEdit->text();
     try {
         saveMainSettings(m_paths.mainSettingsFile(), settings);
     } catch (const std::exception &e) {
@@ -741,7 +795,7 @@ void TForm1::writeMainSettings()
     }
 }
 
-void TForm1::restorePlacement()
+void MainWindow::restorePlacement()
 {
     const WindowPlacement p = ::loadPlacement(m_paths.placementFile());
     if (!p.valid)
@@ -768,7 +822,7 @@ void TForm1::restorePlacement()
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void TForm1::storePlacement()
+void MainWindow::storePlacement()
 {
     if (m_placementSaved)
         return;
@@ -785,31 +839,31 @@ void TForm1::storePlacement()
     ::savePlacement(m_paths.placementFile(), p);
 }
 
-void TForm1::preselectThesaurusLanguage()
+void MainWindow::preselectThesaurusLanguage()
 {
     const QString name = m_options.systemLanguageName.isEmpty() ? Test_VerLanguageName()
                                                                 : m_options.systemLanguageName;
-    lbl11->setText(QStringLiteral("System language :") + name);
+    systemLanguageLabel->setText(QStringLiteral("System language :") + name);
 
     const int position = langs::preselectedListPosition(name);
-    if (position < 0 || position >= cbb2->count())
+    if (position < 0 || position >= thesaurusLanguageBox->count())
         return;
-    cbb2->setCurrentIndex(position);
-    SpellCheck1->SetLanguage(langs::enumeratorOfListPosition(position));
-    const QString code = ExtractText(cbb2->itemText(position), QLatin1Char('['), QLatin1Char(']'));
-    cbbFrom->setCurrentIndex(code.isEmpty() ? -1 : cbbFrom->findText(code, Qt::MatchExactly));
+    thesaurusLanguageBox->setCurrentIndex(position);
+    synonymProvider->SetLanguage(langs::enumeratorOfListPosition(position));
+    const QString code = ExtractText(thesaurusLanguageBox->itemText(position), QLatin1Char('['), QLatin1Char(']'));
+    translateFromBox->setCurrentIndex(code.isEmpty() ? -1 : translateFromBox->findText(code, Qt::MatchExactly));
 }
 
 // ---------------------------------------------------------------------------
 // resizing and closing
 
-void TForm1::resizeEvent(QResizeEvent *event)
+void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    FormResize();
+    layoutForWidth();
 }
 
-void TForm1::FormResize()
+void MainWindow::layoutForWidth()
 {
     if (rightPanelWidth() != CollapsedWidth)
         setRightPanelHalf();
@@ -817,7 +871,7 @@ void TForm1::FormResize()
         m_row->relayout();
 }
 
-void TForm1::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (m_closeAccepted) {
         event->accept();
@@ -825,7 +879,7 @@ void TForm1::closeEvent(QCloseEvent *event)
     }
     if (goRunning) {
         // A long run is under way: ask it to stop and close once it has.
-        CancelTag = true;
+        cancelRequested = true;
         event->ignore();
         QTimer::singleShot(100, this, [this] { close(); });
         return;
@@ -834,7 +888,7 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (FormCloseQuery()) {
+    if (mayClose()) {
         m_closeAccepted = true;
         storePlacement();
         event->accept();
@@ -844,7 +898,7 @@ void TForm1::closeEvent(QCloseEvent *event)
     }
 }
 
-bool TForm1::FormCloseQuery()
+bool MainWindow::mayClose()
 {
     m_closing = true;
     struct Done
@@ -855,8 +909,8 @@ bool TForm1::FormCloseQuery()
 
     QCoreApplication::processEvents();
     {
-        QSignalBlocker block(pgc1);
-        pgc1->setCurrentWidget(ts1);
+        QSignalBlocker block(topTabs);
+        topTabs->setCurrentWidget(thesaurusTab);
     }
     writeMainSettings();
 
@@ -870,74 +924,74 @@ bool TForm1::FormCloseQuery()
         // releasing the token manager never stops the closing
     }
 
-    tmr1->start();
-    JvProgressDialog1->setMaximum(1000);
-    JvProgressDialog1->setCaption(QStringLiteral("Closing down application..."));
-    JvProgressDialog1->setShowCancel(false);
-    JvProgressDialog1->setText(QStringLiteral("Please wait ..."));
-    JvProgressDialog1->show();
+    progressTimer->start();
+    progressDialog->setMaximum(1000);
+    progressDialog->setCaption(QStringLiteral("Closing down application..."));
+    progressDialog->setShowCancel(false);
+    progressDialog->setText(QStringLiteral("Please wait ..."));
+    progressDialog->show();
     while (anyWebViewBusy())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    tmr1->stop();
+    progressTimer->stop();
     return true;
 }
 
 // ---------------------------------------------------------------------------
 // tabs, buttons, timers
 
-QWidget *TForm1::bodyPanelOfTab(int index) const
+QWidget *MainWindow::bodyPanelOfTab(int index) const
 {
-    QWidget *page = pgc1->widget(index);
-    if (page == ts2)
-        return pnlWebHelp;
-    if (page == ts3)
-        return pnlWebAbout;
-    if (page == ts4)
-        return pnlWebContacts;
-    if (page == ts5)
-        return pnlWebSettings;
-    if (page == tsSupport)
-        return pnlSupport;
-    return pnlSearchPanel;
+    QWidget *page = topTabs->widget(index);
+    if (page == helpTab)
+        return helpPanel;
+    if (page == aboutTab)
+        return aboutPanel;
+    if (page == contactTab)
+        return contactsPanel;
+    if (page == settingsTab)
+        return settingsPanel;
+    if (page == supportTab)
+        return supportPanel;
+    return searchPanel;
 }
 
-void TForm1::pgc1Change()
+void MainWindow::topTabChanged()
 {
     BusyCursor busy;
-    pnlBody->setCurrentWidget(bodyPanelOfTab(pgc1->currentIndex()));
+    bodyPanels->setCurrentWidget(bodyPanelOfTab(topTabs->currentIndex()));
 }
 
-void TForm1::btn7Click()
+void MainWindow::showHelp()
 {
-    if (pgc1->currentWidget() != ts2) {
+    if (topTabs->currentWidget() != helpTab) {
         {
-            QSignalBlocker block(pgc1);
-            pgc1->setCurrentWidget(ts2);
+            QSignalBlocker block(topTabs);
+            topTabs->setCurrentWidget(helpTab);
         }
-        ts2Show(); // the tab became visible
+        showHelpBanner(); // the tab became visible
     }
-    pgc1Change();
+    topTabChanged();
 }
 
-void TForm1::Button1Click() { setRightPanelCollapsed(); }
+void MainWindow::hideInfoPanel() { setRightPanelCollapsed(); }
 
-void TForm1::cbb3Change()
+void MainWindow::changeAppearance()
 {
-    const int index = cbb3->currentIndex();
+    const int index = appearanceBox->currentIndex();
     if (index < 0)
         return;
     if (editorsBlockStyleChange()) {
         msg::show(this, QStringLiteral("Appaerance change is not allowed when using text editor."));
-        QSignalBlocker block(cbb3);
-        cbb3->setCurrentIndex(m_styleIndex);
+        QSignalBlocker block(appearanceBox);
+        appearanceBox->setCurrentIndex(m_styleIndex);
         return;
     }
     BusyCursor busy;
-    if (styles::apply(cbb3->itemText(index)))
+    if (styles::apply(appearanceBox->itemText(index)))
         m_styleIndex = index;
 }
 
-void TForm1::JvSpeedButton1Click()
+void MainWindow::showUpdateDialog()
 {
     QDialog *dialog = makeUpdateDialog();
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -948,32 +1002,32 @@ void TForm1::JvSpeedButton1Click()
     dialog->open();
 }
 
-void TForm1::JvProgressDialog1Cancel() { CancelTag = true; }
+void MainWindow::cancelRun() { cancelRequested = true; }
 
-void TForm1::LinkLabel1LinkClick(const QString &Link)
+void MainWindow::openAuthorsLink(const QString &Link)
 {
     const QUrl url(Link);
     if (url.isValid() && !url.isEmpty())
         QDesktopServices::openUrl(url);
 }
 
-void TForm1::tmr1Timer() { JvProgressDialog1->setPosition(JvProgressDialog1->position() + 1); }
+void MainWindow::advanceProgress() { progressDialog->setPosition(progressDialog->position() + 1); }
 
-QColor TForm1::updateButtonColor() const
+QColor MainWindow::updateButtonColor() const
 {
-    return JvSpeedButton1->property("faceColor").value<QColor>();
+    return updateButton->property("faceColor").value<QColor>();
 }
 
-void TForm1::tmr2Timer()
+void MainWindow::blinkUpdateButton()
 {
     const QColor face = palette().color(QPalette::Button);
-    setUpdateButtonColor(JvSpeedButton1, updateButtonColor() == face ? UpdateOrange : face);
+    setUpdateButtonColor(updateButton, updateButtonColor() == face ? UpdateOrange : face);
 }
 
-void TForm1::JvThreadTimer1Timer()
+void MainWindow::runUpdateCheck()
 {
     // One shot: ask in the background whether a newer version is out; the
     // answer switches the blinking of "UPDATE" (main_window_web.cpp).
-    JvThreadTimer1->stop();
+    updateCheckTimer->stop();
     startUpdateCheck();
 }

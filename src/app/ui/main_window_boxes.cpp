@@ -1,23 +1,23 @@
 // Main window: the writing-box button.
 #include "app/ui/main_window.h"
 
-#include "app/ui/messages.h"
+#include "base/ui/messages.h"
 #include "boxes/ui/box_settings_dialog.h"
-#include "boxes/ui/box_window.h"
+#include "boxes/ui/writing_box.h"
 
-void TForm1::btn10Click()
+void MainWindow::openWritingBox()
 {
-    if (BoxPopoOvers >= 3) {
+    if (openedBoxCount >= 3) {
         msg::show(this, QStringLiteral("Only 3 boxes simultaneously allowed!"));
         return;
     }
-    TForm3 dialog(this);
+    BoxSettingsDialog dialog(this);
     if (dialog.execute() != QDialog::Accepted)
         return;
-    TForm4 *box = TForm4::create(this, dialog.charLimit(), dialog.wordLimit());
+    WritingBox *box = WritingBox::create(this, dialog.charLimit(), dialog.wordLimit());
     if (!box)
         return; // no usable limit: nothing to show
-    connect(box, &TForm4::boxClosed, this, [this] { --BoxPopoOvers; });
-    ++BoxPopoOvers;
+    connect(box, &WritingBox::boxClosed, this, [this] { --openedBoxCount; });
+    ++openedBoxCount;
     box->show();
 }

@@ -1,47 +1,47 @@
 // Main window: the text processor tabs on the right panel.
 #include "app/ui/main_window.h"
 
-#include "app/app_error.h"
-#include "app/ui/busy_cursor.h"
-#include "app/ui/messages.h"
+#include "base/app_error.h"
+#include "base/ui/busy_cursor.h"
+#include "base/ui/messages.h"
 #include "editor/editor_settings.h"
 #include "editor/ui/editor_control.h"
-#include "editor/ui/text_processor_window.h"
+#include "editor/ui/editor_window.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
-TTextProcessorForm *editorOfTab(QTabWidget *tabs, int index)
+EditorWindow *editorOfTab(QTabWidget *tabs, int index)
 {
     QWidget *sheet = tabs->widget(index);
-    return sheet ? sheet->findChild<TTextProcessorForm *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return sheet ? sheet->findChild<EditorWindow *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 } // namespace
 
-void TForm1::pgc2Change()
+void MainWindow::rightTabChanged()
 {
-    if (pgc2->currentWidget() != ts7)
+    if (rightTabs->currentWidget() != textProcessorTab)
         return;
     BusyCursor busy;
     // Only the first editor of the run opens the start document; later ones
     // start untitled, so no two editors hold rival copies of one file.
-    const bool first = pgcTextEditors->count() == 0;
-    auto *sheet = new QWidget(pgcTextEditors);
+    const bool first = editorTabs->count() == 0;
+    auto *sheet = new QWidget(editorTabs);
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *form = new TTextProcessorForm(paths(), first, sheet);
-    form->setSpellChecker(SpellCheck1);
+    auto *form = new EditorWindow(paths(), first, sheet);
+    form->setSpellChecker(synonymProvider);
     layout->addWidget(form);
     // Adding a tab keeps the shown tab (the very first one becomes current).
-    const int index = pgcTextEditors->addTab(sheet, QString());
-    pgcTextEditors->setTabText(index, QStringLiteral("File ") + QString::number(pgcTextEditors->count()));
+    const int index = editorTabs->addTab(sheet, QString());
+    editorTabs->setTabText(index, QStringLiteral("File ") + QString::number(editorTabs->count()));
     form->show();
 }
 
-bool TForm1::pgc2Changing() { return true; }
+bool MainWindow::rightTabMayChange() { return true; }
 
-void TForm1::pgc2MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+void MainWindow::rightTabsMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
 {
     Q_UNUSED(Shift);
     Q_UNUSED(X);
@@ -50,30 +50,30 @@ void TForm1::pgc2MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, 
         setRightPanelHalf();
 }
 
-void TForm1::btn8Click() { setRightPanelFull(); }
-void TForm1::btn9Click() { setRightPanelHalf(); }
+void MainWindow::showFullWidth() { setRightPanelFull(); }
+void MainWindow::showHalfWidth() { setRightPanelHalf(); }
 
-bool TForm1::editorsAllowClose()
+bool MainWindow::editorsAllowClose()
 {
     // Every editor with unsaved changes asks its question in turn; Cancel
     // (or a save that did not happen) keeps the program open.
-    const int shown = pgcTextEditors->currentIndex();
+    const int shown = editorTabs->currentIndex();
     bool allow = true;
-    for (int i = 0; i < pgcTextEditors->count() && allow; ++i) {
-        TTextProcessorForm *form = editorOfTab(pgcTextEditors, i);
+    for (int i = 0; i < editorTabs->count() && allow; ++i) {
+        EditorWindow *form = editorOfTab(editorTabs, i);
         if (!form || !form->isModified())
             continue;
-        pgcTextEditors->setCurrentIndex(i); // the user sees the document asked about
-        allow = form->CheckSaveChanges();
+        editorTabs->setCurrentIndex(i); // the user sees the document asked about
+        allow = form->checkSaveChanges();
     }
     if (allow && shown >= 0)
-        pgcTextEditors->setCurrentIndex(shown);
+        editorTabs->setCurrentIndex(shown);
     return allow;
 }
 
-void TForm1::writeEditorSettings()
+void MainWindow::writeEditorSettings()
 {
-    TTextProcessorForm *form = editorOfTab(pgcTextEditors, pgcTextEditors->currentIndex());
+    EditorWindow *form = editorOfTab(editorTabs, editorTabs->currentIndex());
     if (!form)
         return;
     const EditorControl *editor = form->editor();
@@ -92,10 +92,10 @@ void TForm1::writeEditorSettings()
     }
 }
 
-bool TForm1::editorsBlockStyleChange()
+bool MainWindow::editorsBlockStyleChange()
 {
-    for (int i = 0; i < pgcTextEditors->count(); ++i) {
-        const TTextProcessorForm *form = editorOfTab(pgcTextEditors, i);
+    for (int i = 0; i < editorTabs->count(); ++i) {
+        const EditorWindow *form = editorOfTab(editorTabs, i);
         if (form && form->isModified())
             return true;
     }

@@ -11,9 +11,9 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "app/app_error.h"
-#include "app/ui/busy_cursor.h"
-#include "app/ui/messages.h"
+#include "base/app_error.h"
+#include "base/ui/busy_cursor.h"
+#include "base/ui/messages.h"
 #include "app/ui/progress_dialog.h"
 #include "online/azure_access_token.h"
 #include "online/azure_translate.h"
@@ -25,99 +25,99 @@
 
 namespace {
 
-ServicesConfig servicesOf(const TForm1 &form)
+ServicesConfig servicesOf(const MainWindow &form)
 {
     return ServicesConfig::load(form.paths().editorSettingsFile());
 }
 
 } // namespace
 
-QString TForm1::GetText(const QString &url) { return ::GetText(url); }
+QString MainWindow::fetchText(const QString &url) { return ::fetchText(url); }
 
 // ---------------------------------------------------------------- translation
 
-void TForm1::loadTranslatorLanguages()
+void MainWindow::loadTranslatorLanguages()
 {
     const ServicesConfig services = servicesOf(*this);
-    if (!TokenManager)
-        TokenManager = new TAzureTokenManager(this, services);
-    TokenManager->SetClientSecret(services.clientSecret);
-    TokenManager->SetClientID(services.clientId);
+    if (!tokenManager)
+        tokenManager = new AzureTokenManager(this, services);
+    tokenManager->SetClientSecret(services.clientSecret);
+    tokenManager->SetClientID(services.clientId);
 
     try {
-        TAzureTranslatorLanguages languages(nullptr, services);
-        languages.SetAccessToken(TokenManager);
+        AzureTranslatorLanguages languages(nullptr, services);
+        languages.SetAccessToken(tokenManager);
         languages.SetCacheFilePath(paths().languagesCacheFile());
 
         // The first list is always fetched (and written to the cache file);
         // the second comes from the list already in memory.
         QStringList codes;
         languages.AssignToString(codes, false);
-        cbbFrom->clear();
-        cbbFrom->addItems(codes);
-        cbbFrom->setCurrentIndex(-1);
+        translateFromBox->clear();
+        translateFromBox->addItems(codes);
+        translateFromBox->setCurrentIndex(-1);
 
         QStringList targets;
         languages.AssignToString(targets, false);
-        cbbto->clear();
-        cbbto->addItems(targets);
-        cbbto->setCurrentIndex(-1);
+        translateToBox->clear();
+        translateToBox->addItems(targets);
+        translateToBox->setCurrentIndex(-1);
 
-        cbbFrom->setCurrentIndex(cbbFrom->findText(QStringLiteral("en"), Qt::MatchFixedString));
-        const int fr = cbbFrom->findText(QStringLiteral("fr"), Qt::MatchFixedString);
-        cbbto->setCurrentIndex(fr < cbbto->count() ? fr : -1);
+        translateFromBox->setCurrentIndex(translateFromBox->findText(QStringLiteral("en"), Qt::MatchFixedString));
+        const int fr = translateFromBox->findText(QStringLiteral("fr"), Qt::MatchFixedString);
+        translateToBox->setCurrentIndex(fr < translateToBox->count() ? fr : -1);
     } catch (...) {
         // No language list: the combos keep what they received (usually
         // nothing); the token manager stays.
     }
 }
 
-void TForm1::releaseTokenManager()
+void MainWindow::releaseTokenManager()
 {
-    delete TokenManager;
-    TokenManager = nullptr;
+    delete tokenManager;
+    tokenManager = nullptr;
 }
 
-QString TForm1::RequestTranslation(const QString &What, const QString &aFrom, const QString &aTo)
+QString MainWindow::requestTranslation(const QString &What, const QString &aFrom, const QString &aTo)
 {
     // Without a token manager (the program started offline) no request can
     // be authorised: say so instead of sending one.
-    if (!TokenManager)
+    if (!tokenManager)
         throw AppError(QStringLiteral("The translator is not available: the program started offline."));
 
-    TAzureTranslator translator(nullptr, servicesOf(*this));
+    AzureTranslator translator(nullptr, servicesOf(*this));
     translator.SetSourceLanguage(aFrom);
     translator.SetTargetLanguage(aTo);
-    translator.SetAccessToken(TokenManager);
+    translator.SetAccessToken(tokenManager);
     return translator.Translate(What);
 }
 
-void TForm1::pm1Popup(QObject *Sender)
+void MainWindow::preparePhraseMenu(QObject *Sender)
 {
     Q_UNUSED(Sender);
-    pm1->clear();
-    QAction *item = pm1->addAction(QStringLiteral("Translate from ") + cbbFrom->currentText()
-                                   + QStringLiteral(" to ") + cbbto->currentText());
+    phraseMenu->clear();
+    QAction *item = phraseMenu->addAction(QStringLiteral("Translate from ") + translateFromBox->currentText()
+                                   + QStringLiteral(" to ") + translateToBox->currentText());
     item->setObjectName(QStringLiteral("TranslateItem"));
-    connect(item, &QAction::triggered, this, [this, item] { TranslateItemClick(item); });
-    QAction *anagrams = pm1->addAction(QStringLiteral("Find anagrams"));
+    connect(item, &QAction::triggered, this, [this, item] { translatePhrase(item); });
+    QAction *anagrams = phraseMenu->addAction(QStringLiteral("Find anagrams"));
     anagrams->setObjectName(QStringLiteral("FindAnagramsItem"));
-    connect(anagrams, &QAction::triggered, this, [this, anagrams] { FindAnagramsClick(anagrams); });
+    connect(anagrams, &QAction::triggered, this, [this, anagrams] { findAnagrams(anagrams); });
 }
 
-void TForm1::TranslateItemClick(QObject *Sender)
+void MainWindow::translatePhrase(QObject *Sender)
 {
     Q_UNUSED(Sender);
-    if (edt1->text().isEmpty()) {
+    if (phraseEdit->text().isEmpty()) {
         msg::show(this, QStringLiteral("Type a text to translate, first!"));
         return;
     }
-    edt1->setText(RequestTranslation(edt1->text(), cbbFrom->currentText(), cbbto->currentText()));
+    phraseEdit->setText(requestTranslation(phraseEdit->text(), translateFromBox->currentText(), translateToBox->currentText()));
 }
 
 // ---------------------------------------------------------------- rhymes
 
-void TForm1::GetRhymes(QObject *Sender)
+void MainWindow::showRhymes(QObject *Sender)
 {
     Q_UNUSED(Sender);
     // The progress dialog and the cursor come back on every way out.
@@ -126,28 +126,28 @@ void TForm1::GetRhymes(QObject *Sender)
         ProgressDialog *dialog;
         ~Restore() { dialog->hide(); }
     };
-    JvProgressDialog1->setText(QStringLiteral("Generating word rhymes"));
-    JvProgressDialog1->setShowCancel(false);
+    progressDialog->setText(QStringLiteral("Generating word rhymes"));
+    progressDialog->setShowCancel(false);
     BusyCursor busy;
-    Restore restore{JvProgressDialog1};
-    JvProgressDialog1->show();
+    Restore restore{progressDialog};
+    progressDialog->show();
 
-    const QString word = SelectedWord;
-    const QString lang = rhymesLanguage(chk1->isChecked(), cbbFrom->currentText(), cbbto->currentText());
-    const QString reply = GetText(rhymesRequestUrl(servicesOf(*this).rhymesUrl, word, lang));
+    const QString word = selectedWord;
+    const QString lang = rhymesLanguage(routerCheck->isChecked(), translateFromBox->currentText(), translateToBox->currentText());
+    const QString reply = fetchText(rhymesRequestUrl(servicesOf(*this).rhymesUrl, word, lang));
 
     // A failed fetch or a blank reply: nothing at all.
     if (rhymesReplyIsBlank(reply))
         return;
 
     const QStringList rhymes = parseRhymesReply(reply);
-    JvProgressDialog1->setMaximum(qMax(1, int(rhymes.size())));
+    progressDialog->setMaximum(qMax(1, int(rhymes.size())));
 
-    auto *window = new RhymeWindow(word, aFont, this);
+    auto *window = new RhymeWindow(word, wordFont, this);
     QToolButton *checkAll = window->checkAllButton();
     QToolButton *copy = window->copyButton();
-    connect(checkAll, &QToolButton::clicked, this, [this, checkAll] { CheckUnCheckAll(checkAll); });
-    connect(copy, &QToolButton::clicked, this, [this, copy] { PasteWords(copy); });
+    connect(checkAll, &QToolButton::clicked, this, [this, checkAll] { checkOrUncheckAll(checkAll); });
+    connect(copy, &QToolButton::clicked, this, [this, copy] { copyCheckedWords(copy); });
     window->showPlaced();
 
     struct EndFill
@@ -165,18 +165,18 @@ void TForm1::GetRhymes(QObject *Sender)
         if (!endFill.window)
             break;
         endFill.window->addWord(rhymes.at(i));
-        JvProgressDialog1->setPosition(i);
+        progressDialog->setPosition(i);
         QCoreApplication::processEvents();
     }
 }
 
 // ---------------------------------------------------------------- dictionary
 
-void TForm1::onWebBrowserDictionary(QObject *Sender)
+void MainWindow::openDictionaryPage(QObject *Sender)
 {
     Q_UNUSED(Sender);
-    const QString language = dictionaryLanguage(chk1->isChecked(), cbbto->currentText(), cbb2->currentText());
-    const QUrl address = dictionaryUrl(servicesOf(*this).dictionaryUrl, language, SelectedWord);
+    const QString language = dictionaryLanguage(routerCheck->isChecked(), translateToBox->currentText(), thesaurusLanguageBox->currentText());
+    const QUrl address = dictionaryUrl(servicesOf(*this).dictionaryUrl, language, selectedWord);
     // Handed to the desktop's browser; nothing is awaited and no failure is
     // reported.
     QDesktopServices::openUrl(address);

@@ -1,19 +1,19 @@
 // The anagrams of the search box's text, listed in a window of the rhyme
 // window's kind.
-#include "app/ui/busy_cursor.h"
+#include "base/ui/busy_cursor.h"
 #include "app/ui/main_window.h"
-#include "app/ui/messages.h"
+#include "base/ui/messages.h"
 #include "online/ui/rhyme_window.h"
 #include "thesaurus/language_table.h"
-#include "thesaurus/spell_check.h"
+#include "thesaurus/synonym_provider.h"
 #include "thesaurus/ui/spelling_dialog.h"
 
 #include <QLineEdit>
 
-void TForm1::FindAnagramsClick(QObject *Sender)
+void MainWindow::findAnagrams(QObject *Sender)
 {
     Q_UNUSED(Sender);
-    const QString text = edt1->text().trimmed();
+    const QString text = phraseEdit->text().trimmed();
     if (text.isEmpty()) {
         msg::show(this, QStringLiteral("Type a word to find its anagrams, first!"));
         return;
@@ -24,18 +24,18 @@ void TForm1::FindAnagramsClick(QObject *Sender)
                             .arg(MaxAnagramLetters));
         return;
     }
-    if (!SpellCheck1->Active()) {
+    if (!synonymProvider->Active()) {
         msg::show(this, QStringLiteral("Spell Check not Active"), QString(), msg::Icon::Error);
         return;
     }
     QStringList found;
     {
         BusyCursor busy;
-        Anagrams(*SpellCheck1, text, found, this);
+        Anagrams(*synonymProvider, text, found, this);
     }
-    auto *window = new RhymeWindow(text, aFont, this);
+    auto *window = new RhymeWindow(text, wordFont, this);
     window->setObjectName(QStringLiteral("anagramWindow"));
-    const QString language = QString::fromUtf8(langs::byEnumerator(SpellCheck1->Language()).display);
+    const QString language = QString::fromUtf8(langs::byEnumerator(synonymProvider->Language()).display);
     window->setCaptionAndCredit(QStringLiteral("Anagrams of ") + text,
                                 QStringLiteral("Words accepted by the Hunspell dictionary for ") + language);
     window->beginFill();

@@ -19,9 +19,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "app/app_error.h"
-#include "app/ui/busy_cursor.h"
-#include "app/ui/messages.h"
+#include "base/app_error.h"
+#include "base/ui/busy_cursor.h"
+#include "base/ui/messages.h"
 #include "app/ui/progress_dialog.h"
 #include "thesaurus/ui/result_column.h"
 #include "thesaurus/ui/synonym_tree_window.h"
@@ -74,22 +74,22 @@ WordListView *listOfButton(const QObject *button)
     return panel ? panel->findChild<WordListView *>() : nullptr;
 }
 
-void openSynonymTree(TForm1 &form, const QString &word)
+void openSynonymTree(MainWindow &form, const QString &word)
 {
     SynonymTreeContext context;
-    context.spellCheck = form.SpellCheck1;
-    context.font = form.aFont;
-    context.router = form.chk1->isChecked();
-    context.thesaurusPosition = form.cbb2->currentIndex();
-    context.clearCancel = [&form] { form.CancelTag = false; };
-    context.cancelled = [&form] { return form.CancelTag; };
-    ProgressDialog *progress = form.JvProgressDialog1;
+    context.provider = form.synonymProvider;
+    context.font = form.wordFont;
+    context.router = form.routerCheck->isChecked();
+    context.thesaurusPosition = form.thesaurusLanguageBox->currentIndex();
+    context.clearCancel = [&form] { form.cancelRequested = false; };
+    context.cancelled = [&form] { return form.cancelRequested; };
+    ProgressDialog *progress = form.progressDialog;
     context.progressShow = [progress] { progress->show(); };
     context.progressMaximum = [progress](int maximum) { progress->setMaximum(maximum); };
     context.progressText = [progress](const QString &text) { progress->setText(text); };
     context.progressPosition = [progress](int position) { progress->setPosition(position); };
     context.progressHide = [progress] { progress->hide(); };
-    QPointer<TForm2> window = TForm2::open(word, context);
+    QPointer<SynonymTreeWindow> window = SynonymTreeWindow::open(word, context);
     if (window) {
         window->raise();
         window->activateWindow();
@@ -100,7 +100,7 @@ void openSynonymTree(TForm1 &form, const QString &word)
 
 // ---------------------------------------------------------------- GO
 
-void TForm1::btn2Click()
+void MainWindow::runGo()
 {
     // GO is not re-entered: a second GO while one runs (it processes
     // messages between words) is ignored.
@@ -115,11 +115,11 @@ void TForm1::btn2Click()
     BusyCursor busy;
 
     GoRequest request;
-    request.phrase = edt1->text();
-    request.thesaurusPosition = cbb2->currentIndex();
-    request.router = chk1->isChecked();
-    request.routerFrom = cbbFrom->currentText();
-    request.routerTo = cbbto->currentText();
+    request.phrase = phraseEdit->text();
+    request.thesaurusPosition = thesaurusLanguageBox->currentIndex();
+    request.router = routerCheck->isChecked();
+    request.routerFrom = translateFromBox->currentText();
+    request.routerTo = translateToBox->currentText();
 
     QPointer<ResultColumn> current;
     // The bar counts pieces (its maximum is the number of pieces): it shows
@@ -129,31 +129,31 @@ void TForm1::btn2Click()
     int piecesStarted = 0;
     GoHooks hooks;
     hooks.clearColumns = [this] {
-        ResultColumn::removeAll(ScrollBox1);
-        ScrollBox1->hide();
+        ResultColumn::removeAll(columnsArea);
+        columnsArea->hide();
     };
-    hooks.resetCancel = [this] { CancelTag = false; };
-    hooks.cancelled = [this] { return CancelTag; };
-    hooks.level = [this] { return levelPosition(cbb1); };
+    hooks.resetCancel = [this] { cancelRequested = false; };
+    hooks.cancelled = [this] { return cancelRequested; };
+    hooks.level = [this] { return levelPosition(levelBox); };
     hooks.progressStart = [this](int maximum) {
-        JvProgressDialog1->setText(QStringLiteral("Generating word lists"));
-        JvProgressDialog1->setShowCancel(false);
-        JvProgressDialog1->setMaximum(maximum);
-        JvProgressDialog1->show();
+        progressDialog->setText(QStringLiteral("Generating word lists"));
+        progressDialog->setShowCancel(false);
+        progressDialog->setMaximum(maximum);
+        progressDialog->show();
     };
-    hooks.progressText = [this](const QString &text) { JvProgressDialog1->setText(text); };
+    hooks.progressText = [this](const QString &text) { progressDialog->setText(text); };
     hooks.progressPosition = [this, &piecesStarted](int) {
-        JvProgressDialog1->setPosition(qMax(0, piecesStarted - 1));
+        progressDialog->setPosition(qMax(0, piecesStarted - 1));
     };
     hooks.processEvents = [] { QCoreApplication::processEvents(); };
     hooks.translate = [this](const QString &text, const QString &from, const QString &to) {
-        return RequestTranslation(text, from, to);
+        return requestTranslation(text, from, to);
     };
     hooks.columnStarted = [this, &current, &piecesStarted](int columnNumber, const QString &caption) {
-        JvProgressDialog1->setPosition(piecesStarted++);
-        current = ResultColumn::create(ScrollBox1, columnNumber, caption, aFont);
+        progressDialog->setPosition(piecesStarted++);
+        current = ResultColumn::create(columnsArea, columnNumber, caption, wordFont);
         ColumnCaption *label = current->label();
-        connect(label, &ColumnCaption::doubleClicked, this, [this, label] { LabelClick(label); });
+        connect(label, &ColumnCaption::doubleClicked, this, [this, label] { toggleWideColumn(label); });
     };
     hooks.captionChanged = [&current](const QString &caption) {
         if (current)
@@ -168,61 +168,61 @@ void TForm1::btn2Click()
         WordListView *list = column->list();
         QToolButton *checkAll = column->checkAllButton();
         QToolButton *copy = column->copyButton();
-        connect(checkAll, &QToolButton::clicked, this, [this, checkAll] { CheckUnCheckAll(checkAll); });
-        connect(copy, &QToolButton::clicked, this, [this, copy] { PasteWords(copy); });
+        connect(checkAll, &QToolButton::clicked, this, [this, checkAll] { checkOrUncheckAll(checkAll); });
+        connect(copy, &QToolButton::clicked, this, [this, copy] { copyCheckedWords(copy); });
         column->menuAboutToOpen = [this](ResultColumn *c) {
             // No item under the pointer: the menu does not open.
             if (c->list()->itemAt(c->list()->pointerPos()) < 0)
                 return false;
-            OnMenuPopup(c->list());
+            rememberWordUnderMenu(c->list());
             return true;
         };
         QAction *dictionary = column->dictionaryAction();
         QAction *alpha3 = column->alpha3Action();
         QAction *rhyme = column->rhymeAction();
-        connect(dictionary, &QAction::triggered, this, [this, dictionary] { onWebBrowserDictionary(dictionary); });
-        connect(alpha3, &QAction::triggered, this, [this, alpha3] { GoAlpha3(alpha3); });
-        connect(rhyme, &QAction::triggered, this, [this, rhyme] { GetRhymes(rhyme); });
+        connect(dictionary, &QAction::triggered, this, [this, dictionary] { openDictionaryPage(dictionary); });
+        connect(alpha3, &QAction::triggered, this, [this, alpha3] { openTreeOfSelectedWord(alpha3); });
+        connect(rhyme, &QAction::triggered, this, [this, rhyme] { showRhymes(rhyme); });
         column->fill(words);
-        connect(list, &WordListView::listDoubleClicked, this, [this, list] { ListDblClick(list); });
+        connect(list, &WordListView::listDoubleClicked, this, [this, list] { openTreeFromList(list); });
     };
     hooks.finished = [this] {
-        JvProgressDialog1->hide();
-        ScrollBox1->show();
+        progressDialog->hide();
+        columnsArea->show();
     };
 
-    WordListGenerator generator(*SpellCheck1);
+    WordListGenerator generator(*synonymProvider);
     const GoOutcome outcome = generator.run(request, hooks);
     if (outcome.wordsInPhrase >= 0)
-        WordsInPhrase = outcome.wordsInPhrase;
+        wordsInPhrase = outcome.wordsInPhrase;
     if (!outcome.message.isEmpty())
         msg::show(this, outcome.message);
 }
 
-void TForm1::edt1KeyDown(int &Key, Qt::KeyboardModifiers Shift)
+void MainWindow::phraseKeyDown(int &Key, Qt::KeyboardModifiers Shift)
 {
     Q_UNUSED(Shift);
     // Enter clicks GO; the key itself is left alone.
     if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
-        btn2->click();
+        goButton->click();
 }
 
 // ---------------------------------------------------------------- Save / Copy
 
-void TForm1::btn1Click(QObject *Sender)
+void MainWindow::saveOrCopyWords(QObject *Sender)
 {
-    const bool save = Sender == btnButton2;
+    const bool save = Sender == saveButton;
     QString fileName;
     if (save) {
         if (columnhooks::saveDialog) {
             fileName = columnhooks::saveDialog();
         } else {
-            QFileDialog dlgSave1(this, QStringLiteral("Save selected words"));
-            dlgSave1.setAcceptMode(QFileDialog::AcceptSave);
-            dlgSave1.setNameFilter(QStringLiteral("Text Files (*.txt)"));
-            dlgSave1.setDefaultSuffix(QStringLiteral("txt"));
-            if (dlgSave1.exec() == QDialog::Accepted && !dlgSave1.selectedFiles().isEmpty())
-                fileName = dlgSave1.selectedFiles().constFirst();
+            QFileDialog saveDialog(this, QStringLiteral("Save selected words"));
+            saveDialog.setAcceptMode(QFileDialog::AcceptSave);
+            saveDialog.setNameFilter(QStringLiteral("Text Files (*.txt)"));
+            saveDialog.setDefaultSuffix(QStringLiteral("txt"));
+            if (saveDialog.exec() == QDialog::Accepted && !saveDialog.selectedFiles().isEmpty())
+                fileName = saveDialog.selectedFiles().constFirst();
         }
         if (fileName.isEmpty())
             return;
@@ -230,10 +230,10 @@ void TForm1::btn1Click(QObject *Sender)
 
     BusyCursor busy;
     QList<QStringList> ticked;
-    for (ResultColumn *column : ResultColumn::columnsOf(ScrollBox1))
+    for (ResultColumn *column : ResultColumn::columnsOf(columnsArea))
         if (WordListModel *words = column->words())
             ticked << words->checkedWords();
-    const QStringList rows = buildRows(ticked, edt2->text());
+    const QStringList rows = buildRows(ticked, delimiterEdit->text());
 
     if (!save) {
         QGuiApplication::clipboard()->setText(rowsClipboardText(rows));
@@ -249,19 +249,19 @@ void TForm1::btn1Click(QObject *Sender)
                            .arg(QDir::toNativeSeparators(fileName), file.errorString()));
 }
 
-void TForm1::btn3Click()
+void MainWindow::clearClipboard()
 {
     QGuiApplication::clipboard()->setText(QString());
 }
 
 // ---------------------------------------------------------------- fonts
 
-void TForm1::btn4Click()
+void MainWindow::chooseWordFont()
 {
-    // The dialog opens with its own font; once confirmed, aFont is that font,
+    // The dialog opens with its own font; once confirmed, wordFont is that font,
     // so later size steps show the next time it opens.
     const QVariant shared = property("dlgFont1HoldsAFont");
-    QFont font = shared.toBool() ? aFont : QApplication::font();
+    QFont font = shared.toBool() ? wordFont : QApplication::font();
     bool confirmed = false;
     if (columnhooks::fontDialog) {
         confirmed = columnhooks::fontDialog(font);
@@ -270,44 +270,44 @@ void TForm1::btn4Click()
     }
     if (!confirmed)
         return;
-    for (ResultColumn *column : ResultColumn::columnsOf(ScrollBox1)) {
+    for (ResultColumn *column : ResultColumn::columnsOf(columnsArea)) {
         column->setFont(font);
         column->setProperty(RequestedSizeProperty, QVariant());
     }
-    aFont = font;
+    wordFont = font;
     setProperty(RequestedSizeProperty, QVariant());
     setProperty("dlgFont1HoldsAFont", true);
 }
 
-void TForm1::btn5Click()
+void MainWindow::shrinkWordFont()
 {
-    for (ResultColumn *column : ResultColumn::columnsOf(ScrollBox1)) {
+    for (ResultColumn *column : ResultColumn::columnsOf(columnsArea)) {
         QFont font = column->font();
         stepFontSize(column, font, -1);
         column->setFont(font);
     }
-    stepFontSize(this, aFont, -1);
+    stepFontSize(this, wordFont, -1);
 }
 
-void TForm1::btn6Click()
+void MainWindow::growWordFont()
 {
-    for (ResultColumn *column : ResultColumn::columnsOf(ScrollBox1)) {
+    for (ResultColumn *column : ResultColumn::columnsOf(columnsArea)) {
         QFont font = column->font();
         stepFontSize(column, font, +1);
         column->setFont(font);
     }
-    stepFontSize(this, aFont, +1);
+    stepFontSize(this, wordFont, +1);
 }
 
 // ---------------------------------------------------------------- column handlers
 
-void TForm1::GoAlpha3(QObject *Sender)
+void MainWindow::openTreeOfSelectedWord(QObject *Sender)
 {
     Q_UNUSED(Sender);
-    openSynonymTree(*this, SelectedWord);
+    openSynonymTree(*this, selectedWord);
 }
 
-void TForm1::ListDblClick(QObject *Sender)
+void MainWindow::openTreeFromList(QObject *Sender)
 {
     auto *list = qobject_cast<WordListView *>(Sender);
     if (!list)
@@ -321,7 +321,7 @@ void TForm1::ListDblClick(QObject *Sender)
     openSynonymTree(*this, word);
 }
 
-void TForm1::LabelClick(QObject *Sender)
+void MainWindow::toggleWideColumn(QObject *Sender)
 {
     ResultColumn *column = ResultColumn::ofControl(Sender);
     if (!column)
@@ -330,11 +330,11 @@ void TForm1::LabelClick(QObject *Sender)
         column->moveToFront();
         column->setColumnWidth(halfOf(clientWidth()));
         setControlTag(column, 1);
-        ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        columnsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         if (column->list())
             column->list()->setColumns(3);
     } else {
-        ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        columnsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         column->setColumnWidth(ResultColumn::NormalWidth);
         setControlTag(column, 0);
         if (column->list())
@@ -342,7 +342,7 @@ void TForm1::LabelClick(QObject *Sender)
     }
 }
 
-void TForm1::CheckUnCheckAll(QObject *Sender)
+void MainWindow::checkOrUncheckAll(QObject *Sender)
 {
     auto *button = qobject_cast<QToolButton *>(Sender);
     WordListView *list = listOfButton(button);
@@ -350,23 +350,23 @@ void TForm1::CheckUnCheckAll(QObject *Sender)
         wordlist::checkUnCheckAll(button, list->words());
 }
 
-void TForm1::PasteWords(QObject *Sender)
+void MainWindow::copyCheckedWords(QObject *Sender)
 {
     WordListView *list = listOfButton(Sender);
     wordlist::pasteWords(this, list ? list->words() : nullptr);
 }
 
-void TForm1::OnMenuPopup(QObject *Sender)
+void MainWindow::rememberWordUnderMenu(QObject *Sender)
 {
     auto *list = qobject_cast<WordListView *>(Sender);
     if (!list)
         return;
     const int row = list->itemAt(list->pointerPos());
     if (row >= 0)
-        SelectedWord = list->words()->text(row);
+        selectedWord = list->words()->text(row);
 }
 
-QToolButton *TForm1::AddButtonToToolbar(QToolBar *ToolBar, int ImageIndex)
+QToolButton *MainWindow::addToolbarButton(QToolBar *ToolBar, int ImageIndex)
 {
-    return ::AddButtonToToolbar(ToolBar, ImageIndex);
+    return ::addToolbarButton(ToolBar, ImageIndex);
 }

@@ -1,9 +1,9 @@
 // Main window: the information pages and the update check.
 #include "app/ui/main_window.h"
 
-#include "app/app_error.h"
-#include "app/ui/busy_cursor.h"
-#include "app/ui/messages.h"
+#include "base/app_error.h"
+#include "base/ui/busy_cursor.h"
+#include "base/ui/messages.h"
 #include "app/ui/update_dialog.h"
 #include "online/background_job.h"
 #include "online/html_cleanup.h"
@@ -24,8 +24,8 @@ public:
 
     BackgroundJobs jobs;
     ServicesConfig services;
-    // The closing wait: the view being waited for (in the order wb2, wb3,
-    // wb4, wb1) and since when.
+    // The closing wait: the view being waited for (in the order aboutBanner, helpBanner,
+    // contactBanner, infoView) and since when.
     int waitIndex = 0;
     QElapsedTimer waitClock;
     // The last answer of the update check.
@@ -55,7 +55,7 @@ QString shippedPage(const char *browser)
 
 // Creates the nine views once, each with the pages that stand in for it
 // when its own page cannot be had.
-static WebState *ensureWebViews(TForm1 &w, WebState *&state)
+static WebState *ensureWebViews(MainWindow &w, WebState *&state)
 {
     if (state)
         return state;
@@ -67,13 +67,22 @@ static WebState *ensureWebViews(TForm1 &w, WebState *&state)
         const char *name;
         QWidget *slot;
         HtmlView **field;
+        const char *spokenName;
     };
-    const Place places[] = {{"wb1", w.wb1Slot, &w.wb1}, {"wb2", w.wb2Slot, &w.wb2}, {"wb3", w.wb3Slot, &w.wb3},
-                            {"wb4", w.wb4Slot, &w.wb4}, {"wb5", w.wb5Slot, &w.wb5}, {"wb6", w.wb6Slot, &w.wb6},
-                            {"wb7", w.wb7Slot, &w.wb7}, {"wb8", w.wb8Slot, &w.wb8}, {"wb9", w.wb9Slot, &w.wb9}};
+    const Place places[] = {
+        {"infoView", w.infoViewSlot, &w.infoView, "Information page"},
+        {"aboutBanner", w.aboutBannerSlot, &w.aboutBanner, "About banner"},
+        {"helpBanner", w.helpBannerSlot, &w.helpBanner, "Help banner"},
+        {"contactBanner", w.contactBannerSlot, &w.contactBanner, "Contact banner"},
+        {"helpView", w.helpViewSlot, &w.helpView, "Help page"},
+        {"aboutView", w.aboutViewSlot, &w.aboutView, "About page"},
+        {"contactsView", w.contactsViewSlot, &w.contactsView, "Contacts page"},
+        {"settingsView", w.settingsViewSlot, &w.settingsView, "Settings page"},
+        {"supportView", w.supportViewSlot, &w.supportView, "Support page"}};
     const QString cacheFolder = w.paths().webCacheFolder();
     for (const Place &p : places) {
         HtmlView *view = makeView(p.name, p.slot ? p.slot : static_cast<QWidget *>(&w));
+        view->setAccessibleName(QLatin1String(p.spokenName));
         *p.field = view;
         const pages::PageInfo *page = pages::pageOf(QLatin1String(p.name));
         QStringList fallbacks;
@@ -85,13 +94,13 @@ static WebState *ensureWebViews(TForm1 &w, WebState *&state)
     return state;
 }
 
-static QString addressOf(const TForm1 &w, const WebState &state, const char *browser)
+static QString addressOf(const MainWindow &w, const WebState &state, const char *browser)
 {
     const pages::PageInfo *page = pages::pageOf(QLatin1String(browser));
-    return pages::pageAddress(state.services.siteUrl, w.LinkPrefix, QLatin1String(page->path));
+    return pages::pageAddress(state.services.siteUrl, w.linkPrefix, QLatin1String(page->path));
 }
 
-void TForm1::loadWebPages(bool online)
+void MainWindow::loadWebPages(bool online)
 {
     WebState *state = ensureWebViews(*this, m_web);
     const QString cacheFolder = m_paths.webCacheFolder();
@@ -101,7 +110,7 @@ void TForm1::loadWebPages(bool online)
         const char *name;
         HtmlView *view;
     };
-    const Item body[] = {{"wb1", wb1}, {"wb5", wb5}, {"wb6", wb6}, {"wb7", wb7}, {"wb8", wb8}, {"wb9", wb9}};
+    const Item body[] = {{"infoView", infoView}, {"helpView", helpView}, {"aboutView", aboutView}, {"contactsView", contactsView}, {"settingsView", settingsView}, {"supportView", supportView}};
 
     if (online) {
         // Each page that came from the web is copied into the cache once it
@@ -115,13 +124,13 @@ void TForm1::loadWebPages(bool online)
             HtmlView *view = item.view;
             connect(view, &HtmlView::loadFinished, this, [this, view, copy](bool ok) {
                 if (ok && view->fromWeb())
-                    SaveHTMLSourceToFile(copy, view);
+                    saveHtmlSource(copy, view);
             });
         }
         for (const Item &item : body)
             item.view->Navigate(addressOf(*this, *state, item.name));
         // Once, a little after an online start: is there a newer version?
-        JvThreadTimer1->start();
+        updateCheckTimer->start();
     } else {
         for (const Item &item : body) {
             const pages::PageInfo *page = pages::pageOf(QLatin1String(item.name));
@@ -135,7 +144,7 @@ void TForm1::loadWebPages(bool online)
 
 // The show step of a top tab: its banner page again when online; offline
 // the banner is hidden for the rest of the run.
-static void showBanner(TForm1 &w, WebState *&state, HtmlView *TForm1::*field, const char *browser)
+static void showBanner(MainWindow &w, WebState *&state, HtmlView *MainWindow::*field, const char *browser)
 {
     BusyCursor busy;
     ensureWebViews(w, state);
@@ -146,18 +155,18 @@ static void showBanner(TForm1 &w, WebState *&state, HtmlView *TForm1::*field, co
         view->setVisible(false);
 }
 
-void TForm1::ts2Show() { showBanner(*this, m_web, &TForm1::wb3, "wb3"); }
-void TForm1::ts3Show() { showBanner(*this, m_web, &TForm1::wb2, "wb2"); }
-void TForm1::ts4Show() { showBanner(*this, m_web, &TForm1::wb4, "wb4"); }
+void MainWindow::showHelpBanner() { showBanner(*this, m_web, &MainWindow::helpBanner, "helpBanner"); }
+void MainWindow::showAboutBanner() { showBanner(*this, m_web, &MainWindow::aboutBanner, "aboutBanner"); }
+void MainWindow::showContactBanner() { showBanner(*this, m_web, &MainWindow::contactBanner, "contactBanner"); }
 
-void TForm1::SaveHTMLSourceToFile(const QString &FileName, QWidget *Browser)
+void MainWindow::saveHtmlSource(const QString &FileName, QWidget *Browser)
 {
     auto *view = qobject_cast<HtmlView *>(Browser);
     if (!view || !view->saveSource(FileName))
         msg::show(this, QStringLiteral("Fail to save HTML source"), QStringLiteral("Error"));
 }
 
-void TForm1::HideTagsByClass(QWidget *Browser, const QString &ClassName)
+void MainWindow::hideTagsByClass(QWidget *Browser, const QString &ClassName)
 {
     auto *view = qobject_cast<HtmlView *>(Browser);
     if (!view || view->Document().trimmed().isEmpty())
@@ -165,13 +174,13 @@ void TForm1::HideTagsByClass(QWidget *Browser, const QString &ClassName)
     view->setDocumentSource(html::hideTagsByClass(view->Document(), ClassName));
 }
 
-bool TForm1::anyWebViewBusy() const
+bool MainWindow::anyWebViewBusy() const
 {
     if (!m_web)
         return false;
     // One view after the other, as long as each stays busy; but the wait as
     // a whole holds the closing for closingWaitMs at most.
-    HtmlView *const order[] = {wb2, wb3, wb4, wb1};
+    HtmlView *const order[] = {aboutBanner, helpBanner, contactBanner, infoView};
     while (m_web->waitIndex < 4) {
         const HtmlView *view = order[m_web->waitIndex];
         if (view && view->Busy()) {
@@ -188,7 +197,7 @@ bool TForm1::anyWebViewBusy() const
     return false;
 }
 
-void TForm1::startUpdateCheck()
+void MainWindow::startUpdateCheck()
 {
     WebState *state = ensureWebViews(*this, m_web);
     const QString url = state->services.updateUrl;
@@ -198,13 +207,13 @@ void TForm1::startUpdateCheck()
                         m_web->updateKnown = true;
                         m_web->update = info;
                         if (info.newer)
-                            tmr2->start();
+                            updateBlinkTimer->start();
                         else
-                            tmr2->stop();
+                            updateBlinkTimer->stop();
                     });
 }
 
-QDialog *TForm1::makeUpdateDialog()
+QDialog *MainWindow::makeUpdateDialog()
 {
     WebState *state = ensureWebViews(*this, m_web);
     auto *dialog = new UpdateDialog(this);

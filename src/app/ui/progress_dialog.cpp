@@ -8,7 +8,7 @@
 
 ProgressDialog::ProgressDialog(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("JvProgressDialog1"));
+    setObjectName(QStringLiteral("progressDialog"));
     setModal(false);
     setWindowModality(Qt::NonModal);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

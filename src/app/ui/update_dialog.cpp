@@ -1,6 +1,6 @@
 #include "app/ui/update_dialog.h"
 
-#include "app/system_language.h"
+#include "base/system_language.h"
 #include "online/background_job.h"
 
 #include <QDesktopServices>

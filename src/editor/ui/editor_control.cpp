@@ -74,7 +74,7 @@ void EditorControl::editAs(int kind, const std::function<void()> &edit)
 
 EditorControl::EditorControl(QWidget *parent) : QTextEdit(parent)
 {
-    setObjectName(QStringLiteral("Editor"));
+    setObjectName(QStringLiteral("documentEdit"));
     setAcceptRichText(true);
     setTabChangesFocus(false);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

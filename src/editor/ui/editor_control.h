@@ -9,7 +9,7 @@
 
 class QMimeData;
 
-// The rich-text control of the editor window (objectName "Editor").
+// The rich-text control of the editor window (objectName "documentEdit").
 //
 // Besides what QTextEdit offers it answers the questions the editor window
 // asks of a rich edit control: whole-document load and save (docio, by

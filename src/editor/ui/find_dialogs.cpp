@@ -11,7 +11,7 @@
 FindReplaceDialog::FindReplaceDialog(Kind kind, QWidget *parent)
     : QDialog(parent), m_kind(kind)
 {
-    setObjectName(kind == FindOnly ? QStringLiteral("FindDialog") : QStringLiteral("ReplaceDialog"));
+    setObjectName(kind == FindOnly ? QStringLiteral("findDialog") : QStringLiteral("replaceDialog"));
     setWindowTitle(kind == FindOnly ? QStringLiteral("Find") : QStringLiteral("Replace"));
     setModal(false);
     setSizeGripEnabled(false);

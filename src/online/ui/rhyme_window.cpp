@@ -66,6 +66,10 @@ RhymeWindow::RhymeWindow(const QString &word, const QFont &font, QWidget *owner)
     layout->addWidget(m_toolBar);
     layout->addWidget(m_list, 1);
     layout->addWidget(m_attribution);
+    m_list->setAccessibleName(windowTitle());
+    // The list was made first; Tab still reads the toolbar first.
+    setTabOrder(m_checkAll, m_copy);
+    setTabOrder(m_copy, m_list);
 
     // The credit line stays on one line: the window is at least that wide.
     resize(qMax(DefaultWidth, minimumSizeHint().width()), sizeHint().height());
@@ -74,6 +78,7 @@ RhymeWindow::RhymeWindow(const QString &word, const QFont &font, QWidget *owner)
 void RhymeWindow::setCaptionAndCredit(const QString &caption, const QString &credit)
 {
     setWindowTitle(caption);
+    m_list->setAccessibleName(caption);
     m_attribution->setText(credit);
     resize(qMax(width(), minimumSizeHint().width()), height());
 }

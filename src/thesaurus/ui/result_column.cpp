@@ -13,15 +13,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_error.h"
-#include "app/ui/busy_cursor.h"
-#include "app/ui/messages.h"
+#include "base/app_error.h"
+#include "base/ui/accessibility.h"
+#include "base/ui/busy_cursor.h"
+#include "base/ui/messages.h"
 #include "thesaurus/ui/word_list_view.h"
 #include "thesaurus/word_rows.h"
 
 namespace {
 const char *const TagProperty = "Tag";
-const char *const HostName = "ScrollBox1Contents";
+const char *const HostName = "columnsContents";
 } // namespace
 
 int controlTag(const QObject *control)
@@ -35,7 +36,7 @@ void setControlTag(QObject *control, int tag)
         control->setProperty(TagProperty, tag);
 }
 
-QIcon il2Image(int index)
+QIcon toolbarIcon(int index)
 {
     switch (index) {
     case 0: return QIcon(QStringLiteral(":/icons/check_all.png"));
@@ -44,12 +45,12 @@ QIcon il2Image(int index)
     }
 }
 
-QToolButton *AddButtonToToolbar(QToolBar *toolBar, int imageIndex)
+QToolButton *addToolbarButton(QToolBar *toolBar, int imageIndex)
 {
     // The toolbar lays its buttons out one after the other, so a new button
     // lands right of the last one.
     auto *button = new QToolButton(toolBar);
-    button->setIcon(il2Image(imageIndex));
+    button->setIcon(toolbarIcon(imageIndex));
     button->setIconSize(QSize(16, 16));
     button->setAutoRaise(true);
     button->setProperty("imageIndex", imageIndex);
@@ -126,12 +127,15 @@ Toolbar makeToolbar(QWidget *parent)
     t.bar->setObjectName(QStringLiteral("toolBar"));
     t.bar->setIconSize(QSize(16, 16));
     t.bar->setMovable(false);
-    t.checkAll = AddButtonToToolbar(t.bar, 0);
+    t.checkAll = addToolbarButton(t.bar, 0);
     t.checkAll->setObjectName(QStringLiteral("checkAllButton"));
     t.checkAll->setToolTip(QStringLiteral("Check / uncheck all"));
-    t.copy = AddButtonToToolbar(t.bar, 1);
+    t.checkAll->setAccessibleName(QStringLiteral("Check or uncheck all"));
+    t.copy = addToolbarButton(t.bar, 1);
     t.copy->setObjectName(QStringLiteral("copyButton"));
     t.copy->setToolTip(QStringLiteral("Copy the checked words"));
+    t.copy->setAccessibleName(QStringLiteral("Copy the checked words"));
+    a11y::nameInnerControls(parent);
     return t;
 }
 
@@ -269,6 +273,43 @@ QString ResultColumn::caption() const
 void ResultColumn::setCaption(const QString &caption)
 {
     m_label->setText(caption);
+    describe();
+}
+
+void ResultColumn::describe()
+{
+    if (!m_list)
+        return;
+    const QString word = caption().trimmed();
+    m_list->setAccessibleName(QStringLiteral("Synonyms of ") + word);
+    m_checkAll->setAccessibleName(QStringLiteral("Check or uncheck all synonyms of ") + word);
+    m_copy->setAccessibleName(QStringLiteral("Copy the checked synonyms of ") + word);
+}
+
+void ResultColumn::placeInTabOrder()
+{
+    // After the previous column's list, or after the results area itself for
+    // the first column; columns are made after the rest of the window.
+    QWidget *before = nullptr;
+    if (QWidget *host = parentWidget()) {
+        for (QObject *child : host->children()) {
+            if (child == this)
+                break;
+            if (auto *column = qobject_cast<ResultColumn *>(child); column && column->m_list)
+                before = column->m_list;
+        }
+        if (!before)
+            for (QWidget *w = host->parentWidget(); w; w = w->parentWidget())
+                if (auto *area = qobject_cast<QScrollArea *>(w)) {
+                    before = area;
+                    break;
+                }
+    }
+    if (!before)
+        return;
+    QWidget::setTabOrder(before, m_checkAll);
+    QWidget::setTabOrder(m_checkAll, m_copy);
+    QWidget::setTabOrder(m_copy, m_list);
 }
 
 WordListModel *ResultColumn::words() const
@@ -286,6 +327,7 @@ void ResultColumn::complete()
     // its own font follows the panel's.
     m_list = new WordListView(this);
     m_list->setObjectName(QStringLiteral("wordList"));
+    m_list->words()->setDescribesLevels(true);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setUpdatesEnabled(false);
 
@@ -303,6 +345,8 @@ void ResultColumn::complete()
 
     layout->addWidget(m_toolBar);
     layout->addWidget(m_list, 1);
+    describe();
+    placeInTabOrder();
 }
 
 void ResultColumn::fill(const QList<ColumnWord> &words)

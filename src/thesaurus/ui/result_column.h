@@ -23,13 +23,13 @@ class WordListModel;
 int controlTag(const QObject *control);
 void setControlTag(QObject *control, int tag);
 
-// Image list il2 (16 x 16): 0 a page with ticked boxes (check all),
+// The toolbar icons (16 x 16): 0 a page with ticked boxes (check all),
 // 1 two pages with a plus sign (copy the ticked words).
-QIcon il2Image(int index);
+QIcon toolbarIcon(int index);
 
-// Appends a tool button with image `imageIndex` of il2 to the toolbar and
+// Appends a tool button with image `imageIndex` to the toolbar and
 // returns it.  Its Tag starts at 0.
-QToolButton *AddButtonToToolbar(QToolBar *toolBar, int imageIndex);
+QToolButton *addToolbarButton(QToolBar *toolBar, int imageIndex);
 
 // The two toolbar actions, shared by the result columns and the rhyme window.
 namespace wordlist {
@@ -52,7 +52,7 @@ void setClipboardSetter(ClipboardSetter setter);
 bool setClipboardText(const QString &text);
 
 // The toolbar of a word list: the check-all button (image 0) and the copy
-// button (image 1), made by AddButtonToToolbar.  The caller wires them.
+// button (image 1), made by addToolbarButton.  The caller wires them.
 struct Toolbar
 {
     QToolBar *bar = nullptr;
@@ -136,13 +136,16 @@ public:
     void setColumnWidth(int width);
 
     // The list asks for its menu at a point of its viewport (kept as the
-    // list's pointerPos); this decides, and sets SelectedWord, whether the
+    // list's pointerPos); this decides, and sets selectedWord, whether the
     // menu opens there.  Unset: the menu does not open.
     std::function<bool(ResultColumn *column)> menuAboutToOpen;
 
 private:
     ResultColumn(QWidget *host, int number, const QString &caption, const QFont &font);
     void requestMenu(const QPoint &viewportPos);
+    // Accessible names of the list and its buttons, from the caption.
+    void describe();
+    void placeInTabOrder();
 
     int m_number;
     ColumnCaption *m_label;

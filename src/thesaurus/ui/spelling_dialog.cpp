@@ -1,7 +1,7 @@
 #include "thesaurus/ui/spelling_dialog.h"
 
-#include "app/ui/messages.h"
-#include "thesaurus/spell_check.h"
+#include "base/ui/messages.h"
+#include "thesaurus/synonym_provider.h"
 #include "thesaurus/spelling_checks.h"
 
 #include <QCoreApplication>
@@ -16,54 +16,56 @@ std::function<int(SpellingSuggestionDialog &)> SpellingSuggestionDialog::execHoo
 
 SpellingSuggestionDialog::SpellingSuggestionDialog(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FForm"));
+    setObjectName(QStringLiteral("spellingSuggestionDialog"));
     setWindowTitle(QString());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(210, 260);
 
-    FEbox = new QLineEdit(this);
-    FEbox->setObjectName(QStringLiteral("FEbox"));
-    FEbox->setGeometry(8, 8, 185, 21);
+    wordEdit = new QLineEdit(this);
+    wordEdit->setObjectName(QStringLiteral("wordEdit"));
+    wordEdit->setGeometry(8, 8, 185, 21);
+    wordEdit->setAccessibleName(QStringLiteral("Replace with"));
 
-    FLbox = new QListWidget(this);
-    FLbox->setObjectName(QStringLiteral("FLbox"));
-    FLbox->setGeometry(8, 32, 185, 193);
-    connect(FLbox, &QListWidget::itemClicked, this, &SpellingSuggestionDialog::SuggestedClick);
-    connect(FLbox, &QListWidget::itemDoubleClicked, this, &SpellingSuggestionDialog::SuggestedClick);
+    suggestionList = new QListWidget(this);
+    suggestionList->setObjectName(QStringLiteral("suggestionList"));
+    suggestionList->setGeometry(8, 32, 185, 193);
+    suggestionList->setAccessibleName(QStringLiteral("Suggestions"));
+    connect(suggestionList, &QListWidget::itemClicked, this, &SpellingSuggestionDialog::useSuggestion);
+    connect(suggestionList, &QListWidget::itemDoubleClicked, this, &SpellingSuggestionDialog::useSuggestion);
 
-    FCancelBtn = new QPushButton(QStringLiteral("Ignore"), this);
-    FCancelBtn->setObjectName(QStringLiteral("FCancelBtn"));
-    FCancelBtn->setGeometry(8, 232, 75, 25);
-    connect(FCancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    cancelButton = new QPushButton(QStringLiteral("Ignore"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setGeometry(8, 232, 75, 25);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    FChangeBtn = new QPushButton(QStringLiteral("Change"), this);
-    FChangeBtn->setObjectName(QStringLiteral("FChangeBtn"));
-    FChangeBtn->setGeometry(120, 232, 75, 25);
-    FChangeBtn->setDefault(true);
-    connect(FChangeBtn, &QPushButton::clicked, this, &QDialog::accept);
+    changeButton = new QPushButton(QStringLiteral("Change"), this);
+    changeButton->setObjectName(QStringLiteral("changeButton"));
+    changeButton->setGeometry(120, 232, 75, 25);
+    changeButton->setDefault(true);
+    connect(changeButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void SpellingSuggestionDialog::setWord(const QString &word, const QStringList &suggestions)
 {
-    FEbox->setText(word);
-    FLbox->clear();
-    FLbox->addItems(suggestions);
+    wordEdit->setText(word);
+    suggestionList->clear();
+    suggestionList->addItems(suggestions);
 }
 
-QString SpellingSuggestionDialog::replacement() const { return FEbox->text(); }
+QString SpellingSuggestionDialog::replacement() const { return wordEdit->text(); }
 
 int SpellingSuggestionDialog::run() { return execHook ? execHook(*this) : exec(); }
 
-void SpellingSuggestionDialog::SuggestedClick()
+void SpellingSuggestionDialog::useSuggestion()
 {
-    if (QListWidgetItem *item = FLbox->currentItem())
-        FEbox->setText(item->text());
+    if (QListWidgetItem *item = suggestionList->currentItem())
+        wordEdit->setText(item->text());
 }
 
 namespace {
 // The shared loop of the three checks.  `show` and `replace` put the word
 // being corrected and its correction into a control, when there is one.
-void runTextCheck(TSpellCheck &provider, QString &text, QWidget *parent,
+void runTextCheck(SynonymProvider &provider, QString &text, QWidget *parent,
                   const std::function<void(int, int)> &show,
                   const std::function<void(int, int, const QString &)> &replace)
 {
@@ -84,13 +86,13 @@ void runTextCheck(TSpellCheck &provider, QString &text, QWidget *parent,
 
     SpellingSuggestionDialog dialog(parent);
     if (settings.Color.isValid()) {
-        QPalette pal = dialog.FEbox->palette();
+        QPalette pal = dialog.wordEdit->palette();
         pal.setColor(QPalette::Base, settings.Color);
-        dialog.FEbox->setPalette(pal);
-        dialog.FLbox->setPalette(pal);
+        dialog.wordEdit->setPalette(pal);
+        dialog.suggestionList->setPalette(pal);
     }
-    dialog.FEbox->setFont(settings.Font);
-    dialog.FLbox->setFont(settings.Font);
+    dialog.wordEdit->setFont(settings.Font);
+    dialog.suggestionList->setFont(settings.Font);
 
     spelling::TextCheckHooks hooks;
     hooks.beforeCorrection = [&](const QString &word, const QStringList &suggestions) {
@@ -121,7 +123,7 @@ void runTextCheck(TSpellCheck &provider, QString &text, QWidget *parent,
 }
 
 template <typename Edit>
-void checkControl(TSpellCheck &provider, Edit *edit)
+void checkControl(SynonymProvider &provider, Edit *edit)
 {
     if (!edit)
         return;
@@ -146,16 +148,16 @@ void checkControl(TSpellCheck &provider, Edit *edit)
 }
 } // namespace
 
-void CheckTextSpelling(TSpellCheck &provider, QString &text, QWidget *parent)
+void CheckTextSpelling(SynonymProvider &provider, QString &text, QWidget *parent)
 {
     runTextCheck(provider, text, parent, {}, {});
 }
 
-void CheckRichTextSpelling(TSpellCheck &provider, QTextEdit *richEdit) { checkControl(provider, richEdit); }
+void CheckRichTextSpelling(SynonymProvider &provider, QTextEdit *richEdit) { checkControl(provider, richEdit); }
 
-void CheckMemoTextSpelling(TSpellCheck &provider, QPlainTextEdit *memo) { checkControl(provider, memo); }
+void CheckMemoTextSpelling(SynonymProvider &provider, QPlainTextEdit *memo) { checkControl(provider, memo); }
 
-void Anagrams(TSpellCheck &provider, const QString &input, QStringList &list, QWidget *parent)
+void Anagrams(SynonymProvider &provider, const QString &input, QStringList &list, QWidget *parent)
 {
     if (!provider.Active()) {
         msg::show(parent, QStringLiteral("Spell Check not Active"), QString(), msg::Icon::Error);

@@ -9,7 +9,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTextEdit;
-class TSpellCheck;
+class SynonymProvider;
 
 // The suggestion dialog of the text checks, built in code: the word (or its
 // replacement) in an edit box, the dictionary's suggestions below, "Ignore"
@@ -23,23 +23,23 @@ public:
     void setWord(const QString &word, const QStringList &suggestions);
     QString replacement() const;
 
-    QLineEdit *FEbox;
-    QListWidget *FLbox;
-    QPushButton *FCancelBtn;
-    QPushButton *FChangeBtn;
+    QLineEdit *wordEdit;
+    QListWidget *suggestionList;
+    QPushButton *cancelButton;
+    QPushButton *changeButton;
 
     // Tests answer the dialog through this hook instead of exec().
     static std::function<int(SpellingSuggestionDialog &)> execHook;
     int run();
 
 private slots:
-    void SuggestedClick();
+    void useSuggestion();
 };
 
 // The provider's whole-text checks and anagram search with their dialogs and
 // messages.  Each uses the provider's check settings (letters, font, colour,
 // correction mode, completion message, events).
-void CheckTextSpelling(TSpellCheck &provider, QString &text, QWidget *parent = nullptr);
-void CheckRichTextSpelling(TSpellCheck &provider, QTextEdit *richEdit);
-void CheckMemoTextSpelling(TSpellCheck &provider, QPlainTextEdit *memo);
-void Anagrams(TSpellCheck &provider, const QString &input, QStringList &list, QWidget *parent = nullptr);
+void CheckTextSpelling(SynonymProvider &provider, QString &text, QWidget *parent = nullptr);
+void CheckRichTextSpelling(SynonymProvider &provider, QTextEdit *richEdit);
+void CheckMemoTextSpelling(SynonymProvider &provider, QPlainTextEdit *memo);
+void Anagrams(SynonymProvider &provider, const QString &input, QStringList &list, QWidget *parent = nullptr);

@@ -8,9 +8,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/ui/busy_cursor.h"
+#include "base/ui/busy_cursor.h"
 #include "thesaurus/language_table.h"
-#include "thesaurus/spell_check.h"
+#include "thesaurus/synonym_provider.h"
 
 namespace {
 int &liveWindows()
@@ -47,59 +47,59 @@ QTreeWidgetItem *FindRootNode(const QString &word, QTreeWidget *treeView)
     return nullptr;
 }
 
-TForm2::TForm2(const SynonymTreeContext &context, QWidget *parent)
+SynonymTreeWindow::SynonymTreeWindow(const SynonymTreeContext &context, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      aWord(), tv1(new QTreeWidget(this)), m_context(context)
+      rootWord(), tree(new QTreeWidget(this)), m_context(context)
 {
     ++liveWindows();
-    setObjectName(QStringLiteral("Form2"));
+    setObjectName(QStringLiteral("synonymTreeWindow"));
     setWindowTitle(QStringLiteral("Word"));
     setAttribute(Qt::WA_DeleteOnClose);
     // An open tree window does not keep the program running once the main
     // window has closed.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    tv1->setObjectName(QStringLiteral("tv1"));
-    tv1->setHeaderHidden(true);
-    tv1->setColumnCount(1);
-    tv1->setIndentation(19);
-    tv1->setUniformRowHeights(true);
-    tv1->setRootIsDecorated(true);
+    tree->setObjectName(QStringLiteral("tree"));
+    tree->setHeaderHidden(true);
+    tree->setColumnCount(1);
+    tree->setIndentation(19);
+    tree->setUniformRowHeights(true);
+    tree->setRootIsDecorated(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(tv1);
+    layout->addWidget(tree);
     resize(444, 619);
 }
 
-TForm2::~TForm2()
+SynonymTreeWindow::~SynonymTreeWindow()
 {
     --liveWindows();
 }
 
-int TForm2::liveCount()
+int SynonymTreeWindow::liveCount()
 {
     return liveWindows();
 }
 
-QPointer<TForm2> TForm2::open(const QString &word, const SynonymTreeContext &context)
+QPointer<SynonymTreeWindow> SynonymTreeWindow::open(const QString &word, const SynonymTreeContext &context)
 {
-    QPointer<TForm2> window = new TForm2(context, nullptr);
-    window->aWord = word;
+    QPointer<SynonymTreeWindow> window = new SynonymTreeWindow(context, nullptr);
+    window->rootWord = word;
     window->show();
     if (window && window->m_closing)
         return nullptr;
     return window;
 }
 
-void TForm2::setVisible(bool visible)
+void SynonymTreeWindow::setVisible(bool visible)
 {
     if (visible && !m_built) {
         // The show step builds the tree before the window first appears.
         m_built = true;
         bool keep = false;
         try {
-            keep = FormShow();
+            keep = firstShow();
         } catch (...) {
             m_closing = true;
             deleteLater();
@@ -120,15 +120,16 @@ void TForm2::setVisible(bool visible)
     QWidget::setVisible(visible);
 }
 
-void TForm2::closeEvent(QCloseEvent *event)
+void SynonymTreeWindow::closeEvent(QCloseEvent *event)
 {
-    // FormClose: the window is freed (WA_DeleteOnClose).
+    // boxClosing: the window is freed (WA_DeleteOnClose).
     event->accept();
 }
 
-bool TForm2::FormShow()
+bool SynonymTreeWindow::firstShow()
 {
-    setWindowTitle(aWord);
+    setWindowTitle(rootWord);
+    tree->setAccessibleName(QStringLiteral("Synonym tree of ") + rootWord);
     if (m_context.clearCancel)
         m_context.clearCancel();
     BusyCursor busy;
@@ -136,12 +137,12 @@ bool TForm2::FormShow()
     // The ending, on every way out.
     struct Ending
     {
-        TForm2 *self;
+        SynonymTreeWindow *self;
         ~Ending()
         {
-            if (self->tv1->topLevelItemCount() > 0)
-                self->tv1->setCurrentItem(self->tv1->topLevelItem(0));
-            self->tv1->setUpdatesEnabled(true);
+            if (self->tree->topLevelItemCount() > 0)
+                self->tree->setCurrentItem(self->tree->topLevelItem(0));
+            self->tree->setUpdatesEnabled(true);
             if (self->m_context.progressHide)
                 self->m_context.progressHide();
         }
@@ -149,10 +150,10 @@ bool TForm2::FormShow()
 
     QStringList level1;
     SeenList seen;
-    tv1->setFont(m_context.font);
-    new QTreeWidgetItem(tv1, QStringList{aWord});
+    tree->setFont(m_context.font);
+    new QTreeWidgetItem(tree, QStringList{rootWord});
 
-    TSpellCheck *provider = m_context.spellCheck;
+    SynonymProvider *provider = m_context.provider;
     if (!provider)
         return false;
     if (m_context.router) {
@@ -161,11 +162,11 @@ bool TForm2::FormShow()
             provider->SetLanguage(ordinal);
     }
 
-    provider->GetSynonyms(aWord, level1);
+    provider->GetSynonyms(rootWord, level1);
     if (level1.isEmpty())
         return false;
 
-    tv1->setUpdatesEnabled(false);
+    tree->setUpdatesEnabled(false);
     if (m_context.progressShow)
         m_context.progressShow();
     QStringList level2, level3;
@@ -177,7 +178,7 @@ bool TForm2::FormShow()
             m_context.progressText(word1);
 
         // Level 1 shows the provider's list as it is, repeats included.
-        QTreeWidgetItem *root = FindRootNode(aWord, tv1);
+        QTreeWidgetItem *root = FindRootNode(rootWord, tree);
         QTreeWidgetItem *node1 = nullptr;
         if (root) {
             node1 = new QTreeWidgetItem(root, QStringList{word1});
@@ -206,6 +207,6 @@ bool TForm2::FormShow()
         if (m_context.cancelled && m_context.cancelled())
             break;
     }
-    tv1->expandAll();
+    tree->expandAll();
     return true;
 }

@@ -7,17 +7,17 @@
 
 class QTreeWidget;
 class QTreeWidgetItem;
-class TSpellCheck;
+class SynonymProvider;
 
 // What the tree window needs of the main window.
 struct SynonymTreeContext
 {
-    TSpellCheck *spellCheck = nullptr;
-    QFont font;                        // a copy of aFont
-    bool router = false;               // chk1 ticked
-    int thesaurusPosition = -1;        // cbb2 position (used with the router)
-    std::function<void()> clearCancel; // CancelTag := false
-    std::function<bool()> cancelled;   // CancelTag
+    SynonymProvider *provider = nullptr;
+    QFont font;                        // a copy of wordFont
+    bool router = false;               // routerCheck ticked
+    int thesaurusPosition = -1;        // thesaurusLanguageBox position (used with the router)
+    std::function<void()> clearCancel; // cancelRequested := false
+    std::function<bool()> cancelled;   // cancelRequested
     // The progress dialog, shown in the state GO left it.
     std::function<void()> progressShow;
     std::function<void(int)> progressMaximum;
@@ -29,20 +29,20 @@ struct SynonymTreeContext
 // The synonym tree window: a word, its synonyms, their synonyms and the
 // synonyms of those, as a tree.  Every opening makes a new window that
 // frees itself when closed.
-class TForm2 : public QWidget
+class SynonymTreeWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TForm2(const SynonymTreeContext &context, QWidget *parent = nullptr);
-    ~TForm2() override;
+    explicit SynonymTreeWindow(const SynonymTreeContext &context, QWidget *parent = nullptr);
+    ~SynonymTreeWindow() override;
 
     // Creates a window for `word` and shows it (not modal).  A word without
     // synonyms gives no lasting window: the result is then null (or soon
     // null, the window being on its way out).
-    static QPointer<TForm2> open(const QString &word, const SynonymTreeContext &context);
+    static QPointer<SynonymTreeWindow> open(const QString &word, const SynonymTreeContext &context);
 
-    QString aWord;
-    QTreeWidget *tv1;
+    QString rootWord;
+    QTreeWidget *tree;
 
     // Number of windows alive (tests and the main window's bookkeeping).
     static int liveCount();
@@ -55,7 +55,7 @@ protected:
 private:
     // Builds the tree; false when the word has no synonyms (the window then
     // closes at once).
-    bool FormShow();
+    bool firstShow();
 
     SynonymTreeContext m_context;
     bool m_built = false;

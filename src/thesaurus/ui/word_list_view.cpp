@@ -29,6 +29,13 @@ QVariant WordListModel::data(const QModelIndex &index, int role) const
         return item.checked ? Qt::Checked : Qt::Unchecked;
     case WordLevelRole:
         return item.level;
+    case Qt::AccessibleDescriptionRole:
+        return m_describesLevels ? WordListModel::levelName(item.level) : QString();
+    case Qt::ToolTipRole:
+        // The whole word, however narrow the column, and what the colour says.
+        if (!m_describesLevels)
+            return item.text;
+        return item.text + QStringLiteral(" \u2014 ") + WordListModel::levelName(item.level);
     default:
         return {};
     }
@@ -53,6 +60,15 @@ Qt::ItemFlags WordListModel::flags(const QModelIndex &index) const
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable
            | Qt::ItemNeverHasChildren;
+}
+
+QString WordListModel::levelName(int level)
+{
+    switch (level) {
+    case 1: return QStringLiteral("synonym of a synonym");
+    case 2: return QStringLiteral("third-level synonym");
+    default: return QStringLiteral("synonym");
+    }
 }
 
 void WordListModel::addWord(const QString &text, int level)
@@ -200,10 +216,10 @@ void WordItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         textRect.setRight(checkRect.left() - 3);
     else
         textRect.setLeft(checkRect.right() + 3);
-    CheckListBox1DrawItem(painter, opt, index, textRect);
+    drawWordItem(painter, opt, index, textRect);
 }
 
-void CheckListBox1DrawItem(QPainter *painter, const QStyleOptionViewItem &option,
+void drawWordItem(QPainter *painter, const QStyleOptionViewItem &option,
                            const QModelIndex &index, const QRect &rect)
 {
     const int level = index.data(WordLevelRole).toInt();

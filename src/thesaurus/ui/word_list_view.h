@@ -47,8 +47,16 @@ public:
     // Texts of the ticked items, in list order.
     QStringList checkedWords() const;
 
+    // What a word's level means, as its tooltip and its accessible
+    // description say it (the colours show the same to sighted users).
+    static QString levelName(int level);
+    // Whether tooltips and descriptions name the level (synonym lists do;
+    // rhyme and anagram lists have no levels).
+    void setDescribesLevels(bool on) { m_describesLevels = on; }
+
 private:
     QList<Item> m_items;
+    bool m_describesLevels = false;
 };
 
 // Draws one item of a word list: the check box, then the text area filled
@@ -82,7 +90,7 @@ private:
 // fills the text rectangle with the level's background, draws the text on
 // one line, vertically centred, 2 pixels in from the reading-order start,
 // without mnemonic processing.
-void CheckListBox1DrawItem(QPainter *painter, const QStyleOptionViewItem &option,
+void drawWordItem(QPainter *painter, const QStyleOptionViewItem &option,
                            const QModelIndex &index, const QRect &textRect);
 
 // The list view of a column.  Fixed item height (the height of "test" in the

@@ -1,12 +1,12 @@
 // The editor window: file commands and the save-changes question, failed
 // saves, the lock, the status bar figures, the Save command's state, the
 // undo record of the control, start document, settings and bar layout.
-#include "app/program_paths.h"
-#include "app/ui/messages.h"
+#include "base/program_paths.h"
+#include "base/ui/messages.h"
 #include "editor/editor_settings.h"
 #include "editor/rtf/rtf_document.h"
 #include "editor/ui/editor_control.h"
-#include "editor/ui/text_processor_window.h"
+#include "editor/ui/editor_window.h"
 #include "support/test_env.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -82,14 +82,14 @@ void writeFile(const QString &path, const QByteArray &data)
 // A shown editor window with its dialogs replaced by recorders.
 struct Window
 {
-    std::unique_ptr<TTextProcessorForm> form;
+    std::unique_ptr<EditorWindow> form;
     QStringList saveSuggestions; // what the save dialog was offered
     QString saveAnswer;          // path the save dialog returns ("" = cancel)
     int openAsked = 0;
     QString openAnswer;
 
     Window(const ProgramPaths &paths, bool startDocument = true)
-        : form(std::make_unique<TTextProcessorForm>(paths, startDocument))
+        : form(std::make_unique<EditorWindow>(paths, startDocument))
     {
         form->saveFileHook = [this](const QString &suggested) {
             saveSuggestions << suggested;
@@ -103,7 +103,7 @@ struct Window
         form->resize(700, 400);
         form->show();
     }
-    TTextProcessorForm *operator->() const { return form.get(); }
+    EditorWindow *operator->() const { return form.get(); }
     EditorControl *editor() const { return form->editor(); }
     QAction *action(const char *name) const { return form->findChild<QAction *>(QLatin1String(name)); }
     QToolButton *button(const char *name) const { return form->findChild<QToolButton *>(QLatin1String(name)); }
@@ -184,26 +184,26 @@ void TestTextProcessorWindow::controlsCarryTheirNames()
 {
     auto env = makeEnv();
     Window w(env->paths, false);
-    for (const char *name : {"acNew", "acOpen", "acSave", "acSaveAs", "acPrint", "acCut", "acCopy", "acPaste",
-                             "acClear", "acSelectAll", "acUndo", "acRedo", "acFind", "acReplace", "acFont",
-                             "acFontColor", "acBold", "acItalic", "acUnderline", "acAlignLeft", "acAlignRight",
-                             "acAlignCenter", "acBullets", "acAddDate", "acInsertPicture", "actAcHighLightArea",
-                             "dxBarButton1", "dxBarButton2", "dxBarButton3", "bsZoom", "bsBackup", "bsbLineSpacing"})
+    for (const char *name : {"newAction", "openAction", "saveAction", "saveAsAction", "printAction", "cutAction", "copyAction", "pasteAction",
+                             "deleteAction", "selectAllAction", "undoAction", "redoAction", "findAction", "replaceAction", "fontAction",
+                             "fontColorAction", "boldAction", "italicAction", "underlineAction", "alignLeftAction", "alignRightAction",
+                             "alignCenterAction", "bulletsAction", "addDateAction", "insertPictureAction", "highlightAreaAction",
+                             "numberListAction", "firstIndentMoreAction", "firstIndentLessAction", "zoomListAction", "backupListAction", "lineSpacingListAction"})
         QVERIFY2(w.action(name), name);
-    for (const char *name : {"dxbFile", "dxbView", "dxbFont", "dxbFormat"})
+    for (const char *name : {"fileBar", "viewBar", "fontBar", "formatBar"})
         QVERIFY2(w->findChild<QToolBar *>(QLatin1String(name)), name);
-    for (const char *name : {"bbCursorLine", "bbCursorColumn", "bbLocked", "bbModified"})
+    for (const char *name : {"cursorLineIndicator", "cursorColumnIndicator", "lockButton", "modifiedIndicator"})
         QVERIFY2(w.button(name), name);
-    QVERIFY(w->findChild<EditorControl *>(QStringLiteral("Editor")));
-    QCOMPARE(w.action("acSaveAs")->shortcut(), QKeySequence(QStringLiteral("Shift+Ctrl+S")));
-    QCOMPARE(w.action("acAlignCenter")->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
-    QCOMPARE(w.action("acSave")->toolTip(), QStringLiteral("Save"));
-    QCOMPARE(w->findChild<QComboBox *>(QStringLiteral("beFontSize"))->count(), 16);
+    QVERIFY(w->findChild<EditorControl *>(QStringLiteral("documentEdit")));
+    QCOMPARE(w.action("saveAsAction")->shortcut(), QKeySequence(QStringLiteral("Shift+Ctrl+S")));
+    QCOMPARE(w.action("alignCenterAction")->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
+    QCOMPARE(w.action("saveAction")->toolTip(), QStringLiteral("Save"));
+    QCOMPARE(w->findChild<QComboBox *>(QStringLiteral("fontSizeBox"))->count(), 16);
     QCOMPARE(w->windowTitle(), QStringLiteral("Text Processor"));
 
     // The alignments: at most one checked, and the checked one can be unchecked.
-    QAction *left = w.action("acAlignLeft");
-    QAction *center = w.action("acAlignCenter");
+    QAction *left = w.action("alignLeftAction");
+    QAction *center = w.action("alignCenterAction");
     center->trigger();
     QVERIFY(center->isChecked());
     QVERIFY(!left->isChecked());
@@ -219,14 +219,14 @@ void TestTextProcessorWindow::saveOnUntitledAsksForName()
     QVERIFY(w->isModified());
 
     // cancelled: nothing written, still modified
-    w.action("acSave")->trigger();
+    w.action("saveAction")->trigger();
     QCOMPARE(w.saveSuggestions, QStringList{QString()});
     QVERIFY(w->isModified());
     QVERIFY(w->fileName().isEmpty());
 
     // a name without extension gets ".rtf"
     w.saveAnswer = env->prog(QStringLiteral("draft"));
-    w.action("acSave")->trigger();
+    w.action("saveAction")->trigger();
     QCOMPARE(w.saveSuggestions.size(), 2);
     QCOMPARE(w->fileName(), env->prog(QStringLiteral("draft.rtf")));
     QVERIFY(!w->isModified());
@@ -235,10 +235,10 @@ void TestTextProcessorWindow::saveOnUntitledAsksForName()
 
     // a second Save writes without asking; Save As offers the bare name
     w.type(QStringLiteral(" more"));
-    w.action("acSave")->trigger();
+    w.action("saveAction")->trigger();
     QCOMPARE(w.saveSuggestions.size(), 2);
     w.saveAnswer.clear();
-    w.action("acSaveAs")->trigger();
+    w.action("saveAsAction")->trigger();
     QCOMPARE(w.saveSuggestions.last(), QStringLiteral("draft"));
 }
 
@@ -248,11 +248,11 @@ void TestTextProcessorWindow::newThenSaveAsksForName()
     const QString first = env->prog(QStringLiteral("first.txt"));
     writeFile(first, "first text");
     Window w(env->paths, false);
-    w->OpenFile(first);
+    w->openFile(first);
     QCOMPARE(w.text(), QStringLiteral("first text"));
 
     QPointer<QTextDocument> loaded = w.editor()->document();
-    w.action("acNew")->trigger(); // unmodified: no question
+    w.action("newAction")->trigger(); // unmodified: no question
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(loaded.isNull()); // the replaced document does not linger
     QVERIFY(w->fileName().isEmpty());
@@ -261,7 +261,7 @@ void TestTextProcessorWindow::newThenSaveAsksForName()
     QVERIFY(w.text().isEmpty());
 
     w.type(QStringLiteral("second"));
-    w.action("acSave")->trigger(); // asks, cancelled
+    w.action("saveAction")->trigger(); // asks, cancelled
     QCOMPARE(w.saveSuggestions, QStringList{QString()});
     QCOMPARE(docText(first), QStringLiteral("first text"));
 }
@@ -278,7 +278,7 @@ void TestTextProcessorWindow::openWithUnsavedChangesAsksFirst()
     {
         msg::Capture capture;
         capture.answers = {QMessageBox::Cancel};
-        w.action("acOpen")->trigger();
+        w.action("openAction")->trigger();
         QCOMPARE(capture.messages.size(), 1);
         QVERIFY(capture.messages[0].question);
         QCOMPARE(capture.messages[0].text, kQuestion.arg(QStringLiteral("Text Processor")));
@@ -290,7 +290,7 @@ void TestTextProcessorWindow::openWithUnsavedChangesAsksFirst()
     {
         msg::Capture capture;
         capture.answers = {QMessageBox::No};
-        w.action("acOpen")->trigger();
+        w.action("openAction")->trigger();
         QCOMPARE(capture.messages.size(), 1);
     }
     QCOMPARE(w.openAsked, 1);
@@ -327,7 +327,7 @@ void TestTextProcessorWindow::saveChangesAnswers()
 
     msg::Capture capture;
     capture.answers = {QMessageBox::StandardButton(answer)};
-    w.action("acNew")->trigger();
+    w.action("newAction")->trigger();
     QCOMPARE(capture.messages.size(), 1);
     QCOMPARE(w.text().isEmpty(), newGoesOn);
     QCOMPARE(w->isModified(), !newGoesOn);
@@ -348,14 +348,14 @@ void TestTextProcessorWindow::failedSaveKeepsDocumentAndFile()
     w.saveAnswer = blocker + QStringLiteral("/doc.rtf");
     {
         msg::Capture capture;
-        QVERIFY(!w->SaveFile(false));
+        QVERIFY(!w->saveFile(false));
         QCOMPARE(capture.messages.size(), 1);
         QCOMPARE(capture.messages[0].title, QStringLiteral("Error"));
         QVERIFY(capture.messages[0].text.contains(QStringLiteral("doc.rtf")));
     }
     QVERIFY(w->isModified());
     QCOMPARE(w.text(), QStringLiteral("work"));
-    QVERIFY(w.action("acSave")->isEnabled());
+    QVERIFY(w.action("saveAction")->isEnabled());
 
     // A write that fails half-way (the file size limit of the process, which
     // holds for every user) leaves the earlier file as it was.
@@ -363,13 +363,13 @@ void TestTextProcessorWindow::failedSaveKeepsDocumentAndFile()
     QDir().mkpath(folder);
     const QString doc = folder + QStringLiteral("/doc.txt");
     writeFile(doc, "earlier");
-    w->OpenFile(doc);
+    w->openFile(doc);
     w.editor()->setPlainText(QStringLiteral("later text ").repeated(2000));
     QVERIFY(w->isModified());
     {
         FileSizeLimit limit(4096);
         msg::Capture capture;
-        QVERIFY(!w->SaveFile(false));
+        QVERIFY(!w->saveFile(false));
         QCOMPARE(capture.messages.size(), 1);
         QCOMPARE(capture.messages[0].title, QStringLiteral("Error"));
     }
@@ -378,7 +378,7 @@ void TestTextProcessorWindow::failedSaveKeepsDocumentAndFile()
     QCOMPARE(w->fileName(), doc);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("doc.txt")});
     // and once the write can succeed, Save works again
-    QVERIFY(w->SaveFile(false));
+    QVERIFY(w->saveFile(false));
     QVERIFY(!w->isModified());
     QVERIFY(docText(doc).startsWith(QStringLiteral("later text")));
 }
@@ -389,11 +389,11 @@ void TestTextProcessorWindow::failedOpenKeepsDocument()
     const QString named = env->prog(QStringLiteral("named.txt"));
     writeFile(named, "mine");
     Window w(env->paths, false);
-    w->OpenFile(named);
+    w->openFile(named);
     QDir().mkpath(env->prog(QStringLiteral("folder.rtf")));
     for (const QString &bad : {env->prog(QStringLiteral("missing.rtf")), env->prog(QStringLiteral("folder.rtf"))}) {
         msg::Capture capture;
-        w->OpenFile(bad);
+        w->openFile(bad);
         QCOMPARE(capture.messages.size(), 1);
         QCOMPARE(capture.messages[0].title, QStringLiteral("Error"));
     }
@@ -409,10 +409,10 @@ void TestTextProcessorWindow::lockDisablesCutAndClear()
     auto env = makeEnv();
     Window w(env->paths, false);
     w.type(QStringLiteral("hello"));
-    QAction *cut = w.action("acCut");
-    QAction *copy = w.action("acCopy");
-    QAction *clear = w.action("acClear");
-    QAction *paste = w.action("acPaste");
+    QAction *cut = w.action("cutAction");
+    QAction *copy = w.action("copyAction");
+    QAction *clear = w.action("deleteAction");
+    QAction *paste = w.action("pasteAction");
     QVERIFY(!copy->isEnabled());
     QVERIFY(!cut->isEnabled());
     w.editor()->setSelection(0, 5);
@@ -420,10 +420,10 @@ void TestTextProcessorWindow::lockDisablesCutAndClear()
     QVERIFY(cut->isEnabled());
     QVERIFY(clear->isEnabled());
 
-    QToolButton *lock = w.button("bbLocked");
+    QToolButton *lock = w.button("lockButton");
     QCOMPARE(lock->toolTip(), QStringLiteral("Editing protection: Writable. Click for read-only mode."));
     QTest::mouseClick(lock, Qt::LeftButton);
-    QVERIFY(w->GetLocked());
+    QVERIFY(w->isLocked());
     QVERIFY(lock->isChecked());
     QCOMPARE(lock->toolTip(),
              QStringLiteral("The document is protected. To change uncheck the Protected at the bottom of the form."));
@@ -437,9 +437,9 @@ void TestTextProcessorWindow::lockDisablesCutAndClear()
     QCOMPARE(w.editor()->selLength(), 1);
     QVERIFY(copy->isEnabled());
     QVERIFY(!cut->isEnabled());
-    QCOMPARE(w.button("bbCursorColumn")->text(), QStringLiteral(" Position:   1 "));
+    QCOMPARE(w.button("cursorColumnIndicator")->text(), QStringLiteral(" Position:   1 "));
     QTest::keyClick(w.editor(), Qt::Key_Right);
-    QCOMPARE(w.button("bbCursorColumn")->text(), QStringLiteral(" Position:   2 "));
+    QCOMPARE(w.button("cursorColumnIndicator")->text(), QStringLiteral(" Position:   2 "));
     w.editor()->setSelection(0, 0);
 
     // Paste follows the clipboard; the locked control refuses the change.
@@ -451,7 +451,7 @@ void TestTextProcessorWindow::lockDisablesCutAndClear()
     QCOMPARE(w.text(), QStringLiteral("hello"));
 
     QTest::mouseClick(lock, Qt::LeftButton);
-    QVERIFY(!w->GetLocked());
+    QVERIFY(!w->isLocked());
     w.editor()->setSelection(0, 5);
     QVERIFY(cut->isEnabled());
 }
@@ -461,34 +461,34 @@ void TestTextProcessorWindow::indicatorsStayUnderCommandHints()
     auto env = makeEnv();
     Window w(env->paths, false);
     w.type(QStringLiteral("abc"));
-    QToolButton *lock = w.button("bbLocked");
-    QVERIFY(w.button("bbModified")->isVisible());
+    QToolButton *lock = w.button("lockButton");
+    QVERIFY(w.button("modifiedIndicator")->isVisible());
     // The mouse over a command (or over the lock button itself) shows its hint
     // as a status tip; the indicators stay, and the lock button can be clicked.
-    for (const QString &tip : {w.action("acBold")->statusTip(), lock->statusTip()}) {
+    for (const QString &tip : {w.action("boldAction")->statusTip(), lock->statusTip()}) {
         QVERIFY(!tip.isEmpty());
         QStatusTipEvent hover(tip);
         QApplication::sendEvent(lock, &hover);
-        for (const char *name : {"bbCursorLine", "bbCursorColumn", "bbLocked", "bbModified"})
+        for (const char *name : {"cursorLineIndicator", "cursorColumnIndicator", "lockButton", "modifiedIndicator"})
             QVERIFY2(w.button(name)->isVisible(), name);
     }
     QTest::mouseClick(lock, Qt::LeftButton);
-    QVERIFY(w->GetLocked());
+    QVERIFY(w->isLocked());
     // the indicators sit left of zoom and backup
-    auto *sb = w->findChild<QStatusBar *>(QStringLiteral("dxbStatusBar"));
+    auto *sb = w->findChild<QStatusBar *>(QStringLiteral("statusBar"));
     QVERIFY(sb);
-    QVERIFY(w.button("bbCursorLine")->x() < w.button("bbCursorColumn")->x());
-    QVERIFY(w.button("bbCursorColumn")->x() < lock->x());
-    QVERIFY(lock->x() < w.button("bbModified")->x());
-    QVERIFY(w.button("bbCursorLine")->x() < sb->width() / 4);
+    QVERIFY(w.button("cursorLineIndicator")->x() < w.button("cursorColumnIndicator")->x());
+    QVERIFY(w.button("cursorColumnIndicator")->x() < lock->x());
+    QVERIFY(lock->x() < w.button("modifiedIndicator")->x());
+    QVERIFY(w.button("cursorLineIndicator")->x() < sb->width() / 4);
 }
 
 void TestTextProcessorWindow::caretFiguresAtStart()
 {
     auto env = makeEnv();
     Window w(env->paths, false);
-    QToolButton *line = w.button("bbCursorLine");
-    QToolButton *column = w.button("bbCursorColumn");
+    QToolButton *line = w.button("cursorLineIndicator");
+    QToolButton *column = w.button("cursorColumnIndicator");
     QCOMPARE(line->text(), QStringLiteral(" Line:   1 "));
     QCOMPARE(column->text(), QStringLiteral(" Position:   1 "));
     w.type(QStringLiteral("abc"));
@@ -518,8 +518,8 @@ void TestTextProcessorWindow::caretFiguresCountDisplayLines()
     QVERIFY(e->lineIndex(line) <= end);
     QCOMPARE(e->lineFromChar(e->lineIndex(line)), line);
     e->setSelection(end, 0);
-    QCOMPARE(w.button("bbCursorLine")->text(), QString::asprintf(" Line: %3d ", line + 1));
-    QCOMPARE(w.button("bbCursorColumn")->text(),
+    QCOMPARE(w.button("cursorLineIndicator")->text(), QString::asprintf(" Line: %3d ", line + 1));
+    QCOMPARE(w.button("cursorColumnIndicator")->text(),
              QString::asprintf(" Position: %3d ", end - e->lineIndex(line) + 1));
 }
 
@@ -529,14 +529,14 @@ void TestTextProcessorWindow::saveStateFollowsNameAndChanges()
     const QString doc = env->prog(QStringLiteral("doc.txt"));
     writeFile(doc, "text");
     Window w(env->paths, false);
-    QVERIFY(w.action("acSave")->isEnabled()); // untitled
-    w->OpenFile(doc);
-    QVERIFY(!w.action("acSave")->isEnabled()); // named, unmodified
-    QVERIFY(w.action("acSaveAs")->isEnabled());
+    QVERIFY(w.action("saveAction")->isEnabled()); // untitled
+    w->openFile(doc);
+    QVERIFY(!w.action("saveAction")->isEnabled()); // named, unmodified
+    QVERIFY(w.action("saveAsAction")->isEnabled());
     w.type(QStringLiteral("x"));
-    QVERIFY(w.action("acSave")->isEnabled());
-    w.action("acSave")->trigger();
-    QVERIFY(!w.action("acSave")->isEnabled());
+    QVERIFY(w.action("saveAction")->isEnabled());
+    w.action("saveAction")->trigger();
+    QVERIFY(!w.action("saveAction")->isEnabled());
     QCOMPARE(docText(doc).trimmed(), QStringLiteral("xtext"));
 }
 
@@ -544,13 +544,13 @@ void TestTextProcessorWindow::modifiedIndicator()
 {
     auto env = makeEnv();
     Window w(env->paths, false);
-    QToolButton *modified = w.button("bbModified");
+    QToolButton *modified = w.button("modifiedIndicator");
     QCOMPARE(modified->text(), QStringLiteral("Modifed"));
     QVERIFY(!modified->isVisible());
     w.type(QStringLiteral("a"));
     QVERIFY(modified->isVisible());
     w.saveAnswer = env->prog(QStringLiteral("m.rtf"));
-    w.action("acSave")->trigger();
+    w.action("saveAction")->trigger();
     QVERIFY(!modified->isVisible());
 }
 
@@ -588,11 +588,11 @@ void TestTextProcessorWindow::undoKinds()
     // paste, cut, colour change
     QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
     e->setSelection(3, 0);
-    w.action("acPaste")->trigger();
+    w.action("pasteAction")->trigger();
     QCOMPARE(w.text(), QStringLiteral("abcxyz"));
     QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoPaste));
     e->setSelection(0, 1);
-    w.action("acCut")->trigger();
+    w.action("cutAction")->trigger();
     QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoCut));
     e->setSelection(0, 2);
     e->setSelColor(Qt::red);
@@ -617,8 +617,8 @@ void TestTextProcessorWindow::undoCommandsFollowTheControl()
 {
     auto env = makeEnv();
     Window w(env->paths, false);
-    QAction *undo = w.action("acUndo");
-    QAction *redo = w.action("acRedo");
+    QAction *undo = w.action("undoAction");
+    QAction *redo = w.action("redoAction");
     QVERIFY(!undo->isEnabled());
     w.type(QStringLiteral("abc"));
     QCoreApplication::processEvents(); // the posted undo update
@@ -667,10 +667,10 @@ void TestTextProcessorWindow::dropPasteAndTypingKinds()
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     QGuiApplication::clipboard()->setImage(picture);
-    QVERIFY(w->GetCanPaste());
-    QVERIFY(w.action("acPaste")->isEnabled());
+    QVERIFY(w->canPaste());
+    QVERIFY(w.action("pasteAction")->isEnabled());
     const int before = e->textLength();
-    w.action("acPaste")->trigger();
+    w.action("pasteAction")->trigger();
     QCOMPARE(e->textLength(), before + 1); // a picture is one character
     QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoPaste));
 
@@ -678,15 +678,15 @@ void TestTextProcessorWindow::dropPasteAndTypingKinds()
     auto *rtfData = new QMimeData;
     rtfData->setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi {\\b bold} words\\par}");
     QGuiApplication::clipboard()->setMimeData(rtfData);
-    QVERIFY(w->GetCanPaste());
-    w.action("acPaste")->trigger();
+    QVERIFY(w->canPaste());
+    w.action("pasteAction")->trigger();
     QVERIFY(w.text().contains(QStringLiteral("bold words")));
     QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoPaste));
 
     // an empty clipboard offers nothing
     QGuiApplication::clipboard()->clear();
-    QVERIFY(!w->GetCanPaste());
-    QVERIFY(!w.action("acPaste")->isEnabled());
+    QVERIFY(!w->canPaste());
+    QVERIFY(!w.action("pasteAction")->isEnabled());
 }
 
 void TestTextProcessorWindow::startDocumentOnlyWhenAsked()
@@ -700,7 +700,7 @@ void TestTextProcessorWindow::startDocumentOnlyWhenAsked()
         QCOMPARE(first->windowTitle(), QStringLiteral("IdeaburstProText.rtf"));
         QVERIFY(first.text().contains(QStringLiteral("start text")));
         QVERIFY(!first->isModified());
-        QVERIFY(!first.action("acSave")->isEnabled());
+        QVERIFY(!first.action("saveAction")->isEnabled());
         QVERIFY(!first.editor()->canUndo()); // the load is no undo step
     }
     Window later(env->paths, false);
@@ -722,10 +722,10 @@ void TestTextProcessorWindow::settingsAppliedAtFirstShow()
     QCOMPARE(e->selColor(), QColor(255, 0, 0));
     QCOMPARE(e->selFontName(), QStringLiteral("Courier New"));
     QCOMPARE(e->paraFirstIndent(), 30);
-    QCOMPARE(w->findChild<QComboBox *>(QStringLiteral("beFontSize"))->currentText(), QStringLiteral("20"));
-    QVERIFY(w.action("acBold")->isChecked());
-    QVERIFY(w.action("acUnderline")->isChecked());
-    QVERIFY(!w.action("acItalic")->isChecked());
+    QCOMPARE(w->findChild<QComboBox *>(QStringLiteral("fontSizeBox"))->currentText(), QStringLiteral("20"));
+    QVERIFY(w.action("boldAction")->isChecked());
+    QVERIFY(w.action("underlineAction")->isChecked());
+    QVERIFY(!w.action("italicAction")->isChecked());
     // applying the stored font is no change of the user's
     QVERIFY(!w->isModified());
     QVERIFY(!e->canUndo());
@@ -747,11 +747,11 @@ void TestTextProcessorWindow::barsLayout_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("order"); // top to bottom, left to right; "/" a new row
     QTest::addColumn<QStringList>("hidden");
-    const QStringList designed = {"dxbFile", "dxbView", "/", "dxbFont", "dxbFormat"};
+    const QStringList designed = {"fileBar", "viewBar", "/", "fontBar", "formatBar"};
     QTest::newRow("absent") << QByteArray() << designed << QStringList{};
-    QTest::newRow("hidden bar") << QByteArray("[dxbView]\nVisible=0\n") << designed << QStringList{"dxbView"};
+    QTest::newRow("hidden bar") << QByteArray("[dxbView]\nVisible=0\n") << designed << QStringList{"viewBar"};
     QTest::newRow("reordered") << QByteArray("[Bars]\nOrder=dxbFont,dxbFormat,/,dxbView,dxbFile\n")
-                               << QStringList{"dxbFont", "dxbFormat", "/", "dxbView", "dxbFile"} << QStringList{};
+                               << QStringList{"fontBar", "formatBar", "/", "viewBar", "fileBar"} << QStringList{};
     QTest::newRow("unknown bar ignores the file")
         << QByteArray("[dxbView]\nVisible=0\n[Bars]\nOrder=dxbFile,dxbNope\n") << designed << QStringList{};
     QTest::newRow("bad value ignores the file")
@@ -795,7 +795,7 @@ void TestTextProcessorWindow::printWritesWholeDocument()
     const QString doc = env->prog(QStringLiteral("letter.txt"));
     writeFile(doc, QByteArray("line\n").repeated(200));
     Window w(env->paths, false);
-    w->OpenFile(doc);
+    w->openFile(doc);
     const QString pdf = env->prog(QStringLiteral("out.pdf"));
     QString jobName;
     w->printHook = [&](QPrinter &printer) {
@@ -804,7 +804,7 @@ void TestTextProcessorWindow::printWritesWholeDocument()
         printer.setOutputFileName(pdf);
         return true;
     };
-    w.action("acPrint")->trigger();
+    w.action("printAction")->trigger();
     QCOMPARE(jobName, w->fileName());
     const QByteArray out = readFile(pdf);
     QVERIFY(out.startsWith("%PDF"));
@@ -821,7 +821,7 @@ void TestTextProcessorWindow::zoomScalesTheViewOnly()
     EditorControl *e = w.editor();
     const QString doc = env->prog(QStringLiteral("lines.txt"));
     writeFile(doc, QByteArray("line\n").repeated(20));
-    w->OpenFile(doc);
+    w->openFile(doc);
     const QByteArray before = rtf::write(e->document());
     const double natural = e->document()->documentLayout()->documentSize().height();
     e->setZoom(200);
@@ -836,4 +836,4 @@ void TestTextProcessorWindow::zoomScalesTheViewOnly()
 }
 
 QTEST_MAIN(TestTextProcessorWindow)
-#include "test_text_processor_window.moc"
+#include "test_editor_window.moc"

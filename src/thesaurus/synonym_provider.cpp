@@ -1,9 +1,9 @@
-#include "thesaurus/spell_check.h"
+#include "thesaurus/synonym_provider.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
-#include "app/program_paths.h"
+#include "base/program_paths.h"
 #include "thesaurus/word_source.h"
 
 WordSourceOptions WordSourceOptions::defaults(const ProgramPaths &paths)
@@ -41,44 +41,44 @@ WordSourceOptions completed(WordSourceOptions o)
 
 } // namespace
 
-TSpellCheck::TSpellCheck(QObject *owner, const WordSourceOptions &options)
+SynonymProvider::SynonymProvider(QObject *owner, const WordSourceOptions &options)
     : QObject(owner), m_options(completed(options))
 {
     m_source = std::make_unique<WordSource>(m_options.thesaurusFolders, m_options.dictionaryFolders);
-    FActive = m_source->hasAnyThesaurus();
+    m_active = m_source->hasAnyThesaurus();
 }
 
-TSpellCheck::~TSpellCheck() = default;
+SynonymProvider::~SynonymProvider() = default;
 
-QString TSpellCheck::localeOfLanguage(int ordinal)
+QString SynonymProvider::localeOfLanguage(int ordinal)
 {
     if (langs::listPositionOfEnumerator(ordinal) < 0)
         return QString();
     return langs::localeOfWordId(langs::wordIdOf(ordinal));
 }
 
-bool TSpellCheck::GetSynonyms(const QString &word, QStringList &synonyms)
+bool SynonymProvider::GetSynonyms(const QString &word, QStringList &synonyms)
 {
     synonyms.clear();
-    if (!FActive)
+    if (!m_active)
         return false;
-    return m_source->synonyms(localeOfLanguage(FLanguage), word, synonyms);
+    return m_source->synonyms(localeOfLanguage(m_language), word, synonyms);
 }
 
-bool TSpellCheck::CheckWordSpelling(const QString &word, QStringList *suggestions)
+bool SynonymProvider::CheckWordSpelling(const QString &word, QStringList *suggestions)
 {
     if (suggestions)
         suggestions->clear();
-    return m_source->checkSpelling(localeOfLanguage(FLanguage), word, suggestions);
+    return m_source->checkSpelling(localeOfLanguage(m_language), word, suggestions);
 }
 
-bool TSpellCheck::hasThesaurus(int ordinal) const
+bool SynonymProvider::hasThesaurus(int ordinal) const
 {
     const QString locale = localeOfLanguage(ordinal);
-    return FActive && !locale.isEmpty() && m_source->hasThesaurus(locale);
+    return m_active && !locale.isEmpty() && m_source->hasThesaurus(locale);
 }
 
-QString TSpellCheck::missingThesaurusMessage(int ordinal) const
+QString SynonymProvider::missingThesaurusMessage(int ordinal) const
 {
     const QString locale = localeOfLanguage(ordinal);
     if (locale.isEmpty())

@@ -1,5 +1,5 @@
 // The system-language queries and the build number.
-#include "app/system_language.h"
+#include "base/system_language.h"
 
 #include "version.h"
 

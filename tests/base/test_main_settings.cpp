@@ -1,6 +1,6 @@
-#include "app/crypting_ini.h"
-#include "app/main_settings.h"
-#include "app/window_placement.h"
+#include "base/enciphered_ini.h"
+#include "base/main_settings.h"
+#include "base/window_placement.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -81,7 +81,7 @@ void TestMainSettings::delimiter()
     saveMainSettings(path, s);
     QCOMPARE(loadMainSettings(path).delimiter, loaded);
     // Stored between two degree marks, inner ones doubled.
-    TCryptingIni ini(path);
+    EncipheredIni ini(path);
     ini.UseInternalVersion(kMainSettingsKey);
     QString inner = saved;
     inner.replace(QChar(0xB0), QString(2, QChar(0xB0)));
@@ -134,7 +134,7 @@ void TestMainSettings::storedValues()
     QFETCH(QString, value);
     QFETCH(int, expected);
     const QString path = testenv::makeTempDir() + "/Ideaburst.ibp";
-    TCryptingIni ini(path);
+    EncipheredIni ini(path);
     ini.UseInternalVersion(kMainSettingsKey);
     ini.WriteString("Font", key, value);
     const MainSettings s = loadMainSettings(path);

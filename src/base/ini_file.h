@@ -4,7 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/app_error.h"
+#include "base/app_error.h"
 
 // Ini files that behave like the Windows private-profile routines: one key
 // per call, no file held open between calls, a missing file or key yields the

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/ini_file.h"
+#include "base/ini_file.h"
 
 // Start key of the main settings file: the same for every read and write of
 // it, so it must never change once files exist.
@@ -21,12 +21,12 @@ public:
 // object has no routines installed and behaves as the plain IniFile.  Every
 // typed read and write of IniFile (integers, Booleans) goes through
 // ReadString/WriteString and so through the cipher too.
-class TCryptingIni : public IniFile
+class EncipheredIni : public IniFile
 {
 public:
     using CryptProc = std::function<QString(const QString &text, quint16 key)>;
 
-    explicit TCryptingIni(const QString &fileName);
+    explicit EncipheredIni(const QString &fileName);
 
     void SetCryptingData(CryptProc encrypt, CryptProc decrypt, quint16 key);
     // Installs EncryptV1/DecryptV1 with the given start key.
@@ -56,7 +56,7 @@ public:
     static void MoveHexString2Dest(QByteArray &dest, const QString &hex);
 
 private:
-    CryptProc FEncryptProc;
-    CryptProc FDecryptProc;
-    quint16 FKey = 0;
+    CryptProc m_encrypt;
+    CryptProc m_decrypt;
+    quint16 m_key = 0;
 };

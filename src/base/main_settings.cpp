@@ -1,6 +1,6 @@
-#include "app/main_settings.h"
+#include "base/main_settings.h"
 
-#include "app/crypting_ini.h"
+#include "base/enciphered_ini.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -19,7 +19,7 @@ MainSettings loadMainSettings(const QString &ibpPath)
 {
     const MainSettings defaults;
     MainSettings s;
-    TCryptingIni ini(ibpPath);
+    EncipheredIni ini(ibpPath);
     ini.UseInternalVersion(kMainSettingsKey);
     s.fontName = ini.ReadString(kFont, QStringLiteral("FontName"), defaults.fontName);
     if (s.fontName.trimmed().isEmpty())
@@ -38,7 +38,7 @@ MainSettings loadMainSettings(const QString &ibpPath)
 
 void saveMainSettings(const QString &ibpPath, const MainSettings &settings)
 {
-    TCryptingIni ini(ibpPath);
+    EncipheredIni ini(ibpPath);
     ini.UseInternalVersion(kMainSettingsKey);
     ini.BeginUpdate(); // one atomic rewrite for all five keys
     ini.WriteString(kFont, QStringLiteral("FontName"), settings.fontName);

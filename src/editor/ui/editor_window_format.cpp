@@ -1,13 +1,13 @@
 // The formatting, view and insertion commands of the editor window: font
 // name, size, style and colour; alignment, bullets, numbering, indents, line
 // spacing; zoom; date, pictures and dropped files.
-#include "editor/ui/text_processor_window.h"
+#include "editor/ui/editor_window.h"
 
-#include "app/ui/busy_cursor.h"
-#include "app/ui/messages.h"
+#include "base/ui/busy_cursor.h"
+#include "base/ui/messages.h"
 #include "editor/drop_rules.h"
 #include "editor/ui/editor_control.h"
-#include "thesaurus/spell_check.h"
+#include "thesaurus/synonym_provider.h"
 #include "thesaurus/ui/spelling_dialog.h"
 
 #include <QAction>
@@ -103,22 +103,22 @@ const char *const kProtectedText =
 
 // A protected document is not changed by any command.  True when the command
 // is to stop; the refresh puts check marks and boxes back to the state in force.
-bool refusedWhileLocked(TTextProcessorForm &w)
+bool refusedWhileLocked(EditorWindow &w)
 {
-    if (!w.GetLocked())
+    if (!w.isLocked())
         return false;
-    w.UpdateControls();
+    w.updateControls();
     return true;
 }
 
 // The same for the commands that would open a dialog: the user is told why
 // nothing opens.
-bool refusedWithMessage(TTextProcessorForm &w)
+bool refusedWithMessage(EditorWindow &w)
 {
-    if (!w.GetLocked())
+    if (!w.isLocked())
         return false;
     msg::show(&w, QLatin1String(kProtectedText), QString(), msg::Icon::Information);
-    w.UpdateControls();
+    w.updateControls();
     return true;
 }
 
@@ -126,61 +126,61 @@ bool refusedWithMessage(TTextProcessorForm &w)
 
 // ------------------------------------------------------------------ set-up
 
-void TTextProcessorForm::createCommandExtras()
+void EditorWindow::createCommandExtras()
 {
     // The drag effect is decided here for every drag over the control
     // (Drag events reach the control or its viewport, depending on which
     // of them accepts drops.)
-    Editor->installEventFilter(this);
-    Editor->viewport()->installEventFilter(this);
+    m_editor->installEventFilter(this);
+    m_editor->viewport()->installEventFilter(this);
 
-    acCheckSpelling = makeAction("acCheckSpelling", QStringLiteral("Check spelling"), QStringLiteral("Check spelling"),
+    checkSpellingAction = makeAction("checkSpellingAction", QStringLiteral("Check spelling"), QStringLiteral("Check spelling"),
                                  QKeySequence(Qt::Key_F7), QString());
-    acCheckSpelling->setIcon(spellingGlyph());
-    connect(acCheckSpelling, &QAction::triggered, this, &TTextProcessorForm::acCheckSpellingExecute);
-    siEdit->addAction(acCheckSpelling);  // after Replace
-    dxbFile->addAction(acCheckSpelling); // after Find
+    checkSpellingAction->setIcon(spellingGlyph());
+    connect(checkSpellingAction, &QAction::triggered, this, &EditorWindow::checkSpelling);
+    editMenu->addAction(checkSpellingAction);  // after Replace
+    fileBar->addAction(checkSpellingAction); // after Find
 }
 
-QDateTime TTextProcessorForm::currentTime() const
+QDateTime EditorWindow::currentTime() const
 {
     return nowHook ? nowHook() : QDateTime::currentDateTime();
 }
 
 // ------------------------------------------------------------------ font
 
-void TTextProcessorForm::beFontNameChange()
+void EditorWindow::applyFontName()
 {
-    if (FUpdatingControls > 0 || refusedWhileLocked(*this))
+    if (m_updatingControls > 0 || refusedWhileLocked(*this))
         return;
     const QString name = fontNameBoxValue();
     if (name.isEmpty())
         return;
-    Editor->setSelFontName(name);
+    m_editor->setSelFontName(name);
 }
 
-void TTextProcessorForm::beFontSizeChange()
+void EditorWindow::applyFontSize()
 {
-    if (FUpdatingControls > 0 || refusedWhileLocked(*this))
+    if (m_updatingControls > 0 || refusedWhileLocked(*this))
         return;
-    const QString text = beFontSize->currentText();
+    const QString text = fontSizeBox->currentText();
     bool ok = false;
     const int size = text.trimmed().toInt(&ok);
     if (!ok) {
         reportError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-        UpdateControls(); // the box shows the selection's size again
+        updateControls(); // the box shows the selection's size again
         return;
     }
-    Editor->setSelFontSize(size);
+    m_editor->setSelFontSize(size);
 }
 
-void TTextProcessorForm::acFontExecute()
+void EditorWindow::chooseFont()
 {
     if (refusedWithMessage(*this))
         return;
-    QFont start(Editor->selFontName());
-    start.setPointSize(qMax(1, Editor->selFontSize()));
-    const int style = Editor->selStyle();
+    QFont start(m_editor->selFontName());
+    start.setPointSize(qMax(1, m_editor->selFontSize()));
+    const int style = m_editor->selStyle();
     start.setBold(style & 1);
     start.setItalic(style & 2);
     start.setUnderline(style & 4);
@@ -203,22 +203,22 @@ void TTextProcessorForm::acFontExecute()
     if (family == QFontInfo(start).family())
         family = start.family();
     // One undo step for the whole change.
-    QTextCursor block = Editor->textCursor();
+    QTextCursor block = m_editor->textCursor();
     block.beginEditBlock();
-    Editor->setSelFontName(family);
+    m_editor->setSelFontName(family);
     const int points = chosen->pointSize() > 0 ? chosen->pointSize() : qRound(chosen->pointSizeF());
     if (points > 0)
-        Editor->setSelFontSize(points);
-    Editor->setSelStyle(styleBitsOf(*chosen));
+        m_editor->setSelFontSize(points);
+    m_editor->setSelStyle(styleBitsOf(*chosen));
     block.endEditBlock();
-    UpdateControls();
+    updateControls();
 }
 
-void TTextProcessorForm::acFontColorExecute()
+void EditorWindow::chooseFontColor()
 {
     if (refusedWithMessage(*this))
         return;
-    QColor start = Editor->selColor();
+    QColor start = m_editor->selColor();
     start.setAlpha(255);
     std::optional<QColor> chosen;
     if (colorHook) {
@@ -232,122 +232,122 @@ void TTextProcessorForm::acFontColorExecute()
         return;
     QColor c = *chosen;
     c.setAlpha(255);
-    Editor->setSelColor(c);
+    m_editor->setSelColor(c);
     // With nothing selected only the colour of the text about to be typed
     // changes, which is no edit of the document; the undo list still hears
     // of it, so that the typing that follows starts an entry of its own.
-    if (Editor->selLength() == 0 && FUndoController)
-        FUndoController->AddAction(EditorControl::UndoColorChange);
+    if (m_editor->selLength() == 0 && m_undoController)
+        m_undoController->AddAction(EditorControl::UndoColorChange);
 }
 
 namespace {
 int withBit(int style, int bit, bool on) { return on ? (style | bit) : (style & ~bit); }
 } // namespace
 
-void TTextProcessorForm::acBoldExecute()
+void EditorWindow::toggleBold()
 {
     if (refusedWhileLocked(*this))
         return;
-    Editor->setSelStyle(withBit(Editor->selStyle(), 1, acBold->isChecked()));
+    m_editor->setSelStyle(withBit(m_editor->selStyle(), 1, boldAction->isChecked()));
 }
 
-void TTextProcessorForm::acItalicExecute()
+void EditorWindow::toggleItalic()
 {
     if (refusedWhileLocked(*this))
         return;
-    Editor->setSelStyle(withBit(Editor->selStyle(), 2, acItalic->isChecked()));
+    m_editor->setSelStyle(withBit(m_editor->selStyle(), 2, italicAction->isChecked()));
 }
 
-void TTextProcessorForm::acUnderlineExecute()
+void EditorWindow::toggleUnderline()
 {
     if (refusedWhileLocked(*this))
         return;
-    Editor->setSelStyle(withBit(Editor->selStyle(), 4, acUnderline->isChecked()));
+    m_editor->setSelStyle(withBit(m_editor->selStyle(), 4, underlineAction->isChecked()));
 }
 
 // ------------------------------------------------------------------ paragraph
 
-void TTextProcessorForm::acAlignLeftExecute()
+void EditorWindow::applyAlignment()
 {
     if (refusedWhileLocked(*this))
         return;
     auto *action = qobject_cast<QAction *>(sender());
     if (!action)
-        action = acAlignLeft;
-    Editor->setParaAlignment(action->isChecked() ? action->data().toInt() : int(EditorControl::AlignLeft));
-    UpdateControls();
+        action = alignLeftAction;
+    m_editor->setParaAlignment(action->isChecked() ? action->data().toInt() : int(EditorControl::AlignLeft));
+    updateControls();
 }
 
-void TTextProcessorForm::acBulletsExecute()
+void EditorWindow::toggleBullets()
 {
     if (refusedWhileLocked(*this))
         return;
-    Editor->setParaNumbering(acBullets->isChecked() ? EditorControl::NumberingBullet : EditorControl::NumberingNone);
-    UpdateControls();
+    m_editor->setParaNumbering(bulletsAction->isChecked() ? EditorControl::NumberingBullet : EditorControl::NumberingNone);
+    updateControls();
 }
 
-void TTextProcessorForm::dxBarButton1Click()
+void EditorWindow::numberList()
 {
     if (refusedWhileLocked(*this))
         return;
-    QTextCursor block = Editor->textCursor();
+    QTextCursor block = m_editor->textCursor();
     block.beginEditBlock();
-    Editor->setParaNumberingStyle(EditorControl::NumberPeriod);
-    Editor->setParaNumbering(EditorControl::NumberingArabic);
-    Editor->setParaNumberingStyle(EditorControl::NumberPeriod); // a new list takes the style too
-    Editor->setParaNumberingStart(1);
+    m_editor->setParaNumberingStyle(EditorControl::NumberPeriod);
+    m_editor->setParaNumbering(EditorControl::NumberingArabic);
+    m_editor->setParaNumberingStyle(EditorControl::NumberPeriod); // a new list takes the style too
+    m_editor->setParaNumberingStart(1);
     block.endEditBlock();
-    UpdateControls();
+    updateControls();
 }
 
-void TTextProcessorForm::dxBarButton2Click()
+void EditorWindow::increaseFirstIndent()
 {
     if (refusedWhileLocked(*this))
         return;
-    Editor->setParaFirstIndent(Editor->paraFirstIndent() + 10);
+    m_editor->setParaFirstIndent(m_editor->paraFirstIndent() + 10);
 }
 
-void TTextProcessorForm::dxBarButton3Click()
+void EditorWindow::decreaseFirstIndent()
 {
     if (refusedWhileLocked(*this))
         return;
-    Editor->setParaFirstIndent(Editor->paraFirstIndent() - 10);
+    m_editor->setParaFirstIndent(m_editor->paraFirstIndent() - 10);
 }
 
-void TTextProcessorForm::liSpacesClick(QAction *item)
+void EditorWindow::lineSpacingChosen(QAction *item)
 {
     if (!item || refusedWhileLocked(*this))
         return;
-    Editor->setParaLineSpacingRule(item->data().toInt());
-    UpdateControls();
+    m_editor->setParaLineSpacingRule(item->data().toInt());
+    updateControls();
 }
 
-void TTextProcessorForm::liZoomClick(QAction *item)
+void EditorWindow::zoomChosen(QAction *item)
 {
-    if (FUpdatingControls > 0 || !item)
+    if (m_updatingControls > 0 || !item)
         return;
-    Editor->setZoom(item->data().toInt());
-    UpdateControls();
+    m_editor->setZoom(item->data().toInt());
+    updateControls();
 }
 
-void TTextProcessorForm::PopulateZoomFactors()
+void EditorWindow::populateZoomFactors()
 {
-    liZoom->clear();
-    auto *group = new QActionGroup(liZoom);
+    zoomList->clear();
+    auto *group = new QActionGroup(zoomList);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (int percent : {50, 80, 100, 110, 120, 140, 150, 200, 400}) {
-        QAction *a = liZoom->addAction(QString::number(percent) + QStringLiteral(" %"));
+        QAction *a = zoomList->addAction(QString::number(percent) + QStringLiteral(" %"));
         a->setData(percent);
         a->setCheckable(true);
-        a->setChecked(percent == Editor->zoom());
+        a->setChecked(percent == m_editor->zoom());
         group->addAction(a);
     }
 }
 
-void TTextProcessorForm::PopulateLineSpacing()
+void EditorWindow::populateLineSpacing()
 {
-    liSpaces->clear();
-    auto *group = new QActionGroup(liSpaces);
+    lineSpacingList->clear();
+    auto *group = new QActionGroup(lineSpacingList);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     const struct
     {
@@ -357,40 +357,40 @@ void TTextProcessorForm::PopulateLineSpacing()
                    {"1.5", EditorControl::SpacingOneAndHalf},
                    {"2", EditorControl::SpacingDouble}};
     for (const auto &e : entries) {
-        QAction *a = liSpaces->addAction(QString::fromLatin1(e.caption));
+        QAction *a = lineSpacingList->addAction(QString::fromLatin1(e.caption));
         a->setData(e.rule);
         a->setCheckable(true);
         group->addAction(a);
     }
-    selectListIndex(liSpaces, Editor->paraLineSpacingRule());
+    selectListIndex(lineSpacingList, m_editor->paraLineSpacingRule());
 }
 
 // ------------------------------------------------------------------ insertion
 
-void TTextProcessorForm::acAddDateExecute()
+void EditorWindow::addDate()
 {
-    if (GetLocked())
+    if (isLocked())
         return; // a protected document is not changed
     // The date goes in front of the selection; the selected text stays.
-    QTextCursor c = Editor->textCursor();
+    QTextCursor c = m_editor->textCursor();
     c.setPosition(c.selectionStart());
-    Editor->setTextCursor(c);
+    m_editor->setTextCursor(c);
     const QDateTime now = currentTime();
     const QLocale locale = QLocale::system();
     const QString stamp = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
                         + locale.toString(now.time(), QLocale::LongFormat);
-    Editor->editAs(EditorControl::UndoTyping, [&] { Editor->insertPlainText(stamp); });
+    m_editor->editAs(EditorControl::UndoTyping, [&] { m_editor->insertPlainText(stamp); });
 }
 
-void TTextProcessorForm::actAcHighLightAreaExecute()
+void EditorWindow::highlightArea()
 {
-    Editor->setSelection(0, qMin(255, Editor->textLength()));
+    m_editor->setSelection(0, qMin(255, m_editor->textLength()));
 }
 
 // Loads a picture file and places it at the caret, replacing the selection.
 // The clipboard is not touched.  False with a message when the file cannot be
 // loaded or the document refuses the insertion (locked).
-bool TTextProcessorForm::insertPictureFile(const QString &path, QString *error)
+bool EditorWindow::insertPictureFile(const QString &path, QString *error)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
@@ -400,18 +400,18 @@ bool TTextProcessorForm::insertPictureFile(const QString &path, QString *error)
             *error = reader.errorString();
         return false;
     }
-    if (GetLocked()) {
+    if (isLocked()) {
         if (error)
             *error = QStringLiteral("The document is protected.");
         return false;
     }
     QMimeData data;
     data.setImageData(image);
-    (Editor->*(&PictureInsert::insertFromMimeData))(&data);
+    (m_editor->*(&PictureInsert::insertFromMimeData))(&data);
     return true;
 }
 
-void TTextProcessorForm::acInsertPictureExecute()
+void EditorWindow::insertPicture()
 {
     if (refusedWithMessage(*this))
         return;
@@ -419,8 +419,8 @@ void TTextProcessorForm::acInsertPictureExecute()
     if (pictureFileHook) {
         path = pictureFileHook();
     } else {
-        QFileDialog dialog(this, QStringLiteral("Open"), FPaths.dataFolder(), pictureFilter());
-        dialog.setObjectName(QStringLiteral("FOpenPictureDialog"));
+        QFileDialog dialog(this, QStringLiteral("Open"), m_paths.dataFolder(), pictureFilter());
+        dialog.setObjectName(QStringLiteral("insertPictureDialog"));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
@@ -441,9 +441,9 @@ void TTextProcessorForm::acInsertPictureExecute()
 
 // ------------------------------------------------------------------ drag and drop
 
-Qt::DropAction TTextProcessorForm::EditorGetDragDropEffect(Qt::KeyboardModifiers keys, Qt::DropActions allowed)
+Qt::DropAction EditorWindow::dropEffectFor(Qt::KeyboardModifiers keys, Qt::DropActions allowed)
 {
-    return droprules::allowedEffect(keys, FDragStartedHere, allowed);
+    return droprules::allowedEffect(keys, m_dragStartedHere, allowed);
 }
 
 namespace {
@@ -451,17 +451,17 @@ namespace {
 bool g_forwardingDrag = false;
 } // namespace
 
-bool TTextProcessorForm::eventFilter(QObject *watched, QEvent *event)
+bool EditorWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     const bool drag = type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
-    if (!drag || g_forwardingDrag || !Editor || (watched != Editor->viewport() && watched != Editor))
+    if (!drag || g_forwardingDrag || !m_editor || (watched != m_editor->viewport() && watched != m_editor))
         return QMainWindow::eventFilter(watched, event);
 
     auto *e = static_cast<QDropEvent *>(event);
     // A drag that comes from this control itself moves by default.
-    FDragStartedHere = e->source() == Editor || e->source() == Editor->viewport();
-    const Qt::DropAction effect = EditorGetDragDropEffect(e->modifiers(), e->possibleActions());
+    m_dragStartedHere = e->source() == m_editor || e->source() == m_editor->viewport();
+    const Qt::DropAction effect = dropEffectFor(e->modifiers(), e->possibleActions());
     if (effect == Qt::IgnoreAction) {
         e->ignore(); // refused
         return true;
@@ -472,7 +472,7 @@ bool TTextProcessorForm::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     // Text, pictures and the drop itself: the control handles the event (and
-    // asks EditorQueryAcceptData at the drop), offered the chosen effect only,
+    // asks acceptsDropData at the drop), offered the chosen effect only,
     // so that it takes that one.
     const QPoint pos = e->position().toPoint();
     bool accepted = false;
@@ -502,17 +502,17 @@ bool TTextProcessorForm::eventFilter(QObject *watched, QEvent *event)
 
 // Called by the control at a drop; true when the window took the data (the
 // control then imports nothing itself).
-bool TTextProcessorForm::EditorQueryAcceptData(const QMimeData *data)
+bool EditorWindow::acceptsDropData(const QMimeData *data)
 {
-    FDragStartedHere = false;
+    m_dragStartedHere = false;
     const QStringList files = droppedFiles(data);
     if (files.isEmpty())
         return false;
-    DropFiles(files);
+    dropFiles(files);
     return true;
 }
 
-void TTextProcessorForm::DropFiles(const QStringList &files)
+void EditorWindow::dropFiles(const QStringList &files)
 {
     if (files.isEmpty())
         return;
@@ -520,12 +520,12 @@ void TTextProcessorForm::DropFiles(const QStringList &files)
         const QString path = files.constFirst();
         window()->raise();
         window()->activateWindow();
-        if (!CheckSaveChanges())
+        if (!checkSaveChanges())
             return;
         if (QFileInfo(path).isDir())
             return;
         if (droprules::isRtfFile(path)) {
-            OpenFile(path);
+            openFile(path);
         } else if (droprules::isPictureFile(path)) {
             if (refusedWithMessage(*this))
                 return;
@@ -544,7 +544,7 @@ void TTextProcessorForm::DropFiles(const QStringList &files)
 
     // Several files: the pictures among them go in after the selection, in
     // the drop's order, and the selection grows to cover them.
-    if (GetLocked()) {
+    if (isLocked()) {
         for (const QString &path : files)
             if (!QFileInfo(path).isDir() && droprules::isPictureFile(path)) {
                 refusedWithMessage(*this);
@@ -552,7 +552,7 @@ void TTextProcessorForm::DropFiles(const QStringList &files)
             }
         return;
     }
-    const QTextCursor original = Editor->textCursor();
+    const QTextCursor original = m_editor->textCursor();
     const int start = original.selectionStart();
     int end = original.selectionEnd();
     QStringList failed;
@@ -563,14 +563,14 @@ void TTextProcessorForm::DropFiles(const QStringList &files)
                 continue;
             if (!droprules::isPictureFile(path))
                 continue;
-            Editor->setSelection(end, 0);
+            m_editor->setSelection(end, 0);
             QString error;
             if (insertPictureFile(path, &error)) {
                 ++end; // a picture is one character of the text
             } else {
                 failed << QDir::toNativeSeparators(path);
             }
-            Editor->setSelection(start, end - start);
+            m_editor->setSelection(start, end - start);
         }
     }
     if (failed.size() == 1)
@@ -581,13 +581,13 @@ void TTextProcessorForm::DropFiles(const QStringList &files)
 
 // ------------------------------------------------------------------ spelling
 
-void TTextProcessorForm::acCheckSpellingExecute()
+void EditorWindow::checkSpelling()
 {
-    if (!FSpellChecker) {
+    if (!m_synonymProvider) {
         msg::show(this, QStringLiteral("Spell Check not Active"), QString(), msg::Icon::Error);
         return;
     }
     if (refusedWithMessage(*this))
         return;
-    CheckRichTextSpelling(*FSpellChecker, Editor);
+    CheckRichTextSpelling(*m_synonymProvider, m_editor);
 }

@@ -1,4 +1,4 @@
-#include "app/system_language.h"
+#include "base/system_language.h"
 
 #include "version.h"
 

@@ -1,4 +1,4 @@
-#include "boxes/stringy.h"
+#include "boxes/box_text.h"
 
 #include <QtTest>
 
@@ -36,14 +36,14 @@ void TestStringy::wordCount()
 {
     QFETCH(QString, text);
     QFETCH(int, words);
-    TStringy s(text);
+    BoxText s(text);
     QCOMPARE(s.WordCount(), words);
     QCOMPARE(s.GetWordCount(), words);
 }
 
 void TestStringy::setTextRecountsAndRestartsSearch()
 {
-    TStringy s(QStringLiteral("a b"));
+    BoxText s(QStringLiteral("a b"));
     QCOMPARE(s.FindFirst(QStringLiteral("b")), 3);
     QCOMPARE(s.FindPosition(), 4);
     s.SetText(QStringLiteral("b b b"));
@@ -55,7 +55,7 @@ void TestStringy::setTextRecountsAndRestartsSearch()
 
 void TestStringy::findOverlapping()
 {
-    TStringy s(QStringLiteral("aaaa"));
+    BoxText s(QStringLiteral("aaaa"));
     QCOMPARE(s.FindFirst(QStringLiteral("aa")), 1);
     QCOMPARE(s.FindNext(), 2);
     QCOMPARE(s.FindNext(), 3);
@@ -66,18 +66,18 @@ void TestStringy::findOverlapping()
 
 void TestStringy::findNextWithoutSearchText()
 {
-    TStringy s(QStringLiteral("abc"));
+    BoxText s(QStringLiteral("abc"));
     QCOMPARE(s.FindNext(), -2);
     QCOMPARE(s.FindFirst(QString()), -2);
 }
 
 void TestStringy::findCaseSensitiveAndMissing()
 {
-    TStringy s(QStringLiteral("Hello hello"));
+    BoxText s(QStringLiteral("Hello hello"));
     QCOMPARE(s.FindFirst(QStringLiteral("hello")), 7);
     QCOMPARE(s.FindNext(), -1);
     QCOMPARE(s.FindFirst(QStringLiteral("hello world, longer than the text")), -1);
-    TStringy empty;
+    BoxText empty;
     QCOMPARE(empty.FindFirst(QStringLiteral("x")), -1);
 }
 
@@ -104,14 +104,14 @@ void TestStringy::replace()
     QFETCH(QString, to);
     QFETCH(QString, result);
     QFETCH(int, count);
-    TStringy s(text);
+    BoxText s(text);
     QCOMPARE(s.Replace(from, to), count);
     QCOMPARE(s.Text(), result);
 }
 
 void TestStringy::replaceKeepsCountAndPosition()
 {
-    TStringy s(QStringLiteral("one two"));
+    BoxText s(QStringLiteral("one two"));
     QCOMPARE(s.FindFirst(QStringLiteral("two")), 5);
     QCOMPARE(s.Replace(QStringLiteral(" "), QStringLiteral("  x  ")), 1);
     QCOMPARE(s.Text(), QStringLiteral("one  x  two"));
@@ -120,4 +120,4 @@ void TestStringy::replaceKeepsCountAndPosition()
 }
 
 QTEST_GUILESS_MAIN(TestStringy)
-#include "test_stringy.moc"
+#include "test_box_text.moc"

@@ -1,4 +1,4 @@
-#include "app/ui/messages.h"
+#include "base/ui/messages.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "app/window_placement.h"
+#include "base/window_placement.h"
 
-#include "app/ini_file.h"
+#include "base/ini_file.h"
 
 namespace {
 const QString kSection = QStringLiteral("Form1");

@@ -1,10 +1,10 @@
-// Find and replace in the editor window (FindDialog, ReplaceDialog).  Every
+// Find and replace in the editor window (m_findDialog, m_replaceDialog).  Every
 // search runs forward from the end of the selection to the end of the text;
 // there is no wrap-around.
-#include "editor/ui/text_processor_window.h"
+#include "editor/ui/editor_window.h"
 
-#include "app/ui/busy_cursor.h"
-#include "app/ui/messages.h"
+#include "base/ui/busy_cursor.h"
+#include "base/ui/messages.h"
 #include "editor/find_replace.h"
 #include "editor/ui/editor_control.h"
 #include "editor/ui/find_dialogs.h"
@@ -78,52 +78,52 @@ bool findStepFor(QWidget *window, EditorControl *editor, FindReplaceDialog *dial
 
 } // namespace
 
-void TTextProcessorForm::acFindExecute()
+void EditorWindow::showFindDialog()
 {
-    QTextCursor c = Editor->textCursor();
+    QTextCursor c = m_editor->textCursor();
     c.setPosition(c.selectionStart());
-    Editor->setTextCursor(c);
-    if (!FindDialog) {
+    m_editor->setTextCursor(c);
+    if (!m_findDialog) {
         auto *d = new FindReplaceDialog(FindReplaceDialog::FindOnly, this);
-        connect(d, &FindReplaceDialog::find, this, &TTextProcessorForm::FindDialogFind);
-        FindDialog = d;
+        connect(d, &FindReplaceDialog::find, this, &EditorWindow::findNextMatch);
+        m_findDialog = d;
     }
-    FindDialog->show();
-    FindDialog->raise();
-    FindDialog->activateWindow();
+    m_findDialog->show();
+    m_findDialog->raise();
+    m_findDialog->activateWindow();
 }
 
-void TTextProcessorForm::acReplaceExecute()
+void EditorWindow::showReplaceDialog()
 {
-    QTextCursor c = Editor->textCursor();
+    QTextCursor c = m_editor->textCursor();
     c.setPosition(c.selectionStart());
-    Editor->setTextCursor(c);
-    if (!ReplaceDialog) {
+    m_editor->setTextCursor(c);
+    if (!m_replaceDialog) {
         auto *d = new FindReplaceDialog(FindReplaceDialog::FindAndReplace, this);
-        connect(d, &FindReplaceDialog::find, this, &TTextProcessorForm::ReplaceDialogFind);
-        connect(d, &FindReplaceDialog::replace, this, &TTextProcessorForm::ReplaceDialogReplace);
-        ReplaceDialog = d;
+        connect(d, &FindReplaceDialog::find, this, &EditorWindow::findNextForReplace);
+        connect(d, &FindReplaceDialog::replace, this, &EditorWindow::replaceMatches);
+        m_replaceDialog = d;
     }
-    ReplaceDialog->show();
-    ReplaceDialog->raise();
-    ReplaceDialog->activateWindow();
+    m_replaceDialog->show();
+    m_replaceDialog->raise();
+    m_replaceDialog->activateWindow();
 }
 
-void TTextProcessorForm::FindDialogFind()
+void EditorWindow::findNextMatch()
 {
-    if (auto *d = qobject_cast<FindReplaceDialog *>(FindDialog))
-        findStepFor(this, Editor, d, false);
+    if (auto *d = qobject_cast<FindReplaceDialog *>(m_findDialog))
+        findStepFor(this, m_editor, d, false);
 }
 
-void TTextProcessorForm::ReplaceDialogFind()
+void EditorWindow::findNextForReplace()
 {
-    if (auto *d = qobject_cast<FindReplaceDialog *>(ReplaceDialog))
-        findStepFor(this, Editor, d, false);
+    if (auto *d = qobject_cast<FindReplaceDialog *>(m_replaceDialog))
+        findStepFor(this, m_editor, d, false);
 }
 
-void TTextProcessorForm::ReplaceDialogReplace()
+void EditorWindow::replaceMatches()
 {
-    auto *d = qobject_cast<FindReplaceDialog *>(ReplaceDialog);
+    auto *d = qobject_cast<FindReplaceDialog *>(m_replaceDialog);
     if (!d)
         return;
     const QString findText = d->findText();
@@ -132,28 +132,28 @@ void TTextProcessorForm::ReplaceDialogReplace()
 
     if (!d->replaceAll()) {
         // Replace the selection when it is an occurrence, then find the next.
-        QTextCursor c = Editor->textCursor();
-        if (findreplace::selectionMatches(c, findText, options.matchCase) && !GetLocked()) {
-            Editor->editAs(EditorControl::UndoTyping, [&] { c.insertText(replaceText); });
-            Editor->setTextCursor(c);
+        QTextCursor c = m_editor->textCursor();
+        if (findreplace::selectionMatches(c, findText, options.matchCase) && !isLocked()) {
+            m_editor->editAs(EditorControl::UndoTyping, [&] { c.insertText(replaceText); });
+            m_editor->setTextCursor(c);
         }
-        findStepFor(this, Editor, d, false);
+        findStepFor(this, m_editor, d, false);
         return;
     }
 
-    if (GetLocked()) {
+    if (isLocked()) {
         // A protected document is not changed; say what would be found.
-        findStepFor(this, Editor, d, false);
+        findStepFor(this, m_editor, d, false);
         return;
     }
     int count = 0;
     {
         BusyCursor busy;
-        QTextCursor c = Editor->textCursor();
+        QTextCursor c = m_editor->textCursor();
         // One undoable step, from the home position to the end of the text.
-        Editor->editAs(EditorControl::UndoTyping,
+        m_editor->editAs(EditorControl::UndoTyping,
                        [&] { count = findreplace::replaceAll(c, findText, replaceText, options); });
-        Editor->setTextCursor(c);
+        m_editor->setTextCursor(c);
     }
     if (count == 0)
         information(this, QString::fromLatin1(kNotFound));

@@ -1,8 +1,8 @@
-// The scheduled backups of the editor window: the schedule list liBackup,
+// The scheduled backups of the editor window: the schedule list backupList,
 // the timer Backup and the backup folder.
-#include "editor/ui/text_processor_window.h"
+#include "editor/ui/editor_window.h"
 
-#include "app/ui/busy_cursor.h"
+#include "base/ui/busy_cursor.h"
 #include "editor/backups.h"
 #include "editor/ui/editor_control.h"
 
@@ -13,58 +13,58 @@
 #include <QStringList>
 #include <QTimer>
 
-void TTextProcessorForm::CreateBackupFolder()
+void EditorWindow::createBackupFolder()
 {
     // Made even when no schedule is chosen; a folder that cannot be made is
     // reported by the first backup that needs it.
-    QDir().mkpath(FPaths.backupFolder());
+    QDir().mkpath(m_paths.backupFolder());
 }
 
-void TTextProcessorForm::PopulateBackups()
+void EditorWindow::populateBackups()
 {
-    liBackup->clear();
-    auto *group = new QActionGroup(liBackup);
+    backupList->clear();
+    auto *group = new QActionGroup(backupList);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     const QList<backups::ScheduleEntry> &entries = backups::schedule();
     for (int i = 0; i < entries.size(); ++i) {
-        QAction *a = liBackup->addAction(entries.at(i).caption);
+        QAction *a = backupList->addAction(entries.at(i).caption);
         a->setData(i);
         a->setCheckable(true);
         group->addAction(a);
     }
 }
 
-void TTextProcessorForm::SetBackup(int index)
+void EditorWindow::setBackupSchedule(int index)
 {
     const int interval = backups::intervalMs(index);
     if (interval <= 0) {
-        Backup->stop();
+        backupTimer->stop();
         return;
     }
     // The interval already in force keeps its counting.
-    if (Backup->isActive() && Backup->interval() == interval)
+    if (backupTimer->isActive() && backupTimer->interval() == interval)
         return;
-    Backup->start(interval);
+    backupTimer->start(interval);
 }
 
-void TTextProcessorForm::liBackupClick(QAction *)
+void EditorWindow::backupScheduleChosen(QAction *)
 {
-    SetBackup(listIndex(liBackup));
+    setBackupSchedule(listIndex(backupList));
 }
 
-void TTextProcessorForm::BackupTimer()
+void EditorWindow::writeBackup()
 {
     QString error;
     {
         BusyCursor busy;
-        error = backups::writeBackup(FPaths.backupFolder(), currentTime(), Editor->document());
+        error = backups::writeBackup(m_paths.backupFolder(), currentTime(), m_editor->document());
     }
     // The timer stays on: the next tick tries again.
     if (!error.isEmpty())
         reportError(QStringLiteral("The backup could not be saved: %1").arg(error));
 }
 
-bool TTextProcessorForm::GetFilenames(const QString &folder, QStringList &names)
+bool EditorWindow::backupFileNames(const QString &folder, QStringList &names)
 {
-    return backups::GetFilenames(folder, names);
+    return backups::backupFileNames(folder, names);
 }

@@ -1,4 +1,4 @@
-#include "app/crypting_ini.h"
+#include "base/enciphered_ini.h"
 #include "support/test_env.h"
 
 #include <QFile>
@@ -62,7 +62,7 @@ void TestCryptingIni::roundTrip()
     QFETCH(QString, value);
     const QString path = testenv::makeTempDir() + "/m.ibp";
     {
-        TCryptingIni ini(path);
+        EncipheredIni ini(path);
         ini.UseInternalVersion(kMainSettingsKey);
         ini.WriteString("S", "k", value);
     }
@@ -73,13 +73,13 @@ void TestCryptingIni::roundTrip()
     if (!value.trimmed().isEmpty())
         QVERIFY(!readAll(path).contains(value.toUtf8()));
 
-    TCryptingIni again(path);
+    EncipheredIni again(path);
     again.UseInternalVersion(kMainSettingsKey);
     QCOMPARE(again.ReadString("S", "k", "default"), value);
 
     // Another start key cannot read it back.
     if (!value.isEmpty()) {
-        TCryptingIni other(path);
+        EncipheredIni other(path);
         other.UseInternalVersion(kMainSettingsKey ^ 0x0100);
         QVERIFY(other.ReadString("S", "k", "default") != value);
     }
@@ -89,16 +89,16 @@ void TestCryptingIni::knownVectorKeepsOldFilesReadable()
 {
     // Worked out by hand with the cipher the files have always used:
     // e = c xor (K shr 8), K = ((K + e) * 52845 + 22719) mod 65536.
-    QCOMPARE(TCryptingIni::EncryptV1("Arial", 0x4A17), QStringLiteral("$0B$00$37$00$60$00$76$00$EA$00"));
-    QCOMPARE(TCryptingIni::EncryptV1("Hello, World", 0x1234),
+    QCOMPARE(EncipheredIni::EncryptV1("Arial", 0x4A17), QStringLiteral("$0B$00$37$00$60$00$76$00$EA$00"));
+    QCOMPARE(EncipheredIni::EncryptV1("Hello, World", 0x1234),
              QStringLiteral("$5A$00$E6$00$3E$00$53$00$41$00$D7$00$C2$00$DE$00$59$00$00$00$56$00$E4$00"));
 
     const QString path = testenv::makeTempDir() + "/old.ibp";
     writeAll(path, "[Font]\r\nFontName=$0B$00$37$00$60$00$76$00$EA$00\r\n");
-    TCryptingIni ini(path);
+    EncipheredIni ini(path);
     ini.UseInternalVersion(0x4A17);
     QCOMPARE(ini.ReadString("Font", "FontName", "x"), QStringLiteral("Arial"));
-    QCOMPARE(TCryptingIni::DecryptV1("$5a$00$e6$00$3e$00$53$00$41$00$d7$00$c2$00$de$00$59$00$00$00$56$00$e4$00", 0x1234),
+    QCOMPARE(EncipheredIni::DecryptV1("$5a$00$e6$00$3e$00$53$00$41$00$d7$00$c2$00$de$00$59$00$00$00$56$00$e4$00", 0x1234),
              QStringLiteral("Hello, World"));
 }
 
@@ -119,17 +119,17 @@ void TestCryptingIni::malformedStoredValueGivesDefault()
     QFETCH(QByteArray, raw);
     const QString path = testenv::makeTempDir() + "/bad.ibp";
     writeAll(path, "[Font]\r\nFontName=" + raw + "\r\nFontSize=" + raw + "\r\n");
-    TCryptingIni ini(path);
+    EncipheredIni ini(path);
     ini.UseInternalVersion(kMainSettingsKey);
     QCOMPARE(ini.ReadString("Font", "FontName", "Arial"), QStringLiteral("Arial"));
     QCOMPARE(ini.ReadInteger("Font", "FontSize", 10), 10);
-    QVERIFY_THROWS_EXCEPTION(CipherFormatError, TCryptingIni::DecryptV1(QString::fromLatin1(raw), kMainSettingsKey));
+    QVERIFY_THROWS_EXCEPTION(CipherFormatError, EncipheredIni::DecryptV1(QString::fromLatin1(raw), kMainSettingsKey));
 }
 
 void TestCryptingIni::missingKeyGivesDefaultUnchanged()
 {
     const QString path = testenv::makeTempDir() + "/m.ibp";
-    TCryptingIni ini(path);
+    EncipheredIni ini(path);
     ini.UseInternalVersion(kMainSettingsKey);
     QCOMPARE(ini.ReadString("S", "k", QString::fromUtf8(". °Ж")), QString::fromUtf8(". °Ж"));
     QVERIFY(!QFile::exists(path));
@@ -138,7 +138,7 @@ void TestCryptingIni::missingKeyGivesDefaultUnchanged()
 void TestCryptingIni::integersPassThroughTheCipher()
 {
     const QString path = testenv::makeTempDir() + "/m.ibp";
-    TCryptingIni ini(path);
+    EncipheredIni ini(path);
     ini.UseInternalVersion(kMainSettingsKey);
     ini.WriteInteger("Font", "FontColor", -16777201);
     QVERIFY(stored(path, "Font", "FontColor").startsWith('$'));
@@ -150,7 +150,7 @@ void TestCryptingIni::integersPassThroughTheCipher()
 void TestCryptingIni::withoutRoutinesBehavesAsPlainIni()
 {
     const QString path = testenv::makeTempDir() + "/p.ini";
-    TCryptingIni ini(path);
+    EncipheredIni ini(path);
     ini.WriteString("S", "k", "plain");
     QCOMPARE(stored(path, "S", "k"), QStringLiteral("plain"));
 
@@ -166,13 +166,13 @@ void TestCryptingIni::withoutRoutinesBehavesAsPlainIni()
 void TestCryptingIni::hexHelpers()
 {
     const QByteArray bytes("\x00\x7F\xA0\xFF", 4);
-    QCOMPARE(TCryptingIni::AsHexString(bytes, 3), QStringLiteral("$00$7F$A0$FF"));
-    QCOMPARE(TCryptingIni::AsHexString(bytes, 1), QStringLiteral("$00$7F"));
+    QCOMPARE(EncipheredIni::AsHexString(bytes, 3), QStringLiteral("$00$7F$A0$FF"));
+    QCOMPARE(EncipheredIni::AsHexString(bytes, 1), QStringLiteral("$00$7F"));
     QByteArray back("junk");
-    TCryptingIni::MoveHexString2Dest(back, QStringLiteral("$00$7F$A0$FF"));
+    EncipheredIni::MoveHexString2Dest(back, QStringLiteral("$00$7F$A0$FF"));
     QCOMPARE(back, bytes);
-    QVERIFY_THROWS_EXCEPTION(CipherFormatError, TCryptingIni::MoveHexString2Dest(back, QStringLiteral("$0")));
+    QVERIFY_THROWS_EXCEPTION(CipherFormatError, EncipheredIni::MoveHexString2Dest(back, QStringLiteral("$0")));
 }
 
 QTEST_GUILESS_MAIN(TestCryptingIni)
-#include "test_crypting_ini.moc"
+#include "test_enciphered_ini.moc"

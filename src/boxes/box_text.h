@@ -4,15 +4,15 @@
 // A text with its word count and a simple forward search.  Positions are
 // 1-based; a word is a longest run of characters that are neither a blank,
 // a tab, a line feed nor a carriage return.
-class TStringy
+class BoxText
 {
 public:
-    explicit TStringy(const QString &text = QString());
+    explicit BoxText(const QString &text = QString());
 
-    QString Text() const { return stText; }
+    QString Text() const { return m_text; }
     void SetText(const QString &text);
 
-    int WordCount() const { return stWordCount; }
+    int WordCount() const { return m_wordCount; }
     // Counts the words of the text again and returns the count.
     int GetWordCount();
 
@@ -27,8 +27,8 @@ public:
     // and returns how many were replaced.  An empty fromStr replaces nothing.
     int Replace(const QString &fromStr, const QString &toStr);
 
-    int FindPosition() const { return stFindPosition; }
-    QString FindString() const { return stFindString; }
+    int FindPosition() const { return m_findPosition; }
+    QString FindString() const { return m_findString; }
 
     static int countWords(const QString &text);
     static bool isWordBreak(QChar c);
@@ -36,8 +36,8 @@ public:
 private:
     bool matchesAt(int index0, const QString &what) const;
 
-    QString stText;
-    int stWordCount = 0;
-    QString stFindString;
-    int stFindPosition = 1;
+    QString m_text;
+    int m_wordCount = 0;
+    QString m_findString;
+    int m_findPosition = 1;
 };

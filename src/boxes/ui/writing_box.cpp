@@ -1,6 +1,6 @@
-#include "boxes/ui/box_window.h"
+#include "boxes/ui/writing_box.h"
 
-#include "boxes/stringy.h"
+#include "boxes/box_text.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -32,9 +32,9 @@ QString formatStatus(const char *format, int limit, int remaining)
 
 // ---------------------------------------------------------------------------
 
-BoxMemo::BoxMemo(TForm4 *box) : QPlainTextEdit(box), m_box(box) {}
+WritingBoxEdit::WritingBoxEdit(WritingBox *box) : QPlainTextEdit(box), m_box(box) {}
 
-void BoxMemo::keyPressEvent(QKeyEvent *event)
+void WritingBoxEdit::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
     // Removing text is always allowed, also at the limit.
@@ -51,13 +51,13 @@ void BoxMemo::keyPressEvent(QKeyEvent *event)
         QChar ch = text.at(0);
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
             ch = QLatin1Char('\r');
-        if (!m_box->mmo1KeyPress(ch)) {
+        if (!m_box->acceptsKey(ch)) {
             event->accept();
             return;
         }
         // A character limit also holds for the whole text the key brings
         // (a dead key or a composed character can bring more than one).
-        if (m_box->MaxChars != 0 && m_box->allowedInsertion(text).size() < text.size()) {
+        if (m_box->maxChars != 0 && m_box->allowedInsertion(text).size() < text.size()) {
             event->accept();
             return;
         }
@@ -65,7 +65,7 @@ void BoxMemo::keyPressEvent(QKeyEvent *event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
-void BoxMemo::insertFromMimeData(const QMimeData *source)
+void WritingBoxEdit::insertFromMimeData(const QMimeData *source)
 {
     if (!source || !source->hasText())
         return;
@@ -78,82 +78,85 @@ void BoxMemo::insertFromMimeData(const QMimeData *source)
 
 // ---------------------------------------------------------------------------
 
-TForm4::TForm4(QWidget *owner) : QWidget(owner, Qt::Tool)
+WritingBox::WritingBox(QWidget *owner) : QWidget(owner, Qt::Tool)
 {
-    setObjectName(QStringLiteral("Form4"));
+    setObjectName(QStringLiteral("writingBox"));
     setWindowTitle(QString());
     // A box goes with the main window; it never keeps the program running.
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(407, 220);
 
-    mmo1 = new BoxMemo(this);
-    mmo1->setObjectName(QStringLiteral("mmo1"));
-    QPalette pal = mmo1->palette();
+    textEdit = new WritingBoxEdit(this);
+    textEdit->setObjectName(QStringLiteral("textEdit"));
+    QPalette pal = textEdit->palette();
     pal.setColor(QPalette::Base, QColor(222, 234, 245));
     pal.setColor(QPalette::Text, Qt::black);
-    mmo1->setPalette(pal);
+    textEdit->setPalette(pal);
 
-    stat1 = new QStatusBar(this);
-    stat1->setObjectName(QStringLiteral("stat1"));
-    stat1->setSizeGripEnabled(true);
+    statusLine = new QStatusBar(this);
+    statusLine->setObjectName(QStringLiteral("statusLine"));
+    statusLine->setSizeGripEnabled(true);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(mmo1, 1);
-    layout->addWidget(stat1);
+    layout->addWidget(textEdit, 1);
+    layout->addWidget(statusLine);
 
-    connect(mmo1->document(), &QTextDocument::contentsChange, this, &TForm4::guardContents);
-    connect(mmo1, &QPlainTextEdit::textChanged, this, &TForm4::mmo1Change);
+    connect(textEdit->document(), &QTextDocument::contentsChange, this, &WritingBox::guardContents);
+    connect(textEdit, &QPlainTextEdit::textChanged, this, &WritingBox::updateStatus);
 }
 
-TForm4 *TForm4::create(QWidget *owner, int maxChars, int maxWords)
+WritingBox *WritingBox::create(QWidget *owner, int maxChars, int maxWords)
 {
     if (maxChars == 0 && maxWords == 0)
         return nullptr;
-    auto *box = new TForm4(owner);
+    auto *box = new WritingBox(owner);
     if (maxChars != 0) {
-        box->MaxWords = 0;
-        box->MaxChars = maxChars;
+        box->maxWords = 0;
+        box->maxChars = maxChars;
     }
     if (maxWords != 0) {
-        box->MaxWords = maxWords;
-        box->MaxChars = 0;
+        box->maxWords = maxWords;
+        box->maxChars = 0;
     }
-    box->mmo1Change();
+    box->textEdit->setAccessibleName(box->maxWords != 0
+                                         ? QStringLiteral("Writing box of %1 words").arg(box->maxWords)
+                                         : QStringLiteral("Writing box of %1 characters").arg(box->maxChars));
+    box->updateStatus();
     return box;
 }
 
-QString TForm4::statusText() const
+QString WritingBox::statusText() const
 {
-    const QString text = mmo1->toPlainText();
-    if (MaxChars != 0)
-        return formatStatus("Max %1 characters. %2 remaining", MaxChars, MaxChars - int(text.size()));
-    if (MaxWords != 0)
-        return formatStatus("Max %1 words. %2 remaining", MaxWords, MaxWords - TStringy::countWords(text));
+    const QString text = textEdit->toPlainText();
+    if (maxChars != 0)
+        return formatStatus("Max %1 characters. %2 remaining", maxChars, maxChars - int(text.size()));
+    if (maxWords != 0)
+        return formatStatus("Max %1 words. %2 remaining", maxWords, maxWords - BoxText::countWords(text));
     return QString();
 }
 
-void TForm4::mmo1Change()
+void WritingBox::updateStatus()
 {
-    stat1->showMessage(statusText());
+    statusLine->showMessage(statusText());
 }
 
-bool TForm4::mmo1KeyPress(QChar &Key)
+bool WritingBox::acceptsKey(QChar &Key)
 {
-    const TStringy text(mmo1->toPlainText());
-    const QTextCursor cursor = mmo1->textCursor();
+    const BoxText text(textEdit->toPlainText());
+    const QTextCursor cursor = textEdit->textCursor();
     const int selected = int(cursor.selectionEnd() - cursor.selectionStart());
     bool refuse = false;
-    if (MaxChars != 0) {
+    if (maxChars != 0) {
         // The key replaces the selection, if any.
-        refuse = int(text.Text().size()) - selected >= MaxChars;
-    } else if (MaxWords != 0) {
-        refuse = Key == QLatin1Char(' ') && text.WordCount() >= MaxWords && selected == 0;
+        refuse = int(text.Text().size()) - selected >= maxChars;
+    } else if (maxWords != 0) {
+        refuse = Key == QLatin1Char(' ') && text.WordCount() >= maxWords && selected == 0;
         if (Key == QLatin1Char(' ') && selected > 0) {
             QString after = text.Text();
             after.replace(cursor.selectionStart(), selected, Key);
-            refuse = TStringy::countWords(after) > qMax(MaxWords, text.WordCount());
+            refuse = BoxText::countWords(after) > qMax(maxWords, text.WordCount());
         }
     }
     if (refuse)
@@ -161,10 +164,10 @@ bool TForm4::mmo1KeyPress(QChar &Key)
     return !refuse;
 }
 
-QString TForm4::allowedInsertion(const QString &incoming) const
+QString WritingBox::allowedInsertion(const QString &incoming) const
 {
-    const QString current = mmo1->toPlainText();
-    const QTextCursor cursor = mmo1->textCursor();
+    const QString current = textEdit->toPlainText();
+    const QTextCursor cursor = textEdit->textCursor();
     const int start = cursor.selectionStart();
     const int selected = cursor.selectionEnd() - start;
     // QPlainTextEdit stores line breaks as paragraph separators; count each
@@ -173,18 +176,18 @@ QString TForm4::allowedInsertion(const QString &incoming) const
     normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
-    if (MaxChars != 0) {
-        const qsizetype room = qsizetype(MaxChars) - (current.size() - selected);
+    if (maxChars != 0) {
+        const qsizetype room = qsizetype(maxChars) - (current.size() - selected);
         return leftSafe(normalised, room);
     }
-    if (MaxWords != 0) {
+    if (maxWords != 0) {
         QString base = current;
         base.remove(start, selected);
-        const int allowedWords = qMax(MaxWords, TStringy::countWords(current));
+        const int allowedWords = qMax(maxWords, BoxText::countWords(current));
         auto fits = [&](qsizetype n) {
             QString probe = base;
             probe.insert(start, QStringView(normalised).left(n));
-            return TStringy::countWords(probe) <= allowedWords;
+            return BoxText::countWords(probe) <= allowedWords;
         };
         // The word count never falls as more of the text is inserted, so the
         // longest prefix that fits is found by halving.
@@ -203,29 +206,29 @@ QString TForm4::allowedInsertion(const QString &incoming) const
     return normalised;
 }
 
-void TForm4::guardContents(int position, int charsRemoved, int charsAdded)
+void WritingBox::guardContents(int position, int charsRemoved, int charsAdded)
 {
     Q_UNUSED(charsRemoved);
     // Last line of defence for a character box: whatever brought text in
     // (input methods included), the box never holds more than its limit.
-    if (m_guarding || MaxChars == 0 || charsAdded <= 0)
+    if (m_guarding || maxChars == 0 || charsAdded <= 0)
         return;
-    const int length = int(mmo1->toPlainText().size());
-    const int limit = qMax(MaxChars, 0);
+    const int length = int(textEdit->toPlainText().size());
+    const int limit = qMax(maxChars, 0);
     if (length <= limit)
         return;
     const int excess = qMin(length - limit, charsAdded);
     m_guarding = true;
-    const int last = mmo1->document()->characterCount() - 1;
+    const int last = textEdit->document()->characterCount() - 1;
     const int end = qMin(position + charsAdded, last);
-    QTextCursor cut(mmo1->document());
+    QTextCursor cut(textEdit->document());
     cut.setPosition(qMax(0, end - excess));
     cut.setPosition(end, QTextCursor::KeepAnchor);
     cut.removeSelectedText();
     m_guarding = false;
 }
 
-void TForm4::FormClose()
+void WritingBox::boxClosing()
 {
     if (m_closed)
         return;
@@ -233,9 +236,9 @@ void TForm4::FormClose()
     emit boxClosed();
 }
 
-void TForm4::closeEvent(QCloseEvent *event)
+void WritingBox::closeEvent(QCloseEvent *event)
 {
     // The window is only hidden; it goes with its owner.
-    FormClose();
+    boxClosing();
     event->accept();
 }

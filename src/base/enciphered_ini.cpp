@@ -1,4 +1,4 @@
-#include "app/crypting_ini.h"
+#include "base/enciphered_ini.h"
 
 namespace {
 
@@ -25,43 +25,43 @@ int hexDigit(QChar c)
 
 } // namespace
 
-TCryptingIni::TCryptingIni(const QString &fileName)
+EncipheredIni::EncipheredIni(const QString &fileName)
     : IniFile(fileName)
 {
 }
 
-void TCryptingIni::SetCryptingData(CryptProc encrypt, CryptProc decrypt, quint16 key)
+void EncipheredIni::SetCryptingData(CryptProc encrypt, CryptProc decrypt, quint16 key)
 {
-    FEncryptProc = std::move(encrypt);
-    FDecryptProc = std::move(decrypt);
-    FKey = key;
+    m_encrypt = std::move(encrypt);
+    m_decrypt = std::move(decrypt);
+    m_key = key;
 }
 
-void TCryptingIni::UseInternalVersion(quint16 key)
+void EncipheredIni::UseInternalVersion(quint16 key)
 {
-    SetCryptingData(&TCryptingIni::EncryptV1, &TCryptingIni::DecryptV1, key);
+    SetCryptingData(&EncipheredIni::EncryptV1, &EncipheredIni::DecryptV1, key);
 }
 
-QString TCryptingIni::ReadString(const QString &section, const QString &key, const QString &def) const
+QString EncipheredIni::ReadString(const QString &section, const QString &key, const QString &def) const
 {
-    const QString rawDefault = FEncryptProc ? FEncryptProc(def, FKey) : def;
+    const QString rawDefault = m_encrypt ? m_encrypt(def, m_key) : def;
     const QString raw = rawRead(section, key, rawDefault);
-    if (!FDecryptProc)
+    if (!m_decrypt)
         return raw;
     try {
-        return FDecryptProc(raw, FKey);
+        return m_decrypt(raw, m_key);
     } catch (const CipherFormatError &) {
         // Edited by hand or damaged: the value is as good as absent.
         return def;
     }
 }
 
-void TCryptingIni::WriteString(const QString &section, const QString &key, const QString &value)
+void EncipheredIni::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    rawWrite(section, key, FEncryptProc ? FEncryptProc(value, FKey) : value);
+    rawWrite(section, key, m_encrypt ? m_encrypt(value, m_key) : value);
 }
 
-QString TCryptingIni::EncryptV1(const QString &text, quint16 key)
+QString EncipheredIni::EncryptV1(const QString &text, quint16 key)
 {
     if (text.isEmpty())
         return QString();
@@ -78,7 +78,7 @@ QString TCryptingIni::EncryptV1(const QString &text, quint16 key)
     return AsHexString(bytes, int(bytes.size()) - 1);
 }
 
-QString TCryptingIni::DecryptV1(const QString &text, quint16 key)
+QString EncipheredIni::DecryptV1(const QString &text, quint16 key)
 {
     if (text.isEmpty())
         return QString();
@@ -97,7 +97,7 @@ QString TCryptingIni::DecryptV1(const QString &text, quint16 key)
     return out;
 }
 
-QString TCryptingIni::AsHexString(const QByteArray &buffer, int lastIndex)
+QString EncipheredIni::AsHexString(const QByteArray &buffer, int lastIndex)
 {
     static const char digits[] = "0123456789ABCDEF";
     QString out;
@@ -112,7 +112,7 @@ QString TCryptingIni::AsHexString(const QByteArray &buffer, int lastIndex)
     return out;
 }
 
-void TCryptingIni::MoveHexString2Dest(QByteArray &dest, const QString &hex)
+void EncipheredIni::MoveHexString2Dest(QByteArray &dest, const QString &hex)
 {
     if (hex.size() % 3 != 0)
         throw CipherFormatError(QStringLiteral("'%1' is not a valid hexadecimal text").arg(hex));

@@ -30,19 +30,19 @@ struct WordSourceOptions
 
 // The synonym provider.  Behind it stands a word source over MyThes thesauri
 // and Hunspell dictionaries, chosen by the Word language id of `Language`.
-class TSpellCheck : public QObject
+class SynonymProvider : public QObject
 {
     Q_OBJECT
 public:
-    explicit TSpellCheck(QObject *owner = nullptr, const WordSourceOptions &options = {});
-    ~TSpellCheck() override;
+    explicit SynonymProvider(QObject *owner = nullptr, const WordSourceOptions &options = {});
+    ~SynonymProvider() override;
 
     // Language: an enumerator ordinal of the language table (langs::).
-    int Language() const { return FLanguage; }
-    void SetLanguage(int ordinal) { FLanguage = ordinal; }
+    int Language() const { return m_language; }
+    void SetLanguage(int ordinal) { m_language = ordinal; }
 
     // True when the word source found at least one thesaurus at start.
-    bool Active() const { return FActive; }
+    bool Active() const { return m_active; }
 
     // Clears `synonyms`, then appends the synonyms of every meaning in order;
     // returns the found flag.
@@ -72,8 +72,8 @@ public:
     spelling::CheckSettings &CheckSettings() { return m_checkSettings; }
 
 private:
-    int FLanguage = langs::wdEnglishUS;
-    bool FActive = false;
+    int m_language = langs::wdEnglishUS;
+    bool m_active = false;
     WordSourceOptions m_options;
     std::unique_ptr<WordSource> m_source;
     spelling::CheckSettings m_checkSettings;

@@ -1,0 +1,11 @@
+#pragma once
+
+class QWidget;
+
+namespace a11y {
+// Names the parts Qt builds inside controls after the controls that own
+// them, so that a screen reader never meets a nameless one: the popup list
+// and the line edit of every combo box, and the overflow button of every
+// tool bar under `root`.  Call once the controls have their own names.
+void nameInnerControls(QWidget *root);
+} // namespace a11y
