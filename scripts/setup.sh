@@ -42,6 +42,8 @@ fi
 
 GENERATOR=()
 if command -v ninja >/dev/null 2>&1; then GENERATOR=(-G Ninja); fi
+# A compiler cache, where one is installed, makes rebuilds of other clones quick.
+if command -v ccache >/dev/null 2>&1; then GENERATOR+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S "$ROOT" -B "$BUILD_DIR" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -228,7 +228,7 @@ void WritingBox::guardContents(int position, int charsRemoved, int charsAdded)
     m_guarding = false;
 }
 
-void WritingBox::boxClosing()
+void WritingBox::reportClosed()
 {
     if (m_closed)
         return;
@@ -239,6 +239,6 @@ void WritingBox::boxClosing()
 void WritingBox::closeEvent(QCloseEvent *event)
 {
     // The window is only hidden; it goes with its owner.
-    boxClosing();
+    reportClosed();
     event->accept();
 }

@@ -58,7 +58,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void boxClosing();
+    void reportClosed();
 
 private:
     void guardContents(int position, int charsRemoved, int charsAdded);

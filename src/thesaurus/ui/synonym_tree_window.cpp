@@ -99,7 +99,7 @@ void SynonymTreeWindow::setVisible(bool visible)
         m_built = true;
         bool keep = false;
         try {
-            keep = firstShow();
+            keep = buildTree();
         } catch (...) {
             m_closing = true;
             deleteLater();
@@ -122,11 +122,11 @@ void SynonymTreeWindow::setVisible(bool visible)
 
 void SynonymTreeWindow::closeEvent(QCloseEvent *event)
 {
-    // boxClosing: the window is freed (WA_DeleteOnClose).
+    // Closing: the window is freed (WA_DeleteOnClose).
     event->accept();
 }
 
-bool SynonymTreeWindow::firstShow()
+bool SynonymTreeWindow::buildTree()
 {
     setWindowTitle(rootWord);
     tree->setAccessibleName(QStringLiteral("Synonym tree of ") + rootWord);

@@ -55,7 +55,7 @@ protected:
 private:
     // Builds the tree; false when the word has no synonyms (the window then
     // closes at once).
-    bool firstShow();
+    bool buildTree();
 
     SynonymTreeContext m_context;
     bool m_built = false;
