@@ -110,6 +110,28 @@ private slots:
         form->rightTabs->setCurrentWidget(form->infoTab);
     }
 
+    // A combo box is announced by what it is for, its value after it (Qt's
+    // own interface on Linux reads the value as the name).
+    void comboBoxesSpeakNameThenValue()
+    {
+        form->levelBox->setCurrentIndex(0);
+        const QList<std::pair<QComboBox *, QString>> combos = {
+            {form->levelBox, QStringLiteral("Level")},
+            {form->translateFromBox, QStringLiteral("Translate from")},
+            {form->translateToBox, QStringLiteral("Translate to")},
+            {form->thesaurusLanguageBox, QStringLiteral("Thesaurus language")},
+            {form->appearanceBox, QStringLiteral("Application appearance")}};
+        for (const auto &[combo, name] : combos) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(combo);
+            QVERIFY(iface);
+            QCOMPARE(iface->role(), QAccessible::ComboBox);
+            QCOMPARE(iface->text(QAccessible::Name), name);
+            QCOMPARE(iface->text(QAccessible::Value), combo->currentText());
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(form->levelBox)->text(QAccessible::Value),
+                 QStringLiteral("Quick Match"));
+    }
+
     void otherWindowsNameEveryControl_data()
     {
         QTest::addColumn<WindowFactory>("make");

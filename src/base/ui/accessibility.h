@@ -3,6 +3,10 @@
 class QWidget;
 
 namespace a11y {
+// Our accessible interfaces (combo boxes that speak their name, not their
+// value).  Needs the application object; nameInnerControls calls it.
+void installInterfaces();
+
 // Names the parts Qt builds inside controls after the controls that own
 // them, so that a screen reader never meets a nameless one: the popup list
 // and the line edit of every combo box, and the overflow button of every
