@@ -48,6 +48,27 @@ bool canWriteIn(const QString &dir)
     return ok;
 }
 
+// The LibreOffice that converts RTF to text here, or empty: soffice may be
+// present without its word processor (a dictionary package can bring in
+// the core alone), which then converts nothing.  A minimal document tells.
+QString workingLibreOffice()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        return {};
+    const QString dir = testenv::makeTempDir();
+    QFile probe(dir + QStringLiteral("/probe.rtf"));
+    if (!probe.open(QIODevice::WriteOnly) || probe.write("{\\rtf1\\ansi probe\\par}") < 0)
+        return {};
+    probe.close();
+    QProcess lo;
+    lo.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir + QStringLiteral("/profile"),
+                       QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                       QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), dir, probe.fileName()});
+    if (!lo.waitForFinished(120000))
+        return {};
+    return readFile(dir + QStringLiteral("/probe.txt")).contains("probe") ? soffice : QString();
+}
 } // namespace
 
 class TestRtfWriter : public QObject
@@ -339,9 +360,9 @@ void TestRtfWriter::loadOfMissingFileLeavesDocument()
 void TestRtfWriter::libreOfficeReadsOurFiles()
 {
     // Converts what we write to text with LibreOffice, when it is installed.
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString soffice = workingLibreOffice();
     if (soffice.isEmpty())
-        QSKIP("LibreOffice is not installed");
+        QSKIP("LibreOffice Writer is not installed");
     const QString dir = testenv::makeTempDir();
     QTextDocument doc;
     QFile f(testenv::dataDir() + QStringLiteral("/rtf/wordpad.rtf"));
@@ -383,9 +404,9 @@ void TestRtfWriter::libreOfficeKeepsOurLists()
 {
     // A document with bullets, numbers and nested items, as Word writes it,
     // saved by us: LibreOffice must show the same labels.
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString soffice = workingLibreOffice();
     if (soffice.isEmpty())
-        QSKIP("LibreOffice is not installed");
+        QSKIP("LibreOffice Writer is not installed");
     const QString dir = testenv::makeTempDir();
     QTextDocument doc;
     QFile f(testenv::dataDir() + QStringLiteral("/rtf/lists_word.rtf"));
