@@ -20,6 +20,10 @@ PACKAGES=(
   fonts-liberation2 fonts-crosextra-carlito
   # a display for screenshots and the offscreen tests' fonts
   xvfb xauth
+  # the Debian package: Depends from the shared libraries (dpkg-shlibdeps),
+  # the validators of the menu entry and the software-centre metadata, and
+  # man to check the manual pages render
+  dpkg-dev desktop-file-utils appstream man-db
 )
 
 missing=()
