@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProperty>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -124,18 +125,26 @@ void TestEditorBackup::intervals()
 void TestEditorBackup::thirtyMinuteEntriesDoNotRestart()
 {
     Window win;
+    // A start, stop or restart of the timer shows at once as a change of its
+    // "active" state, however coarse the clock of so long a timer is.
+    int startsAndStops = 0;
+    const QPropertyNotifier watch = win.timer()->bindableActive().addNotifier([&] { ++startsAndStops; });
     win.entry(3)->trigger();
     QVERIFY(win.timer()->isActive());
-    // Timers this long count in whole seconds (up to a second off), so wait
-    // long enough that a restart would show.
-    QTest::qWait(2500);
+    QCOMPARE(win.timer()->interval(), 30 * 60000);
+    QVERIFY(startsAndStops > 0);
     const int before = win.timer()->remainingTime();
-    QVERIFY2(before <= 30 * 60000 - 1000, qPrintable(QString::number(before)));
+    startsAndStops = 0;
     win.entry(4)->trigger();
+    QCOMPARE(win.checked(), 4);
     QVERIFY(win.timer()->isActive());
+    QCOMPARE(startsAndStops, 0); // the first 30 minutes go on counting
+    QCOMPARE(win.timer()->interval(), 30 * 60000);
     QVERIFY(win.timer()->remainingTime() <= before);
     // another interval starts the counting afresh
     win.entry(2)->trigger();
+    QVERIFY(startsAndStops > 0);
+    QCOMPARE(win.timer()->interval(), 10 * 60000);
     QVERIFY2(win.timer()->remainingTime() > 10 * 60000 - 1500, qPrintable(QString::number(win.timer()->remainingTime())));
 }
 
