@@ -125,14 +125,18 @@ void TestEditorBackup::intervals()
 void TestEditorBackup::thirtyMinuteEntriesDoNotRestart()
 {
     Window win;
+    // Counted to the millisecond instead of in the whole seconds of so long
+    // a timer, so that a few milliseconds of counting show.
+    win.timer()->setTimerType(Qt::PreciseTimer);
     // A start, stop or restart of the timer shows at once as a change of its
-    // "active" state, however coarse the clock of so long a timer is.
+    // "active" state.
     int startsAndStops = 0;
     const QPropertyNotifier watch = win.timer()->bindableActive().addNotifier([&] { ++startsAndStops; });
     win.entry(3)->trigger();
     QVERIFY(win.timer()->isActive());
     QCOMPARE(win.timer()->interval(), 30 * 60000);
     QVERIFY(startsAndStops > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(win.timer()->remainingTime() <= 30 * 60000 - 3, 2000);
     const int before = win.timer()->remainingTime();
     startsAndStops = 0;
     win.entry(4)->trigger();
@@ -140,7 +144,8 @@ void TestEditorBackup::thirtyMinuteEntriesDoNotRestart()
     QVERIFY(win.timer()->isActive());
     QCOMPARE(startsAndStops, 0); // the first 30 minutes go on counting
     QCOMPARE(win.timer()->interval(), 30 * 60000);
-    QVERIFY(win.timer()->remainingTime() <= before);
+    QVERIFY2(win.timer()->remainingTime() <= before,
+             qPrintable(QStringLiteral("%1 > %2").arg(win.timer()->remainingTime()).arg(before)));
     // another interval starts the counting afresh
     win.entry(2)->trigger();
     QVERIFY(startsAndStops > 0);
