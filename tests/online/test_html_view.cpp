@@ -197,8 +197,8 @@ void TestHtmlView::localFile()
 
 void TestHtmlView::laterNavigationWins()
 {
+    std::atomic<bool> asked{false}, release{false}; // outlive the server's handler
     LoopbackServer server;
-    std::atomic<bool> asked{false}, release{false};
     server.server().Get("/slow.html", [&](const httplib::Request &, httplib::Response &res) {
         asked = true;
         for (int i = 0; i < 1000 && !release; ++i)
@@ -231,8 +231,8 @@ void TestHtmlView::laterNavigationWins()
 
 void TestHtmlView::destroyedWhileFetching()
 {
+    std::atomic<bool> asked{false}, release{false}; // outlive the server's handler
     LoopbackServer server;
-    std::atomic<bool> asked{false}, release{false};
     server.server().Get("/slow.html", [&](const httplib::Request &, httplib::Response &res) {
         asked = true;
         for (int i = 0; i < 1000 && !release; ++i)

@@ -213,8 +213,8 @@ void TestUpdateCheck::dialogShowsNoUpdate()
 
 void TestUpdateCheck::dialogGoneBeforeTheAnswer()
 {
+    std::atomic<bool> asked{false}, release{false}; // outlive the server's handler
     LoopbackServer server;
-    std::atomic<bool> asked{false}, release{false};
     server.server().Get("/slow.inf", [&](const httplib::Request &, httplib::Response &res) {
         asked = true;
         for (int i = 0; i < 1000 && !release; ++i)
