@@ -61,9 +61,11 @@ ProgramPaths makePaths(const QString &site = QString())
     return paths;
 }
 
-std::unique_ptr<MainWindow> makeWindow(const ProgramPaths &paths, bool online, const QString &language = QStringLiteral("de"))
+std::unique_ptr<MainWindow> makeWindow(const ProgramPaths &paths, bool online, const QString &language = QStringLiteral("de"),
+                                       std::function<qint64()> closingClock = {})
 {
     MainWindowOptions options;
+    options.closingClock = std::move(closingClock);
     options.isOnline = [online] { return online; };
     options.userLanguageId = language;
     options.systemLanguageName = QStringLiteral("German (Germany)");
@@ -353,22 +355,26 @@ void TestWebPages::closingWaitsInOrder()
 void TestWebPages::closingWaitIsBounded()
 {
     Site site;
-    auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("en"));
+    qint64 now = 5000000; // the closing's clock, moved by hand
+    auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("en"), [&now] { return now; });
     QVERIFY(waitIdle(w.get()));
     site.hangOn = "t.html"; // about.html and contact.html hang
     w->showAboutBanner();
     w->showContactBanner();
     QVERIFY(w->aboutBanner->Busy());
     QVERIFY(w->contactBanner->Busy());
-    QElapsedTimer clock;
-    clock.start();
-    while (w->anyWebViewBusy() && clock.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QVERIFY(w->anyWebViewBusy()); // the wait starts
+    now += 9999;
+    QVERIFY(w->anyWebViewBusy());
     // Ten seconds for the whole wait, not for each view.
-    QVERIFY(clock.elapsed() >= 9500);
-    QVERIFY(clock.elapsed() < 12000);
+    now += 1;
+    QVERIFY(!w->anyWebViewBusy());
     QVERIFY(w->aboutBanner->Busy()); // still loading, but no longer holding the closing
     QVERIFY(w->contactBanner->Busy());
+    // Another closing waits its own ten seconds.
+    QVERIFY(w->anyWebViewBusy());
+    now += 10000;
+    QVERIFY(!w->anyWebViewBusy());
     site.release = true;
 }
 

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProperty>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -124,18 +125,31 @@ void TestEditorBackup::intervals()
 void TestEditorBackup::thirtyMinuteEntriesDoNotRestart()
 {
     Window win;
+    // Counted to the millisecond instead of in the whole seconds of so long
+    // a timer, so that a few milliseconds of counting show.
+    win.timer()->setTimerType(Qt::PreciseTimer);
+    // A start, stop or restart of the timer shows at once as a change of its
+    // "active" state.
+    int startsAndStops = 0;
+    const QPropertyNotifier watch = win.timer()->bindableActive().addNotifier([&] { ++startsAndStops; });
     win.entry(3)->trigger();
     QVERIFY(win.timer()->isActive());
-    // Timers this long count in whole seconds (up to a second off), so wait
-    // long enough that a restart would show.
-    QTest::qWait(2500);
+    QCOMPARE(win.timer()->interval(), 30 * 60000);
+    QVERIFY(startsAndStops > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(win.timer()->remainingTime() <= 30 * 60000 - 3, 2000);
     const int before = win.timer()->remainingTime();
-    QVERIFY2(before <= 30 * 60000 - 1000, qPrintable(QString::number(before)));
+    startsAndStops = 0;
     win.entry(4)->trigger();
+    QCOMPARE(win.checked(), 4);
     QVERIFY(win.timer()->isActive());
-    QVERIFY(win.timer()->remainingTime() <= before);
+    QCOMPARE(startsAndStops, 0); // the first 30 minutes go on counting
+    QCOMPARE(win.timer()->interval(), 30 * 60000);
+    QVERIFY2(win.timer()->remainingTime() <= before,
+             qPrintable(QStringLiteral("%1 > %2").arg(win.timer()->remainingTime()).arg(before)));
     // another interval starts the counting afresh
     win.entry(2)->trigger();
+    QVERIFY(startsAndStops > 0);
+    QCOMPARE(win.timer()->interval(), 10 * 60000);
     QVERIFY2(win.timer()->remainingTime() > 10 * 60000 - 1500, qPrintable(QString::number(win.timer()->remainingTime())));
 }
 

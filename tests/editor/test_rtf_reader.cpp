@@ -7,11 +7,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextList>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -179,6 +182,8 @@ void TestRtfReader::unicodeEscapes_data()
     QTest::newRow("negative values") << 5
                                      << QStringLiteral("Negative: ") + QChar(0xF0B7) + QChar(0xA1C6) + QChar(0xFF64);
     QTest::newRow("surrogate pair") << 6 << QStringLiteral("Surrogates: ") + QString::fromUcs4(U"\U0001F60A", 1);
+    // The bytes still to skip after \uN end with the group: the text after it is kept.
+    QTest::newRow("group ends during the skip") << 7 << QStringLiteral("Group end: ПXЯY");
 }
 
 void TestRtfReader::unicodeEscapes()
@@ -187,7 +192,7 @@ void TestRtfReader::unicodeEscapes()
     QFETCH(QString, expected);
     QTextDocument doc;
     rtf::read(fixture(QStringLiteral("unicode.rtf")), &doc);
-    QCOMPARE(doc.blockCount(), 7);
+    QCOMPARE(doc.blockCount(), 8);
     QCOMPARE(blockAt(doc, line).text(), expected);
 }
 
@@ -333,13 +338,28 @@ void TestRtfReader::malformedDocumentKeepsText()
 
 void TestRtfReader::truncatedFilesNeverCrash()
 {
+    // In these files every \par ends a paragraph of the text.
+    static const QRegularExpression par(QStringLiteral("\\\\par(?![a-z])"));
     for (const QString name : {QStringLiteral("wordpad.rtf"), QStringLiteral("lists_word.rtf"),
                                QStringLiteral("picture.rtf"), QStringLiteral("eastasian.rtf")}) {
         const QByteArray data = fixture(name);
+        QTextDocument whole;
+        rtf::read(data, &whole);
+        const QStringList expected = paragraphs(whole);
+        // Where each paragraph is finished: after its \par and the character
+        // that ends the control word.
+        QList<qsizetype> finishedAt;
+        for (auto it = par.globalMatch(QString::fromLatin1(data)); it.hasNext();)
+            finishedAt << it.next().capturedEnd() + 1;
+        QVERIFY2(!finishedAt.isEmpty() && finishedAt.size() <= expected.size(), qPrintable(name));
         for (qsizetype n = 6; n < data.size(); n += 5) {
             QTextDocument doc;
             rtf::read(data.left(n), &doc);
-            QVERIFY(doc.characterCount() >= 1);
+            const QStringList got = paragraphs(doc);
+            const auto finished = std::count_if(finishedAt.begin(), finishedAt.end(), [n](qsizetype at) { return at <= n; });
+            QVERIFY2(got.size() >= finished, qPrintable(QStringLiteral("%1 cut at %2").arg(name).arg(n)));
+            for (qsizetype i = 0; i < finished; ++i)
+                QCOMPARE(got.at(i), expected.at(i));
         }
     }
 }
@@ -367,7 +387,11 @@ void TestRtfReader::hugeBinaryAndPictureSizes()
               "{\\pict\\wmetafile8\\picwgoal-40\\pichgoal99999999999 abc}b\\bin4000000000 }x}",
               &doc);
     QCOMPARE(doc.toPlainText().remove(QChar(0xFFFC)), QStringLiteral("ab"));
-    for (const QTextImageFormat &f : images(doc)) {
+    // Both pictures are there, between "a" and "b", at sizes that can be shown.
+    QCOMPARE(doc.toPlainText(), QStringLiteral("a") + QChar(0xFFFC) + QChar(0xFFFC) + QStringLiteral("b"));
+    const QList<QTextImageFormat> pictures = images(doc);
+    QCOMPARE(pictures.size(), 2);
+    for (const QTextImageFormat &f : pictures) {
         QVERIFY(f.width() >= 1 && f.width() <= 20000);
         QVERIFY(f.height() >= 1 && f.height() <= 20000);
     }

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -196,39 +197,65 @@ void TestHtmlView::localFile()
 
 void TestHtmlView::laterNavigationWins()
 {
+    std::atomic<bool> asked{false}, release{false}; // outlive the server's handler
     LoopbackServer server;
-    server.server().Get("/slow.html", [](const httplib::Request &, httplib::Response &res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    server.server().Get("/slow.html", [&](const httplib::Request &, httplib::Response &res) {
+        asked = true;
+        for (int i = 0; i < 1000 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         res.set_content("<html><body>Slow page</body></html>", "text/html");
     });
     server.start();
     const QString file = testenv::makeTempDir() + QStringLiteral("/l.html");
     writeFile(file, "<html><body>Local page</body></html>");
     HtmlView view;
+    QSignalSpy finished(&view, &HtmlView::loadFinished);
     view.Navigate(server.baseUrl() + QStringLiteral("/slow.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(asked, 5000);
+    const QSet<QString> fetching = testenv::runningThreads(); // the fetch's thread among them
     view.Navigate(file);
     QVERIFY(!view.Busy());
-    QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), size_t(1), 5000);
-    QTest::qWait(200);
+    QTRY_COMPARE(finished.size(), 1);
+
+    // The slow page's answer comes in after the later page: it is dropped.
+    release = true;
+    QVERIFY(testenv::waitForAThreadToEnd(fetching));
+    QCOMPARE(server.requests().size(), size_t(1));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toBool(), true);
+    QVERIFY(!view.Busy());
     QVERIFY(view.toPlainText().contains(QStringLiteral("Local page")));
+    QVERIFY(!view.toPlainText().contains(QStringLiteral("Slow page")));
+    QVERIFY(!view.fromWeb());
 }
 
 void TestHtmlView::destroyedWhileFetching()
 {
+    std::atomic<bool> asked{false}, release{false}; // outlive the server's handler
     LoopbackServer server;
-    server.server().Get("/slow.html", [](const httplib::Request &, httplib::Response &res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    server.server().Get("/slow.html", [&](const httplib::Request &, httplib::Response &res) {
+        asked = true;
+        for (int i = 0; i < 1000 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         res.set_content(page, "text/html");
     });
     server.start();
-    {
-        auto *view = new HtmlView;
-        view->Navigate(server.baseUrl() + QStringLiteral("/slow.html"));
-        QVERIFY(view->Busy());
-        delete view;
-    }
-    QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), size_t(1), 5000);
-    QTest::qWait(200); // the late answer finds no view and is dropped
+    QWidget window; // the view's place, as in the main window
+    QPointer<HtmlView> view = new HtmlView(&window);
+    QSignalSpy finished(view.data(), &HtmlView::loadFinished);
+    view->Navigate(server.baseUrl() + QStringLiteral("/slow.html"));
+    QVERIFY(view->Busy());
+    QTRY_VERIFY_WITH_TIMEOUT(asked, 5000);
+    const QSet<QString> fetching = testenv::runningThreads(); // the fetch's thread among them
+    delete view;
+    QVERIFY(view.isNull());
+
+    // The late answer finds no view and is dropped.
+    release = true;
+    QVERIFY(testenv::waitForAThreadToEnd(fetching));
+    QCOMPARE(server.requests().size(), size_t(1));
+    QVERIFY(finished.isEmpty());
+    QVERIFY(window.findChildren<HtmlView *>().isEmpty());
 }
 
 void TestHtmlView::charsetOfThePage()

@@ -4,12 +4,16 @@
 #include "app/ui/update_dialog.h"
 #include "online/update_check.h"
 #include "support/loopback_server.h"
+#include "support/test_env.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -117,11 +121,12 @@ void TestUpdateCheck::fromServer_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("body");
     QTest::addColumn<bool>("newer");
-    QTest::newRow("newer") << 200 << infoText("1.5.0.0") << true;
-    QTest::newRow("same") << 200 << infoText("1.4.2.0") << false;
-    QTest::newRow("garbage") << 200 << QStringLiteral("\x01\x02 garbage \xff") << false;
-    QTest::newRow("not found") << 404 << infoText("1.5.0.0") << false;
-    QTest::newRow("server error") << 500 << QString() << false;
+    QTest::addColumn<bool>("reached"); // false: the check failed, which is not "up to date"
+    QTest::newRow("newer") << 200 << infoText("1.5.0.0") << true << true;
+    QTest::newRow("same") << 200 << infoText("1.4.2.0") << false << true;
+    QTest::newRow("garbage") << 200 << QStringLiteral("\x01\x02 garbage \xff") << false << false;
+    QTest::newRow("not found") << 404 << infoText("1.5.0.0") << false << false;
+    QTest::newRow("server error") << 500 << QString() << false << false;
 }
 
 void TestUpdateCheck::fromServer()
@@ -129,6 +134,7 @@ void TestUpdateCheck::fromServer()
     QFETCH(int, status);
     QFETCH(QString, body);
     QFETCH(bool, newer);
+    QFETCH(bool, reached);
     LoopbackServer server;
     const std::string reply = body.toStdString();
     server.server().Get("/IdeaburstUpdate.INF", [=](const httplib::Request &, httplib::Response &res) {
@@ -138,7 +144,10 @@ void TestUpdateCheck::fromServer()
     server.start();
     const UpdateInfo info = checkForUpdate(server.baseUrl() + QStringLiteral("/IdeaburstUpdate.INF"), installed);
     QCOMPARE(info.newer, newer);
+    QCOMPARE(info.reached, reached);
     QCOMPARE(server.requests().size(), size_t(1));
+    if (reached)
+        QCOMPARE(info.version, newer ? QStringLiteral("1.5.0.0") : QStringLiteral("1.4.2.0"));
     if (newer) {
         QCOMPARE(info.url, QStringLiteral("https://example.org/get"));
         QCOMPARE(info.notes, QStringLiteral("Faster GO"));
@@ -150,13 +159,16 @@ void TestUpdateCheck::unreachableServer()
     const QString url = QStringLiteral("http://127.0.0.1:%1/IdeaburstUpdate.INF").arg(unusedPort());
     const UpdateInfo info = checkForUpdate(url, installed);
     QVERIFY(!info.newer);
+    QVERIFY(!info.reached);
 }
 
 void TestUpdateCheck::noAddress()
 {
-    QVERIFY(!checkForUpdate(QString(), installed).newer);
-    QVERIFY(!checkForUpdate(QStringLiteral("not an address"), installed).newer);
-    QVERIFY(!checkForUpdate(QStringLiteral("file:///etc/hostname"), installed).newer);
+    for (const QString &address : {QString(), QStringLiteral("not an address"), QStringLiteral("file:///etc/hostname")}) {
+        const UpdateInfo info = checkForUpdate(address, installed);
+        QVERIFY(!info.newer);
+        QVERIFY(!info.reached);
+    }
 }
 
 void TestUpdateCheck::dialogChecksInTheBackground()
@@ -201,20 +213,33 @@ void TestUpdateCheck::dialogShowsNoUpdate()
 
 void TestUpdateCheck::dialogGoneBeforeTheAnswer()
 {
+    std::atomic<bool> asked{false}, release{false}; // outlive the server's handler
     LoopbackServer server;
-    server.server().Get("/slow.inf", [](const httplib::Request &, httplib::Response &res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    server.server().Get("/slow.inf", [&](const httplib::Request &, httplib::Response &res) {
+        asked = true;
+        for (int i = 0; i < 1000 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         res.set_content("[Update]\nVersion=999.0.0.0\n", "text/plain");
     });
     server.start();
-    {
-        UpdateDialog dialog;
-        dialog.check(server.baseUrl() + QStringLiteral("/slow.inf"));
-    }
+    QWidget window; // the dialog's owner, as in the main window
+    QPointer<UpdateDialog> dialog = new UpdateDialog(&window);
+    QSignalSpy shown(dialog.data(), &UpdateDialog::resultShown);
+    dialog->check(server.baseUrl() + QStringLiteral("/slow.inf"));
+    QVERIFY(dialog->checking());
+    QTRY_VERIFY_WITH_TIMEOUT(asked, 5000);
+    const QSet<QString> checking = testenv::runningThreads(); // the check's thread among them
+    delete dialog;
+    QVERIFY(dialog.isNull());
+
     // The answer arrives after the dialog has gone: nothing happens.
-    QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), size_t(1), 5000);
-    QTest::qWait(200);
-    QCoreApplication::processEvents();
+    release = true;
+    QVERIFY(testenv::waitForAThreadToEnd(checking));
+    QCOMPARE(server.requests().size(), size_t(1));
+    QVERIFY(shown.isEmpty());
+    QVERIFY(window.findChildren<UpdateDialog *>().isEmpty());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
 }
 
 QTEST_MAIN(TestUpdateCheck)

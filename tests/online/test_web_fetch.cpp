@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -272,12 +273,21 @@ void TestWebFetch::performSendsHeadersInOrderAndBody()
 
 void TestWebFetch::performTimesOut()
 {
+    // The reply waits for the end of the test, so only the time-out can end
+    // the request; the flag lets the server stop at once afterwards.
+    std::atomic<bool> release{false};
     LoopbackServer srv;
-    srv.server().Get("/slow", [](const httplib::Request &, httplib::Response &res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    srv.server().Get("/slow", [&release](const httplib::Request &, httplib::Response &res) {
+        for (int i = 0; i < 1000 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         res.set_content("late", "text/plain");
     });
     srv.start();
+    struct Release
+    {
+        std::atomic<bool> &flag;
+        ~Release() { flag = true; } // before srv stops and waits for its handler
+    } releaseAtEnd{release};
     http::Request req;
     req.url = srv.baseUrl() + "/slow";
     req.totalTimeoutMs = 300;

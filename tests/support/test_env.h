@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 #include <QString>
 
 namespace testenv {
@@ -6,4 +7,12 @@ namespace testenv {
 QString dataDir();
 // A fresh temporary folder that lives until the process ends.
 QString makeTempDir();
+
+// The threads of this process now, by id.  A test that must know when a
+// background job has ended takes them while the job is under way (its
+// thread among them): the job has ended once one of them is gone.
+QSet<QString> runningThreads();
+// Handles events until one of `threads` has ended, then delivers what it
+// posted to this thread; false when none ends within `timeoutMs`.
+bool waitForAThreadToEnd(const QSet<QString> &threads, int timeoutMs = 10000);
 }

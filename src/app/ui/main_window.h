@@ -43,6 +43,9 @@ struct MainWindowOptions
     QString userLanguageId;
     // Where the synonym provider finds its data.
     WordSourceOptions wordSource;
+    // Milliseconds on a clock that never goes back, on which the closing's
+    // wait for loading pages is measured; empty: the system's monotonic clock.
+    std::function<qint64()> closingClock;
 };
 
 // The main window: the top tabs with the input row and the settings, the

@@ -12,7 +12,7 @@
 #include "online/ui/html_view.h"
 #include "online/update_check.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QLayout>
 #include <QTimer>
 
@@ -27,7 +27,8 @@ public:
     // The closing wait: the view being waited for (in the order aboutBanner, helpBanner,
     // contactBanner, infoView) and since when.
     int waitIndex = 0;
-    QElapsedTimer waitClock;
+    bool waiting = false;
+    qint64 waitSince = 0;
     // The last answer of the update check.
     bool updateKnown = false;
     UpdateInfo update;
@@ -184,16 +185,20 @@ bool MainWindow::anyWebViewBusy() const
     while (m_web->waitIndex < 4) {
         const HtmlView *view = order[m_web->waitIndex];
         if (view && view->Busy()) {
-            if (!m_web->waitClock.isValid())
-                m_web->waitClock.start();
-            if (m_web->waitClock.elapsed() < closingWaitMs)
+            const qint64 now = m_options.closingClock ? m_options.closingClock()
+                                                      : QDeadlineTimer::current().deadline();
+            if (!m_web->waiting) {
+                m_web->waiting = true;
+                m_web->waitSince = now;
+            }
+            if (now - m_web->waitSince < closingWaitMs)
                 return true;
         }
         ++m_web->waitIndex;
     }
     // Ready for another wait.
     m_web->waitIndex = 0;
-    m_web->waitClock.invalidate();
+    m_web->waiting = false;
     return false;
 }
 
