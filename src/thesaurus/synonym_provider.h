@@ -5,10 +5,12 @@
 #include <memory>
 
 #include "thesaurus/language_table.h"
-#include "thesaurus/spelling_checks.h"
 
 class ProgramPaths;
 class WordSource;
+namespace spelling {
+struct CheckSettings;
+}
 
 // Where the word source finds its data.  Empty lists mean the system's
 // folders (/usr/share/mythes, /usr/share/hunspell) plus the per-user
@@ -68,13 +70,16 @@ public:
 
     // Settings of the whole-text checks and the anagram search (letters,
     // dialog font and colour, correction mode, completion message, events);
-    // the checks themselves are in thesaurus/ui/spelling_dialog.h.
-    spelling::CheckSettings &CheckSettings() { return m_checkSettings; }
+    // the checks themselves are in thesaurus/ui/spelling_dialog.h.  Made on
+    // first use, in synonym_provider_checks.cpp: they hold a font, and the
+    // command-line tools that look words up need no GUI library for that.
+    spelling::CheckSettings &CheckSettings();
 
 private:
     int m_language = langs::wdEnglishUS;
     bool m_active = false;
     WordSourceOptions m_options;
     std::unique_ptr<WordSource> m_source;
-    spelling::CheckSettings m_checkSettings;
+    // shared_ptr: destroyed here without the type being complete.
+    std::shared_ptr<spelling::CheckSettings> m_checkSettings;
 };
