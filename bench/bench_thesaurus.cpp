@@ -205,6 +205,20 @@ bool onPath(const QString &program)
     return false;
 }
 
+// The shared libraries the dynamic loader maps for a program before its
+// main (what ldd lists, the loader itself and the kernel's vDSO included).
+int sharedLibrariesAtStart(const QString &program)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.start(program, {});
+    if (!p.waitForFinished(10000))
+        return -1;
+    return int(p.readAllStandardOutput().trimmed().split('\n').size());
+}
+
 // (e) the two commands interleaved, run by run, so that load from elsewhere
 // hits both alike; medians of wall and CPU time.
 void quickLookupAgainstWordNet(int runs)
@@ -235,8 +249,9 @@ void quickLookupAgainstWordNet(int runs)
             }
         }
     }
-    std::printf("(e) ideaburst-words --level quick good: median %.1f ms wall, %.1f ms CPU (%zu runs)\n",
-                median(oursWall), median(oursCpu), oursWall.size());
+    std::printf("(e) ideaburst-words --level quick good: median %.1f ms wall, %.1f ms CPU (%zu runs), "
+                "%d shared libraries loaded at start\n",
+                median(oursWall), median(oursCpu), oursWall.size(), sharedLibrariesAtStart(tool));
     if (!haveWn || wnWall.empty()) {
         std::printf("    wn is not installed (Debian package wordnet, for this figure only): no ratio\n");
         return;

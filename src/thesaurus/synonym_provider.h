@@ -23,8 +23,12 @@ struct WordSourceOptions
     // a missing thesaurus).  Empty: the per-user folder, or the first
     // thesaurus folder when folders are given.
     QString userThesaurusFolder;
+    // Where the thesauri keep the tables of their index lines between runs,
+    // so that an opening need not scan the index again.  Empty: nowhere.
+    QString indexCacheFolder;
 
-    // The per-user thesaurus folder of `paths` first, then the system's.
+    // The per-user thesaurus folder of `paths` first, then the system's; the
+    // index tables in the per-user cache folder.
     static WordSourceOptions defaults(const ProgramPaths &paths);
     static QString systemThesaurusFolder();  // /usr/share/mythes
     static QString systemDictionaryFolder(); // /usr/share/hunspell

@@ -1,10 +1,12 @@
 #include "thesaurus/word_source.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -104,12 +106,30 @@ QStringList synonymsOfMeaning(const QStringList &terms)
     return out;
 }
 
+// th_<ll or lll>[_<letters or digits>...][_v<digits>].idx, taken apart by
+// hand: this runs for every file of the thesaurus folders at every start,
+// and compiling a regular expression costs more than a quick lookup.
 QString localeOfThesaurusFile(const QString &fileName)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^th_([A-Za-z]{2,3}(?:_[A-Za-z0-9]+)*?)(?:_v\\d+)?\\.idx$"));
-    const auto m = re.match(fileName);
-    return m.hasMatch() ? m.captured(1) : QString();
+    if (!fileName.startsWith(QLatin1String("th_")) || !fileName.endsWith(QLatin1String(".idx")))
+        return QString();
+    QStringView stem = QStringView(fileName).mid(3, fileName.size() - 7);
+    auto isAsciiLetter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    auto isAsciiDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const qsizetype version = stem.lastIndexOf(u"_v");
+    if (version > 0 && version + 2 < stem.size()
+        && std::all_of(stem.begin() + version + 2, stem.end(), isAsciiDigit))
+        stem = stem.left(version);
+    const QList<QStringView> parts = stem.split(u'_');
+    const QStringView language = parts.first();
+    if (language.size() < 2 || language.size() > 3 || !std::all_of(language.begin(), language.end(), isAsciiLetter))
+        return QString();
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        if (parts.at(i).isEmpty()
+            || !std::all_of(parts.at(i).begin(), parts.at(i).end(),
+                            [&](QChar c) { return isAsciiLetter(c) || isAsciiDigit(c); }))
+            return QString();
+    return stem.toString();
 }
 
 QString localeOfDictionaryFile(const QString &fileName)
@@ -349,7 +369,7 @@ struct ThesaurusFile::Mapping
 ThesaurusFile::~ThesaurusFile() = default;
 
 std::unique_ptr<ThesaurusFile> ThesaurusFile::open(const QString &idxPath, const QString &datPath,
-                                                   QString *error)
+                                                   QString *error, const QString &cacheFolder)
 {
     std::unique_ptr<ThesaurusFile> f(new ThesaurusFile);
     f->m_indexMap = std::make_unique<Mapping>();
@@ -366,40 +386,145 @@ std::unique_ptr<ThesaurusFile> ThesaurusFile::open(const QString &idxPath, const
         fail(error, QStringLiteral("%1 is empty").arg(f->m_datName));
         return nullptr;
     }
+    if (cacheFolder.isEmpty())
+        return f->scanIndex(error) ? std::move(f) : std::unique_ptr<ThesaurusFile>();
+    qint64 count = 0;
+    const char *entries = f->readHeader(&count, error);
+    if (!entries)
+        return nullptr;
+    const QString cacheFile = cacheFolder + QLatin1Char('/')
+        + QString::fromLatin1(QCryptographicHash::hash(QFileInfo(idxPath).absoluteFilePath().toUtf8(),
+                                                       QCryptographicHash::Md5).toHex())
+        + QStringLiteral(".lines");
+    if (f->loadLineCache(cacheFile, entries, count))
+        return f;
     if (!f->scanIndex(error))
         return nullptr;
+    f->saveLineCache(cacheFile, count);
     return f;
+}
+
+namespace {
+
+// The line table on disk: this header, then `count` line starts.
+struct LineCacheHeader
+{
+    char magic[8];
+    quint64 indexSize;
+    qint64 indexTime; // ms since the epoch
+    quint64 count;    // the index's entry count
+    quint64 lines;    // line starts that follow
+};
+constexpr char kLineCacheMagic[8] = {'I', 'B', 'L', 'I', 'N', 'E', 'S', '1'};
+
+} // namespace
+
+// A table that does not match the index in every respect (a cut-short
+// write, another file of the same name, a line outside the index) is not
+// used: the index is scanned instead.
+bool ThesaurusFile::loadLineCache(const QString &file, const char *entriesBegin, qint64 count)
+{
+    QFile cache(file);
+    if (!cache.open(QIODevice::ReadOnly) || cache.size() < qint64(sizeof(LineCacheHeader)))
+        return false;
+    LineCacheHeader h;
+    if (cache.read(reinterpret_cast<char *>(&h), sizeof h) != qint64(sizeof h))
+        return false;
+    const QFileInfo index(m_idxPath);
+    if (memcmp(h.magic, kLineCacheMagic, sizeof h.magic) != 0 || h.indexSize != quint64(m_indexSize)
+        || h.indexSize != quint64(index.size()) || h.indexTime != index.lastModified().toMSecsSinceEpoch()
+        || h.count != quint64(count) || h.lines > quint64(count)
+        || cache.size() != qint64(sizeof h + h.lines * sizeof(quint32)))
+        return false;
+    std::vector<quint32> lines(size_t(h.lines));
+    const qint64 bytes = qint64(lines.size() * sizeof(quint32));
+    if (cache.read(reinterpret_cast<char *>(lines.data()), bytes) != bytes)
+        return false;
+    // Each start is checked where it is used (find, entryAt): a table
+    // damaged in some other way than these gives wrong answers, never a read
+    // outside the index.
+    if (!lines.empty() && (lines.front() < quint32(entriesBegin - m_index) || lines.back() >= quint32(m_indexSize)))
+        return false;
+    m_lines = std::move(lines);
+    return true;
+}
+
+// Kept for the next start; a table that cannot be written costs only the
+// scan next time, and one written short is refused when read back.
+void ThesaurusFile::saveLineCache(const QString &file, qint64 count) const
+{
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+        return;
+    LineCacheHeader h;
+    memcpy(h.magic, kLineCacheMagic, sizeof h.magic);
+    h.indexSize = quint64(m_indexSize);
+    h.indexTime = QFileInfo(m_idxPath).lastModified().toMSecsSinceEpoch();
+    h.count = quint64(count);
+    h.lines = m_lines.size();
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    const qint64 bytes = qint64(m_lines.size() * sizeof(quint32));
+    if (out.write(reinterpret_cast<const char *>(&h), sizeof h) != qint64(sizeof h)
+        || out.write(reinterpret_cast<const char *>(m_lines.data()), bytes) != bytes) {
+        out.cancelWriting();
+        return;
+    }
+    out.commit();
 }
 
 // The index as MyThes takes it: the encoding line, the entry count, then
 // "word|offset" lines up to the first empty one, at most `count` of them;
 // lines without a bar are passed over.  Only where each line starts is
 // kept; the headwords must be in byte order for the binary search.
-bool ThesaurusFile::scanIndex(QString *error)
+const char *ThesaurusFile::readHeader(qint64 *countOut, QString *error)
 {
     const QString idxName = QFileInfo(m_idxPath).fileName();
     const char *begin = m_index;
     const char *end = begin + m_indexSize;
     const char *pos = begin;
     LineView line;
-    if (!readLine(end, &pos, &line) || QByteArrayView(line.text, line.size).trimmed().isEmpty())
-        return fail(error, QStringLiteral("%1 names no encoding").arg(idxName));
+    if (!readLine(end, &pos, &line) || QByteArrayView(line.text, line.size).trimmed().isEmpty()) {
+        fail(error, QStringLiteral("%1 names no encoding").arg(idxName));
+        return nullptr;
+    }
     const QByteArray encoding(line.text, line.size);
     m_codecName = normalisedCodecName(encoding);
-    if (!codecAvailable(m_codecName))
-        return fail(error, QStringLiteral("%1: unknown encoding \"%2\"").arg(idxName, QString::fromLatin1(encoding)));
+    if (!codecAvailable(m_codecName)) {
+        fail(error, QStringLiteral("%1: unknown encoding \"%2\"").arg(idxName, QString::fromLatin1(encoding)));
+        return nullptr;
+    }
     m_encodingName = QString::fromLatin1(encoding).trimmed();
     m_codecKind = int(codecOf(m_codecName));
 
-    if (!readLine(end, &pos, &line))
-        return fail(error, QStringLiteral("%1 has no entry count").arg(idxName));
+    if (!readLine(end, &pos, &line)) {
+        fail(error, QStringLiteral("%1 has no entry count").arg(idxName));
+        return nullptr;
+    }
     bool ok = false;
     const qint64 count = leadingNumber(line.text, line.text + line.size, &ok);
-    if (!ok || count <= 0)
-        return fail(error, QStringLiteral("%1 has no entries").arg(idxName));
-    if (count > m_indexSize)
-        return fail(error, QStringLiteral("%1: entry count %2 does not fit the file").arg(idxName).arg(count));
+    if (!ok || count <= 0) {
+        fail(error, QStringLiteral("%1 has no entries").arg(idxName));
+        return nullptr;
+    }
+    if (count > m_indexSize) {
+        fail(error, QStringLiteral("%1: entry count %2 does not fit the file").arg(idxName).arg(count));
+        return nullptr;
+    }
+    *countOut = count;
+    return pos;
+}
 
+bool ThesaurusFile::scanIndex(QString *error)
+{
+    qint64 count = 0;
+    const char *pos = readHeader(&count, error);
+    if (!pos)
+        return false;
+    const QString idxName = QFileInfo(m_idxPath).fileName();
+    const char *begin = m_index;
+    const char *end = begin + m_indexSize;
+    LineView line;
     m_lines.clear();
     m_lines.reserve(size_t(std::min<qint64>(count, m_indexSize / 2 + 1)));
     std::string_view previous;
@@ -461,9 +586,12 @@ qsizetype ThesaurusFile::find(const QByteArray &word) const
     const size_t wn = size_t(word.size());
     const char *end = m_index + m_indexSize;
     auto compare = [&](qsizetype i) {
-        const char *head = m_index + m_lines[size_t(i)];
-        // The scan made sure the line has its bar.
-        const size_t length = size_t(findBar(head, end) - head);
+        const quint32 start = m_lines[size_t(i)];
+        if (qsizetype(start) >= m_indexSize)
+            return 1; // a damaged table read back from the cache: lookups stay inside the index
+        const char *head = m_index + start;
+        const char *bar = findBar(head, end);
+        const size_t length = size_t((bar ? bar : end) - head);
         const int r = memcmp(w, head, std::min<size_t>(wn, length));
         if (r != 0)
             return r;
@@ -494,11 +622,15 @@ qsizetype ThesaurusFile::find(const QByteArray &word) const
 bool ThesaurusFile::entryAt(qsizetype at, EntryLines *entry, QString *reason) const
 {
     const char *indexEnd = m_index + m_indexSize;
+    if (qsizetype(m_lines[size_t(at)]) >= m_indexSize)
+        return fail(reason, QStringLiteral("%1: an index line lies outside it").arg(QFileInfo(m_idxPath).fileName()));
     const char *pos = m_index + m_lines[size_t(at)];
     LineView line;
-    readLine(indexEnd, &pos, &line); // the scan saw the line, bar and all
+    readLine(indexEnd, &pos, &line);
     const char *e = line.text + line.size;
     const char *bar = findBar(line.text, e);
+    if (!bar)
+        return fail(reason, QStringLiteral("%1: an index line has no offset").arg(QFileInfo(m_idxPath).fileName()));
     bool ok = false;
     const qint64 offset = leadingNumber(bar + 1, e, &ok);
     if (!ok || offset < 0 || offset >= m_dataSize)
@@ -725,8 +857,10 @@ bool dictionaryLooksSound(const QString &dicPath, const QString &affPath)
 
 } // namespace
 
-WordSource::WordSource(const QStringList &thesaurusFolders, const QStringList &dictionaryFolders)
-    : m_thesauri(scanFolders(thesaurusFolders, true)), m_dictionaryFolders(dictionaryFolders)
+WordSource::WordSource(const QStringList &thesaurusFolders, const QStringList &dictionaryFolders,
+                       const QString &indexCacheFolder)
+    : m_thesauri(scanFolders(thesaurusFolders, true)), m_dictionaryFolders(dictionaryFolders),
+      m_indexCacheFolder(indexCacheFolder)
 {
 }
 
@@ -760,7 +894,7 @@ WordSource::LoadedThesaurus *WordSource::loadedThesaurus(const QString &locale)
             break;
         }
         QString error;
-        auto file = ThesaurusFile::open(f->path, f->partner, &error);
+        auto file = ThesaurusFile::open(f->path, f->partner, &error, m_indexCacheFolder);
         if (!file) {
             errors << error;
             continue;

@@ -46,9 +46,12 @@ public:
     ThesaurusFile(const ThesaurusFile &) = delete;
     ThesaurusFile &operator=(const ThesaurusFile &) = delete;
 
-    // nullptr and *error set when the pair cannot be used.
+    // nullptr and *error set when the pair cannot be used.  With a cache
+    // folder, where the index lines start is kept there after the first
+    // scan, keyed by the index file's path, size and time, and read back
+    // instead of scanning again.
     static std::unique_ptr<ThesaurusFile> open(const QString &idxPath, const QString &datPath,
-                                               QString *error);
+                                               QString *error, const QString &cacheFolder = QString());
     // A full audit: what open() checks, and every entry of the index as a
     // lookup would check it.  False with the first fault found.
     static bool check(const QString &idxPath, const QString &datPath, QString *error);
@@ -75,6 +78,11 @@ private:
         int count = 0;               // meaning lines
     };
     bool scanIndex(QString *error);
+    // The header lines of the index (encoding, count): where its entry lines
+    // begin, or nullptr with the reason.
+    const char *readHeader(qint64 *count, QString *error);
+    bool loadLineCache(const QString &file, const char *entriesBegin, qint64 count);
+    void saveLineCache(const QString &file, qint64 count) const;
     qsizetype find(const QByteArray &word) const;
     // The entry that index entry `at` points to, checked: false with the
     // reason when it cannot be read (`reason` may be null).
@@ -115,7 +123,10 @@ struct WordDataFile
 class WordSource
 {
 public:
-    WordSource(const QStringList &thesaurusFolders, const QStringList &dictionaryFolders);
+    // indexCacheFolder: where the thesauri keep their line tables between
+    // runs (empty: nowhere, every opening scans its index).
+    WordSource(const QStringList &thesaurusFolders, const QStringList &dictionaryFolders,
+               const QString &indexCacheFolder = QString());
     ~WordSource();
 
     bool hasAnyThesaurus() const { return !m_thesauri.empty(); }
@@ -164,6 +175,7 @@ private:
     const std::vector<WordDataFile> &dictionaries() const;
 
     QStringList m_dictionaryFolders;
+    QString m_indexCacheFolder;
     mutable std::vector<WordDataFile> m_dictionaries;
     mutable bool m_dictionariesScanned = false;
     // locale -> the loaded thesaurus (nullptr once it failed).

@@ -206,6 +206,7 @@ private slots:
     void damagedThesaurus_data();
     void damagedThesaurus();
     void linesOfAnyLength();
+    void indexTableKeptBetweenRuns();
     void everyInstalledThesaurusAnswers();
     void emptyFieldsInMeaningLine();
     void cacheGivesSameResult();
@@ -466,6 +467,54 @@ void TestWordSource::linesOfAnyLength()
     QCOMPARE(out, QStringList{"little"});
     QString error;
     QVERIFY2(ThesaurusFile::check(dir + "/th_en_US_v2.idx", dir + "/th_en_US_v2.dat", &error), qPrintable(error));
+}
+
+void TestWordSource::indexTableKeptBetweenRuns()
+{
+    const QString dir = testenv::makeTempDir();
+    const QString cache = testenv::makeTempDir() + "/index tables";
+    writeThesaurus(dir, "th_en_US_v2", "UTF-8\napple|1\n(noun)|fruit\npear|1\n(noun)|pome\n");
+    WordSourceOptions o;
+    o.thesaurusFolders = {dir};
+    o.indexCacheFolder = cache;
+    QStringList out;
+    {
+        SynonymProvider sc(nullptr, o);
+        QVERIFY(sc.GetSynonyms("pear", out));
+        QCOMPARE(out, QStringList{"pome"});
+    }
+    const QStringList tables = QDir(cache).entryList(QDir::Files);
+    QCOMPARE(tables.size(), 1);
+    {
+        SynonymProvider sc(nullptr, o); // from the table
+        QVERIFY(sc.GetSynonyms("apple", out));
+        QCOMPARE(out, QStringList{"fruit"});
+        QVERIFY(sc.GetSynonyms("pear", out));
+        QCOMPARE(out, QStringList{"pome"});
+    }
+    // The pair replaced by another: the table of the old index is not used.
+    writeThesaurus(dir, "th_en_US_v2",
+                   "UTF-8\nfig|1\n(noun)|sweet\nplum|1\n(noun)|stone fruit\nquince|1\n(noun)|hard\n");
+    {
+        SynonymProvider sc(nullptr, o);
+        QVERIFY(sc.GetSynonyms("quince", out));
+        QCOMPARE(out, QStringList{"hard"});
+        QVERIFY(sc.GetSynonyms("fig", out));
+        QCOMPARE(out, QStringList{"sweet"});
+        QVERIFY(!sc.GetSynonyms("pear", out));
+    }
+    // A table cut short (a full disk) is not used either.
+    QFile table(cache + '/' + tables.first());
+    QVERIFY(table.open(QIODevice::ReadWrite));
+    QVERIFY(table.resize(table.size() - 4));
+    table.close();
+    {
+        SynonymProvider sc(nullptr, o);
+        QVERIFY(sc.GetSynonyms("plum", out));
+        QCOMPARE(out, QStringList{"stone fruit"});
+        QVERIFY(sc.GetSynonyms("quince", out));
+        QCOMPARE(out, QStringList{"hard"});
+    }
 }
 
 void TestWordSource::everyInstalledThesaurusAnswers()
