@@ -157,7 +157,8 @@ struct Run
     double cpuMs = -1; // user + system time of the child
 };
 
-// Runs a program with its output thrown away; wall and CPU time.
+// Runs a program with its output thrown away; wall and CPU time.  Any
+// exit counts (wn's status is the number of its answers, not a verdict).
 Run runOnce(const QStringList &command)
 {
     std::vector<QByteArray> bytes;
@@ -178,7 +179,7 @@ Run runOnce(const QStringList &command)
     if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
         rusage usage{};
-        if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status)) {
             clock_gettime(CLOCK_MONOTONIC, &t1);
             r.wallMs = (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) / 1e6;
             r.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
