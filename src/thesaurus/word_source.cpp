@@ -424,28 +424,28 @@ constexpr char kLineCacheMagic[8] = {'I', 'B', 'L', 'I', 'N', 'E', 'S', '1'};
 // used: the index is scanned instead.
 bool ThesaurusFile::loadLineCache(const QString &file, const char *entriesBegin, qint64 count)
 {
-    QFile cache(file);
-    if (!cache.open(QIODevice::ReadOnly) || cache.size() < qint64(sizeof(LineCacheHeader)))
+    auto table = std::make_unique<Mapping>();
+    if (!QFileInfo::exists(file) || !table->open(file, kMaxIndexFile * 2, nullptr)
+        || table->size < qsizetype(sizeof(LineCacheHeader)))
         return false;
     LineCacheHeader h;
-    if (cache.read(reinterpret_cast<char *>(&h), sizeof h) != qint64(sizeof h))
-        return false;
+    memcpy(&h, table->data, sizeof h);
     const QFileInfo index(m_idxPath);
     if (memcmp(h.magic, kLineCacheMagic, sizeof h.magic) != 0 || h.indexSize != quint64(m_indexSize)
         || h.indexSize != quint64(index.size()) || h.indexTime != index.lastModified().toMSecsSinceEpoch()
         || h.count != quint64(count) || h.lines > quint64(count)
-        || cache.size() != qint64(sizeof h + h.lines * sizeof(quint32)))
+        || quint64(table->size) != sizeof h + h.lines * sizeof(quint32))
         return false;
-    std::vector<quint32> lines(size_t(h.lines));
-    const qint64 bytes = qint64(lines.size() * sizeof(quint32));
-    if (cache.read(reinterpret_cast<char *>(lines.data()), bytes) != bytes)
-        return false;
+    // The mapping is page-aligned and the header a multiple of four bytes.
+    const quint32 *lines = reinterpret_cast<const quint32 *>(table->data + sizeof h);
     // Each start is checked where it is used (find, entryAt): a table
     // damaged in some other way than these gives wrong answers, never a read
     // outside the index.
-    if (!lines.empty() && (lines.front() < quint32(entriesBegin - m_index) || lines.back() >= quint32(m_indexSize)))
+    if (h.lines > 0 && (lines[0] < quint32(entriesBegin - m_index) || lines[h.lines - 1] >= quint32(m_indexSize)))
         return false;
-    m_lines = std::move(lines);
+    m_lines = lines;
+    m_lineCount = qsizetype(h.lines);
+    m_tableMap = std::move(table);
     return true;
 }
 
@@ -460,13 +460,13 @@ void ThesaurusFile::saveLineCache(const QString &file, qint64 count) const
     h.indexSize = quint64(m_indexSize);
     h.indexTime = QFileInfo(m_idxPath).lastModified().toMSecsSinceEpoch();
     h.count = quint64(count);
-    h.lines = m_lines.size();
+    h.lines = quint64(m_lineCount);
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return;
-    const qint64 bytes = qint64(m_lines.size() * sizeof(quint32));
+    const qint64 bytes = qint64(m_lineCount * qsizetype(sizeof(quint32)));
     if (out.write(reinterpret_cast<const char *>(&h), sizeof h) != qint64(sizeof h)
-        || out.write(reinterpret_cast<const char *>(m_lines.data()), bytes) != bytes) {
+        || out.write(reinterpret_cast<const char *>(m_lines), bytes) != bytes) {
         out.cancelWriting();
         return;
     }
@@ -525,23 +525,26 @@ bool ThesaurusFile::scanIndex(QString *error)
     const char *begin = m_index;
     const char *end = begin + m_indexSize;
     LineView line;
-    m_lines.clear();
-    m_lines.reserve(size_t(std::min<qint64>(count, m_indexSize / 2 + 1)));
+    std::vector<quint32> &lines = m_scannedLines;
+    lines.clear();
+    lines.reserve(size_t(std::min<qint64>(count, m_indexSize / 2 + 1)));
     std::string_view previous;
-    while (qint64(m_lines.size()) < count && readLine(end, &pos, &line) && line.size > 0) {
+    while (qint64(lines.size()) < count && readLine(end, &pos, &line) && line.size > 0) {
         const char *bar = findBar(line.text, line.text + line.size);
         if (!bar)
             continue;
         // Byte order (char_traits<char> compares like memcmp).
         const std::string_view word(line.text, size_t(bar - line.text));
-        if (!m_lines.empty() && word < previous)
+        if (!lines.empty() && word < previous)
             return fail(error, QStringLiteral("%1 is not sorted (at \"%2\")")
                                    .arg(idxName, decodeText(Codec(m_codecKind), m_codecName, word.data(),
                                                             qsizetype(word.size()))));
-        m_lines.push_back(quint32(line.text - begin));
+        lines.push_back(quint32(line.text - begin));
         previous = word;
     }
-    m_lines.shrink_to_fit();
+    lines.shrink_to_fit();
+    m_lines = lines.data();
+    m_lineCount = qsizetype(lines.size());
     return true;
 }
 
@@ -579,14 +582,14 @@ bool ThesaurusFile::check(const QString &idxPath, const QString &datPath, QStrin
 // index with repeated headwords gives the entry MyThes gives.
 qsizetype ThesaurusFile::find(const QByteArray &word) const
 {
-    const qsizetype nw = qsizetype(m_lines.size());
+    const qsizetype nw = m_lineCount;
     if (nw <= 0)
         return -1;
     const char *w = word.constData();
     const size_t wn = size_t(word.size());
     const char *end = m_index + m_indexSize;
     auto compare = [&](qsizetype i) {
-        const quint32 start = m_lines[size_t(i)];
+        const quint32 start = m_lines[i];
         if (qsizetype(start) >= m_indexSize)
             return 1; // a damaged table read back from the cache: lookups stay inside the index
         const char *head = m_index + start;
@@ -622,9 +625,9 @@ qsizetype ThesaurusFile::find(const QByteArray &word) const
 bool ThesaurusFile::entryAt(qsizetype at, EntryLines *entry, QString *reason) const
 {
     const char *indexEnd = m_index + m_indexSize;
-    if (qsizetype(m_lines[size_t(at)]) >= m_indexSize)
+    if (qsizetype(m_lines[at]) >= m_indexSize)
         return fail(reason, QStringLiteral("%1: an index line lies outside it").arg(QFileInfo(m_idxPath).fileName()));
-    const char *pos = m_index + m_lines[size_t(at)];
+    const char *pos = m_index + m_lines[at];
     LineView line;
     readLine(indexEnd, &pos, &line);
     const char *e = line.text + line.size;

@@ -67,7 +67,7 @@ public:
     QString encodingName() const { return m_encodingName; }
     QString idxPath() const { return m_idxPath; }
     // Headwords in the index.
-    qsizetype entryCount() const { return qsizetype(m_lines.size()); }
+    qsizetype entryCount() const { return m_lineCount; }
 
 private:
     ThesaurusFile() = default;
@@ -96,8 +96,12 @@ private:
     qsizetype m_indexSize = 0;
     const char *m_data = nullptr;
     qsizetype m_dataSize = 0;
-    // Where each entry line of the index starts, in index order.
-    std::vector<quint32> m_lines;
+    // Where each entry line of the index starts, in index order: in
+    // m_scannedLines after a scan, in the mapped table read back otherwise.
+    const quint32 *m_lines = nullptr;
+    qsizetype m_lineCount = 0;
+    std::vector<quint32> m_scannedLines;
+    std::unique_ptr<Mapping> m_tableMap;
     QString m_encodingName;
     QByteArray m_codecName;
     int m_codecKind = 0;
