@@ -1,6 +1,7 @@
 // GO in the real main window (offscreen) over the installed en_US thesaurus:
-// how long until the columns are on screen, and how long a column of some
-// thousand words takes to build and to scroll through.
+// how long until the columns are on screen, the first GO after start (the
+// thesaurus opened on the way) and the second, and how long a column of
+// some thousand words takes to build and to scroll through.
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -132,5 +133,6 @@ int main(int argc, char **argv)
                     n, build, scroll);
     }
     std::printf("ratio (second GO on screen / 500 ms goal): %.2f\n", (warm.goMs + warm.paintMs) / 500.0);
+    std::printf("ratio (first GO on screen / 60 ms goal): %.2f\n", (cold.goMs + cold.paintMs) / 60.0);
     return 0;
 }

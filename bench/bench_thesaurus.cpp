@@ -4,17 +4,29 @@
 //      cache,
 //  (c) the engine part of GO at Alpha 3 for "chromatic cut good": lookups,
 //      time, peak resident memory;
-//  (d) resident memory with the installed thesauri of several languages
-//      loaded.
+//  (d) resident memory with the thesauri of seven locales opened, against
+//      the same program without them (a fresh process of this program);
+//  (e) a quick lookup as whole processes, side by side in one run:
+//      `ideaburst-words --level quick good` against WordNet's own tool,
+//      `wn good -synsn -synsv -synsa -synsr` (Debian's wordnet package; it
+//      is installed for this figure only and not by the set-up script, so
+//      the figure is skipped without it).
 // "--passes N" sets the number of interleaved passes (1 for callgrind).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <fcntl.h>
 #include <mythes.hxx>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "thesaurus/language_table.h"
 #include "thesaurus/synonym_provider.h"
@@ -111,11 +123,181 @@ Q_NEVER_INLINE void warmPass(SynonymProvider &sc, const QStringList &words, QStr
 
 double perSecond(qint64 count, qint64 nsecs) { return nsecs > 0 ? count * 1e9 / double(nsecs) : 0; }
 
+
+// The seven locales of the memory figure (three of them share one pair).
+const QStringList kSevenLocales = {"en_US", "de_DE", "es_ES", "es_AR", "es_MX", "it_IT", "fr_FR"};
+
+// (d), run in a fresh process: resident memory before and after opening
+// the thesauri of the given locales, with one lookup in each (which is
+// what touches an entry's pages).
+int memoryChild(const QStringList &locales)
+{
+    WordSourceOptions o;
+    o.thesaurusFolders = {kFolder};
+    o.dictionaryFolders = {QStringLiteral("/usr/share/hunspell")};
+    SynonymProvider sc(nullptr, o);
+    const qint64 before = statusKb("VmRSS");
+    QStringList opened;
+    QStringList syn;
+    for (const QString &locale : locales) {
+        if (!sc.wordSource().hasThesaurus(locale))
+            continue;
+        opened << locale;
+        sc.wordSource().synonyms(locale, QStringLiteral("casa"), syn);
+        sc.wordSource().synonyms(locale, QStringLiteral("good"), syn);
+    }
+    const qint64 after = statusKb("VmRSS");
+    std::printf("%lld %lld %s\n", before, after, qPrintable(opened.join(QLatin1Char(' '))));
+    return 0;
+}
+
+struct Run
+{
+    double wallMs = -1;
+    double cpuMs = -1; // user + system time of the child
+};
+
+// Runs a program with its output thrown away; wall and CPU time.  Any
+// exit counts (wn's status is the number of its answers, not a verdict).
+Run runOnce(const QStringList &command)
+{
+    std::vector<QByteArray> bytes;
+    for (const QString &a : command)
+        bytes.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    timespec t0, t1;
+    clock_gettime(CLOCK_MONOTONIC, &t0);
+    pid_t pid = -1;
+    Run r;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        rusage usage{};
+        if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status)) {
+            clock_gettime(CLOCK_MONOTONIC, &t1);
+            r.wallMs = (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) / 1e6;
+            r.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+                      + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return r;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+bool onPath(const QString &program)
+{
+    for (const QString &dir : qEnvironmentVariable("PATH").split(QLatin1Char(':')))
+        if (!dir.isEmpty() && QFileInfo(dir + QLatin1Char('/') + program).isExecutable())
+            return true;
+    return false;
+}
+
+// The shared libraries the dynamic loader maps for a program before its
+// main (what ldd lists, the loader itself and the kernel's vDSO included).
+int sharedLibrariesAtStart(const QString &program)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.start(program, {});
+    if (!p.waitForFinished(10000))
+        return -1;
+    return int(p.readAllStandardOutput().trimmed().split('\n').size());
+}
+
+// (e) the two commands interleaved, run by run, so that load from elsewhere
+// hits both alike; medians of wall and CPU time.
+void quickLookupAgainstWordNet(int runs)
+{
+    const QString tool = QStringLiteral(IB_BINARY_DIR "/ideaburst-words");
+    if (!QFileInfo(tool).isExecutable()) {
+        std::printf("(e) %s is not built; nothing measured\n", qPrintable(tool));
+        return;
+    }
+    const QStringList ours = {tool, "--level", "quick", "good"};
+    const QStringList wordnet = {"wn", "good", "-synsn", "-synsv", "-synsa", "-synsr"};
+    const bool haveWn = onPath(QStringLiteral("wn"));
+    std::vector<double> oursWall, oursCpu, wnWall, wnCpu;
+    runOnce(ours); // the files into the page cache, as for a user's second lookup
+    if (haveWn)
+        runOnce(wordnet);
+    for (int i = 0; i < runs; ++i) {
+        const Run a = runOnce(ours);
+        if (a.wallMs >= 0) {
+            oursWall.push_back(a.wallMs);
+            oursCpu.push_back(a.cpuMs);
+        }
+        if (haveWn) {
+            const Run b = runOnce(wordnet);
+            if (b.wallMs >= 0) {
+                wnWall.push_back(b.wallMs);
+                wnCpu.push_back(b.cpuMs);
+            }
+        }
+    }
+    std::printf("(e) ideaburst-words --level quick good: median %.1f ms wall, %.1f ms CPU (%zu runs), "
+                "%d shared libraries loaded at start\n",
+                median(oursWall), median(oursCpu), oursWall.size(), sharedLibrariesAtStart(tool));
+    if (!haveWn || wnWall.empty()) {
+        std::printf("    wn is not installed (Debian package wordnet, for this figure only): no ratio\n");
+        return;
+    }
+    std::printf("    wn good -synsn -synsv -synsa -synsr:   median %.1f ms wall, %.1f ms CPU\n", median(wnWall),
+                median(wnCpu));
+    std::printf("    ratio ideaburst-words / wn: %.2f wall, %.2f CPU (goal 1.5 or less)\n",
+                median(oursWall) / median(wnWall), median(oursCpu) / median(wnCpu));
+}
+
+// (d) in a fresh process of this program, so that nothing measured before
+// is in its memory.
+void memoryOfSevenThesauri(const QString &self)
+{
+    for (const QStringList &locales : {kSevenLocales, QStringList{QStringLiteral("*")}}) {
+        QStringList chosen = locales;
+        if (locales.first() == QLatin1String("*")) {
+            chosen.clear();
+            WordSource all({kFolder}, {});
+            for (const WordDataFile &f : all.thesaurusFiles())
+                chosen << f.locale;
+        }
+        QProcess child;
+        child.start(self, QStringList{QStringLiteral("--memory-child")} + chosen);
+        if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+            std::printf("(d) the measuring process failed\n");
+            return;
+        }
+        const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
+        if (f.size() < 2)
+            return;
+        const double before = f.at(0).toDouble() / 1024.0, after = f.at(1).toDouble() / 1024.0;
+        std::printf("(d) %s: RSS %.1f MB without thesauri, %.1f MB with %lld locales opened: %.1f MB more%s\n",
+                    locales.first() == QLatin1String("*") ? "every installed thesaurus" : "seven locales",
+                    before, after, qint64(f.size() - 2), after - before,
+                    locales.first() == QLatin1String("*") ? "" : " (goal 40 MB or less)");
+    }
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (app.arguments().value(1) == QLatin1String("--memory-child"))
+        return memoryChild(app.arguments().mid(2));
     if (!QFileInfo::exists(kIdx) || !QFileInfo::exists(kDat)) {
         std::printf("bench_thesaurus: %s is not installed; nothing measured\n", qPrintable(kIdx));
         return 0;
@@ -200,12 +382,7 @@ int main(int argc, char **argv)
     }
     std::printf("peak RSS (VmHWM): %.1f MB\n", peakRssKb() / 1024.0);
 
-    // (d) several languages at once (each data file is held in memory).
-    QStringList languages;
-    for (const QString &locale : {"en_US", "de_DE", "es_ES", "es_AR", "es_MX", "it_IT", "fr_FR"})
-        if (sc.wordSource().hasThesaurus(locale))
-            languages << locale;
-    std::printf("(d) thesauri loaded for %s: RSS (VmRSS) %.1f MB, peak %.1f MB\n",
-                qPrintable(languages.join(QLatin1Char(' '))), statusKb("VmRSS") / 1024.0, peakRssKb() / 1024.0);
+    memoryOfSevenThesauri(app.applicationFilePath());
+    quickLookupAgainstWordNet(std::max(5, kPasses * 3));
     return 0;
 }

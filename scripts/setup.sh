@@ -13,6 +13,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   # thesaurus data and spelling
   libmythes-dev mythes-en-us mythes-de mythes-fr mythes-es mythes-it
+  mythes-pl  # lines longer than MyThes's buffer: the word source reads them whole
   libhunspell-dev hunspell-en-us hunspell-de-de hunspell-fr hunspell-es hunspell-it
   # HTTP and TLS, loopback test servers
   libcurl4-openssl-dev libssl-dev openssl libcpp-httplib-dev

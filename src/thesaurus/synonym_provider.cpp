@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include "base/program_paths.h"
 #include "thesaurus/word_source.h"
@@ -12,6 +13,7 @@ WordSourceOptions WordSourceOptions::defaults(const ProgramPaths &paths)
     o.userThesaurusFolder = paths.userThesaurusFolder();
     o.thesaurusFolders = {o.userThesaurusFolder, systemThesaurusFolder()};
     o.dictionaryFolders = {systemDictionaryFolder()};
+    o.indexCacheFolder = QFileInfo(paths.languagesCacheFile()).path() + QStringLiteral("/thesaurus-index");
     return o;
 }
 
@@ -28,6 +30,8 @@ WordSourceOptions completed(WordSourceOptions o)
         const WordSourceOptions d = WordSourceOptions::defaults(paths);
         if (o.thesaurusFolders.isEmpty()) {
             o.thesaurusFolders = d.thesaurusFolders;
+            if (o.indexCacheFolder.isEmpty())
+                o.indexCacheFolder = d.indexCacheFolder;
             if (o.userThesaurusFolder.isEmpty())
                 o.userThesaurusFolder = d.userThesaurusFolder;
         }
@@ -44,7 +48,8 @@ WordSourceOptions completed(WordSourceOptions o)
 SynonymProvider::SynonymProvider(QObject *owner, const WordSourceOptions &options)
     : QObject(owner), m_options(completed(options))
 {
-    m_source = std::make_unique<WordSource>(m_options.thesaurusFolders, m_options.dictionaryFolders);
+    m_source = std::make_unique<WordSource>(m_options.thesaurusFolders, m_options.dictionaryFolders,
+                                            m_options.indexCacheFolder);
     m_active = m_source->hasAnyThesaurus();
 }
 

@@ -5,10 +5,12 @@
 #include <memory>
 
 #include "thesaurus/language_table.h"
-#include "thesaurus/spelling_checks.h"
 
 class ProgramPaths;
 class WordSource;
+namespace spelling {
+struct CheckSettings;
+}
 
 // Where the word source finds its data.  Empty lists mean the system's
 // folders (/usr/share/mythes, /usr/share/hunspell) plus the per-user
@@ -21,8 +23,12 @@ struct WordSourceOptions
     // a missing thesaurus).  Empty: the per-user folder, or the first
     // thesaurus folder when folders are given.
     QString userThesaurusFolder;
+    // Where the thesauri keep the tables of their index lines between runs,
+    // so that an opening need not scan the index again.  Empty: nowhere.
+    QString indexCacheFolder;
 
-    // The per-user thesaurus folder of `paths` first, then the system's.
+    // The per-user thesaurus folder of `paths` first, then the system's; the
+    // index tables in the per-user cache folder.
     static WordSourceOptions defaults(const ProgramPaths &paths);
     static QString systemThesaurusFolder();  // /usr/share/mythes
     static QString systemDictionaryFolder(); // /usr/share/hunspell
@@ -68,13 +74,16 @@ public:
 
     // Settings of the whole-text checks and the anagram search (letters,
     // dialog font and colour, correction mode, completion message, events);
-    // the checks themselves are in thesaurus/ui/spelling_dialog.h.
-    spelling::CheckSettings &CheckSettings() { return m_checkSettings; }
+    // the checks themselves are in thesaurus/ui/spelling_dialog.h.  Made on
+    // first use, in synonym_provider_checks.cpp: they hold a font, and the
+    // command-line tools that look words up need no GUI library for that.
+    spelling::CheckSettings &CheckSettings();
 
 private:
     int m_language = langs::wdEnglishUS;
     bool m_active = false;
     WordSourceOptions m_options;
     std::unique_ptr<WordSource> m_source;
-    spelling::CheckSettings m_checkSettings;
+    // shared_ptr: destroyed here without the type being complete.
+    std::shared_ptr<spelling::CheckSettings> m_checkSettings;
 };

@@ -1,10 +1,12 @@
 #include "thesaurus/word_source.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -12,7 +14,6 @@
 
 #include <climits>
 #include <cstring>
-#include <mythes.hxx>
 #include <hunspell/hunspell.hxx>
 
 // ---------------------------------------------------------------------------
@@ -105,12 +106,30 @@ QStringList synonymsOfMeaning(const QStringList &terms)
     return out;
 }
 
+// th_<ll or lll>[_<letters or digits>...][_v<digits>].idx, taken apart by
+// hand: this runs for every file of the thesaurus folders at every start,
+// and compiling a regular expression costs more than a quick lookup.
 QString localeOfThesaurusFile(const QString &fileName)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^th_([A-Za-z]{2,3}(?:_[A-Za-z0-9]+)*?)(?:_v\\d+)?\\.idx$"));
-    const auto m = re.match(fileName);
-    return m.hasMatch() ? m.captured(1) : QString();
+    if (!fileName.startsWith(QLatin1String("th_")) || !fileName.endsWith(QLatin1String(".idx")))
+        return QString();
+    QStringView stem = QStringView(fileName).mid(3, fileName.size() - 7);
+    auto isAsciiLetter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    auto isAsciiDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const qsizetype version = stem.lastIndexOf(u"_v");
+    if (version > 0 && version + 2 < stem.size()
+        && std::all_of(stem.begin() + version + 2, stem.end(), isAsciiDigit))
+        stem = stem.left(version);
+    const QList<QStringView> parts = stem.split(u'_');
+    const QStringView language = parts.first();
+    if (language.size() < 2 || language.size() > 3 || !std::all_of(language.begin(), language.end(), isAsciiLetter))
+        return QString();
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        if (parts.at(i).isEmpty()
+            || !std::all_of(parts.at(i).begin(), parts.at(i).end(),
+                            [&](QChar c) { return isAsciiLetter(c) || isAsciiDigit(c); }))
+            return QString();
+    return stem.toString();
 }
 
 QString localeOfDictionaryFile(const QString &fileName)
@@ -229,12 +248,12 @@ qint64 leadingNumber(const char *p, const char *end, bool *ok)
     return negative ? -v : v;
 }
 
-// Sizes of the reader's line buffers (mythes.hxx): a longer line would be
-// read in pieces.
-constexpr qsizetype kMaxIndexLine = MAX_WD_LEN - 2;
-constexpr qsizetype kMaxDataLine = MAX_LN_LEN - 3;
+// An entry claiming more meanings than this is damaged, whatever the file
+// holds; the files Debian ships stay below a few hundred.
 constexpr qint64 kMaxMeanings = 100000;
 constexpr qint64 kMaxIndexFile = 256ll * 1024 * 1024;
+// Offsets in the index are C ints.
+constexpr qint64 kMaxDataFile = 0x7fffffffll;
 
 bool fail(QString *error, const QString &text)
 {
@@ -243,170 +262,23 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
-} // namespace
-
-// ---------------------------------------------------------------------------
-// ThesaurusFile
-
-ThesaurusFile::~ThesaurusFile() = default;
-
-namespace {
-
-// Reads a whole file; false with the reason when it cannot be opened or is
-// larger than `limit`.
-bool readWhole(const QString &path, qint64 limit, QByteArray *out, QString *error)
-{
-    const QString name = QFileInfo(path).fileName();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return fail(error, QStringLiteral("%1 cannot be opened").arg(name));
-    if (f.size() > limit)
-        return fail(error, QStringLiteral("%1 is too large").arg(name));
-    *out = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return fail(error, QStringLiteral("%1 cannot be read").arg(name));
-    return true;
-}
-
-// The data file is held in memory while the thesaurus is in use.
-constexpr qint64 kMaxDataFile = 512ll * 1024 * 1024;
-
-} // namespace
-
-bool ThesaurusFile::check(const QString &idxPath, const QString &datPath, QString *error)
-{
-    QByteArray index, data;
-    if (!readWhole(idxPath, kMaxIndexFile, &index, error) || !readWhole(datPath, kMaxDataFile, &data, error))
-        return false;
-    return checkContents(index, QFileInfo(idxPath).fileName(), data, QFileInfo(datPath).fileName(), error);
-}
-
-bool ThesaurusFile::checkContents(const QByteArray &index, const QString &idxName, const QByteArray &dat,
-                                  const QString &datName, QString *error)
-{
-    const qint64 datSize = dat.size();
-
-    // Index: encoding, count, then "word|offset" lines up to the first
-    // empty line, as the reader takes them.
-    qsizetype pos = 0;
-    auto nextLine = [&index, &pos](QByteArrayView *line) -> bool {
-        if (pos >= index.size())
-            return false;
-        qsizetype nl = index.indexOf('\n', pos);
-        if (nl < 0)
-            nl = index.size();
-        *line = QByteArrayView(index.constData() + pos, nl - pos);
-        if (line->endsWith('\r'))
-            line->chop(1);
-        pos = nl + 1;
-        return true;
-    };
-    QByteArrayView line;
-    if (!nextLine(&line) || line.trimmed().isEmpty())
-        return fail(error, QStringLiteral("%1 names no encoding").arg(idxName));
-    const QByteArray codec = normalisedCodecName(line.toByteArray());
-    if (!codecAvailable(codec))
-        return fail(error, QStringLiteral("%1: unknown encoding \"%2\"")
-                               .arg(idxName, QString::fromLatin1(line)));
-    bool ok = false;
-    if (!nextLine(&line))
-        return fail(error, QStringLiteral("%1 has no entry count").arg(idxName));
-    const qint64 count = leadingNumber(line.constData(), line.constData() + line.size(), &ok);
-    if (!ok || count <= 0)
-        return fail(error, QStringLiteral("%1 has no entries").arg(idxName));
-    if (count > index.size())
-        return fail(error, QStringLiteral("%1: entry count %2 does not fit the file")
-                               .arg(idxName).arg(count));
-
-    std::vector<qint64> offsets;
-    offsets.reserve(size_t(count));
-    std::string_view previous;
-    while (qint64(offsets.size()) < count && nextLine(&line) && !line.isEmpty()) {
-        if (line.size() > kMaxIndexLine)
-            return fail(error, QStringLiteral("%1: an entry is too long").arg(idxName));
-        const qsizetype bar = line.indexOf('|');
-        if (bar < 0)
-            continue;
-        // Byte order (char_traits<char> compares like memcmp).
-        const std::string_view word(line.data(), size_t(bar));
-        if (!offsets.empty() && word < previous)
-            return fail(error, QStringLiteral("%1 is not sorted (at \"%2\")")
-                                   .arg(idxName, decodeText(codecOf(codec), codec, word.data(), qsizetype(word.size()))));
-        const qint64 off = leadingNumber(line.constData() + bar + 1, line.constData() + line.size(), &ok);
-        if (!ok || off < 0 || off >= datSize || off > 0x7fffffffll)
-            return fail(error, QStringLiteral("%1: the entry \"%2\" points outside %3")
-                                   .arg(idxName, decodeText(codecOf(codec), codec, word.data(), qsizetype(word.size())), datName));
-        offsets.push_back(off);
-        previous = word;
-    }
-
-    // Data: every entry the index points to is a "word|count" line followed
-    // by that many whole lines.  The sum of the counts cannot exceed the
-    // number of lines, which also bounds the work done here.
-    const char *begin = dat.constData();
-    const char *end = begin + datSize;
-    qint64 totalLines = 0;
-    for (const char *p = begin; p < end;) {
-        const void *nl = memchr(p, '\n', size_t(end - p));
-        ++totalLines;
-        if (!nl)
-            break;
-        p = static_cast<const char *>(nl) + 1;
-    }
-    qint64 budget = totalLines;
-    auto lineEnd = [end](const char *p) {
-        const void *nl = memchr(p, '\n', size_t(end - p));
-        return nl ? static_cast<const char *>(nl) : end;
-    };
-    for (const qint64 off : offsets) {
-        const char *p = begin + off;
-        const char *e = lineEnd(p);
-        if (e - p > kMaxDataLine)
-            return fail(error, QStringLiteral("%1: a line at %2 is too long").arg(datName).arg(off));
-        const char *bar = static_cast<const char *>(memchr(p, '|', size_t(e - p)));
-        if (!bar)
-            continue; // the reader finds no meanings there
-        const qint64 n = leadingNumber(bar + 1, e, &ok);
-        if (!ok || n <= 0)
-            continue;
-        if (n > kMaxMeanings || n > budget)
-            return fail(error, QStringLiteral("%1: the entry at %2 claims %3 meanings")
-                                   .arg(datName).arg(off).arg(n));
-        budget -= n;
-        p = e < end ? e + 1 : end;
-        for (qint64 k = 0; k < n; ++k) {
-            if (p >= end)
-                return fail(error, QStringLiteral("%1: the entry at %2 is cut short").arg(datName).arg(off));
-            e = lineEnd(p);
-            if (e - p > kMaxDataLine)
-                return fail(error, QStringLiteral("%1: a line of the entry at %2 is too long")
-                                       .arg(datName).arg(off));
-            p = e < end ? e + 1 : end;
-        }
-    }
-    return true;
-}
-
-namespace {
-
-// One line as MyThes's readLine takes it: fgets(buf, nc) from *pos (at most
-// nc - 1 bytes, up to and with a line feed), then the C string in buf (cut
-// at a NUL byte) with its line end removed by mychomp.  False at the end
-// of the data, where fgets finds nothing.
+// One line as MyThes's readLine takes it: up to and with a line feed, then
+// the C string (cut at a NUL byte) with its line end removed by mychomp.
+// Unlike MyThes, whose fgets buffer cuts a long line into pieces, the line
+// is taken whole however long it is.  False at the end of the data.
 struct LineView
 {
     const char *text = nullptr;
     qsizetype size = 0;
 };
 
-bool readLine(const char *end, const char **pos, qsizetype nc, LineView *line)
+bool readLine(const char *end, const char **pos, LineView *line)
 {
     const char *p = *pos;
-    if (p >= end || nc <= 1)
+    if (p >= end)
         return false;
-    const qsizetype room = std::min<qsizetype>(nc - 1, end - p);
-    const char *nl = static_cast<const char *>(memchr(p, '\n', size_t(room)));
-    const char *stop = nl ? nl + 1 : p + room;
+    const char *nl = static_cast<const char *>(memchr(p, '\n', size_t(end - p)));
+    const char *stop = nl ? nl + 1 : end;
     *pos = stop;
     const char *nul = static_cast<const char *>(memchr(p, '\0', size_t(stop - p)));
     const qsizetype k = (nul ? nul : stop) - p;
@@ -455,59 +327,254 @@ inline const char *findBar(const char *p, const char *end)
 
 } // namespace
 
+// ---------------------------------------------------------------------------
+// ThesaurusFile
+
+// A file mapped read-only; read into memory instead when it cannot be
+// mapped (a pipe, a special file).  The mapping lives as long as the QFile.
+struct ThesaurusFile::Mapping
+{
+    QFile file;
+    QByteArray copy;
+    const char *data = nullptr;
+    qsizetype size = 0;
+
+    bool open(const QString &path, qint64 limit, QString *error)
+    {
+        const QString name = QFileInfo(path).fileName();
+        file.setFileName(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(error, QStringLiteral("%1 cannot be opened").arg(name));
+        const qint64 n = file.size();
+        if (n > limit)
+            return fail(error, QStringLiteral("%1 is too large").arg(name));
+        if (n > 0) {
+            if (uchar *p = file.map(0, n)) {
+                data = reinterpret_cast<const char *>(p);
+                size = qsizetype(n);
+                return true;
+            }
+        }
+        copy = file.read(limit + 1);
+        if (file.error() != QFileDevice::NoError)
+            return fail(error, QStringLiteral("%1 cannot be read").arg(name));
+        if (copy.size() > limit)
+            return fail(error, QStringLiteral("%1 is too large").arg(name));
+        data = copy.constData();
+        size = copy.size();
+        return true;
+    }
+};
+
+ThesaurusFile::~ThesaurusFile() = default;
+
 std::unique_ptr<ThesaurusFile> ThesaurusFile::open(const QString &idxPath, const QString &datPath,
-                                                   QString *error)
+                                                   QString *error, const QString &cacheFolder)
 {
     std::unique_ptr<ThesaurusFile> f(new ThesaurusFile);
-    if (!readWhole(idxPath, kMaxIndexFile, &f->m_index, error)
-        || !readWhole(datPath, kMaxDataFile, &f->m_data, error)
-        || !checkContents(f->m_index, QFileInfo(idxPath).fileName(), f->m_data, QFileInfo(datPath).fileName(),
-                          error))
+    f->m_indexMap = std::make_unique<Mapping>();
+    f->m_dataMap = std::make_unique<Mapping>();
+    if (!f->m_indexMap->open(idxPath, kMaxIndexFile, error) || !f->m_dataMap->open(datPath, kMaxDataFile, error))
         return nullptr;
+    f->m_index = f->m_indexMap->data;
+    f->m_indexSize = f->m_indexMap->size;
+    f->m_data = f->m_dataMap->data;
+    f->m_dataSize = f->m_dataMap->size;
     f->m_idxPath = idxPath;
-    if (!f->buildIndex()) {
-        fail(error, QStringLiteral("%1 cannot be read").arg(QFileInfo(idxPath).fileName()));
+    f->m_datName = QFileInfo(datPath).fileName();
+    if (f->m_dataSize == 0) {
+        fail(error, QStringLiteral("%1 is empty").arg(f->m_datName));
         return nullptr;
     }
-    f->m_codecKind = int(codecOf(f->m_codecName));
+    if (cacheFolder.isEmpty())
+        return f->scanIndex(error) ? std::move(f) : std::unique_ptr<ThesaurusFile>();
+    qint64 count = 0;
+    const char *entries = f->readHeader(&count, error);
+    if (!entries)
+        return nullptr;
+    const QString cacheFile = cacheFolder + QLatin1Char('/')
+        + QString::fromLatin1(QCryptographicHash::hash(QFileInfo(idxPath).absoluteFilePath().toUtf8(),
+                                                       QCryptographicHash::Md5).toHex())
+        + QStringLiteral(".lines");
+    if (f->loadLineCache(cacheFile, entries, count))
+        return f;
+    if (!f->scanIndex(error))
+        return nullptr;
+    f->saveLineCache(cacheFile, count);
     return f;
+}
+
+namespace {
+
+// The line table on disk: this header, then `count` line starts.
+struct LineCacheHeader
+{
+    char magic[8];
+    quint64 indexSize;
+    qint64 indexTime; // ms since the epoch
+    quint64 count;    // the index's entry count
+    quint64 lines;    // line starts that follow
+};
+constexpr char kLineCacheMagic[8] = {'I', 'B', 'L', 'I', 'N', 'E', 'S', '1'};
+
+} // namespace
+
+// A table that does not match the index in every respect (a cut-short
+// write, another file of the same name, a line outside the index) is not
+// used: the index is scanned instead.
+bool ThesaurusFile::loadLineCache(const QString &file, const char *entriesBegin, qint64 count)
+{
+    auto table = std::make_unique<Mapping>();
+    if (!QFileInfo::exists(file) || !table->open(file, kMaxIndexFile * 2, nullptr)
+        || table->size < qsizetype(sizeof(LineCacheHeader)))
+        return false;
+    LineCacheHeader h;
+    memcpy(&h, table->data, sizeof h);
+    const QFileInfo index(m_idxPath);
+    if (memcmp(h.magic, kLineCacheMagic, sizeof h.magic) != 0 || h.indexSize != quint64(m_indexSize)
+        || h.indexSize != quint64(index.size()) || h.indexTime != index.lastModified().toMSecsSinceEpoch()
+        || h.count != quint64(count) || h.lines > quint64(count)
+        || quint64(table->size) != sizeof h + h.lines * sizeof(quint32))
+        return false;
+    // The mapping is page-aligned and the header a multiple of four bytes.
+    const quint32 *lines = reinterpret_cast<const quint32 *>(table->data + sizeof h);
+    // Each start is checked where it is used (find, entryAt): a table
+    // damaged in some other way than these gives wrong answers, never a read
+    // outside the index.
+    if (h.lines > 0 && (lines[0] < quint32(entriesBegin - m_index) || lines[h.lines - 1] >= quint32(m_indexSize)))
+        return false;
+    m_lines = lines;
+    m_lineCount = qsizetype(h.lines);
+    m_tableMap = std::move(table);
+    return true;
+}
+
+// Kept for the next start; a table that cannot be written costs only the
+// scan next time, and one written short is refused when read back.
+void ThesaurusFile::saveLineCache(const QString &file, qint64 count) const
+{
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+        return;
+    LineCacheHeader h;
+    memcpy(h.magic, kLineCacheMagic, sizeof h.magic);
+    h.indexSize = quint64(m_indexSize);
+    h.indexTime = QFileInfo(m_idxPath).lastModified().toMSecsSinceEpoch();
+    h.count = quint64(count);
+    h.lines = quint64(m_lineCount);
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    const qint64 bytes = qint64(m_lineCount * qsizetype(sizeof(quint32)));
+    if (out.write(reinterpret_cast<const char *>(&h), sizeof h) != qint64(sizeof h)
+        || out.write(reinterpret_cast<const char *>(m_lines), bytes) != bytes) {
+        out.cancelWriting();
+        return;
+    }
+    out.commit();
 }
 
 // The index as MyThes takes it: the encoding line, the entry count, then
 // "word|offset" lines up to the first empty one, at most `count` of them;
-// lines without a bar are passed over.
-bool ThesaurusFile::buildIndex()
+// lines without a bar are passed over.  Only where each line starts is
+// kept; the headwords must be in byte order for the binary search.
+const char *ThesaurusFile::readHeader(qint64 *countOut, QString *error)
 {
-    const char *end = m_index.constData() + m_index.size();
-    const char *pos = m_index.constData();
+    const QString idxName = QFileInfo(m_idxPath).fileName();
+    const char *begin = m_index;
+    const char *end = begin + m_indexSize;
+    const char *pos = begin;
     LineView line;
-    QByteArray encoding;
-    if (readLine(end, &pos, MAX_WD_LEN, &line))
-        encoding = QByteArray(line.text, line.size);
-    // A failed read leaves the previous line in the reader's buffer.
-    LineView countLine{encoding.constData(), encoding.size()};
-    if (readLine(end, &pos, MAX_WD_LEN, &line))
-        countLine = line;
-    const int count = cAtoi(countLine.text, countLine.text + countLine.size);
-    if (count <= 0)
-        return false;
-    m_encodingName = QString::fromLatin1(encoding).trimmed();
+    if (!readLine(end, &pos, &line) || QByteArrayView(line.text, line.size).trimmed().isEmpty()) {
+        fail(error, QStringLiteral("%1 names no encoding").arg(idxName));
+        return nullptr;
+    }
+    const QByteArray encoding(line.text, line.size);
     m_codecName = normalisedCodecName(encoding);
+    if (!codecAvailable(m_codecName)) {
+        fail(error, QStringLiteral("%1: unknown encoding \"%2\"").arg(idxName, QString::fromLatin1(encoding)));
+        return nullptr;
+    }
+    m_encodingName = QString::fromLatin1(encoding).trimmed();
+    m_codecKind = int(codecOf(m_codecName));
 
-    m_entries.clear();
-    m_entries.reserve(size_t(std::min<qint64>(count, m_index.size() / 2 + 1)));
-    while (qint64(m_entries.size()) < count && readLine(end, &pos, MAX_WD_LEN, &line) && line.size > 0) {
-        const char *e = line.text + line.size;
-        const char *bar = findBar(line.text, e);
+    if (!readLine(end, &pos, &line)) {
+        fail(error, QStringLiteral("%1 has no entry count").arg(idxName));
+        return nullptr;
+    }
+    bool ok = false;
+    const qint64 count = leadingNumber(line.text, line.text + line.size, &ok);
+    if (!ok || count <= 0) {
+        fail(error, QStringLiteral("%1 has no entries").arg(idxName));
+        return nullptr;
+    }
+    if (count > m_indexSize) {
+        fail(error, QStringLiteral("%1: entry count %2 does not fit the file").arg(idxName).arg(count));
+        return nullptr;
+    }
+    *countOut = count;
+    return pos;
+}
+
+bool ThesaurusFile::scanIndex(QString *error)
+{
+    qint64 count = 0;
+    const char *pos = readHeader(&count, error);
+    if (!pos)
+        return false;
+    const QString idxName = QFileInfo(m_idxPath).fileName();
+    const char *begin = m_index;
+    const char *end = begin + m_indexSize;
+    LineView line;
+    std::vector<quint32> &lines = m_scannedLines;
+    lines.clear();
+    lines.reserve(size_t(std::min<qint64>(count, m_indexSize / 2 + 1)));
+    std::string_view previous;
+    while (qint64(lines.size()) < count && readLine(end, &pos, &line) && line.size > 0) {
+        const char *bar = findBar(line.text, line.text + line.size);
         if (!bar)
             continue;
-        Entry entry;
-        entry.word = quint32(line.text - m_index.constData());
-        entry.length = quint32(bar - line.text);
-        entry.offset = quint32(cAtoi(bar + 1, e));
-        m_entries.push_back(entry);
+        // Byte order (char_traits<char> compares like memcmp).
+        const std::string_view word(line.text, size_t(bar - line.text));
+        if (!lines.empty() && word < previous)
+            return fail(error, QStringLiteral("%1 is not sorted (at \"%2\")")
+                                   .arg(idxName, decodeText(Codec(m_codecKind), m_codecName, word.data(),
+                                                            qsizetype(word.size()))));
+        lines.push_back(quint32(line.text - begin));
+        previous = word;
     }
-    m_entries.shrink_to_fit();
+    lines.shrink_to_fit();
+    m_lines = lines.data();
+    m_lineCount = qsizetype(lines.size());
+    return true;
+}
+
+bool ThesaurusFile::check(const QString &idxPath, const QString &datPath, QString *error)
+{
+    auto f = open(idxPath, datPath, error);
+    if (!f)
+        return false;
+    // The meanings claimed by all entries together cannot exceed the lines
+    // of the data file, which also bounds the work done here.
+    qint64 budget = 0;
+    for (const char *p = f->m_data, *end = p + f->m_dataSize; p < end;) {
+        const void *nl = memchr(p, '\n', size_t(end - p));
+        ++budget;
+        if (!nl)
+            break;
+        p = static_cast<const char *>(nl) + 1;
+    }
+    for (qsizetype i = 0; i < f->entryCount(); ++i) {
+        EntryLines entry;
+        QString reason;
+        if (!f->entryAt(i, &entry, &reason) && !reason.isEmpty())
+            return fail(error, reason);
+        budget -= entry.count;
+        if (budget < 0)
+            return fail(error, QStringLiteral("%1: the entry at %2 claims %3 meanings")
+                                   .arg(f->m_datName)
+                                   .arg(entry.first - f->m_data)
+                                   .arg(entry.count));
+    }
     return true;
 }
 
@@ -515,17 +582,23 @@ bool ThesaurusFile::buildIndex()
 // index with repeated headwords gives the entry MyThes gives.
 qsizetype ThesaurusFile::find(const QByteArray &word) const
 {
-    const qsizetype nw = qsizetype(m_entries.size());
+    const qsizetype nw = m_lineCount;
     if (nw <= 0)
         return -1;
     const char *w = word.constData();
     const size_t wn = size_t(word.size());
+    const char *end = m_index + m_indexSize;
     auto compare = [&](qsizetype i) {
-        const Entry &e = m_entries[size_t(i)];
-        const int r = memcmp(w, m_index.constData() + e.word, std::min<size_t>(wn, e.length));
+        const quint32 start = m_lines[i];
+        if (qsizetype(start) >= m_indexSize)
+            return 1; // a damaged table read back from the cache: lookups stay inside the index
+        const char *head = m_index + start;
+        const char *bar = findBar(head, end);
+        const size_t length = size_t((bar ? bar : end) - head);
+        const int r = memcmp(w, head, std::min<size_t>(wn, length));
         if (r != 0)
             return r;
-        return wn < e.length ? -1 : (wn > e.length ? 1 : 0);
+        return wn < length ? -1 : (wn > length ? 1 : 0);
     };
     qsizetype lp = 0, up = nw - 1;
     if (compare(lp) < 0 || compare(up) > 0)
@@ -544,6 +617,54 @@ qsizetype ThesaurusFile::find(const QByteArray &word) const
     }
 }
 
+// The entry that index entry `at` points to: a "word|count" line followed
+// by `count` meaning lines.  False without a reason where MyThes finds no
+// meanings (no bar, a count of 0 or less); false with the reason where the
+// entry is damaged: its offset outside the data, a count no entry has, or
+// fewer lines than it claims before the end of the data.
+bool ThesaurusFile::entryAt(qsizetype at, EntryLines *entry, QString *reason) const
+{
+    const char *indexEnd = m_index + m_indexSize;
+    if (qsizetype(m_lines[at]) >= m_indexSize)
+        return fail(reason, QStringLiteral("%1: an index line lies outside it").arg(QFileInfo(m_idxPath).fileName()));
+    const char *pos = m_index + m_lines[at];
+    LineView line;
+    readLine(indexEnd, &pos, &line);
+    const char *e = line.text + line.size;
+    const char *bar = findBar(line.text, e);
+    if (!bar)
+        return fail(reason, QStringLiteral("%1: an index line has no offset").arg(QFileInfo(m_idxPath).fileName()));
+    bool ok = false;
+    const qint64 offset = leadingNumber(bar + 1, e, &ok);
+    if (!ok || offset < 0 || offset >= m_dataSize)
+        return fail(reason, QStringLiteral("%1: the entry \"%2\" points outside %3")
+                                .arg(QFileInfo(m_idxPath).fileName(),
+                                     decodeText(Codec(m_codecKind), m_codecName, line.text, bar - line.text),
+                                     m_datName));
+
+    const char *end = m_data + m_dataSize;
+    const char *p = m_data + offset;
+    readLine(end, &p, &line);
+    e = line.text + line.size;
+    bar = findBar(line.text, e);
+    if (!bar)
+        return false;
+    const int n = cAtoi(bar + 1, e);
+    if (n <= 0)
+        return false;
+    if (n > kMaxMeanings)
+        return fail(reason, QStringLiteral("%1: the entry at %2 claims %3 meanings").arg(m_datName).arg(offset).arg(n));
+    entry->first = p;
+    entry->count = n;
+    for (int k = 0; k < n; ++k) {
+        if (p >= end)
+            return fail(reason, QStringLiteral("%1: the entry at %2 is cut short").arg(m_datName).arg(offset));
+        const void *nl = memchr(p, '\n', size_t(end - p));
+        p = nl ? static_cast<const char *>(nl) + 1 : end;
+    }
+    return true;
+}
+
 // The entry as MyThes's Lookup reads it: the "word|count" line, then `count`
 // meaning lines "part of speech|term|term...".  The terms are taken as the
 // reader hands them over: an empty field makes it repeat the rest of the
@@ -560,27 +681,20 @@ bool ThesaurusFile::readEntry(const QString &word, QList<QStringList> *meanings,
     const qsizetype at = find(bytes);
     if (at < 0)
         return false;
-    const quint32 offset = m_entries[size_t(at)].offset;
-    if (qint64(offset) >= m_data.size())
+    EntryLines entry;
+    if (!entryAt(at, &entry, nullptr))
         return false;
-    const char *end = m_data.constData() + m_data.size();
-    const char *pos = m_data.constData() + offset;
+    const int n = entry.count;
+    const char *end = m_data + m_dataSize;
+    const char *pos = entry.first;
     LineView line;
-    if (!readLine(end, &pos, MAX_LN_LEN - 1, &line))
-        return false;
-    const char *bar = findBar(line.text, line.text + line.size);
-    if (!bar)
-        return false;
-    const int n = cAtoi(bar + 1, line.text + line.size);
-    if (n <= 0 || size_t(n) > size_t(INT_MAX) / sizeof(mentry))
-        return false;
 
     const Codec kind = Codec(m_codecKind);
     if (meanings) {
         meanings->reserve(n);
     } else if (flat) {
-        // Room for every field of the entry's lines (at most n lines of at
-        // most kMaxDataLine bytes): one allocation instead of regrowing.
+        // Room for every field of the entry's lines: one allocation instead
+        // of regrowing.
         qsizetype fields = 0;
         const char *p = pos;
         for (int m = 0; m < n && p < end; ++m) {
@@ -595,8 +709,8 @@ bool ThesaurusFile::readEntry(const QString &word, QList<QStringList> *meanings,
         flat->reserve(flat->size() + fields);
     }
     for (int m = 0; m < n; ++m) {
-        // The check on opening makes sure every line is there.
-        if (!readLine(end, &pos, MAX_LN_LEN - 1, &line))
+        // entryAt() made sure every line is there.
+        if (!readLine(end, &pos, &line))
             break;
         QStringList one;
         QStringList *out = meanings ? &one : flat;
@@ -746,9 +860,22 @@ bool dictionaryLooksSound(const QString &dicPath, const QString &affPath)
 
 } // namespace
 
-WordSource::WordSource(const QStringList &thesaurusFolders, const QStringList &dictionaryFolders)
-    : m_thesauri(scanFolders(thesaurusFolders, true)), m_dictionaries(scanFolders(dictionaryFolders, false))
+WordSource::WordSource(const QStringList &thesaurusFolders, const QStringList &dictionaryFolders,
+                       const QString &indexCacheFolder)
+    : m_thesauri(scanFolders(thesaurusFolders, true)), m_dictionaryFolders(dictionaryFolders),
+      m_indexCacheFolder(indexCacheFolder)
 {
+}
+
+// The dictionary folders are looked through on the first spelling question:
+// a lookup of synonyms never needs them.
+const std::vector<WordDataFile> &WordSource::dictionaries() const
+{
+    if (!m_dictionariesScanned) {
+        m_dictionaries = scanFolders(m_dictionaryFolders, false);
+        m_dictionariesScanned = true;
+    }
+    return m_dictionaries;
 }
 
 WordSource::~WordSource() = default;
@@ -770,7 +897,7 @@ WordSource::LoadedThesaurus *WordSource::loadedThesaurus(const QString &locale)
             break;
         }
         QString error;
-        auto file = ThesaurusFile::open(f->path, f->partner, &error);
+        auto file = ThesaurusFile::open(f->path, f->partner, &error, m_indexCacheFolder);
         if (!file) {
             errors << error;
             continue;
@@ -842,7 +969,7 @@ void WordSource::clearCache()
 
 bool WordSource::hasDictionary(const QString &locale) const
 {
-    return !candidatesFor(m_dictionaries, locale).empty();
+    return !candidatesFor(dictionaries(), locale).empty();
 }
 
 WordSource::LoadedDictionary *WordSource::loadedDictionary(const QString &locale)
@@ -851,7 +978,7 @@ WordSource::LoadedDictionary *WordSource::loadedDictionary(const QString &locale
     if (it != m_dictionariesByLocale.constEnd())
         return it.value().get();
     std::shared_ptr<LoadedDictionary> result;
-    for (const WordDataFile *f : candidatesFor(m_dictionaries, locale)) {
+    for (const WordDataFile *f : candidatesFor(dictionaries(), locale)) {
         if (!dictionaryLooksSound(f->path, f->partner))
             continue;
         auto d = std::make_shared<LoadedDictionary>();

@@ -30,12 +30,15 @@ QString localeOfDictionaryFile(const QString &fileName);
 
 } // namespace thesaurus_terms
 
-// One installed thesaurus (an .idx/.dat pair).  The pair is checked first,
-// so a damaged file is refused with a reason instead of misleading or
-// exhausting the reader.  Both files are then held in memory and read line
-// by line exactly as MyThes reads them (its binary search over the index,
-// its fgets line pieces, NUL and line-end handling, its field splitting),
-// without MyThes's seek, file read and allocations per lookup.
+// One installed thesaurus (an .idx/.dat pair), read straight from the files
+// mapped read-only.  Opening checks what the whole index must be (its
+// encoding, its count, its order) and notes where each index line starts;
+// an entry of the data file is read, and checked, only when it is asked
+// for, so one damaged entry finds nothing without taking the language down.
+// Every read stays inside the mapping.  Lines are read as MyThes reads them
+// (its binary search over the index, NUL and line-end handling, its field
+// splitting), except that a line of any length is read whole where MyThes
+// would cut it into pieces of its line buffer.
 class ThesaurusFile
 {
 public:
@@ -43,14 +46,18 @@ public:
     ThesaurusFile(const ThesaurusFile &) = delete;
     ThesaurusFile &operator=(const ThesaurusFile &) = delete;
 
-    // nullptr and *error set when the pair cannot be used.
+    // nullptr and *error set when the pair cannot be used.  With a cache
+    // folder, where the index lines start is kept there after the first
+    // scan, keyed by the index file's path, size and time, and read back
+    // instead of scanning again.
     static std::unique_ptr<ThesaurusFile> open(const QString &idxPath, const QString &datPath,
-                                               QString *error);
-    // The structural check alone (also used by open()).
+                                               QString *error, const QString &cacheFolder = QString());
+    // A full audit: what open() checks, and every entry of the index as a
+    // lookup would check it.  False with the first fault found.
     static bool check(const QString &idxPath, const QString &datPath, QString *error);
 
     // The meanings of the entry for exactly this text, each as its synonym
-    // list; false when there is no such entry.
+    // list; false when there is no such entry or it is damaged.
     bool lookupExact(const QString &word, QList<QStringList> *meanings);
     // The word as given, else its lower-case form; empty text finds nothing.
     bool lookup(const QString &word, const QString &locale, QList<QStringList> *meanings);
@@ -60,30 +67,46 @@ public:
     QString encodingName() const { return m_encodingName; }
     QString idxPath() const { return m_idxPath; }
     // Headwords in the index.
-    qsizetype entryCount() const { return qsizetype(m_entries.size()); }
+    qsizetype entryCount() const { return m_lineCount; }
 
 private:
     ThesaurusFile() = default;
-    struct Entry
+    struct Mapping;
+    struct EntryLines
     {
-        quint32 word;   // start of the headword in m_index
-        quint32 length; // its length in bytes
-        quint32 offset; // where its entry starts in m_data
+        const char *first = nullptr; // the first meaning line
+        int count = 0;               // meaning lines
     };
-    static bool checkContents(const QByteArray &index, const QString &idxName, const QByteArray &data,
-                              const QString &datName, QString *error);
-    bool buildIndex();
+    bool scanIndex(QString *error);
+    // The header lines of the index (encoding, count): where its entry lines
+    // begin, or nullptr with the reason.
+    const char *readHeader(qint64 *count, QString *error);
+    bool loadLineCache(const QString &file, const char *entriesBegin, qint64 count);
+    void saveLineCache(const QString &file, qint64 count) const;
     qsizetype find(const QByteArray &word) const;
+    // The entry that index entry `at` points to, checked: false with the
+    // reason when it cannot be read (`reason` may be null).
+    bool entryAt(qsizetype at, EntryLines *entry, QString *reason) const;
     bool readEntry(const QString &word, QList<QStringList> *meanings, QStringList *flat) const;
     QString lowerCase(const QString &word, const QString &locale);
 
-    QByteArray m_index;
-    QByteArray m_data;
-    std::vector<Entry> m_entries;
+    std::unique_ptr<Mapping> m_indexMap;
+    std::unique_ptr<Mapping> m_dataMap;
+    const char *m_index = nullptr;
+    qsizetype m_indexSize = 0;
+    const char *m_data = nullptr;
+    qsizetype m_dataSize = 0;
+    // Where each entry line of the index starts, in index order: in
+    // m_scannedLines after a scan, in the mapped table read back otherwise.
+    const quint32 *m_lines = nullptr;
+    qsizetype m_lineCount = 0;
+    std::vector<quint32> m_scannedLines;
+    std::unique_ptr<Mapping> m_tableMap;
     QString m_encodingName;
     QByteArray m_codecName;
     int m_codecKind = 0;
     QString m_idxPath;
+    QString m_datName;
     QString m_localeName; // the locale m_locale was made for
     QLocale m_locale;
     bool m_localeSet = false;
@@ -104,7 +127,10 @@ struct WordDataFile
 class WordSource
 {
 public:
-    WordSource(const QStringList &thesaurusFolders, const QStringList &dictionaryFolders);
+    // indexCacheFolder: where the thesauri keep their line tables between
+    // runs (empty: nowhere, every opening scans its index).
+    WordSource(const QStringList &thesaurusFolders, const QStringList &dictionaryFolders,
+               const QString &indexCacheFolder = QString());
     ~WordSource();
 
     bool hasAnyThesaurus() const { return !m_thesauri.empty(); }
@@ -150,7 +176,12 @@ private:
     LoadedDictionary *loadedDictionary(const QString &locale);
 
     std::vector<WordDataFile> m_thesauri;
-    std::vector<WordDataFile> m_dictionaries;
+    const std::vector<WordDataFile> &dictionaries() const;
+
+    QStringList m_dictionaryFolders;
+    QString m_indexCacheFolder;
+    mutable std::vector<WordDataFile> m_dictionaries;
+    mutable bool m_dictionariesScanned = false;
     // locale -> the loaded thesaurus (nullptr once it failed).
     QHash<QString, LoadedThesaurus *> m_byLocale;
     QHash<QString, QString> m_loadErrors;

@@ -1,6 +1,7 @@
 #include "base/ui/messages.h"
 #include "test_env.h"
 #include "thesaurus/synonym_provider.h"
+#include "thesaurus/spelling_checks.h"
 #include "thesaurus/ui/spelling_dialog.h"
 
 #include <QLineEdit>

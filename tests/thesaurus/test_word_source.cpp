@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QtTest>
 #include <mythes.hxx>
 
@@ -62,9 +64,31 @@ QString writeThesaurus(const QString &folder, const QString &base, const QByteAr
     return folder + '/' + base + ".idx";
 }
 
+// Text in a thesaurus's own encoding.
+struct FileText
+{
+    explicit FileText(const QString &encoding)
+        : name(encoding.trimmed().toLatin1())
+    {
+        if (name.toUpper().startsWith("MICROSOFT-"))
+            name = name.mid(10);
+    }
+    QString decode(const QByteArray &bytes) const
+    {
+        QStringDecoder d(name.constData());
+        return d.isValid() ? d.decode(bytes) : QString::fromLatin1(bytes);
+    }
+    QByteArray encode(const QString &text) const
+    {
+        QStringEncoder e(name.constData());
+        return e.isValid() ? QByteArray(e.encode(text)) : text.toLatin1();
+    }
+    QByteArray name;
+};
+
 // What MyThes itself makes of an entry, put through the same term rules:
 // the reference the word source's own reader has to match.
-bool lookupThroughMyThes(MyThes &th, const QByteArray &word, bool utf8, QList<QStringList> *meanings)
+bool lookupThroughMyThes(MyThes &th, const QByteArray &word, const FileText &text, QList<QStringList> *meanings)
 {
     meanings->clear();
     mentry *pme = nullptr;
@@ -74,8 +98,7 @@ bool lookupThroughMyThes(MyThes &th, const QByteArray &word, bool utf8, QList<QS
     for (int m = 0; m < n; ++m) {
         QStringList synonyms;
         for (int j = 0; j < pme[m].count; ++j) {
-            const char *s = pme[m].psyns[j];
-            const QString term = utf8 ? QString::fromUtf8(s) : QString::fromLatin1(s);
+            const QString term = text.decode(QByteArray(pme[m].psyns[j]));
             if (term.contains(QLatin1Char('|'))) {
                 synonyms += thesaurus_terms::synonymsOfMeaning(term.split(QLatin1Char('|')));
                 break;
@@ -105,6 +128,31 @@ QList<QByteArray> headwords(const QByteArray &idx)
     return out;
 }
 
+// Headwords whose entries hold a line longer than MyThes's line buffer
+// (MAX_LN_LEN, with its line end): MyThes reads such a line in pieces and
+// loses count of the meanings, the word source reads it whole.  The data
+// is walked entry by entry from its second line.
+QSet<QByteArray> entriesBeyondMyThesBuffer(const QByteArray &dat)
+{
+    QSet<QByteArray> out;
+    const QList<QByteArray> lines = dat.split('\n');
+    auto tooLong = [](const QByteArray &line) { return line.size() > MAX_LN_LEN - 3; };
+    if (std::none_of(lines.begin(), lines.end(), tooLong))
+        return out;
+    for (qsizetype i = 1; i < lines.size();) {
+        const QByteArray &head = lines.at(i);
+        const qsizetype bar = head.indexOf('|');
+        const int n = bar < 0 ? 0 : std::max(0, head.mid(bar + 1).trimmed().toInt());
+        bool beyond = tooLong(head);
+        for (int k = 1; k <= n && i + k < lines.size(); ++k)
+            beyond = beyond || tooLong(lines.at(i + k));
+        if (beyond && bar >= 0)
+            out.insert(head.left(bar));
+        i += n + 1;
+    }
+    return out;
+}
+
 // Compares the word source's reader with MyThes over the given words; the
 // number of words found.
 int compareWithMyThes(const QString &idxPath, const QString &datPath, const QList<QByteArray> &words)
@@ -115,16 +163,20 @@ int compareWithMyThes(const QString &idxPath, const QString &datPath, const QLis
         qWarning("cannot open %s: %s", qPrintable(idxPath), qPrintable(error));
         return -1;
     }
-    const bool utf8 = file->encodingName().compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+    const FileText text(file->encodingName());
+    QFile dat(datPath);
+    if (!dat.open(QIODevice::ReadOnly))
+        return -1;
+    const QSet<QByteArray> beyond = entriesBeyondMyThesBuffer(dat.readAll());
     MyThes th(QFile::encodeName(idxPath).constData(), QFile::encodeName(datPath).constData());
     int found = 0;
     QList<QStringList> ours, theirs;
     for (const QByteArray &w : words) {
-        const QString text = utf8 ? QString::fromUtf8(w) : QString::fromLatin1(w);
-        if (text.isEmpty() || (utf8 ? text.toUtf8() : text.toLatin1()) != w)
-            continue; // not a word one can type
-        const bool a = file->lookupExact(text, &ours);
-        const bool b = lookupThroughMyThes(th, w, utf8, &theirs);
+        const QString word = text.decode(w);
+        if (word.isEmpty() || text.encode(word) != w || beyond.contains(w))
+            continue; // not a word one can type, or one MyThes misreads
+        const bool a = file->lookupExact(word, &ours);
+        const bool b = lookupThroughMyThes(th, w, text, &theirs);
         if (a != b || ours != theirs) {
             qWarning("%s: \"%s\" differs: found %d/%d, %lld/%lld meanings", qPrintable(idxPath), w.constData(),
                      int(a), int(b), qint64(ours.size()), qint64(theirs.size()));
@@ -153,6 +205,9 @@ private slots:
     void missingThesaurus();
     void damagedThesaurus_data();
     void damagedThesaurus();
+    void linesOfAnyLength();
+    void indexTableKeptBetweenRuns();
+    void everyInstalledThesaurusAnswers();
     void emptyFieldsInMeaningLine();
     void cacheGivesSameResult();
     void linkedLocalesShareOnePair();
@@ -331,23 +386,28 @@ void TestWordSource::damagedThesaurus_data()
     QTest::addColumn<QByteArray>("dat");
     QTest::addColumn<Tamper>("tamper");
     QTest::addColumn<QString>("reason");
+    // A fault of one entry: that entry finds nothing, the others answer.
+    QTest::addColumn<bool>("entryOnly");
     const QByteArray good = "UTF-8\napple|1\n(noun)|fruit\npear|1\n(noun)|fruit\n";
     QTest::newRow("meanings beyond the end")
-        << QByteArray("UTF-8\napple|1\n(noun)|fruit\npear|900000\n(noun)|fruit\n") << Tamper() << "meanings";
+        << QByteArray("UTF-8\napple|1\n(noun)|fruit\npear|900000\n(noun)|fruit\n") << Tamper() << "meanings"
+        << true;
     QTest::newRow("cut short")
-        << QByteArray("UTF-8\napple|1\n(noun)|fruit\npear|3\n(noun)|fruit\n") << Tamper() << "cut short";
+        << QByteArray("UTF-8\napple|1\n(noun)|fruit\npear|3\n(noun)|fruit\n") << Tamper() << "cut short" << true;
     QTest::newRow("offset outside") << good
-        << Tamper([](QByteArray i) { return i.replace("pear|", "pear|9"); }) << "points outside";
+        << Tamper([](QByteArray i) { return i.replace("pear|", "pear|9"); }) << "points outside" << true;
+    QTest::newRow("offset not a number") << good
+        << Tamper([](QByteArray i) { return i.replace("pear|", "pear|x"); }) << "points outside" << true;
     QTest::newRow("not sorted") << good
-        << Tamper([](QByteArray i) { return i.replace("apple|", "zebra|"); }) << "not sorted";
+        << Tamper([](QByteArray i) { return i.replace("apple|", "zebra|"); }) << "not sorted" << false;
     QTest::newRow("unknown encoding") << QByteArray("NO-SUCH-CODE\napple|1\n(noun)|fruit\n") << Tamper()
-                                      << "unknown encoding";
+                                      << "unknown encoding" << false;
     QTest::newRow("no entries") << good
-        << Tamper([](QByteArray i) { return i.replace("\n2\n", "\n0\n"); }) << "no entries";
+        << Tamper([](QByteArray i) { return i.replace("\n2\n", "\n0\n"); }) << "no entries" << false;
     QTest::newRow("empty index") << good << Tamper([](QByteArray) { return QByteArray(); })
-                                 << "names no encoding";
+                                 << "names no encoding" << false;
     QTest::newRow("huge count") << good
-        << Tamper([](QByteArray i) { return i.replace("\n2\n", "\n999999999\n"); }) << "does not fit";
+        << Tamper([](QByteArray i) { return i.replace("\n2\n", "\n999999999\n"); }) << "does not fit" << false;
 }
 
 void TestWordSource::damagedThesaurus()
@@ -356,6 +416,7 @@ void TestWordSource::damagedThesaurus()
     QFETCH(QByteArray, dat);
     QFETCH(Tamper, tamper);
     QFETCH(QString, reason);
+    QFETCH(bool, entryOnly);
     const QString dir = testenv::makeTempDir();
     const QString idx = writeThesaurus(dir, "th_en_US_v2", dat, tamper);
     QString error;
@@ -365,12 +426,130 @@ void TestWordSource::damagedThesaurus()
     WordSourceOptions o;
     o.thesaurusFolders = {dir};
     SynonymProvider sc(nullptr, o);
-    QStringList out;
+    QStringList out{"left over"};
     QVERIFY(!sc.GetSynonyms("pear", out));
     QVERIFY(out.isEmpty());
-    QVERIFY(!sc.hasThesaurus(langs::wdEnglishUS));
+    QCOMPARE(sc.hasThesaurus(langs::wdEnglishUS), entryOnly);
+    if (entryOnly) {
+        QVERIFY(sc.GetSynonyms("apple", out));
+        QCOMPARE(out, QStringList{"fruit"});
+        return;
+    }
     const QString m = sc.missingThesaurusMessage(langs::wdEnglishUS);
     QVERIFY2(m.contains("cannot be read") && m.contains(reason), qPrintable(m));
+}
+
+void TestWordSource::linesOfAnyLength()
+{
+    // MyThes reads lines through a 16,384-byte buffer; the Polish thesaurus
+    // has lines of 30,000 bytes.  They are read whole, as are the entries
+    // after them.
+    QByteArray longLine = "(noun)";
+    QStringList expected;
+    for (int i = 0; i < 4000; ++i) {
+        const QByteArray term = "term" + QByteArray::number(i);
+        longLine += '|' + term;
+        expected << QString::fromLatin1(term);
+    }
+    QVERIFY(longLine.size() > 30000);
+    const QString dir = testenv::makeTempDir();
+    writeThesaurus(dir, "th_en_US_v2",
+                   "UTF-8\nbig|2\n" + longLine + "\n(verb)|last\nsmall|1\n(noun)|little\n");
+    WordSourceOptions o;
+    o.thesaurusFolders = {dir};
+    SynonymProvider sc(nullptr, o);
+    QStringList out;
+    QVERIFY(sc.GetSynonyms("big", out));
+    QCOMPARE(out.size(), expected.size() + 1);
+    QCOMPARE(out.mid(0, expected.size()), expected);
+    QCOMPARE(out.last(), QString("last"));
+    QVERIFY(sc.GetSynonyms("small", out));
+    QCOMPARE(out, QStringList{"little"});
+    QString error;
+    QVERIFY2(ThesaurusFile::check(dir + "/th_en_US_v2.idx", dir + "/th_en_US_v2.dat", &error), qPrintable(error));
+}
+
+void TestWordSource::indexTableKeptBetweenRuns()
+{
+    const QString dir = testenv::makeTempDir();
+    const QString cache = testenv::makeTempDir() + "/index tables";
+    writeThesaurus(dir, "th_en_US_v2", "UTF-8\napple|1\n(noun)|fruit\npear|1\n(noun)|pome\n");
+    WordSourceOptions o;
+    o.thesaurusFolders = {dir};
+    o.indexCacheFolder = cache;
+    QStringList out;
+    {
+        SynonymProvider sc(nullptr, o);
+        QVERIFY(sc.GetSynonyms("pear", out));
+        QCOMPARE(out, QStringList{"pome"});
+    }
+    const QStringList tables = QDir(cache).entryList(QDir::Files);
+    QCOMPARE(tables.size(), 1);
+    {
+        SynonymProvider sc(nullptr, o); // from the table
+        QVERIFY(sc.GetSynonyms("apple", out));
+        QCOMPARE(out, QStringList{"fruit"});
+        QVERIFY(sc.GetSynonyms("pear", out));
+        QCOMPARE(out, QStringList{"pome"});
+    }
+    // The pair replaced by another: the table of the old index is not used.
+    writeThesaurus(dir, "th_en_US_v2",
+                   "UTF-8\nfig|1\n(noun)|sweet\nplum|1\n(noun)|stone fruit\nquince|1\n(noun)|hard\n");
+    {
+        SynonymProvider sc(nullptr, o);
+        QVERIFY(sc.GetSynonyms("quince", out));
+        QCOMPARE(out, QStringList{"hard"});
+        QVERIFY(sc.GetSynonyms("fig", out));
+        QCOMPARE(out, QStringList{"sweet"});
+        QVERIFY(!sc.GetSynonyms("pear", out));
+    }
+    // A table cut short (a full disk) is not used either.
+    QFile table(cache + '/' + tables.first());
+    QVERIFY(table.open(QIODevice::ReadWrite));
+    QVERIFY(table.resize(table.size() - 4));
+    table.close();
+    {
+        SynonymProvider sc(nullptr, o);
+        QVERIFY(sc.GetSynonyms("plum", out));
+        QCOMPARE(out, QStringList{"stone fruit"});
+        QVERIFY(sc.GetSynonyms("quince", out));
+        QCOMPARE(out, QStringList{"hard"});
+    }
+}
+
+void TestWordSource::everyInstalledThesaurusAnswers()
+{
+    // Every thesaurus installed opens and answers: a handful of its own
+    // headwords, taken from its index, find synonyms.
+    const QDir dir(WordSourceOptions::systemThesaurusFolder());
+    const QStringList names = dir.entryList({"th_*.idx"}, QDir::Files, QDir::Name);
+    WordSource ws({dir.path()}, {});
+    QSet<QString> seen;
+    for (const QString &name : names) {
+        const QString locale = thesaurus_terms::localeOfThesaurusFile(name);
+        const QString canonical = QFileInfo(dir.filePath(name)).canonicalFilePath();
+        if (locale.isEmpty() || seen.contains(canonical))
+            continue;
+        seen.insert(canonical);
+        QVERIFY2(ws.hasThesaurus(locale), qPrintable(name + ": " + ws.loadError(locale)));
+        ThesaurusFile *file = ws.thesaurus(locale);
+        QVERIFY(file && file->entryCount() > 0);
+        QFile f(canonical);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> words = headwords(f.readAll());
+        QStringDecoder decode(file->encodingName().toLatin1().constData());
+        if (!decode.isValid())
+            decode = QStringDecoder(QStringDecoder::Latin1);
+        int answered = 0, asked = 0;
+        for (qsizetype i = words.size() / 3; i < words.size() && asked < 50; i += 97, ++asked) {
+            QStringList out;
+            if (ws.synonyms(locale, decode.decode(words.at(i)), out) && !out.isEmpty())
+                ++answered;
+        }
+        QVERIFY2(answered > asked / 2, qPrintable(QStringLiteral("%1: %2 of %3").arg(name).arg(answered).arg(asked)));
+    }
+    if (seen.isEmpty())
+        QSKIP("no thesaurus is installed");
 }
 
 void TestWordSource::emptyFieldsInMeaningLine()
@@ -540,11 +719,13 @@ void TestWordSource::installedThesauriSameAsMyThes()
     const QDir dir(WordSourceOptions::systemThesaurusFolder());
     const QStringList names = dir.entryList({"th_*_v2.idx"}, QDir::Files, QDir::Name);
     int compared = 0;
+    QSet<QString> seen;
     for (const QString &name : names) {
         const QString idxPath = QFileInfo(dir.filePath(name)).canonicalFilePath();
         const QString datPath = idxPath.left(idxPath.size() - 4) + ".dat";
-        if (!QFileInfo::exists(datPath) || idxPath.isEmpty())
+        if (!QFileInfo::exists(datPath) || idxPath.isEmpty() || seen.contains(idxPath))
             continue;
+        seen.insert(idxPath);
         QFile f(idxPath);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QList<QByteArray> words = headwords(f.readAll());
@@ -552,10 +733,9 @@ void TestWordSource::installedThesauriSameAsMyThes()
         for (qsizetype i = 0, n = words.size(); i < n; i += 3)
             words << words.at(i).toUpper();
         const int found = compareWithMyThes(idxPath, datPath, words);
-        QVERIFY2(found > 1000, qPrintable(idxPath));
+        // Most headwords are found (a few installed thesauri are small).
+        QVERIFY2(found > std::min<qsizetype>(1000, words.size() / 3), qPrintable(idxPath));
         ++compared;
-        if (compared == 2)
-            break;
     }
     if (compared == 0)
         QSKIP("no thesaurus is installed");
