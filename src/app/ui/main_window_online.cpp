@@ -237,9 +237,12 @@ void MainWindow::loadTranslatorLanguages()
 {
     const ServicesConfig services = servicesOf(*this);
     const QString cacheFile = paths().languagesCacheFile();
-    auto *holder = findChild<TranslatorJobs *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!holder)
+    auto *holder = dynamic_cast<TranslatorJobs *>(
+        findChild<QObject *>(QStringLiteral("translatorJobs"), Qt::FindDirectChildrenOnly));
+    if (!holder) {
         holder = new TranslatorJobs(this);
+        holder->setObjectName(QStringLiteral("translatorJobs"));
+    }
     QPointer<TranslatorEngine> engine = translator;
     holder->jobs.run(
         [services, cacheFile]() -> std::optional<QStringList> {
