@@ -18,6 +18,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "app/ui/main_window.h"
@@ -31,6 +32,15 @@
 namespace {
 
 double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// This thread's processor time: on a machine shared with other work the
+// wall clock also counts the time spent waiting for a core.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 double median(std::vector<double> v)
 {
@@ -63,14 +73,21 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
+    {
+        QFile load(QStringLiteral("/proc/loadavg"));
+        if (load.open(QIODevice::ReadOnly))
+            std::printf("load average: %s", load.readLine().constData());
+    }
     const ServicesConfig services = ServicesConfig::defaults();
 
     // ---- rhymes: the first lookup of the process reads the whole file
     {
         QElapsedTimer t;
         t.start();
+        const double cpu0 = threadCpuMs();
         const offlinerhymes::Result first = offlinerhymes::rhymesOf("cat", services.pronouncingDictionary, services.commonWords);
         const double cold = ms(t);
+        const double coldCpu = threadCpuMs() - cpu0;
         std::vector<double> later;
         for (const char *w : {"orange", "table", "light", "station", "dream"}) {
             t.restart();
@@ -80,6 +97,7 @@ int main(int argc, char **argv)
         std::printf("rhymes of \"cat\": %lld words, first: %s\n", qlonglong(first.rhymes.size()),
                     qPrintable(first.rhymes.mid(0, 8).join(", ")));
         verdict("offline rhyme lookup, first of the process", cold, 50);
+        verdict("  the same, processor time of the thread", coldCpu, 50);
         verdict("offline rhyme lookup, median of 5 more", median(later), 50);
     }
 

@@ -177,21 +177,35 @@ Result rhymesOf(const QString &word, const QString &dictionaryFile, const QStrin
 
     struct Candidate
     {
-        std::string word;
+        std::string_view word; // points into `data`, which outlives the lookup
         int syllables = 0;
         bool common = false;
     };
-    std::unordered_map<std::string, Candidate> found;
+    std::unordered_map<std::string_view, Candidate> found;
     const std::string_view self(wanted.constData(), size_t(wanted.size()));
+    // Every rhyme ends on the word's last phoneme: a line whose last
+    // phoneme differs is passed over without being parsed.
+    std::vector<std::string> lastPhones;
+    for (const std::string &key : keys)
+        lastPhones.push_back(key.substr(key.rfind(' ') == std::string::npos ? 0 : key.rfind(' ') + 1));
     Entry e;
     forEachLine(data, [&](std::string_view line) {
+        size_t end = line.size();
+        while (end > 0 && (line[end - 1] == ')' || line[end - 1] == ' ' || line[end - 1] == '\r'
+                           || (line[end - 1] >= '0' && line[end - 1] <= '9')))
+            --end;
+        size_t begin = end;
+        while (begin > 0 && line[begin - 1] != ' ' && line[begin - 1] != '(')
+            --begin;
+        const std::string_view last = line.substr(begin, end - begin);
+        if (std::none_of(lastPhones.cbegin(), lastPhones.cend(), [last](const std::string &p) { return p == last; }))
+            return;
         if (!parseEntry(line, e) || e.word == self || !plainWord(e.word))
             return;
         if (keys.count(e.key) == 0)
             return;
-        auto it = found.find(std::string(e.word));
-        if (it == found.end())
-            found.emplace(std::string(e.word), Candidate{std::string(e.word), e.syllables, false});
+        if (found.find(e.word) == found.end())
+            found.emplace(e.word, Candidate{e.word, e.syllables, false});
     });
 
     if (!found.empty()) {
@@ -205,7 +219,7 @@ Result rhymesOf(const QString &word, const QString &dictionaryFile, const QStrin
             // Capitalised entries are names; the dictionary's words are lower case.
             if (w.empty() || w.front() < 'a' || w.front() > 'z')
                 return;
-            auto it = found.find(std::string(w));
+            auto it = found.find(w);
             if (it != found.end())
                 it->second.common = true;
         });
