@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -373,6 +374,13 @@ void TestMainWindow::preselection()
     QFETCH(QString, expectedFrom);
 
     auto env = makeEnv();
+    // The router's lists hold the codes given here, as the online translator's
+    // would (the offline translator fills them from its installed pairs).
+    QDir().mkpath(QFileInfo(env->paths.editorSettingsFile()).absolutePath());
+    QFile services(env->paths.editorSettingsFile());
+    QVERIFY(services.open(QIODevice::WriteOnly));
+    services.write("[Services]\r\nTranslator=online\r\n");
+    services.close();
     MainWindow w(env->paths, offlineOptions(systemLanguage));
     w.translateFromBox->addItems({QStringLiteral("da"), QStringLiteral("en"), QStringLiteral("pt")});
     w.translateFromBox->setCurrentIndex(0);

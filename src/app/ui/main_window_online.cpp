@@ -151,8 +151,6 @@ void MainWindow::startTranslator(bool online)
     const ServicesConfig services = servicesOf(*this);
     delete translator;
     translator = nullptr;
-    translateFromBox->clear();
-    translateToBox->clear();
 
     if (services.useOnlineTranslator(online)) {
         if (!tokenManager)
@@ -183,6 +181,7 @@ void MainWindow::startTranslator(bool online)
             });
         }
         const QSignalBlocker block(translateFromBox);
+        translateFromBox->clear();
         translateFromBox->addItems(engine->sourceLanguages());
         translateFromBox->setCurrentIndex(translateFromBox->findText(QStringLiteral("en"), Qt::MatchFixedString));
         fillRouterTargets();
