@@ -733,7 +733,9 @@ void TestMainWindow::onlineStartOverLoopback()
     QVERIFY(!w.progressTimer->isActive());
     QCOMPARE(w.thesaurusLanguageBox->currentText(), QStringLiteral("English AUS [en]"));
     QCOMPARE(w.systemLanguageLabel->text(), QStringLiteral("System language :English (United States)"));
-    QVERIFY(!server.requests().empty());
+    // The pages (and, with credentials, the language list) are fetched in
+    // the background.
+    QTRY_VERIFY(!server.requests().empty());
     w.resize(1300, 806);
     QCOMPARE(w.rightTabs->width(), 650);
     QVERIFY(w.close());

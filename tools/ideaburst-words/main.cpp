@@ -273,27 +273,31 @@ int printRhymes(const Options &o)
 {
     const ServicesConfig services = servicesOf(o);
     const QString reply = fetchRhymesReply(rhymesRequestUrl(services.rhymesUrl, o.rhymesWord, o.rhymesLang));
-    QStringList words = rhymesReplyIsBlank(reply) ? QStringList() : parseRhymesReply(reply);
-    QString source = QStringLiteral("the rhyme service");
+    const bool serviceAnswered = !rhymesReplyIsBlank(reply);
+    QStringList words = serviceAnswered ? parseRhymesReply(reply) : QStringList();
+    QString whyNoneOffline;
     if (words.isEmpty()) {
-        if (!o.rhymesLang.isEmpty() && !o.rhymesLang.startsWith(QLatin1String("en"), Qt::CaseInsensitive))
-            return failOnline(o, QStringLiteral("no rhymes could be fetched for \"%1\" from %2, and offline rhymes "
-                                                "are English only")
-                                     .arg(o.rhymesWord, services.rhymesUrl));
-        const offlinerhymes::Result offline =
-            offlinerhymes::rhymesOf(o.rhymesWord, services.pronouncingDictionary, services.commonWords);
-        if (!offline.dictionaryFound)
-            return failOnline(o, QStringLiteral("no rhymes could be fetched for \"%1\" from %2, and the pronouncing "
-                                                "dictionary %3 is missing (Debian package festlex-cmu)")
-                                     .arg(o.rhymesWord, services.rhymesUrl, services.pronouncingDictionary));
-        if (!offline.wordKnown)
-            return failOnline(o, QStringLiteral("no rhymes for \"%1\": the rhyme service gave none and the word is "
-                                                "not in the pronouncing dictionary")
-                                     .arg(o.rhymesWord));
-        words = offline.rhymes;
-        source = QStringLiteral("the CMU Pronouncing Dictionary (offline)");
+        if (!o.rhymesLang.isEmpty() && !o.rhymesLang.startsWith(QLatin1String("en"), Qt::CaseInsensitive)) {
+            whyNoneOffline = QStringLiteral("offline rhymes are English only");
+        } else {
+            const offlinerhymes::Result offline =
+                offlinerhymes::rhymesOf(o.rhymesWord, services.pronouncingDictionary, services.commonWords);
+            if (!offline.dictionaryFound)
+                whyNoneOffline = QStringLiteral("the pronouncing dictionary %1 is missing (Debian package festlex-cmu)")
+                                     .arg(services.pronouncingDictionary);
+            else if (!offline.wordKnown)
+                whyNoneOffline = QStringLiteral("\"%1\" is not in the pronouncing dictionary").arg(o.rhymesWord);
+            words = offline.rhymes;
+            if (!words.isEmpty())
+                writeErr(QStringLiteral("ideaburst-words: rhymes from the CMU Pronouncing Dictionary (offline)\n"));
+        }
     }
-    writeErr(QStringLiteral("ideaburst-words: rhymes from ") + source + QLatin1Char('\n'));
+    // The service answered with no rhymes, and the dictionary has none
+    // either: nothing to print, and nothing failed.
+    if (words.isEmpty() && !serviceAnswered)
+        return failOnline(o, QStringLiteral("no rhymes could be fetched for \"%1\" from %2%3")
+                                 .arg(o.rhymesWord, services.rhymesUrl,
+                                      whyNoneOffline.isEmpty() ? QString() : QStringLiteral(", and ") + whyNoneOffline));
     QString text;
     for (const QString &word : std::as_const(words))
         text += word + QLatin1Char('\n');
