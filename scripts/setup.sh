@@ -15,6 +15,12 @@ PACKAGES=(
   libmythes-dev mythes-en-us mythes-de mythes-fr mythes-es mythes-it
   mythes-pl  # lines longer than MyThes's buffer: the word source reads them whole
   libhunspell-dev hunspell-en-us hunspell-de-de hunspell-fr hunspell-es hunspell-it
+  # offline translation for the language router: Apertium and the pairs that
+  # connect the thesaurus languages (English, French, Italian, Portuguese
+  # through Spanish)
+  apertium apertium-eng-spa apertium-fr-es apertium-es-it apertium-es-pt
+  # offline English rhymes: the CMU pronouncing dictionary
+  festlex-cmu
   # HTTP and TLS, loopback test servers
   libcurl4-openssl-dev libssl-dev openssl libcpp-httplib-dev
   # metric-compatible fonts for Arial, Times New Roman, Courier New, Calibri

@@ -50,6 +50,12 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // Ctrl+C or a termination request at any moment of the start is only
+    // noted here; once the window exists it closes the normal way, so the
+    // settings and the window placement are kept as on any close.
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+
     QtMessageHandler previous = qInstallMessageHandler(startupMessages);
     IdeaburstApplication app(argc, argv);
     qInstallMessageHandler(previous);
@@ -69,17 +75,12 @@ int main(int argc, char **argv)
     // dialog, shown without a cancel button, declines.
     QObject::connect(
         &window, &MainWindow::formClosed, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    window.show();
-
-    // Ctrl+C or a termination request closes the window the normal way, so
-    // the settings and the window placement are kept as on any close.
-    std::signal(SIGINT, requestStop);
-    std::signal(SIGTERM, requestStop);
     QTimer stopPoll;
     QObject::connect(&stopPoll, &QTimer::timeout, &window, [&window] {
         if (g_stopRequested.exchange(false) && !window.close())
             return; // the close was refused or deferred; a new request may follow
     });
     stopPoll.start(200);
+    window.show();
     return app.exec();
 }

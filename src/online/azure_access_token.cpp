@@ -154,6 +154,7 @@ http::Request AzureTokenManager::buildRequest() const
     request.body = body;
     request.followRedirects = true;
     request.totalTimeoutMs = TokenTimeoutMs;
+    request.maxBodyBytes = 64 * 1024; // a token reply is a few hundred bytes
     return request;
 }
 

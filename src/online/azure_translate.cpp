@@ -32,6 +32,7 @@ AzureTranslatorTransport::AzureTranslatorTransport(QObject *owner, const Service
     m_request.followRedirects = true;
     m_request.connectTimeoutMs = ConnectTimeoutMs;
     m_request.totalTimeoutMs = RequestTimeoutMs;
+    m_request.maxBodyBytes = MaxReplyBytes;
 }
 
 AzureTranslatorTransport::~AzureTranslatorTransport() = default;

@@ -20,7 +20,11 @@ class AzureTranslatorTransport : public QObject
     Q_OBJECT
 public:
     static constexpr int ConnectTimeoutMs = 10000; // a dead host must not hang the window
-    static constexpr int RequestTimeoutMs = 0;     // none
+    // A host that accepts the connection and never answers costs this much,
+    // not the rest of the session.
+    static constexpr int RequestTimeoutMs = 20000;
+    // Translations and language lists are a few kilobytes.
+    static constexpr qsizetype MaxReplyBytes = 1024 * 1024;
 
     explicit AzureTranslatorTransport(QObject *owner = nullptr,
                                        const ServicesConfig &services = ServicesConfig::defaults());
@@ -34,6 +38,8 @@ public:
     bool ResponseContentIsXML() const;
     const http::Response &lastResponse() const { return m_response; }
     QString baseUrl() const { return m_baseUrl; }
+    // Total time-out of each request (RequestTimeoutMs unless changed).
+    void setTotalTimeoutMs(int ms) { m_request.totalTimeoutMs = ms; }
 
 protected:
     // Fetches a token, sets the Authorization header and sends the request

@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QLocale>
 #include <QStringDecoder>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 
@@ -50,6 +51,26 @@ QStringList textualFallback(const QString &text)
     return lines;
 }
 
+// The document tree parser takes time quadratic in the nesting depth; a
+// reply nested deeper than the service ever writes is refused before it
+// gets there.  The streaming reader stops at the first element too deep.
+template <class Source>
+bool nestingWithinBound(const Source &xml)
+{
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (++depth > AzureXmlHelper::MaxDepth)
+                return false;
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    return true;
+}
+
 void finish(QStringList list, QStringList &strings, bool sort)
 {
     if (sort)
@@ -71,8 +92,22 @@ void AzureXmlHelper::sortCaseInsensitive(QStringList &list)
     });
 }
 
+bool AzureXmlHelper::withinDepthBound(const QString &xml)
+{
+    return nestingWithinBound(xml);
+}
+
+bool AzureXmlHelper::withinDepthBound(const QByteArray &xml)
+{
+    return nestingWithinBound(xml);
+}
+
 void AzureXmlHelper::XMLToStrings(const QString &xml, QStringList &strings, bool sort)
 {
+    if (!withinDepthBound(xml)) {
+        strings.clear();
+        return;
+    }
     QDomDocument doc;
     if (!doc.setContent(xml, false)) {
         strings = textualFallback(xml);
@@ -83,6 +118,10 @@ void AzureXmlHelper::XMLToStrings(const QString &xml, QStringList &strings, bool
 
 void AzureXmlHelper::XMLBytesToStrings(const QByteArray &xml, QStringList &strings, bool sort)
 {
+    if (!withinDepthBound(xml)) {
+        strings.clear();
+        return;
+    }
     QDomDocument doc;
     if (!doc.setContent(xml, false)) {
         // Bytes that are not UTF-8 are taken as Latin-1 rather than lost.

@@ -13,6 +13,12 @@ public:
     // The service's serialization namespace, as written in its replies.
     static const QString SerializationNamespace;
 
+    // The service's replies are two elements deep; a document nested deeper
+    // than this is refused (read as holding nothing) before it is parsed.
+    static constexpr int MaxDepth = 32;
+    static bool withinDepthBound(const QString &xml);
+    static bool withinDepthBound(const QByteArray &xml);
+
     // The reply's texts joined by CR LF, trailing blanks and line breaks
     // removed.
     static QString XMLToString(const QString &xml);

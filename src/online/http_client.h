@@ -18,6 +18,7 @@ struct Request
     int connectTimeoutMs = 10000;                 // 0: none
     int totalTimeoutMs = 30000;                   // 0: none
     QByteArray userAgent;                         // empty: no User-Agent header
+    qsizetype maxBodyBytes = 0;                   // a longer reply fails as too large; 0: 64 MiB
 };
 
 struct Response

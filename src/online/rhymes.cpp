@@ -6,6 +6,7 @@
 #include <QJsonValue>
 
 #include "online/http_client.h"
+#include "online/web_fetch.h"
 
 QString rhymesRequestUrl(const QString &base, const QString &word, const QString &lang)
 {
@@ -22,6 +23,8 @@ QStringList parseRhymesReply(const QString &body)
         return words;
     const QJsonArray results = doc.array();
     for (const QJsonValue &result : results) {
+        if (words.size() >= MaxRhymesTaken)
+            break;
         if (!result.isObject())
             continue;
         const QJsonValue word = result.toObject().value(QStringLiteral("word"));
@@ -42,4 +45,17 @@ bool rhymesReplyIsBlank(const QString &body)
 QString rhymesLanguage(bool router, const QString &from, const QString &to)
 {
     return router ? to : from;
+}
+
+QString fetchRhymesReply(const QString &url)
+{
+    http::Request request = webfetch::pageRequest(url);
+    request.maxBodyBytes = MaxRhymesReplyBytes;
+    try {
+        const http::Response reply = http::perform(request);
+        if (webfetch::succeeded(reply))
+            return reply.text();
+    } catch (...) {
+    }
+    return QString();
 }

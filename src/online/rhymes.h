@@ -8,7 +8,12 @@
 // the language code URL-encoded.
 QString rhymesRequestUrl(const QString &base, const QString &word, const QString &lang);
 
-// The "word" value of every result of the reply (a JSON array of objects),
+// At most this many rhymes are taken from a reply.
+inline constexpr int MaxRhymesTaken = 1000;
+// A rhyme reply longer than this is refused (a real one is a few kilobytes).
+inline constexpr qsizetype MaxRhymesReplyBytes = 1024 * 1024;
+
+// The "word" value of every result (the first MaxRhymesTaken) of the reply (a JSON array of objects),
 // in the service's order, duplicates kept, words that are blank after
 // trimming left out.  A reply that is not such JSON gives an empty list.
 QStringList parseRhymesReply(const QString &body);
@@ -16,6 +21,10 @@ QStringList parseRhymesReply(const QString &body);
 // True when there is nothing to show a window for: the fetch failed or the
 // reply is blank.
 bool rhymesReplyIsBlank(const QString &body);
+
+// The reply body of the rhyme service for `url`, or an empty text when it
+// cannot be had: 10 s connect and 30 s total time-outs, MaxRhymesReplyBytes.
+QString fetchRhymesReply(const QString &url);
 
 // The language code of the request: the target language when the language
 // router is on, the source language otherwise.

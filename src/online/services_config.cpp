@@ -39,9 +39,36 @@ QString ServicesConfig::defaultSiteUrl()
     return QStringLiteral("http://www.ideaburst.com");
 }
 
+QString ServicesConfig::defaultApertiumModes()
+{
+    return QStringLiteral("/usr/share/apertium/modes");
+}
+
+QString ServicesConfig::defaultPronouncingDictionary()
+{
+    return QStringLiteral("/usr/share/festival/dicts/cmu/cmudict-0.4.out");
+}
+
+QString ServicesConfig::defaultCommonWords()
+{
+    return QStringLiteral("/usr/share/hunspell/en_US.dic");
+}
+
+bool ServicesConfig::useOnlineTranslator(bool connected) const
+{
+    if (translator == QLatin1String("online"))
+        return true;
+    if (translator == QLatin1String("offline"))
+        return false;
+    return connected && hasCredentials();
+}
+
 ServicesConfig ServicesConfig::defaults()
 {
     ServicesConfig c;
+    c.apertiumModes = defaultApertiumModes();
+    c.pronouncingDictionary = defaultPronouncingDictionary();
+    c.commonWords = defaultCommonWords();
     c.tokenUrl = defaultTokenUrl();
     c.translatorUrl = defaultTranslatorUrl();
     c.rhymesUrl = defaultRhymesUrl();
@@ -74,6 +101,17 @@ ServicesConfig ServicesConfig::load(const QString &iniPath)
         // surrounding blanks are never part of an id or a Base64 secret).
         c.clientId = ini.ReadString(section, QStringLiteral("ClientID"), QString()).trimmed();
         c.clientSecret = ini.ReadString(section, QStringLiteral("ClientSecret"), QString()).trimmed();
+        // An unknown choice counts as "auto" rather than switching the router off.
+        const QString choice = ini.ReadString(section, QStringLiteral("Translator"), QString()).trimmed().toLower();
+        if (choice == QLatin1String("offline") || choice == QLatin1String("online"))
+            c.translator = choice;
+        auto path = [&](const char *key, const QString &def) {
+            const QString v = ini.ReadString(section, QString::fromLatin1(key), QString()).trimmed();
+            return v.isEmpty() ? def : v;
+        };
+        c.apertiumModes = path("ApertiumModes", c.apertiumModes);
+        c.pronouncingDictionary = path("PronouncingDictionary", c.pronouncingDictionary);
+        c.commonWords = path("CommonWords", c.commonWords);
     } catch (...) {
         // An unreadable settings file leaves the defaults in place.
         return defaults();

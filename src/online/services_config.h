@@ -4,8 +4,10 @@
 // The addresses and credentials of the online services.  They live in the
 // plain settings file (ProgramPaths::editorSettingsFile()), section
 // "Services", keys "TokenURL", "TranslatorURL", "RhymesURL", "DictionaryURL",
-// "SiteURL", "UpdateURL", "ClientID", "ClientSecret".  A missing key (or a
-// missing or unreadable file) gives the public address of the service.
+// "SiteURL", "UpdateURL", "ClientID", "ClientSecret", "Translator",
+// "ApertiumModes", "PronouncingDictionary", "CommonWords".  A missing key (or a
+// missing or unreadable file) gives the public address of the service, or the
+// place where Debian installs the offline data.
 // Addresses are kept without a trailing '/'.
 struct ServicesConfig
 {
@@ -18,12 +20,29 @@ struct ServicesConfig
     QString clientId;      // translator credentials (may be empty)
     QString clientSecret;
 
+    // Which translator the language router uses: "auto" (the default: the
+    // online one when credentials are set and the machine is connected,
+    // Apertium otherwise), "offline" or "online".
+    QString translator = QStringLiteral("auto");
+    QString apertiumModes;          // folder of Apertium's .mode files
+    QString pronouncingDictionary;  // the CMU pronouncing dictionary (festlex-cmu)
+    QString commonWords;            // an English word list ranking the offline rhymes
+
     static constexpr const char *Section = "Services";
 
     static QString defaultTokenUrl();      // https://datamarket.accesscontrol.windows.net/v2/OAuth2-13
     static QString defaultTranslatorUrl(); // http://api.microsofttranslator.com/v2/Http.svc
     static QString defaultRhymesUrl();     // http://rhymebrain.com/talk
     static QString defaultSiteUrl();       // http://www.ideaburst.com
+
+    static QString defaultApertiumModes();         // /usr/share/apertium/modes
+    static QString defaultPronouncingDictionary(); // festlex-cmu's cmudict-0.4.out
+    static QString defaultCommonWords();           // hunspell-en-us's en_US.dic
+
+    bool hasCredentials() const { return !clientId.isEmpty() && !clientSecret.isEmpty(); }
+    // True when the router is to use the online translator; `connected` is
+    // the start's connection test.
+    bool useOnlineTranslator(bool connected) const;
 
     // The built-in defaults, without reading any file.
     static ServicesConfig defaults();

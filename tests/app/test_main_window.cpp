@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -373,6 +374,13 @@ void TestMainWindow::preselection()
     QFETCH(QString, expectedFrom);
 
     auto env = makeEnv();
+    // The router's lists hold the codes given here, as the online translator's
+    // would (the offline translator fills them from its installed pairs).
+    QDir().mkpath(QFileInfo(env->paths.editorSettingsFile()).absolutePath());
+    QFile services(env->paths.editorSettingsFile());
+    QVERIFY(services.open(QIODevice::WriteOnly));
+    services.write("[Services]\r\nTranslator=online\r\n");
+    services.close();
     MainWindow w(env->paths, offlineOptions(systemLanguage));
     w.translateFromBox->addItems({QStringLiteral("da"), QStringLiteral("en"), QStringLiteral("pt")});
     w.translateFromBox->setCurrentIndex(0);
@@ -725,7 +733,9 @@ void TestMainWindow::onlineStartOverLoopback()
     QVERIFY(!w.progressTimer->isActive());
     QCOMPARE(w.thesaurusLanguageBox->currentText(), QStringLiteral("English AUS [en]"));
     QCOMPARE(w.systemLanguageLabel->text(), QStringLiteral("System language :English (United States)"));
-    QVERIFY(!server.requests().empty());
+    // The pages (and, with credentials, the language list) are fetched in
+    // the background.
+    QTRY_VERIFY(!server.requests().empty());
     w.resize(1300, 806);
     QCOMPARE(w.rightTabs->width(), 650);
     QVERIFY(w.close());

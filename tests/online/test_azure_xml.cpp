@@ -103,6 +103,45 @@ private slots:
         QCOMPARE(list, expected);
     }
 
+    void deepNestingRefused_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("100,000 levels, well formed") << 100000 << true;
+        QTest::newRow("100,000 levels, never closed") << 100000 << false;
+        QTest::newRow("just past the bound") << AzureXmlHelper::MaxDepth + 1 << true;
+    }
+    void deepNestingRefused()
+    {
+        // A hostile reply nested far deeper than the service's two levels
+        // yields nothing, and never reaches the document parser (which takes
+        // minutes over 100,000 levels; bench_translation measures this).
+        QFETCH(int, depth);
+        QFETCH(bool, closed);
+        QByteArray xml = QByteArrayLiteral("<string xmlns=\"") + ns.toUtf8() + "\">";
+        for (int i = 1; i < depth; ++i)
+            xml += "<a>";
+        xml += "deep";
+        if (closed) {
+            for (int i = 1; i < depth; ++i)
+                xml += "</a>";
+            xml += "</string>";
+        }
+        QVERIFY(!AzureXmlHelper::withinDepthBound(xml));
+        QStringList list{"left over"};
+        AzureXmlHelper::XMLBytesToStrings(xml, list, false);
+        QCOMPARE(list, QStringList());
+        QCOMPARE(AzureXmlHelper::XMLToString(QString::fromUtf8(xml)), QString());
+    }
+    void shallowNestingRead()
+    {
+        QString xml = stringElement(QString());
+        for (int i = 2; i < AzureXmlHelper::MaxDepth; ++i)
+            xml.insert(xml.indexOf("</string>"), "<a>");
+        QVERIFY(AzureXmlHelper::withinDepthBound(xml));
+        QVERIFY(AzureXmlHelper::withinDepthBound(languageArray({"en", "de"})));
+    }
+
     void zhChsAfterVi()
     {
         QStringList list{"zh-CHS", "vi", "Zu", "a"};

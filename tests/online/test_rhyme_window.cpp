@@ -21,6 +21,7 @@
 #include "app/ui/main_window.h"
 #include "base/ui/messages.h"
 #include "app/ui/progress_dialog.h"
+#include "online/offline_rhymes.h"
 #include "online/ui/rhyme_window.h"
 #include "support/loopback_server.h"
 #include "support/test_env.h"
@@ -73,7 +74,10 @@ void writeSettings(const ProgramPaths &paths, const QString &rhymesUrl)
     const QString dead = QStringLiteral("http://127.0.0.1:%1").arg(unusedPort());
     f.write(("[Services]\r\nRhymesURL=" + rhymesUrl + "\r\nSiteURL=" + dead + "\r\nUpdateURL=" + dead
              + "/u.inf\r\nTokenURL=" + dead + "/token\r\nTranslatorURL=" + dead + "/tr\r\nDictionaryURL=" + dead
-             + "\r\n")
+             // The router's lists are the test's own (as from the online
+             // translator); offline rhymes come from a small dictionary.
+             + "\r\nTranslator=online\r\nPronouncingDictionary=" + testenv::dataDir()
+             + "/rhymes/cmu_sample.out\r\nCommonWords=" + testenv::dataDir() + "/rhymes/common_words.dic\r\n")
                 .toUtf8());
 }
 
@@ -148,7 +152,8 @@ private slots:
     {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("no rhymes") << "[]" << QStringList();
+        // Nothing from the service: the pronouncing dictionary's rhymes.
+        QTest::newRow("no rhymes") << "[]" << QStringList{"bat", "hat", "acrobat", "bhatt"};
         QTest::newRow("service order, duplicates kept")
             << R"([{"word":"hat","freq":24,"score":300},{"word":"bat","score":300},{"word":"hat"}])"
             << QStringList{"hat", "bat", "hat"};
@@ -159,7 +164,8 @@ private slots:
             << QStringList{QStringLiteral("café"), QStringLiteral("über"), QStringLiteral("dès à")};
         QTest::newRow("blank words left out") << R"([{"word":" "},{"word":"sat"}])" << QStringList{"sat"};
         QTest::newRow("error page")
-            << "<html><body><h1>Service Unavailable</h1>\"word\":\"x\",</body></html>" << QStringList();
+            << "<html><body><h1>Service Unavailable</h1>\"word\":\"x\",</body></html>"
+            << QStringList{"bat", "hat", "acrobat", "bhatt"};
     }
 
     void listedWords()
@@ -199,13 +205,53 @@ private slots:
         service->reply(reply.toStdString(), "application/json", status);
         if (!reachable)
             writeSettings(*paths, QStringLiteral("http://127.0.0.1:%1/talk").arg(unusedPort()));
-        form->selectedWord = "cat";
+        // A word the pronouncing dictionary lacks: no offline rhymes either.
+        form->selectedWord = "zzqx";
         form->showRhymes(nullptr);
         writeSettings(*paths, service->server.baseUrl() + "/talk");
         QVERIFY(rhymeWindows(form.get()).isEmpty());
         QVERIFY(capture.messages.isEmpty());
         QVERIFY(!form->progressDialog->isVisible());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    }
+
+    void offlineRhymesWhenServiceHasNone_data()
+    {
+        noWindowWhenNothingCame_data();
+    }
+    void offlineRhymesWhenServiceHasNone()
+    {
+        QFETCH(bool, reachable);
+        QFETCH(QString, reply);
+        QFETCH(int, status);
+        msg::Capture capture;
+        service->reply(reply.toStdString(), "application/json", status);
+        if (!reachable)
+            writeSettings(*paths, QStringLiteral("http://127.0.0.1:%1/talk").arg(unusedPort()));
+        form->routerCheck->setChecked(false);
+        form->translateFromBox->setCurrentText("en");
+        RhymeWindow *w = rhymesFor("cat");
+        writeSettings(*paths, service->server.baseUrl() + "/talk");
+        QVERIFY(w);
+        // Best first, and the window says where the words came from.
+        QCOMPARE(w->words(), (QStringList{"bat", "hat", "acrobat", "bhatt"}));
+        QCOMPARE(w->attribution()->text(), offlinerhymes::creditText());
+        QCOMPARE(w->windowTitle(), RhymeWindow::captionFor("cat"));
+        QVERIFY(capture.messages.isEmpty());
+        closeRhymeWindows();
+
+        // Offline rhymes are English: another language gets none.
+        form->translateFromBox->setCurrentText("de");
+        QVERIFY(!rhymesFor("cat"));
+        form->translateFromBox->setCurrentText("en");
+
+        // The service's own words keep the service's credit.
+        service->reply(R"([{"word":"hat"}])");
+        w = rhymesFor("cat");
+        QVERIFY(w);
+        QCOMPARE(w->words(), QStringList{"hat"});
+        QCOMPARE(w->attribution()->text(), RhymeWindow::attributionText());
+        closeRhymeWindows();
     }
 
     void progressAndCursorRestored()
@@ -239,6 +285,7 @@ private slots:
         form->routerCheck->setChecked(router);
         form->translateFromBox->setCurrentText(from);
         form->translateToBox->setCurrentText(to);
+        service->reply(R"([{"word":"cream"}])");
         QVERIFY(rhymesFor("ice cream & co"));
         QCOMPARE(service->param("function"), QStringLiteral("getRhymes"));
         QCOMPARE(service->param("lang"), lang);

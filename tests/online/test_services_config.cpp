@@ -74,6 +74,41 @@ private slots:
         QCOMPARE(c.translatorScope(), QStringLiteral("http://tr.example.test"));
     }
 
+    void translatorChoice_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("online");
+        const QString creds = "ClientID=id\r\nClientSecret=c2VjcmV0\r\n";
+        QTest::newRow("default, no credentials") << QString() << true << false;
+        QTest::newRow("auto with credentials, connected") << creds << true << true;
+        QTest::newRow("auto with credentials, not connected") << creds << false << false;
+        QTest::newRow("auto, id only") << "ClientID=id\r\n" << true << false;
+        QTest::newRow("offline chosen") << "Translator=offline\r\n" + creds << true << false;
+        QTest::newRow("online chosen, any case") << "Translator= Online \r\n" << false << true;
+        QTest::newRow("unknown choice is auto") << "Translator=carrier-pigeon\r\n" << true << false;
+    }
+    void translatorChoice()
+    {
+        QFETCH(QString, ini);
+        QFETCH(bool, connected);
+        QFETCH(bool, online);
+        const ServicesConfig c = ServicesConfig::load(writeIni(("[Services]\r\n" + ini).toUtf8()));
+        QCOMPARE(c.useOnlineTranslator(connected), online);
+    }
+
+    void offlineDataPaths()
+    {
+        const ServicesConfig d = ServicesConfig::load(writeIni("[Services]\r\n"));
+        QCOMPARE(d.apertiumModes, QStringLiteral("/usr/share/apertium/modes"));
+        QCOMPARE(d.pronouncingDictionary, QStringLiteral("/usr/share/festival/dicts/cmu/cmudict-0.4.out"));
+        const ServicesConfig c = ServicesConfig::load(
+            writeIni("[Services]\r\nApertiumModes=/m\r\nPronouncingDictionary=/p.out\r\nCommonWords=/w.dic\r\n"));
+        QCOMPARE(c.apertiumModes, QStringLiteral("/m"));
+        QCOMPARE(c.pronouncingDictionary, QStringLiteral("/p.out"));
+        QCOMPARE(c.commonWords, QStringLiteral("/w.dic"));
+    }
+
     void blankOrMalformedFileGivesDefaults()
     {
         const QString blank = writeIni("[Services]\r\nTokenURL=\r\nRhymesURL=   \r\n");

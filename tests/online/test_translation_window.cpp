@@ -1,6 +1,7 @@
-// Translation in the main window: the language lists loaded at start, the
-// search box's "Translate from .. to .." menu, requestTranslation online and
-// offline, and GO with the language router over a loopback translator.
+// Translation in the main window: the language lists loaded at start (in the
+// background), the search box's "Translate from .. to .." menu,
+// requestTranslation online and with Apertium, GO with the language router
+// over a loopback translator and offline, and translators that stall.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +15,9 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTreeWidget>
+#include <QRegularExpression>
+#include <QTimer>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -23,6 +27,7 @@
 #include "base/ui/messages.h"
 #include "app/ui/progress_dialog.h"
 #include "online/azure_access_token.h"
+#include "online/translator.h"
 #include "support/loopback_server.h"
 #include "support/test_env.h"
 #include "thesaurus/language_table.h"
@@ -93,6 +98,55 @@ struct Services
     }
 };
 
+// A translator that answers the language list only once released, and never
+// answers a translation (each handler gives up after 10 s so that the
+// server can stop).
+struct StallingTranslator
+{
+    LoopbackServer server;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    bool stopped = false;
+    bool asked = false;
+
+    StallingTranslator()
+    {
+        auto &s = server.server();
+        s.Get("/tr/GetLanguagesForTranslate", [this](const httplib::Request &, httplib::Response &res) {
+            std::unique_lock<std::mutex> lock(mutex);
+            asked = true;
+            changed.wait_for(lock, std::chrono::seconds(10), [this] { return released || stopped; });
+            res.set_content("<ArrayOfstring><string>en</string><string>de</string></ArrayOfstring>",
+                            "application/xml; charset=utf-8");
+        });
+        s.Get("/tr/Translate", [this](const httplib::Request &, httplib::Response &res) {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait_for(lock, std::chrono::seconds(10), [this] { return stopped; });
+            res.set_content(stringElement("tarde"), "application/xml");
+        });
+        server.start();
+    }
+    ~StallingTranslator() { stop(); }
+    bool languagesAsked()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return asked;
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    void stop()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopped = true;
+        changed.notify_all();
+    }
+};
+
 QString param(const LoopbackServer::Seen &r, const std::string &name)
 {
     const auto it = r.params.find(name);
@@ -101,7 +155,8 @@ QString param(const LoopbackServer::Seen &r, const std::string &name)
 
 // A program folder whose settings point every service at `base`
 // (the translator at `translatorBase` when given).
-std::unique_ptr<ProgramPaths> makePaths(const QString &base, const QString &translatorBase = QString())
+std::unique_ptr<ProgramPaths> makePaths(const QString &base, const QString &translatorBase = QString(),
+                                        const QString &extraSettings = QString())
 {
     const QString root = testenv::makeTempDir();
     auto paths = std::make_unique<ProgramPaths>(root + "/bin/ideaburst", root + "/user");
@@ -113,15 +168,17 @@ std::unique_ptr<ProgramPaths> makePaths(const QString &base, const QString &tran
         qFatal("cannot write the test's settings file");
     f.write(("[Services]\r\nSiteURL=" + base + "\r\nUpdateURL=" + base + "/update.inf\r\nTokenURL=" + base
                  + "/token\r\nTranslatorURL=" + tr + "/tr\r\nRhymesURL=" + base + "/talk\r\nDictionaryURL=" + base
-                 + "\r\nClientID=ideaburst1\r\nClientSecret=c2VjcmV0\r\n")
+                 + "\r\nClientID=ideaburst1\r\nClientSecret=c2VjcmV0\r\n" + extraSettings)
                 .toUtf8());
     return paths;
 }
 
 std::unique_ptr<MainWindow> makeWindow(const ProgramPaths &paths, bool online,
-                                   const QString &thesauri = testenv::dataDir() + "/thesaurus_ui")
+                                   const QString &thesauri = testenv::dataDir() + "/thesaurus_ui",
+                                   int translationTimeoutMs = 0)
 {
     MainWindowOptions options;
+    options.translationTimeoutMs = translationTimeoutMs;
     options.isOnline = [online] { return online; };
     options.systemLanguageName = QStringLiteral("English (United States)");
     options.userLanguageId = QStringLiteral("en");
@@ -209,7 +266,8 @@ private slots:
         QVERIFY(form->tokenManager);
         QCOMPARE(form->tokenManager->GetClientID(), QStringLiteral("ideaburst1"));
         QCOMPARE(form->tokenManager->GetClientSecret(), QStringLiteral("c2VjcmV0"));
-        QCOMPARE(items(form->translateFromBox), expected);
+        // The list arrives from a background fetch.
+        QTRY_COMPARE(items(form->translateFromBox), expected);
         QCOMPARE(items(form->translateToBox), expected);
         QCOMPARE(form->translateFromBox->currentText(), from);
         QCOMPARE(form->translateToBox->currentText(), to);
@@ -231,7 +289,7 @@ private slots:
                             "<ArrayOfstring><string>it</string><string>en</string></ArrayOfstring>");
         auto second = makeWindow(*paths, true);
         QVERIFY(second);
-        QCOMPARE(items(second->translateFromBox), (QStringList{"en", "it"}));
+        QTRY_COMPARE(items(second->translateFromBox), (QStringList{"en", "it"}));
         QCOMPARE(readLines(paths->languagesCacheFile()), (QStringList{"en", "it"}));
         finish(second);
     }
@@ -258,8 +316,13 @@ private slots:
                                : makePaths(services->server.baseUrl(),
                                            QStringLiteral("http://127.0.0.1:%1").arg(unusedPort()));
         msg::Capture capture;
+        const size_t asked = services->seen("/tr/GetLanguagesForTranslate").size();
         auto form = makeWindow(*paths, true);
         QVERIFY(form);
+        // The background fetch has had its answer (or its refusal).
+        if (reachable)
+            QTRY_VERIFY(services->seen("/tr/GetLanguagesForTranslate").size() > asked);
+        QTest::qWait(300);
         QVERIFY(capture.messages.isEmpty());
         QCOMPARE(form->translateFromBox->count(), 0);
         QCOMPARE(form->translateToBox->count(), 0);
@@ -279,14 +342,16 @@ private slots:
             QCOMPARE(param(sent.back(), "to"), QString());
             QCOMPARE(param(sent.back(), "text"), QStringLiteral("house"));
         } else {
-            // A translation that gets no reply raises the transport error
-            // and leaves the search box alone.
+            // A translation that gets no reply raises an error that a user
+            // understands, the transport's detail after it, and leaves the
+            // search box alone.
             form->phraseEdit->setText("house");
-            QVERIFY_THROWS_EXCEPTION(RestRequestError, form->translatePhrase(nullptr));
+            QVERIFY_THROWS_EXCEPTION(TranslationError, form->translatePhrase(nullptr));
             try {
                 form->translatePhrase(nullptr);
             } catch (const AppError &e) {
-                QVERIFY2(e.message().startsWith("REST request failed: "), qPrintable(e.message()));
+                QVERIFY2(e.message().startsWith("The online translator could not be reached."), qPrintable(e.message()));
+                QVERIFY2(e.message().contains("Detail: REST request failed: "), qPrintable(e.message()));
             }
             QCOMPARE(form->phraseEdit->text(), QStringLiteral("house"));
         }
@@ -345,27 +410,71 @@ private slots:
         finish(form);
     }
 
-    void offlineTranslation()
+    void offlineTranslationUsesApertium()
     {
+        // Credentials are set, but the machine is offline: Apertium serves.
         auto paths = makePaths(services->server.baseUrl());
         const size_t before = services->server.requests().size();
         auto form = makeWindow(*paths, false);
         QVERIFY(form);
         QCOMPARE(form->tokenManager, nullptr);
-        QCOMPARE(form->translateFromBox->count(), 0);
+        QVERIFY(form->translator);
+        QVERIFY(!form->translator->isOnline());
+        QVERIFY2(form->routerCheck->toolTip().contains("Apertium (offline)"), qPrintable(form->routerCheck->toolTip()));
+        QVERIFY(form->translatorLabel->text().contains("Apertium (offline)"));
+        // The lists show the installed pairs; the To list follows From.
+        QVERIFY(items(form->translateFromBox).contains("en"));
+        QCOMPARE(form->translateFromBox->currentText(), QStringLiteral("en"));
+        QVERIFY(items(form->translateToBox).contains("es"));
+        form->translateFromBox->setCurrentText("es");
+        QVERIFY(items(form->translateToBox).contains("en"));
+        QVERIFY(!items(form->translateToBox).contains("es"));
+        form->translateFromBox->setCurrentText("en");
+        form->translateToBox->setCurrentText("es");
+
         form->preparePhraseMenu(form->phraseMenu);
-        QCOMPARE(form->phraseMenu->actions().first()->text(), QStringLiteral("Translate from  to "));
+        QAction *item = form->phraseMenu->actions().first();
+        QCOMPARE(item->text(), QStringLiteral("Translate from en to es"));
+        msg::Capture capture;
+        form->phraseEdit->setText("house");
+        item->trigger();
+        QCOMPARE(form->phraseEdit->text(), QStringLiteral("casa"));
+        QVERIFY(capture.messages.isEmpty());
+
+        // A pair Debian does not have: the message says so.
         try {
             form->requestTranslation("house", "en", "de");
             QFAIL("no error raised");
-        } catch (const AppError &e) {
-            QCOMPARE(e.message(), QStringLiteral("The translator is not available: the program started offline."));
+        } catch (const TranslationError &e) {
+            QVERIFY2(e.message().startsWith("Debian offers no offline translator from English (en) to German (de)"),
+                     qPrintable(e.message()));
         }
-        form->phraseEdit->setText("house");
-        QVERIFY_THROWS_EXCEPTION(AppError, form->translatePhrase(nullptr));
-        QCOMPARE(form->phraseEdit->text(), QStringLiteral("house"));
         // Nothing went out.
         QCOMPARE(services->server.requests().size(), before);
+        finish(form);
+    }
+
+    void offlineRouterGoGivesSpanishColumns()
+    {
+        auto paths = makePaths(services->server.baseUrl());
+        auto form = makeWindow(*paths, false, QStringLiteral("/usr/share/mythes"));
+        QVERIFY(form);
+        form->routerCheck->setChecked(true);
+        form->translateFromBox->setCurrentText("en");
+        form->translateToBox->setCurrentText("es");
+        QCOMPARE(form->translateToBox->currentText(), QStringLiteral("es"));
+        form->levelBox->setCurrentIndex(0);
+        form->phraseEdit->setText("bright idea");
+        msg::Capture capture;
+        form->runGo();
+        QVERIFY2(capture.messages.isEmpty(), qPrintable(capture.texts().join('|')));
+        const QList<ResultColumn *> columns = ResultColumn::columnsOf(form->columnsArea);
+        QCOMPARE(columns.size(), 2);
+        QCOMPARE(columns.at(0)->caption(), QStringLiteral("  brillante"));
+        QCOMPARE(columns.at(1)->caption(), QStringLiteral("  idea"));
+        QVERIFY(columns.at(0)->words()->count() > 0);
+        for (int i = 0; i < columns.at(0)->words()->count(); ++i)
+            QVERIFY(!columns.at(0)->words()->text(i).contains(QRegularExpression("^[*#@]")));
         finish(form);
     }
 
@@ -379,6 +488,7 @@ private slots:
         form->thesaurusLanguageBox->setCurrentIndex(englishUS);
         form->synonymProvider->SetLanguage(langs::enumeratorOfListPosition(englishUS));
         form->routerCheck->setChecked(true);
+        QTRY_VERIFY(form->translateFromBox->count() > 0); // the list has arrived
         form->translateFromBox->setCurrentText("en");
         form->translateToBox->setCurrentText("de");
         form->levelBox->setCurrentIndex(0);
@@ -433,30 +543,88 @@ private slots:
         finish(form);
     }
 
-    void routerGoOfflineShowsTheError()
+    void routerWithoutTranslatorOrLanguages_data()
     {
-        auto paths = makePaths(services->server.baseUrl());
-        auto form = makeWindow(*paths, false, testenv::dataDir() + "/thesaurus");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("message");
+        // No Apertium pairs at all (an empty modes folder).
+        QTest::newRow("no offline translator") << false << "ApertiumModes=" + testenv::makeTempDir() + "\r\n"
+                                               << "\"apertium\"";
+        // Online, but the language list never came: the empty To box no
+        // longer matches a thesaurus entry with empty brackets.
+        QTest::newRow("online list missing") << true << QString() << "languages have not arrived";
+    }
+    void routerWithoutTranslatorOrLanguages()
+    {
+        QFETCH(bool, online);
+        QFETCH(QString, settings);
+        QFETCH(QString, message);
+        auto paths = makePaths(services->server.baseUrl(), QStringLiteral("http://127.0.0.1:%1").arg(unusedPort()),
+                               settings);
+        auto form = makeWindow(*paths, online, testenv::dataDir() + "/thesaurus");
         QVERIFY(form);
-        // Codes chosen, but no token manager: started offline.
-        form->translateFromBox->addItems({"de", "en"});
-        form->translateToBox->addItems({"de", "en"});
-        form->translateFromBox->setCurrentText("en");
-        form->translateToBox->setCurrentText("de");
+        QTest::qWait(200);
+        QCOMPARE(form->translateToBox->count(), 0);
         form->routerCheck->setChecked(true);
         form->phraseEdit->setText("house");
         msg::Capture capture;
-        // GO lets the error through to the application's error display.
-        try {
-            form->runGo();
-            QFAIL("GO raised no error");
-        } catch (const AppError &e) {
-            QCOMPARE(e.message(), QStringLiteral("The translator is not available: the program started offline."));
-        }
-        QVERIFY(capture.messages.isEmpty());
+        form->runGo();
+        QCOMPARE(capture.messages.size(), 1);
+        QVERIFY2(capture.texts().first().contains(message), qPrintable(capture.texts().first()));
         QVERIFY(ResultColumn::columnsOf(form->columnsArea).isEmpty());
-        QVERIFY(form->columnsArea->isVisible());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        finish(form);
+    }
+
+    void stalledTranslatorHostAtStart()
+    {
+        // A host that takes the request and does not answer until told.
+        StallingTranslator stalling;
+        auto paths = makePaths(services->server.baseUrl(), stalling.server.baseUrl());
+        msg::Capture capture;
+        auto form = makeWindow(*paths, true);
+        QVERIFY(form);
+        // The window is up while the language request is still unanswered.
+        QTRY_VERIFY(stalling.languagesAsked());
+        QVERIFY(form->isVisible());
+        QVERIFY(!form->progressDialog->isVisible());
+        QCOMPARE(form->translateFromBox->count(), 0);
+        QCOMPARE(form->translateToBox->count(), 0);
+        // The answer comes: the lists fill.
+        stalling.release();
+        QTRY_COMPARE(items(form->translateFromBox), (QStringList{"de", "en"}));
+        QCOMPARE(items(form->translateToBox), (QStringList{"de", "en"}));
+        QVERIFY(capture.messages.isEmpty());
+        finish(form);
+    }
+
+    void stalledReplyToRouterGo()
+    {
+        StallingTranslator stalling;
+        stalling.release(); // the language list comes at once; translations stall
+        auto paths = makePaths(services->server.baseUrl(), stalling.server.baseUrl());
+        auto form = makeWindow(*paths, true, testenv::dataDir() + "/thesaurus", 600);
+        QVERIFY(form);
+        QTRY_VERIFY(form->translateToBox->count() == 2);
+        form->routerCheck->setChecked(true);
+        form->translateFromBox->setCurrentText("en");
+        form->translateToBox->setCurrentText("de");
+        form->phraseEdit->setText("house");
+
+        // While GO waits for the translator, the window handles its events.
+        bool handledDuringGo = false;
+        QTimer::singleShot(100, form.get(), [&] { handledDuringGo = form->goRunning; });
+        msg::Capture capture;
+        form->runGo();
+        QVERIFY(handledDuringGo);
+        QCOMPARE(capture.messages.size(), 1);
+        QVERIFY2(capture.texts().first().startsWith("The online translator could not be reached."),
+                 qPrintable(capture.texts().first()));
+        QVERIFY(ResultColumn::columnsOf(form->columnsArea).isEmpty());
+        QVERIFY(!form->progressDialog->isVisible());
+        QVERIFY(!form->goRunning);
+        stalling.stop();
         finish(form);
     }
 };

@@ -96,7 +96,11 @@ QString writeSettings(const QString &base, const QString &translatorBase = QStri
     QFile f(file);
     if (f.open(QIODevice::WriteOnly))
         f.write(("[Services]\r\nRhymesURL=" + base + "/talk\r\nTokenURL=" + base + "/token\r\nTranslatorURL="
-                 + (translatorBase.isEmpty() ? base : translatorBase) + "/tr\r\n")
+                 + (translatorBase.isEmpty() ? base : translatorBase)
+                 // The router asks the online translator; offline rhymes
+                 // come from a small dictionary.
+                 + "/tr\r\nTranslator=online\r\nPronouncingDictionary=" + testenv::dataDir()
+                 + "/rhymes/cmu_sample.out\r\nCommonWords=" + testenv::dataDir() + "/rhymes/common_words.dic\r\n")
                     .toUtf8());
     return file;
 }
@@ -184,10 +188,29 @@ private slots:
         QFETCH(QString, reply);
         services->rhymeReply(reply.toStdString());
         const QString base = reachable ? services->server.baseUrl() : deadBase();
-        const Run r = runTool({"--rhymes", "cat", "--settings", writeSettings(base)});
+        // A word the pronouncing dictionary lacks: no offline rhymes either.
+        const Run r = runTool({"--rhymes", "zzqx", "--settings", writeSettings(base)});
         QCOMPARE(r.status, 1);
         QCOMPARE(r.out, QString());
-        QVERIFY2(r.err.contains("no rhymes could be fetched for \"cat\""), qPrintable(r.err));
+        QVERIFY2(r.err.contains("no rhymes could be fetched for \"zzqx\""), qPrintable(r.err));
+        QVERIFY2(r.err.contains("\"zzqx\" is not in the pronouncing dictionary"), qPrintable(r.err));
+    }
+
+    void rhymesOfflineWhenServiceHasNone_data() { rhymesFailures_data(); }
+    void rhymesOfflineWhenServiceHasNone()
+    {
+        QFETCH(bool, reachable);
+        QFETCH(QString, reply);
+        services->rhymeReply(reply.toStdString());
+        const QString base = reachable ? services->server.baseUrl() : deadBase();
+        const Run r = runTool({"--rhymes", "cat", "--settings", writeSettings(base)});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("bat\nhat\nacrobat\nbhatt\n"));
+        QVERIFY2(r.err.contains("CMU Pronouncing Dictionary"), qPrintable(r.err));
+        // Offline rhymes are English: another language fails as before.
+        const Run other = runTool({"--rhymes", "cat", "--lang", "de", "--settings", writeSettings(base)});
+        QCOMPARE(other.status, 1);
+        QVERIFY2(other.err.contains("English only"), qPrintable(other.err));
     }
 
     void router()

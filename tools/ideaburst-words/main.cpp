@@ -2,6 +2,8 @@
 //
 //   ideaburst-words [--level quick|ideaburst|alpha3] [--language "<list entry>"]
 //                   [--router FROM:TO] [--settings FILE] [--json] PHRASE
+// The router's translator is Apertium on this machine, or the online one
+// (Translator= in the settings' "Services" section, as in the program).
 //   ideaburst-words --rhymes WORD [--lang CODE] [--settings FILE]
 //
 // Plain output: one block per column, the caption line, then one word per
@@ -27,7 +29,10 @@
 #include "base/program_paths.h"
 #include "base/system_language.h"
 #include "online/azure_access_token.h"
+#include "online/apertium.h"
 #include "online/azure_translate.h"
+#include "online/offline_rhymes.h"
+#include "online/online_translator.h"
 #include "online/rhymes.h"
 #include "online/services_config.h"
 #include "online/web_fetch.h"
@@ -261,16 +266,40 @@ int failOnline(const Options &o, const QString &message)
     return kExitOnlineFailure;
 }
 
-// The words the rhyme window would list, one per line.
+// The words the rhyme window would list, one per line: the rhyme service's,
+// or, when it cannot be reached or has none, English rhymes from the
+// pronouncing dictionary on this machine (standard error says which).
 int printRhymes(const Options &o)
 {
     const ServicesConfig services = servicesOf(o);
-    const QString reply = fetchText(rhymesRequestUrl(services.rhymesUrl, o.rhymesWord, o.rhymesLang));
-    if (rhymesReplyIsBlank(reply))
-        return failOnline(o, QStringLiteral("no rhymes could be fetched for \"%1\" from %2")
-                                 .arg(o.rhymesWord, services.rhymesUrl));
+    const QString reply = fetchRhymesReply(rhymesRequestUrl(services.rhymesUrl, o.rhymesWord, o.rhymesLang));
+    const bool serviceAnswered = !rhymesReplyIsBlank(reply);
+    QStringList words = serviceAnswered ? parseRhymesReply(reply) : QStringList();
+    QString whyNoneOffline;
+    if (words.isEmpty()) {
+        if (!o.rhymesLang.isEmpty() && !o.rhymesLang.startsWith(QLatin1String("en"), Qt::CaseInsensitive)) {
+            whyNoneOffline = QStringLiteral("offline rhymes are English only");
+        } else {
+            const offlinerhymes::Result offline =
+                offlinerhymes::rhymesOf(o.rhymesWord, services.pronouncingDictionary, services.commonWords);
+            if (!offline.dictionaryFound)
+                whyNoneOffline = QStringLiteral("the pronouncing dictionary %1 is missing (Debian package festlex-cmu)")
+                                     .arg(services.pronouncingDictionary);
+            else if (!offline.wordKnown)
+                whyNoneOffline = QStringLiteral("\"%1\" is not in the pronouncing dictionary").arg(o.rhymesWord);
+            words = offline.rhymes;
+            if (!words.isEmpty())
+                writeErr(QStringLiteral("ideaburst-words: rhymes from the CMU Pronouncing Dictionary (offline)\n"));
+        }
+    }
+    // The service answered with no rhymes, and the dictionary has none
+    // either: nothing to print, and nothing failed.
+    if (words.isEmpty() && !serviceAnswered)
+        return failOnline(o, QStringLiteral("no rhymes could be fetched for \"%1\" from %2%3")
+                                 .arg(o.rhymesWord, services.rhymesUrl,
+                                      whyNoneOffline.isEmpty() ? QString() : QStringLiteral(", and ") + whyNoneOffline));
     QString text;
-    for (const QString &word : parseRhymesReply(reply))
+    for (const QString &word : std::as_const(words))
         text += word + QLatin1Char('\n');
     writeOut(text);
     return 0;
@@ -329,29 +358,34 @@ int main(int argc, char **argv)
         columns << current;
     };
 
-    // The language router: every piece is translated first, over one token
-    // manager for the whole run, as the main window does.
+    // The language router: every piece is translated first, by the engine
+    // the main window would choose (Apertium, or the online translator when
+    // its credentials are set and the machine is connected).
     std::unique_ptr<AzureTokenManager> tokenManager;
-    ServicesConfig services;
+    std::unique_ptr<TranslatorEngine> translator;
     if (o.router) {
-        services = servicesOf(o);
-        tokenManager = std::make_unique<AzureTokenManager>(nullptr, services);
-        tokenManager->SetClientSecret(services.clientSecret);
-        tokenManager->SetClientID(services.clientId);
-        hooks.translate = [&tokenManager, &services](const QString &text, const QString &from, const QString &to) {
-            AzureTranslator translator(nullptr, services);
-            translator.SetSourceLanguage(from);
-            translator.SetTargetLanguage(to);
-            translator.SetAccessToken(tokenManager.get());
-            return translator.Translate(text);
+        const ServicesConfig services = servicesOf(o);
+        if (services.useOnlineTranslator(CheckInternetConnection())) {
+            tokenManager = std::make_unique<AzureTokenManager>(nullptr, services);
+            tokenManager->SetClientSecret(services.clientSecret);
+            tokenManager->SetClientID(services.clientId);
+            translator = std::make_unique<OnlineTranslator>(services, tokenManager.get());
+        } else {
+            translator = std::make_unique<ApertiumTranslator>(services.apertiumModes);
+        }
+        const QString problem = translator->missingPairMessage(o.routerFrom, o.routerTo);
+        if (!problem.isEmpty())
+            return refuse(o, problem);
+        hooks.translate = [&translator](const QString &text, const QString &from, const QString &to) {
+            return translator->translate(text, from, to);
         };
     }
 
     GoOutcome outcome;
     try {
         outcome = generator.run(request, hooks);
-    } catch (const RestRequestError &e) {
-        return failOnline(o, QStringLiteral("the translator could not be reached: ") + e.message());
+    } catch (const TranslationError &e) {
+        return failOnline(o, e.message());
     } catch (const std::exception &e) {
         return refuse(o, QString::fromLocal8Bit(e.what()));
     }

@@ -747,19 +747,9 @@ void MainWindow::firstShow()
     setWindowTitle(QStringLiteral("Ideaburst Business Edition v. ") + buildInfoText());
     readMainSettings();
 
-    if (isOnline()) {
-        progressTimer->start();
-        progressDialog->setMaximum(1000);
-        progressDialog->setCaption(QStringLiteral("Application initializing"));
-        progressDialog->setText(QStringLiteral("Loading online languages for translator..."));
-        progressDialog->show();
-        progressDialog->setShowCancel(false);
-        try {
-            loadTranslatorLanguages();
-        } catch (...) {
-            // the language lists stay as they are; start-up goes on
-        }
-    }
+    // Nothing here waits on the network: an online language list is fetched
+    // in the background and fills the lists when it arrives.
+    startTranslator(isOnline());
     QCoreApplication::processEvents();
     preselectThesaurusLanguage();
     phraseEdit->setFocus(Qt::OtherFocusReason);

@@ -25,6 +25,7 @@ class QWidget;
 
 class ProgressDialog;
 class AzureTokenManager;
+class TranslatorEngine;
 class HtmlView;
 class WebState;
 class QDialog;
@@ -46,6 +47,8 @@ struct MainWindowOptions
     // Milliseconds on a clock that never goes back, on which the closing's
     // wait for loading pages is measured; empty: the system's monotonic clock.
     std::function<qint64()> closingClock;
+    // Total time-out of one translation; 0: the engine's own (15 to 20 s).
+    int translationTimeoutMs = 0;
 };
 
 // The main window: the top tabs with the input row and the settings, the
@@ -75,6 +78,9 @@ public:
     QString selectedWord;
     bool cancelRequested = false;
     AzureTokenManager *tokenManager = nullptr;
+    // The translator behind the language router: Apertium or the online
+    // service (chosen at first show; owned by the window).
+    TranslatorEngine *translator = nullptr;
     int openedBoxCount = 0;
     QString linkPrefix;
 
@@ -121,6 +127,7 @@ public:
     QCheckBox *onlineThesaurusCheck = nullptr;
     QLabel *delimiterLabel = nullptr;
     QLineEdit *delimiterEdit = nullptr;
+    QLabel *translatorLabel = nullptr; // which translator the router uses
 
     // ---- footer ----
     QWidget *footerPanel = nullptr;
@@ -214,9 +221,20 @@ public:
     void translatePhrase(QObject *Sender);
     void showRhymes(QObject *Sender);
     void openDictionaryPage(QObject *Sender);
-    // The start-up load of the translator's languages (runs at first show
-    // when online, inside the progress dialog).
+    // The translator step of the first show: chooses the engine ("Services"
+    // section, the connection test) and fills the router's lists: at once
+    // from the installed Apertium pairs, or, for the online translator, when
+    // its language list arrives from a background fetch.
+    void startTranslator(bool online);
+    // The background fetch of the online translator's languages.
     void loadTranslatorLanguages();
+    // The To list of the offline translator follows the From choice.
+    void fillRouterTargets();
+    // Empty when GO may translate with the router; otherwise the message
+    // saying what is missing.
+    QString routerProblem() const;
+    // True while a translation runs (the window stays responsive meanwhile).
+    bool translationRunning = false;
     // Closing: releases tokenManager when one was created.
     void releaseTokenManager();
 

@@ -22,6 +22,7 @@
 #include "base/app_error.h"
 #include "base/ui/busy_cursor.h"
 #include "base/ui/messages.h"
+#include "online/translator.h"
 #include "app/ui/progress_dialog.h"
 #include "thesaurus/ui/result_column.h"
 #include "thesaurus/ui/synonym_tree_window.h"
@@ -114,6 +115,17 @@ void MainWindow::runGo()
     } running{goRunning};
     BusyCursor busy;
 
+    // With the router ticked, a missing translator or language pair is one
+    // message before anything else happens (not an empty column, not a
+    // "thesaurus" that matches an empty code).
+    if (routerCheck->isChecked() && !phraseEdit->text().isEmpty()) {
+        const QString problem = routerProblem();
+        if (!problem.isEmpty()) {
+            msg::show(this, problem);
+            return;
+        }
+    }
+
     GoRequest request;
     request.phrase = phraseEdit->text();
     request.thesaurusPosition = thesaurusLanguageBox->currentIndex();
@@ -192,7 +204,17 @@ void MainWindow::runGo()
     };
 
     WordListGenerator generator(*synonymProvider);
-    const GoOutcome outcome = generator.run(request, hooks);
+    GoOutcome outcome;
+    try {
+        outcome = generator.run(request, hooks);
+    } catch (const TranslationError &e) {
+        // A translation that failed or timed out: the columns made so far
+        // stay, and the user reads why the rest is missing.
+        progressDialog->hide();
+        columnsArea->show();
+        msg::show(this, e.message());
+        return;
+    }
     if (outcome.wordsInPhrase >= 0)
         wordsInPhrase = outcome.wordsInPhrase;
     if (!outcome.message.isEmpty())

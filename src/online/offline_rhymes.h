@@ -1,0 +1,40 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// English rhymes without a network: the CMU pronouncing dictionary as
+// Festival ships it (festlex-cmu), one entry a line:
+//   ("cat" nil (((k ae t) 1)))
+// the word, its part of speech, and its syllables, each a list of phonemes
+// with a stress mark (1 stressed, 0 not).
+//
+// Two words rhyme when their phonemes from the vowel of the last stressed
+// syllable to the end are equal ("cat" k [ae t], "acrobat" ... b [ae t]).
+// A word with several pronunciations rhymes with the rhymes of each.
+//
+// Ranking, best first: the dictionary also lists names and rare spellings
+// ("bhatt", "pratte"), so words found in an ordinary English word list come
+// first (a stand-in for how common a word is); then words with as many
+// syllables as the word itself, whose rhythm matches; then alphabetical
+// order.
+namespace offlinerhymes {
+
+// At most this many rhymes are taken.
+inline constexpr int MaxRhymes = 1000;
+
+struct Result
+{
+    bool dictionaryFound = false; // the pronouncing dictionary could be read
+    bool wordKnown = false;       // the word has an entry in it
+    QStringList rhymes;           // best first, the word itself left out
+};
+
+// `commonWordsFile` is a Hunspell word list ("word/FLAGS" lines); missing or
+// empty: no word counts as common.
+Result rhymesOf(const QString &word, const QString &dictionaryFile, const QString &commonWordsFile,
+                int limit = MaxRhymes);
+
+// The credit line of a rhyme window filled from the dictionary.
+QString creditText();
+
+} // namespace offlinerhymes

@@ -1,0 +1,51 @@
+#pragma once
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "base/app_error.h"
+
+// A translation that could not be made.  The message is a sentence for the
+// user; technical detail, when there is any, follows it.
+class TranslationError : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
+// A language the router can translate into from a given source language.
+struct TargetLanguage
+{
+    QString code;  // bare code as the router's lists show it ("es")
+    QString pivot; // empty for a direct pair; the language passed through otherwise
+};
+
+// What the language router and "Translate from…" talk to.  Two engines
+// stand behind it: Apertium on this machine, and the online translator.
+// translate() blocks, but never without bound: each engine has a total
+// time-out per call.  Callers on the interface thread run it on a worker
+// thread (translateWhileResponsive in the main window).
+class TranslatorEngine : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~TranslatorEngine() override = default;
+
+    // "Apertium (offline)", "Microsoft Translator (online)".
+    virtual QString name() const = 0;
+    virtual bool isOnline() const = 0;
+
+    // The router's From list.
+    virtual QStringList sourceLanguages() const = 0;
+    // The router's To list for `from`.
+    virtual QList<TargetLanguage> targetsOf(const QString &from) const = 0;
+
+    // Empty when `from` -> `to` can be translated; otherwise one message
+    // that says what is missing and how to get it.
+    virtual QString missingPairMessage(const QString &from, const QString &to) const = 0;
+
+    // The translation of `text`; raises TranslationError.
+    virtual QString translate(const QString &text, const QString &from, const QString &to) = 0;
+};
