@@ -7,6 +7,7 @@
 #include "editor/rtf/rtf_document.h"
 #include "editor/ui/editor_control.h"
 #include "editor/ui/editor_window.h"
+#include "support/full_disk.h"
 #include "support/test_env.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -156,6 +157,8 @@ private slots:
     void saveChangesAnswers_data();
     void saveChangesAnswers();
     void failedSaveKeepsDocumentAndFile();
+    void fullDiskSaveKeepsFileAndSaysWhy_data();
+    void fullDiskSaveKeepsFileAndSaysWhy();
     void failedOpenKeepsDocument();
     void lockDisablesCutAndClear();
     void indicatorsStayUnderCommandHints();
@@ -383,6 +386,47 @@ void TestTextProcessorWindow::failedSaveKeepsDocumentAndFile()
     QVERIFY(docText(doc).startsWith(QStringLiteral("later text")));
 }
 
+void TestTextProcessorWindow::fullDiskSaveKeepsFileAndSaysWhy_data()
+{
+    QTest::addColumn<int>("repeats");
+    // A small document fits in the write buffer: its failure shows only
+    // at the final flush.
+    QTest::newRow("small") << 40;
+    QTest::newRow("large") << 4000;
+}
+
+void TestTextProcessorWindow::fullDiskSaveKeepsFileAndSaysWhy()
+{
+    QFETCH(int, repeats);
+    auto env = makeEnv();
+    FullDisk disk;
+    const QByteArray earlier = "{\\rtf1\\ansi earlier words\\par}";
+    disk.put(QStringLiteral("doc.rtf"), earlier);
+    const QString doc = disk.path(QStringLiteral("doc.rtf"));
+    Window w(env->paths, false);
+    w->openFile(doc);
+    w.editor()->setPlainText(QStringLiteral("later text ").repeated(repeats));
+    QVERIFY(w->isModified());
+    disk.fill();
+    msg::Capture capture;
+    const bool saved = w->saveFile(false);
+    disk.release();
+    qInfo("full disk made with a %s", qPrintable(disk.how()));
+    QVERIFY(!saved);
+    QCOMPARE(capture.messages.size(), 1);
+    const QString text = capture.messages[0].text;
+    QCOMPARE(capture.messages[0].title, QStringLiteral("Error"));
+    QVERIFY2(text.contains(QStringLiteral("doc.rtf")), qPrintable(text));
+    // the reason, once, after one prefix
+    QCOMPARE(text.count(QStringLiteral("doc.rtf")), 1);
+    QVERIFY2(text.contains(QStringLiteral("No space left on device")) || text.contains(QStringLiteral("File too large")),
+             qPrintable(text));
+    QVERIFY(w->isModified());
+    QVERIFY(w.action("saveAction")->isEnabled());
+    QCOMPARE(readFile(doc), earlier);
+    QCOMPARE(disk.files(), QStringList{QStringLiteral("doc.rtf")});
+}
+
 void TestTextProcessorWindow::failedOpenKeepsDocument()
 {
     auto env = makeEnv();
@@ -396,6 +440,8 @@ void TestTextProcessorWindow::failedOpenKeepsDocument()
         w->openFile(bad);
         QCOMPARE(capture.messages.size(), 1);
         QCOMPARE(capture.messages[0].title, QStringLiteral("Error"));
+        // one prefix, naming the file once
+        QCOMPARE(capture.messages[0].text.count(QFileInfo(bad).fileName()), 1);
     }
     // The name, caption and text are those of the document still shown, so a
     // later Save cannot write it over another file.

@@ -1,9 +1,10 @@
 #include "editor/rtf/rtf_document.h"
 #include "editor/rtf/rtf_codepage.h"
 
+#include "base/atomic_file.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -152,16 +153,8 @@ QString save(const QString &path, const QTextDocument *document)
     } else {
         data = rtf::write(document);
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString());
-    if (f.write(data) != data.size()) {
-        const QString error = f.errorString();
-        f.cancelWriting();
+    if (const QString error = atomicfile::write(path, data); !error.isEmpty())
         return QStringLiteral("Cannot write \"%1\": %2").arg(path, error);
-    }
-    if (!f.commit())
-        return QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString());
     return QString();
 }
 

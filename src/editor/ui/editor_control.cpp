@@ -142,7 +142,7 @@ QString EditorControl::loadFromFile(const QString &path)
     try {
         error = docio::load(path, doc);
     } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
+        error = QStringLiteral("Cannot open \"%1\": %2").arg(path, QString::fromUtf8(e.what()));
     }
     if (!error.isEmpty()) {
         delete doc;
@@ -160,7 +160,7 @@ QString EditorControl::saveToFile(const QString &path) const
     try {
         error = docio::save(path, document());
     } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
+        error = QStringLiteral("Cannot write \"%1\": %2").arg(path, QString::fromUtf8(e.what()));
     }
     if (error.isEmpty())
         document()->setModified(false);

@@ -562,8 +562,9 @@ void EditorWindow::openFile(const QString &fileName)
         error = m_editor->loadFromFile(path);
     }
     if (!error.isEmpty()) {
-        // The document and its name stay as they were.
-        reportError(QStringLiteral("Cannot open \"%1\": %2").arg(QDir::toNativeSeparators(path), error));
+        // The document and its name stay as they were.  The message names
+        // the file already.
+        reportError(error);
         return;
     }
     m_fileName = QFileInfo(path).absoluteFilePath();
@@ -605,8 +606,9 @@ bool EditorWindow::saveFile(bool saveAs)
         error = m_editor->saveToFile(m_fileName);
     }
     if (!error.isEmpty()) {
-        // The earlier file is untouched (atomic save); the changes are kept.
-        reportError(QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(m_fileName), error));
+        // The earlier file is untouched (atomic save); the changes are kept
+        // and the document stays modified.  The message names the file.
+        reportError(error);
         updateControls();
         return false;
     }
