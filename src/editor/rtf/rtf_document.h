@@ -19,6 +19,18 @@ void read(const QByteArray &data, QTextDocument *document);
 // The document as RTF, ending with a newline.
 QByteArray write(const QTextDocument *document);
 
+// A picture read from RTF keeps its bytes and its kind in its image format,
+// so that the writer puts it back as it came (a WMF stays a WMF, byte for
+// byte) whether or not Qt could decode it for the screen.
+// PictureData: the picture's bytes (QByteArray).  PictureKind: the RTF
+// words that say what the bytes are ("\\wmetafile8\\picw2540\\pich1270",
+// "\\dibitmap0\\picw2\\pich2", "\\pngblip\\picw64\\pich48" ...),
+// without the display size, which the format's width and height hold.
+enum PictureProperty {
+    PictureData = 0x100000 + 0x5210, // QTextFormat::UserProperty + n
+    PictureKind,
+};
+
 // Lengths in a document (margins, indents, picture sizes) are pixels at
 // 96 dpi; RTF measures in twips (1/1440 inch), so one pixel is 15 twips.
 constexpr double kTwipsPerPixel = 15.0;

@@ -131,6 +131,8 @@ private:
     void writeCharProps(QByteArray &out, const QTextCharFormat &f);
     void writeImage(QByteArray &out, const QTextImageFormat &f);
     const EncodedImage *encodedImage(const QString &name);
+    // The bytes as hex lines, then the picture group's closing brace.
+    void appendHex(QByteArray &out, const QByteArray &data);
 
     const QTextDocument *m_doc;
     QString m_defaultFamily;
@@ -376,6 +378,20 @@ const EncodedImage *Writer::encodedImage(const QString &name)
 
 void Writer::writeImage(QByteArray &out, const QTextImageFormat &f)
 {
+    const QByteArray original = f.property(PictureData).toByteArray();
+    const QByteArray kind = f.property(PictureKind).toByteArray();
+    if (!original.isEmpty() && kind.startsWith('\\')) {
+        // A picture read from RTF goes back in its own kind, byte for byte.
+        out.append("{\\pict").append(kind);
+        const double w = f.width();
+        const double h = f.height();
+        if (w > 0 && h > 0) {
+            appendNumber(out, "picwgoal", twips(w));
+            appendNumber(out, "pichgoal", twips(h));
+        }
+        appendHex(out, original);
+        return;
+    }
     const EncodedImage *img = encodedImage(f.name());
     if (!img)
         return;
@@ -396,10 +412,13 @@ void Writer::writeImage(QByteArray &out, const QTextImageFormat &f)
     appendNumber(out, "pich", img->pixels.height());
     appendNumber(out, "picwgoal", twips(w));
     appendNumber(out, "pichgoal", twips(h));
+    appendHex(out, img->data);
+}
+
+void Writer::appendHex(QByteArray &out, const QByteArray &d)
+{
     out.append("\r\n");
     static const char hex[] = "0123456789abcdef";
-    const QByteArray &d = img->data;
-    QByteArray line;
     out.reserve(out.size() + d.size() * 2 + d.size() / 32 + 8);
     for (qsizetype i = 0; i < d.size(); ++i) {
         const auto b = static_cast<unsigned char>(d[i]);
