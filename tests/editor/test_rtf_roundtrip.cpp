@@ -3,6 +3,7 @@
 #include "editor/rtf/rtf_document.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -202,6 +203,9 @@ private slots:
     void fixturesSurviveRoundTrip();
     void picturesKeepKindAndBytes_data();
     void picturesKeepKindAndBytes();
+    void listNumbersSurvive_data();
+    void listNumbersSurvive();
+    void pictureAndNumbersSurviveSave();
 };
 
 void TestRtfRoundTrip::roundTrip_data()
@@ -490,6 +494,66 @@ void TestRtfRoundTrip::picturesKeepKindAndBytes()
     const QByteArray twice = rtf::write(&again);
     QCOMPARE(pictureBytes(twice, kind.left(kind.indexOf("\\pic", 1))), bytes);
     QCOMPARE(twice, once);
+}
+
+void TestRtfRoundTrip::listNumbersSurvive_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("labelled"); // the text with each item's label, as read and after a round trip
+    const QByteArray pn = "{\\*\\pn\\pnlvlbody\\pndec\\pnstart5{\\pntxta .}}";
+    QTest::newRow("old style starts at 5")
+        << QByteArray("{\\rtf1\\ansi\\pard" + pn + "a\\par b\\par}") << QStringLiteral("5. a\n6. b\n");
+    QTest::newRow("old style goes on after a plain paragraph")
+        << QByteArray("{\\rtf1\\ansi\\pard" + pn + "a\\par b\\par\\pard plain\\par\\pard" + pn + "c\\par}")
+        << QStringLiteral("5. a\n6. b\nplain\n7. c\n");
+    QTest::newRow("list table starts at 3")
+        << QByteArray("{\\rtf1\\ansi{\\*\\listtable{\\list{\\listlevel\\levelnfc4\\levelstartat3{\\leveltext\\'02\\'00);}"
+                      "{\\levelnumbers\\'01;}}\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}"
+                      "\\pard\\ls1\\ilvl0 x\\par y\\par\\pard z\\par}")
+        << QStringLiteral("c) x\nd) y\nz\n");
+    QFile abiword(QStringLiteral(IB_TEST_DATA_DIR "/rtf/abiword_lists.rtf"));
+    QVERIFY(abiword.open(QIODevice::ReadOnly));
+    QTest::newRow("AbiWord") << abiword.readAll()
+                             << QStringLiteral("Steps\n1. Wash\n2. Cut\n3. Serve\nBetween\n1. Four\n2. Five\n"
+                                               "\u2022 Apples\n\u2022 Pears\n\n\n\n"); // AbiWord ends with empty paragraphs
+}
+
+void TestRtfRoundTrip::listNumbersSurvive()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QString, labelled);
+    QTextDocument doc;
+    rtf::read(source, &doc);
+    QCOMPARE(rtf::plainText(&doc, true), labelled);
+    QTextDocument copy;
+    rtf::read(rtf::write(&doc), &copy);
+    QCOMPARE(rtf::plainText(&copy, true), labelled);
+}
+
+void TestRtfRoundTrip::pictureAndNumbersSurviveSave()
+{
+    // Open, save, open: the WMF's bytes and the numbering starting at 3 stay.
+    QTextDocument doc;
+    QCOMPARE(docio::load(QStringLiteral(IB_TEST_DATA_DIR "/rtf/wmf_and_numbers.rtf"), &doc), QString());
+    const QString labelled = QStringLiteral("A picture as WordPad stores it:\n\n3. third\n4. fourth\n"
+                                            "a plain paragraph\n5. fifth\n");
+    QCOMPARE(rtf::plainText(&doc, true), labelled);
+    QFile source(QStringLiteral(IB_TEST_DATA_DIR "/rtf/wmf_and_numbers.rtf"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray wmf = pictureBytes(source.readAll(), "\\wmetafile8");
+    QVERIFY(wmf.size() > 20);
+
+    const QString saved = QDir::tempPath() + QStringLiteral("/ideaburst-roundtrip-%1.rtf").arg(QCoreApplication::applicationPid());
+    QCOMPARE(docio::save(saved, &doc), QString());
+    QTextDocument reopened;
+    QCOMPARE(docio::load(saved, &reopened), QString());
+    QFile written(saved);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    written.close();
+    QFile::remove(saved);
+    QCOMPARE(pictureBytes(bytes, "\\wmetafile8"), wmf);
+    QCOMPARE(rtf::plainText(&reopened, true), labelled);
 }
 
 QTEST_MAIN(TestRtfRoundTrip)

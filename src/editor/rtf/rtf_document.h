@@ -2,7 +2,10 @@
 #include <QByteArray>
 #include <QString>
 
+class QTextBlock;
 class QTextDocument;
+class QTextList;
+class QTextListFormat;
 
 // Our RTF reader and writer between RTF and QTextDocument (no widgets).
 namespace rtf {
@@ -30,6 +33,19 @@ enum PictureProperty {
     PictureData = 0x100000 + 0x5210, // QTextFormat::UserProperty + n
     PictureKind,
 };
+
+// The number a numbered list starts at.  Qt 6.4's QTextListFormat has no
+// start of its own, so it is kept in this property of the list's format
+// (absent: 1); the writer and the text labels use it.
+enum ListProperty {
+    ListStart = 0x100000 + 0x5220, // QTextFormat::UserProperty + n
+};
+int listStart(const QTextListFormat &format);
+void setListStart(QTextListFormat &format, int start);
+
+// The label of a list item, counted from the list's start: the third item
+// of a list "a)" starting at 5 is "g)".  Bullets give an empty text.
+QString listItemText(const QTextList *list, const QTextBlock &block);
 
 // Lengths in a document (margins, indents, picture sizes) are pixels at
 // 96 dpi; RTF measures in twips (1/1440 inch), so one pixel is 15 twips.

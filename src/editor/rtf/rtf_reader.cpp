@@ -165,11 +165,13 @@ struct PnProps
     PnKind kind = PnNone;
     int style = QTextListFormat::ListDecimal;
     int level = 1;
+    int start = 1;
     QString before;
     QString after;
     bool operator==(const PnProps &o) const
     {
-        return kind == o.kind && style == o.style && level == o.level && before == o.before && after == o.after;
+        return kind == o.kind && style == o.style && level == o.level && start == o.start && before == o.before
+            && after == o.after;
     }
 };
 
@@ -943,6 +945,7 @@ QTextList *Reader::listFor(const ParaProps &para, bool *created)
                 lf.setStyle(bulletStyleFor(text.isEmpty() ? QChar(0x2022) : text.at(0)));
             } else {
                 lf.setStyle(styleForNfc(level.nfc));
+                setListStart(lf, std::clamp(level.start, 0, 32767));
                 qsizetype first = -1, last = -1;
                 for (qsizetype i = 0; i < text.size(); ++i) {
                     if (text.at(i).unicode() < 9) {
@@ -967,8 +970,12 @@ QTextList *Reader::listFor(const ParaProps &para, bool *created)
         m_lastBlockInOldList = false;
         return nullptr;
     }
-    if (m_oldList && m_lastBlockInOldList && m_oldListProps == pn)
+    // Numbers go on across plain paragraphs, as in Word: a numbered
+    // paragraph like the last numbered one continues its list.
+    if (m_oldList && m_oldListProps == pn && (m_lastBlockInOldList || pn.kind == PnNumber)) {
+        m_lastBlockInOldList = true;
         return m_oldList;
+    }
     QTextListFormat lf;
     lf.setIndent(listIndent(para));
     if (pn.kind == PnBullet) {
@@ -977,6 +984,7 @@ QTextList *Reader::listFor(const ParaProps &para, bool *created)
         lf.setStyle(QTextListFormat::Style(pn.style));
         lf.setNumberPrefix(pn.before);
         lf.setNumberSuffix(pn.after);
+        setListStart(lf, pn.start);
     }
     m_oldList = m_cursor.createList(lf);
     *created = true;
@@ -1310,6 +1318,7 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
         case K_pnlcrm: pn.style = QTextListFormat::ListLowerRoman; return;
         case K_pnucltr: pn.style = QTextListFormat::ListUpperAlpha; return;
         case K_pnlcltr: pn.style = QTextListFormat::ListLowerAlpha; return;
+        case K_pnstart: pn.start = std::clamp(param, 0, 32767); return;
         case K_pntxta: g.dest = Dest::PnTxtA; pn.after.clear(); return;
         case K_pntxtb: g.dest = Dest::PnTxtB; pn.before.clear(); return;
         default:
@@ -1379,6 +1388,13 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
                 m_curOverrideLs = param;
                 m_overrides[param] = m_curOverrideId;
             }
+            return;
+        case K_list:
+        case K_listlevel:
+        case K_levelnfc:
+        case K_levelstartat:
+            // AbiWord repeats the level's words in the override itself; they
+            // are no destinations, and skipping the group for them lost its \ls.
             return;
         default:
             if (kw != K_none && kw >= K_pict && kw < K_skipdest)

@@ -257,7 +257,9 @@ void Writer::writeListTable(QByteArray &out)
             out.append("{\\listlevel");
             appendNumber(out, "levelnfc", nfc);
             appendNumber(out, "levelnfcn", nfc);
-            out.append("\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1\\levelspace0\\levelindent0{\\leveltext");
+            out.append("\\leveljc0\\leveljcn0\\levelfollow0");
+            appendNumber(out, "levelstartat", listStart(lf));
+            out.append("\\levelspace0\\levelindent0{\\leveltext");
             bool space = false;
             if (bullet) {
                 out.append("\\'01");
@@ -452,7 +454,8 @@ void Writer::writeOldStyleNumbering(QByteArray &out, QTextList *list, const QTex
     default: break;
     }
     bool space = true;
-    out.append("{\\*\\pn\\pnlvlbody\\pnf0" + pnIndent + "\\pnhang\\pnstart1" + kind);
+    out.append("{\\*\\pn\\pnlvlbody\\pnf0" + pnIndent + "\\pnhang\\pnstart"
+               + QByteArray::number(listStart(list->format())) + kind);
     const QString prefix = numberPrefix(list->format());
     const QString suffix = numberSuffix(list->format());
     if (!prefix.isEmpty()) {
@@ -470,7 +473,7 @@ void Writer::writeOldStyleNumbering(QByteArray &out, QTextList *list, const QTex
     out.append('}');
     space = true;
     m_pendingLabel = "{\\pntext\\f0";
-    appendText(m_pendingLabel, list->itemText(block), space);
+    appendText(m_pendingLabel, listItemText(list, block), space);
     m_pendingLabel.append("\\tab}");
 }
 
