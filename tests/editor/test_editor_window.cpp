@@ -160,6 +160,8 @@ private slots:
     void fullDiskSaveKeepsFileAndSaysWhy_data();
     void fullDiskSaveKeepsFileAndSaysWhy();
     void failedOpenKeepsDocument();
+    void firstSaveNamesWhatIsLeftOut_data();
+    void firstSaveNamesWhatIsLeftOut();
     void lockDisablesCutAndClear();
     void indicatorsStayUnderCommandHints();
     void caretFiguresAtStart();
@@ -425,6 +427,56 @@ void TestTextProcessorWindow::fullDiskSaveKeepsFileAndSaysWhy()
     QVERIFY(w.action("saveAction")->isEnabled());
     QCOMPARE(readFile(doc), earlier);
     QCOMPARE(disk.files(), QStringList{QStringLiteral("doc.rtf")});
+}
+
+void TestTextProcessorWindow::firstSaveNamesWhatIsLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("header and footer") << QByteArray("{\\header\\pard Top\\par}{\\footerl\\pard Page\\par}")
+                                       << QStringLiteral("headers and footers");
+    QTest::newRow("footnote, comment, floating picture")
+        << QByteArray("note{\\super\\chftn{\\footnote\\pard\\chftn See\\par}} {\\*\\atnid JD}{\\*\\annotation\\pard Hm\\par}"
+                      "{\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn pib}{\\sv {\\pict\\pngblip 00}}}}}")
+        << QStringLiteral("footnotes, comments and floating pictures");
+}
+
+void TestTextProcessorWindow::firstSaveNamesWhatIsLeftOut()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, named);
+    auto env = makeEnv();
+    const QString path = env->prog(QStringLiteral("word.rtf"));
+    const QByteArray original = "{\\rtf1\\ansi " + body + "\\pard Body text\\par}";
+    writeFile(path, original);
+    Window w(env->paths, false);
+    w->openFile(path);
+    w.type(QStringLiteral("More "));
+    {
+        msg::Capture capture;
+        capture.answers = {QMessageBox::No};
+        QVERIFY(!w->saveFile(false));
+        QCOMPARE(capture.messages.size(), 1);
+        QVERIFY(capture.messages[0].question);
+        QVERIFY2(capture.messages[0].text.contains(QStringLiteral("holds ") + named + QStringLiteral(",")),
+                 qPrintable(capture.messages[0].text));
+    }
+    QCOMPARE(readFile(path), original);
+    QVERIFY(w->isModified());
+    {
+        msg::Capture capture;
+        capture.answers = {QMessageBox::Yes};
+        QVERIFY(w->saveFile(false));
+        QCOMPARE(capture.messages.size(), 1);
+    }
+    QVERIFY(!w->isModified());
+    const QString saved = docText(path);
+    QVERIFY2(saved.startsWith(QStringLiteral("More ")) && saved.contains(QStringLiteral("Body text")), qPrintable(saved));
+    // asked once: the next save goes ahead
+    w.type(QStringLiteral("x"));
+    msg::Capture capture;
+    QVERIFY(w->saveFile(false));
+    QCOMPARE(capture.messages.size(), 0);
 }
 
 void TestTextProcessorWindow::failedOpenKeepsDocument()

@@ -15,6 +15,7 @@
 namespace rtf {
 
 void readRtf(const QByteArray &data, QTextDocument *document); // rtf_reader.cpp
+void setDroppedParts(QTextDocument *document, const QStringList &parts);
 
 namespace {
 
@@ -60,6 +61,25 @@ QString decodePlainText(const QByteArray &data)
 }
 
 } // namespace
+
+namespace {
+const char kDroppedParts[] = "ideaburstDroppedParts";
+}
+
+QStringList droppedParts(const QTextDocument *document)
+{
+    return document->property(kDroppedParts).toStringList();
+}
+
+void clearDroppedParts(QTextDocument *document)
+{
+    document->setProperty(kDroppedParts, QVariant());
+}
+
+void setDroppedParts(QTextDocument *document, const QStringList &parts)
+{
+    document->setProperty(kDroppedParts, parts.isEmpty() ? QVariant() : QVariant(parts));
+}
 
 int listStart(const QTextListFormat &format)
 {
@@ -137,6 +157,7 @@ bool looksLikeRtf(const QByteArray &data)
 
 void readPlainText(const QByteArray &data, QTextDocument *document)
 {
+    setDroppedParts(document, {});
     QString text = decodePlainText(data);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class QTextBlock;
 class QTextDocument;
@@ -46,6 +47,13 @@ void setListStart(QTextListFormat &format, int start);
 // The label of a list item, counted from the list's start: the third item
 // of a list "a)" starting at 5 is "g)".  Bullets give an empty text.
 QString listItemText(const QTextList *list, const QTextBlock &block);
+
+// What the last rtf::read of the document met and could not keep, in the
+// words a user knows: "headers", "footers", "footnotes", "comments",
+// "floating pictures" (in this order, each once).  A save drops them; the
+// editor asks first and then forgets them with clearDroppedParts().
+QStringList droppedParts(const QTextDocument *document);
+void clearDroppedParts(QTextDocument *document);
 
 // Lengths in a document (margins, indents, picture sizes) are pixels at
 // 96 dpi; RTF measures in twips (1/1440 inch), so one pixel is 15 twips.

@@ -361,6 +361,11 @@ private:
     void finishPicture(const PictInfo &pict);
     void finishFieldInstruction();
     QString placeholderImage();
+    // Remembers a part of the document that is not read (header, footnote ...).
+    void noteDropped(std::string_view word);
+public:
+    QStringList droppedParts() const;
+private:
 
     const char *m_p;
     const char *m_end;
@@ -399,6 +404,8 @@ private:
 
     QString m_fieldInst;
     std::vector<QString> m_hrefs;
+
+    unsigned m_dropped = 0; // bits of kDroppedNames
 
     PictInfo m_pict;
     qint64 m_imageBytes = 0;
@@ -1147,6 +1154,36 @@ void Reader::finishPicture(const PictInfo &pict)
     m_cursor.insertImage(f);
 }
 
+namespace {
+const char *const kDroppedNames[] = {"headers", "footers", "footnotes", "comments", "floating pictures"};
+}
+
+void Reader::noteDropped(std::string_view word)
+{
+    int part = -1;
+    if (word.substr(0, 6) == "header")
+        part = 0;
+    else if (word.substr(0, 6) == "footer")
+        part = 1;
+    else if (word == "footnote")
+        part = 2;
+    else if (word == "annotation" || word == "atnid" || word == "atnauthor")
+        part = 3;
+    else if (word == "shpinst")
+        part = 4;
+    if (part >= 0)
+        m_dropped |= 1u << part;
+}
+
+QStringList Reader::droppedParts() const
+{
+    QStringList parts;
+    for (int i = 0; i < 5; ++i)
+        if (m_dropped & (1u << i))
+            parts << QLatin1String(kDroppedNames[i]);
+    return parts;
+}
+
 void Reader::finishFieldInstruction()
 {
     // HYPERLINK "address" (or \l "bookmark"); the field result keeps its text.
@@ -1178,6 +1215,9 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
     const auto it = table.find(word);
     const Kw kw = it == table.end() ? K_none : it->second;
     Group &g = top();
+
+    if ((kw == K_skipdest || word == "shpinst") && g.dest != Dest::Skip)
+        noteDropped(word);
 
     if (m_starPending) {
         m_starPending = false;
@@ -1537,6 +1577,8 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
 
 } // namespace
 
+void setDroppedParts(QTextDocument *document, const QStringList &parts); // rtf_document.cpp
+
 void readRtf(const QByteArray &data, QTextDocument *document)
 {
     // One edit block: the cursor then does not lay out each block it writes to.
@@ -1545,6 +1587,7 @@ void readRtf(const QByteArray &data, QTextDocument *document)
     Reader reader(data, document);
     reader.run();
     block.endEditBlock();
+    setDroppedParts(document, reader.droppedParts());
 }
 
 } // namespace rtf

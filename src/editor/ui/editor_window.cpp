@@ -5,6 +5,7 @@
 #include "base/ui/messages.h"
 #include "editor/bars_layout.h"
 #include "editor/editor_settings.h"
+#include "editor/rtf/rtf_document.h"
 #include "editor/ui/editor_control.h"
 #include "editor/ui/editor_glyphs.h"
 
@@ -573,6 +574,25 @@ void EditorWindow::openFile(const QString &fileName)
     doChanged();
 }
 
+bool EditorWindow::confirmDroppedParts()
+{
+    QStringList parts = rtf::droppedParts(m_editor->document());
+    if (parts.isEmpty())
+        return true;
+    const QString last = parts.takeLast();
+    const QString named = parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    const auto answer = msg::ask(this,
+                                 QStringLiteral("This document holds %1, which the editor cannot show. Saving it "
+                                                "leaves them out of the file. Save anyway?")
+                                     .arg(named),
+                                 QGuiApplication::applicationDisplayName(), QMessageBox::Yes | QMessageBox::No,
+                                 msg::Icon::Warning);
+    if (answer != QMessageBox::Yes)
+        return false;
+    rtf::clearDroppedParts(m_editor->document()); // asked once per document
+    return true;
+}
+
 bool EditorWindow::saveFile(bool saveAs)
 {
     if (saveAs || m_fileName.isEmpty()) {
@@ -600,6 +620,8 @@ bool EditorWindow::saveFile(bool saveAs)
         m_fileName = QFileInfo(path).absoluteFilePath();
         updateCaption();
     }
+    if (!confirmDroppedParts())
+        return false;
     QString error;
     {
         BusyCursor busy;

@@ -216,6 +216,9 @@ private:
     void applyBarsLayout();
     void applyEditorSettings(const EditorSettings &settings);
     void reportError(const QString &text);
+    // Before the first save of a document that held parts the editor could
+    // not read (headers, footnotes ...): asks whether to save without them.
+    bool confirmDroppedParts();
     static void selectListIndex(QMenu *list, int index);
     static int listIndex(const QMenu *list);
     QAction *makeAction(const char *name, const QString &caption, const QString &hint,
