@@ -140,6 +140,26 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
+// Clipboard data that notes when its content (not its list of formats) is read.
+class WatchedMimeData : public QMimeData
+{
+public:
+    explicit WatchedMimeData(QStringList offered) : m_offered(std::move(offered)) {}
+    QStringList formats() const override { return m_offered; }
+    bool hasFormat(const QString &f) const override { return m_offered.contains(f); }
+    mutable QStringList read;
+
+protected:
+    QVariant retrieveData(const QString &f, QMetaType) const override
+    {
+        read << f;
+        return f.startsWith(QLatin1String("text/")) ? QVariant(QStringLiteral("words")) : QVariant();
+    }
+
+private:
+    QStringList m_offered;
+};
+
 const QString kQuestion = QStringLiteral("Do you want to save the changes you made to \"%1\"?");
 
 } // namespace
@@ -171,6 +191,8 @@ private slots:
     void undoKinds();
     void undoCommandsFollowTheControl();
     void dropPasteAndTypingKinds();
+    void pasteStateReadsNoClipboardData_data();
+    void pasteStateReadsNoClipboardData();
     void startDocumentOnlyWhenAsked();
     void settingsAppliedAtFirstShow();
     void barsLayout_data();
@@ -785,6 +807,38 @@ void TestTextProcessorWindow::dropPasteAndTypingKinds()
     QGuiApplication::clipboard()->clear();
     QVERIFY(!w->canPaste());
     QVERIFY(!w.action("pasteAction")->isEnabled());
+}
+
+void TestTextProcessorWindow::pasteStateReadsNoClipboardData_data()
+{
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<bool>("pasteable");
+    QTest::newRow("text") << QStringList{"text/plain"} << true;
+    QTest::newRow("rich text") << QStringList{"text/rtf"} << true;
+    QTest::newRow("html") << QStringList{"text/html"} << true;
+    QTest::newRow("nothing usable") << QStringList{"application/x-unknown"} << false;
+}
+
+void TestTextProcessorWindow::pasteStateReadsNoClipboardData()
+{
+    QFETCH(QStringList, offered);
+    QFETCH(bool, pasteable);
+    auto env = makeEnv();
+    Window w(env->paths, false);
+    w.type(QStringLiteral("some text"));
+    auto *data = new WatchedMimeData(offered);
+    QGuiApplication::clipboard()->setMimeData(data);
+    const QMimeData *held = QGuiApplication::clipboard()->mimeData();
+    if (held != data)
+        QSKIP("this platform's clipboard copies the data");
+    // caret moves refresh Paste's state
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(w.editor(), Qt::Key_Left);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.action("pasteAction")->isEnabled(), pasteable);
+    QCOMPARE(w->canPaste(), pasteable);
+    QCOMPARE(data->read, QStringList());
+    QGuiApplication::clipboard()->clear();
 }
 
 void TestTextProcessorWindow::startDocumentOnlyWhenAsked()

@@ -181,8 +181,10 @@ bool EditorControl::canPasteClipboard() const
     const QMimeData *md = QGuiApplication::clipboard()->mimeData();
     if (!md)
         return false;
-    return (md->hasText() && !md->text().isEmpty()) || md->hasHtml() || md->hasImage()
-        || !rtfFormatOf(md).isEmpty();
+    // Only the offered formats: this runs at every caret move, and reading
+    // the data itself would copy the whole clipboard from its owner (and
+    // wait on an owner that does not answer).
+    return md->hasText() || md->hasHtml() || md->hasImage() || !rtfFormatOf(md).isEmpty();
 }
 
 void EditorControl::cutSelection()
@@ -267,15 +269,34 @@ bool EditorControl::event(QEvent *e)
     return QTextEdit::event(e);
 }
 
+void EditorControl::setUndoCommands(QAction *undoCommand, QAction *redoCommand)
+{
+    m_undoCommand = undoCommand;
+    m_redoCommand = redoCommand;
+}
+
+namespace {
+// Runs a command when it is enabled, else the control's own step.
+void runStep(QAction *command, EditorControl *control, void (EditorControl::*own)())
+{
+    if (!command)
+        (control->*own)();
+    else if (command->isEnabled())
+        command->trigger();
+}
+} // namespace
+
 void EditorControl::keyPressEvent(QKeyEvent *e)
 {
+    // The keys reach the control only when the window's command did not
+    // take its shortcut, that is while the command is disabled.
     if (e->matches(QKeySequence::Undo)) {
-        undo();
+        runStep(m_undoCommand, this, &EditorControl::undo);
         e->accept();
         return;
     }
     if (e->matches(QKeySequence::Redo) || (e->key() == Qt::Key_Y && e->modifiers() == Qt::ControlModifier)) {
-        redo();
+        runStep(m_redoCommand, this, &EditorControl::redo);
         e->accept();
         return;
     }
@@ -300,6 +321,16 @@ void EditorControl::keyPressEvent(QKeyEvent *e)
             kind = UndoTyping;
     }
     KindScope scope(this, kind);
+    if (kind == UndoTyping && nextUndoKind() != UndoTyping) {
+        // QTextDocument merges a typed character into the insertion before
+        // it, a paste or a drop included; in an edit block of its own it
+        // starts a new step, which the keys after it then join.
+        QTextCursor block(document());
+        block.beginEditBlock();
+        QTextEdit::keyPressEvent(e);
+        block.endEditBlock();
+        return;
+    }
     if (kind == UndoDelete) {
         // QTextDocument would merge a run of deletions into one undo step;
         // each press is a step of its own (only typing runs merge).
@@ -341,11 +372,11 @@ void EditorControl::contextMenuEvent(QContextMenuEvent *e)
             || n == QLatin1String("edit-delete")) {
             disconnect(a, &QAction::triggered, nullptr, nullptr);
             if (n == QLatin1String("edit-undo")) {
-                a->setEnabled(canUndo());
-                connect(a, &QAction::triggered, this, &EditorControl::undo);
+                a->setEnabled(m_undoCommand ? m_undoCommand->isEnabled() : canUndo());
+                connect(a, &QAction::triggered, this, [this] { runStep(m_undoCommand, this, &EditorControl::undo); });
             } else if (n == QLatin1String("edit-redo")) {
-                a->setEnabled(canRedo());
-                connect(a, &QAction::triggered, this, &EditorControl::redo);
+                a->setEnabled(m_redoCommand ? m_redoCommand->isEnabled() : canRedo());
+                connect(a, &QAction::triggered, this, [this] { runStep(m_redoCommand, this, &EditorControl::redo); });
             } else if (n == QLatin1String("edit-cut")) {
                 connect(a, &QAction::triggered, this, &EditorControl::cutSelection);
             } else if (n == QLatin1String("edit-paste")) {

@@ -21,6 +21,8 @@ class QMimeData;
 // It also keeps, in step with its document's undo stack, the kind of every
 // undoable edit (UndoKind), because QTextDocument does not say what its next
 // undo step would reverse.
+class QAction;
+
 class EditorControl : public QTextEdit, public UndoTarget
 {
     Q_OBJECT
@@ -105,6 +107,10 @@ public:
     void redo() override;
     int selectionLength() const override { return selLength(); }
     void clearUndoHistory(); // forgets undo and redo steps (not user edits)
+    // The window's Undo and Redo commands.  Once set, the keys and the
+    // context menu go through them, so that an undo the window's bookkeeping
+    // has disabled is not done behind its back.
+    void setUndoCommands(QAction *undoCommand, QAction *redoCommand);
     // Runs an edit made by one of the window's commands (replace, insert
     // date) so that the undo steps it adds count as `kind`.
     void editAs(int kind, const std::function<void()> &edit);
@@ -141,6 +147,8 @@ private:
     QTextBlockFormat currentBlockFormat() const;
 
     QVector<int> m_undoKinds; // newest last
+    QAction *m_undoCommand = nullptr;
+    QAction *m_redoCommand = nullptr;
     QVector<int> m_redoKinds; // newest last
     int m_pendingKind = -1; // -1: no edit entry point is running
     int m_zoom = 100;

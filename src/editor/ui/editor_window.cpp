@@ -198,6 +198,7 @@ void EditorWindow::createActions()
     connect(deleteAction, &QAction::triggered, this, &EditorWindow::deleteSelection);
     connect(selectAllAction, &QAction::triggered, this, &EditorWindow::selectAllText);
     connect(undoAction, &QAction::triggered, this, &EditorWindow::undoStep);
+    m_editor->setUndoCommands(undoAction, redoAction);
     connect(redoAction, &QAction::triggered, this, &EditorWindow::redoStep);
     connect(findAction, &QAction::triggered, this, &EditorWindow::showFindDialog);
     connect(replaceAction, &QAction::triggered, this, &EditorWindow::showReplaceDialog);
