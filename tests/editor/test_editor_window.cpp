@@ -191,6 +191,8 @@ private slots:
     void undoKinds();
     void undoCommandsFollowTheControl();
     void dropPasteAndTypingKinds();
+    void emptiedDocumentKeepsTheFormat_data();
+    void emptiedDocumentKeepsTheFormat();
     void pasteStateReadsNoClipboardData_data();
     void pasteStateReadsNoClipboardData();
     void startDocumentOnlyWhenAsked();
@@ -807,6 +809,41 @@ void TestTextProcessorWindow::dropPasteAndTypingKinds()
     QGuiApplication::clipboard()->clear();
     QVERIFY(!w->canPaste());
     QVERIFY(!w.action("pasteAction")->isEnabled());
+}
+
+void TestTextProcessorWindow::emptiedDocumentKeepsTheFormat_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Delete") << QStringLiteral("Delete");
+    QTest::newRow("Backspace") << QStringLiteral("Backspace");
+    QTest::newRow("Cut") << QStringLiteral("cutAction");
+    QTest::newRow("Clear") << QStringLiteral("deleteAction");
+}
+
+void TestTextProcessorWindow::emptiedDocumentKeepsTheFormat()
+{
+    // Select all and remove it: new text looks like the text it replaced.
+    QFETCH(QString, how);
+    auto env = makeEnv();
+    Window w(env->paths, false);
+    EditorControl *e = w.editor();
+    w.type(QStringLiteral("big words"));
+    e->selectAll();
+    e->setSelFontSize(20);
+    e->setSelFontName(QStringLiteral("DejaVu Serif"));
+    e->selectAll();
+    QCoreApplication::processEvents();
+    if (how == QLatin1String("Delete"))
+        QTest::keyClick(e, Qt::Key_Delete);
+    else if (how == QLatin1String("Backspace"))
+        QTest::keyClick(e, Qt::Key_Backspace);
+    else
+        w.action(qPrintable(how))->trigger();
+    QCOMPARE(w.text(), QString());
+    QTest::keyClicks(e, QStringLiteral("new"));
+    e->selectAll();
+    QCOMPARE(e->selFontSize(), 20);
+    QCOMPARE(e->selFontName(), QStringLiteral("DejaVu Serif"));
 }
 
 void TestTextProcessorWindow::pasteStateReadsNoClipboardData_data()

@@ -187,12 +187,34 @@ bool EditorControl::canPasteClipboard() const
     return md->hasText() || md->hasHtml() || md->hasImage() || !rtfFormatOf(md).isEmpty();
 }
 
+QTextCharFormat EditorControl::formatOfSelection() const
+{
+    QTextCursor first(document());
+    first.setPosition(textCursor().selectionStart() + 1);
+    return first.charFormat();
+}
+
+void EditorControl::keepTypingFormat(const QTextCharFormat &replaced)
+{
+    // Text typed where a selection was removed looks like that selection.
+    // At the start of an emptied document the cursor would otherwise fall
+    // back to the document's default font.
+    QTextCursor c = textCursor();
+    if (c.hasSelection() || replaced.isImageFormat())
+        return;
+    c.setCharFormat(replaced);
+    setTextCursor(c);
+    setCurrentCharFormat(replaced);
+}
+
 void EditorControl::cutSelection()
 {
     if (isReadOnly() || !textCursor().hasSelection())
         return;
     KindScope scope(this, UndoCut);
+    const QTextCharFormat replaced = formatOfSelection();
     QTextEdit::cut();
+    keepTypingFormat(replaced);
 }
 
 void EditorControl::pasteClipboard()
@@ -211,8 +233,10 @@ void EditorControl::clearSelection()
     if (!c.hasSelection())
         return;
     KindScope scope(this, UndoDelete);
+    const QTextCharFormat replaced = formatOfSelection();
     c.removeSelectedText();
     setTextCursor(c);
+    keepTypingFormat(replaced);
 }
 
 bool EditorControl::canInsertFromMimeData(const QMimeData *source) const
@@ -334,10 +358,14 @@ void EditorControl::keyPressEvent(QKeyEvent *e)
     if (kind == UndoDelete) {
         // QTextDocument would merge a run of deletions into one undo step;
         // each press is a step of its own (only typing runs merge).
+        const bool selection = textCursor().hasSelection();
+        const QTextCharFormat replaced = selection ? formatOfSelection() : QTextCharFormat();
         QTextCursor block(document());
         block.beginEditBlock();
         QTextEdit::keyPressEvent(e);
         block.endEditBlock();
+        if (selection)
+            keepTypingFormat(replaced);
         return;
     }
     QTextEdit::keyPressEvent(e);

@@ -146,6 +146,8 @@ private:
     void mergeBlockFormat(const QTextBlockFormat &fmt);
     QTextBlockFormat currentBlockFormat() const;
 
+    QTextCharFormat formatOfSelection() const; // of its first character
+    void keepTypingFormat(const QTextCharFormat &replaced);
     QVector<int> m_undoKinds; // newest last
     QAction *m_undoCommand = nullptr;
     QAction *m_redoCommand = nullptr;
