@@ -513,6 +513,12 @@ QColor EditorControl::selColor() const
     return palette().color(QPalette::Text);
 }
 
+bool EditorControl::selColorIsAutomatic() const
+{
+    const QTextCharFormat f = currentCharFormat();
+    return !f.hasProperty(QTextFormat::ForegroundBrush) || f.foreground().style() == Qt::NoBrush;
+}
+
 int EditorControl::selStyle() const
 {
     const QTextCharFormat f = currentCharFormat();

@@ -69,6 +69,9 @@ public:
     QString selFontName() const;
     int selFontSize() const; // whole points
     QColor selColor() const;
+    // True when the text has no colour of its own and shows in the
+    // appearance's text colour.
+    bool selColorIsAutomatic() const;
     int selStyle() const;
     void setSelFontName(const QString &name);
     void setSelFontSize(int points);

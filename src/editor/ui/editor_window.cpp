@@ -453,6 +453,11 @@ void EditorWindow::applyBarsLayout()
         return formatBar;
     };
     if (layout->hasOrder) {
+        m_designedBarOrder = false; // the user's order stands as it is
+        if (m_formatBarOwnRow) {
+            removeToolBarBreak(formatBar);
+            m_formatBarOwnRow = false;
+        }
         for (const QString &n : kBarNames)
             removeToolBarBreak(barByName(n));
         for (const BarsLayout::Bar &b : layout->bars)
@@ -481,6 +486,29 @@ void EditorWindow::finishCreation()
             Qt::UniqueConnection);
     applyBarsLayout();
     updateControls();
+}
+
+void EditorWindow::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    fitFormatBar();
+}
+
+void EditorWindow::fitFormatBar()
+{
+    if (!m_designedBarOrder || fontBar->isHidden() || formatBar->isHidden())
+        return;
+    const QMargins margins = contentsMargins();
+    const int spare = 12; // the bars' handles and spacing
+    const int needed = fontBar->sizeHint().width() + formatBar->sizeHint().width() + spare;
+    const bool ownRow = needed > width() - margins.left() - margins.right();
+    if (ownRow == m_formatBarOwnRow)
+        return;
+    m_formatBarOwnRow = ownRow;
+    if (ownRow)
+        insertToolBarBreak(formatBar);
+    else
+        removeToolBarBreak(formatBar);
 }
 
 void EditorWindow::showEvent(QShowEvent *e)
