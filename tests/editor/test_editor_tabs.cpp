@@ -184,7 +184,10 @@ void TestEditorTabs::shortcutsReachTheShownEditor()
     QTest::keyClick(second, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(asked[0], 0);
     QCOMPARE(asked[1], 1);
-    // and Ctrl+Z undoes there
+    // and Ctrl+Z undoes there, once the undo bookkeeping has run from the
+    // event loop (as it does between a user's keys): Ctrl+Z follows the
+    // window's Undo command
+    QCoreApplication::processEvents();
     QTest::keyClick(second, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(second->toPlainText().isEmpty());
 }
