@@ -159,9 +159,9 @@ void TestEditorAppearance::glyphsStandOutOnEveryBar()
 void TestEditorAppearance::formatBarShowsEveryItem_data()
 {
     QTest::addColumn<int>("width");
-    // The main window starts 1150 pixels wide; the editor at half width
-    // gets half of it less the button strip.
-    QTest::newRow("half width") << 1150 / 2 - 26;
+    // The editor alone; in the main window at half width (test_editor_tabs)
+    // it is narrower still.
+    QTest::newRow("half of the main window") << 1150 / 2 - 26;
     QTest::newRow("narrow") << 420;
     QTest::newRow("full width") << 1150 - 26;
 }
