@@ -1,9 +1,9 @@
 #include "base/ini_file.h"
+#include "base/atomic_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <limits>
@@ -177,14 +177,8 @@ void saveText(const QString &path, const IniText &t)
         data += l.toUtf8();
         data += "\r\n";
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw IniWriteError(error);
-    if (f.write(data) != data.size()) {
-        f.cancelWriting();
-        throw IniWriteError(error);
-    }
-    if (!f.commit())
+    // The message is the settings store's own text; the old file stays as it was.
+    if (!atomicfile::write(path, data).isEmpty())
         throw IniWriteError(error);
 }
 

@@ -56,7 +56,7 @@ QString nextBackupPath(const QString &folder, const QDateTime &now)
     return path;
 }
 
-QString prune(const QString &folder)
+QString prune(const QString &folder, int keep)
 {
     QStringList names;
     backupFileNames(folder, names);
@@ -64,7 +64,7 @@ QString prune(const QString &folder)
     for (const QString &n : std::as_const(names))
         if (isBackupName(n))
             ours << n;
-    if (ours.size() <= 5)
+    if (ours.size() <= keep)
         return QString();
     std::sort(ours.begin(), ours.end(), [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
@@ -76,9 +76,13 @@ QString prune(const QString &folder)
 
 QString writeBackup(const QString &folder, const QDateTime &now, const QTextDocument *document)
 {
-    prune(folder);
+    // The oldest backup goes only once the new one is safely on the disk;
+    // the new one plus the five before it stay.
     QDir().mkpath(folder);
-    return docio::save(nextBackupPath(folder, now), document);
+    const QString error = docio::save(nextBackupPath(folder, now), document);
+    if (error.isEmpty())
+        prune(folder, 6);
+    return error;
 }
 
 } // namespace backups

@@ -37,12 +37,13 @@ bool isBackupName(const QString &name);
 // the first free letter b..z, which still sorts in time order.
 QString nextBackupPath(const QString &folder, const QDateTime &now);
 
-// When the folder holds more than five backups, deletes the alphabetically
+// When the folder holds more than `keep` backups, deletes the alphabetically
 // first of them (one per call).  Other files in the folder are never counted
 // or deleted.  Returns the deleted name, or an empty string.
-QString prune(const QString &folder);
+QString prune(const QString &folder, int keep = 5);
 
-// One backup tick: prune, then save the document atomically as a new backup.
+// One backup tick: save the document atomically as a new backup, then, only
+// when that succeeded, prune.
 // Returns an empty string on success, otherwise the error message.
 QString writeBackup(const QString &folder, const QDateTime &now, const QTextDocument *document);
 

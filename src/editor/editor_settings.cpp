@@ -27,6 +27,8 @@ std::optional<QColor> EditorSettings::colorFromValue(qint64 value)
 {
     if (value < 0 || value > 0xFFFFFF)
         return std::nullopt; // system colours, the default colour, nonsense
+    if (value == 0)
+        return std::nullopt; // earlier versions stored black for the automatic colour
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 

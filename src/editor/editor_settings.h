@@ -10,7 +10,7 @@
 struct EditorSettings
 {
     QString fontName = QStringLiteral("Arial");  // "Font" "FontName"
-    std::optional<QColor> fontColor;             // "Font" "FontColor"; none: keep the current colour
+    std::optional<QColor> fontColor;             // "Font" "FontColor"; none: the appearance's text colour
     int fontSize = 12;                           // "Font" "FontSize", points
     std::optional<int> fontStyle;                // "Font" "FontStyle", bits 1 bold 2 italic 4 underline 8 strike-out
     std::optional<int> firstIndent;              // "Margins" "First", points
@@ -25,7 +25,9 @@ struct EditorSettings
     void write(const QString &fileName) const;
 
     // The stored colour value: red in the lowest byte, then green, then blue.
-    // System colours (negative) and the default colour 0x20000000 give none.
+    // System colours (negative), the default colour 0x20000000 and 0 give
+    // none: earlier versions stored 0 (black) for the automatic colour, which
+    // is the appearance's text colour (light on the dark appearances).
     static std::optional<QColor> colorFromValue(qint64 value);
     static int colorToValue(const QColor &color);
 

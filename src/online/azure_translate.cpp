@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include "base/app_error.h"
+#include "base/atomic_file.h"
 #include "online/azure_xml.h"
 
 namespace {
@@ -109,17 +110,10 @@ bool AzureTranslatorLanguages::writeCacheFile(const QString &path, const QString
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QByteArray data;
     for (const QString &code : codes)
         data += code.toUtf8() + "\r\n";
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return atomicfile::write(path, data).isEmpty();
 }
 
 void AzureTranslatorLanguages::AssignToString(QStringList &Strings, bool AllowCache)

@@ -1,9 +1,10 @@
 #include "online/page_cache.h"
 
+#include "base/atomic_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QUrl>
 #include <QRegularExpression>
@@ -60,16 +61,8 @@ bool writeCacheCopy(const QString &fileName, const QByteArray &html, QString *er
     const QFileInfo info(fileName);
     if (!QDir().mkpath(info.absolutePath()))
         return fail(QStringLiteral("Cannot create the folder %1").arg(info.absolutePath()));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (file.write(html) != html.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
+    if (const QString why = atomicfile::write(fileName, html); !why.isEmpty())
         return fail(why);
-    }
-    if (!file.commit())
-        return fail(file.errorString());
     return true;
 }
 

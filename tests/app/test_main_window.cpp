@@ -673,8 +673,11 @@ void TestMainWindow::unsavedEditorBlocksStyleAndClose()
     // The appearance stays as it is while an editor holds changes.
     w.appearanceBox->setCurrentIndex(w.appearanceBox->findText(QStringLiteral("Carbon")));
     w.changeAppearance();
+    // The refusal says how to go on.
     QCOMPARE(capture.texts(),
-             QStringList{QStringLiteral("Appaerance change is not allowed when using text editor.")});
+             QStringList{QStringLiteral("Appaerance change is not allowed when using text editor.\n\n"
+                                        "Save the document in the Text Processor (or undo its changes), "
+                                        "then choose the appearance again.")});
     QCOMPARE(styles::current(), QStringLiteral("Windows"));
     QCOMPARE(w.appearanceBox->currentIndex(), -1);
 

@@ -1,6 +1,7 @@
 #include "base/enciphered_ini.h"
 #include "base/main_settings.h"
 #include "base/window_placement.h"
+#include "support/full_disk.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@ private slots:
     void storedValues_data();
     void storedValues();
     void refusedSaveThrows();
+    void fullDiskKeepsSettings();
     void colors_data();
     void colors();
     void systemColorFollowsPalette();
@@ -154,6 +156,34 @@ void TestMainSettings::refusedSaveThrows()
     } catch (const IniWriteError &e) {
         QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + path);
     }
+}
+
+void TestMainSettings::fullDiskKeepsSettings()
+{
+    // The settings of the last run stay readable when closing meets a full disk.
+    const QString dir = testenv::makeTempDir();
+    MainSettings before;
+    before.fontSize = 17;
+    saveMainSettings(dir + "/ideaburst.ibp", before);
+    QFile stored(dir + "/ideaburst.ibp");
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    const QByteArray earlier = stored.readAll();
+
+    FullDisk disk;
+    disk.put("ideaburst.ibp", earlier);
+    disk.fill();
+    MainSettings after;
+    after.fontSize = 23;
+    QString error;
+    try {
+        saveMainSettings(disk.path("ideaburst.ibp"), after);
+    } catch (const IniWriteError &e) {
+        error = e.message();
+    }
+    disk.release();
+    QCOMPARE(error, QStringLiteral("Unable to write to ") + disk.path("ideaburst.ibp"));
+    QCOMPARE(loadMainSettings(disk.path("ideaburst.ibp")).fontSize, 17);
+    QCOMPARE(disk.files(), QStringList{"ideaburst.ibp"});
 }
 
 void TestMainSettings::colors_data()

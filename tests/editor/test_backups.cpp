@@ -1,4 +1,5 @@
 #include "editor/backups.h"
+#include "full_disk.h"
 #include "test_env.h"
 
 #include <QDir>
@@ -85,6 +86,24 @@ private slots:
         backups::backupFileNames(dir, names);
         QCOMPARE(names.size(), 6);
         QVERIFY(!names.contains("20260101000000_backup.rtf"));
+    }
+
+    void failedBackupDeletesNothing()
+    {
+        // Six backups and a full disk: the tick fails and all six stay.
+        FullDisk disk;
+        QStringList six;
+        for (int i = 0; i < 6; ++i) {
+            six << QStringLiteral("2026010100000%1_backup.rtf").arg(i);
+            disk.put(six.constLast(), "{\\rtf1 x}");
+        }
+        disk.fill();
+        QTextDocument doc;
+        doc.setPlainText("the newest words");
+        const QString error = backups::writeBackup(disk.folder(), QDateTime(QDate(2026, 1, 2), QTime(0, 0)), &doc);
+        disk.release();
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(disk.files(), six);
     }
 
     void sameSecondGetsDistinctNames()

@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <memory>
 
@@ -75,6 +77,7 @@ private slots:
     void everySwitchAddsANamedTab();
     void onlyTheFirstTabOpensTheStartDocument();
     void widthButtons();
+    void formatBarWholeAtHalfWidth();
     void shortcutsReachTheShownEditor();
     void closingAsksModifiedEditors();
     void closingWritesTheEditorSettings();
@@ -161,6 +164,34 @@ void TestEditorTabs::widthButtons()
     QCOMPARE(w.rightPanelWidth(), 500);
 }
 
+void TestEditorTabs::formatBarWholeAtHalfWidth()
+{
+    // The main window as it starts, the editors at half width: every item
+    // of the Format bar is on the bar, none behind its extension button.
+    auto env = makeEnv();
+    MainWindow w(env->paths, offlineOptions());
+    w.show();
+    switchToEditors(w);
+    QTest::mouseClick(w.halfWidthButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EditorWindow *editor = editorAt(w, 0);
+    QVERIFY(editor);
+    qInfo("editor width at half width: %d", editor->width());
+    auto *bar = editor->findChild<QToolBar *>(QStringLiteral("formatBar"));
+    QVERIFY(bar);
+    QStringList hidden;
+    for (QAction *a : bar->actions()) {
+        if (a->isSeparator())
+            continue;
+        QWidget *item = bar->widgetForAction(a);
+        if (!item || !item->isVisible() || !bar->rect().contains(item->geometry()))
+            hidden << a->objectName();
+    }
+    QCOMPARE(hidden, QStringList());
+    for (auto *extension : bar->findChildren<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        QVERIFY(!extension->isVisible());
+}
+
 void TestEditorTabs::shortcutsReachTheShownEditor()
 {
     auto env = makeEnv();
@@ -184,7 +215,10 @@ void TestEditorTabs::shortcutsReachTheShownEditor()
     QTest::keyClick(second, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(asked[0], 0);
     QCOMPARE(asked[1], 1);
-    // and Ctrl+Z undoes there
+    // and Ctrl+Z undoes there, once the undo bookkeeping has run from the
+    // event loop (as it does between a user's keys): Ctrl+Z follows the
+    // window's Undo command
+    QCoreApplication::processEvents();
     QTest::keyClick(second, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(second->toPlainText().isEmpty());
 }

@@ -10,7 +10,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
 
@@ -70,6 +73,9 @@ private slots:
     void colourChange();
     void redoLeavesTheList();
     void undoDisabledWhileListEmptyThoughControlCanUndo();
+    void typingAfterPasteOrDropIsItsOwnStep_data();
+    void typingAfterPasteOrDropIsItsOwnStep();
+    void everyUndoRouteFollowsTheList();
 };
 
 void TestEditorUndo::undoDisabledAtStart()
@@ -180,6 +186,92 @@ void TestEditorUndo::undoDisabledWhileListEmptyThoughControlCanUndo()
     win.action("undoAction")->trigger(); // even when called, nothing is undone
     win.settle();
     QCOMPARE(win.e()->selStyle() & 1, 1);
+}
+
+void TestEditorUndo::typingAfterPasteOrDropIsItsOwnStep_data()
+{
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("paste") << false << QStringLiteral("Paste");
+    QTest::newRow("drop") << true << QStringLiteral("Drag And Drop");
+}
+
+void TestEditorUndo::typingAfterPasteOrDropIsItsOwnStep()
+{
+    QFETCH(bool, drop);
+    QFETCH(QString, kind);
+    Window win;
+    win.type(QStringLiteral("abc"));
+    if (drop) {
+        QMimeData dropped;
+        dropped.setText(QStringLiteral("xyz"));
+        const QPoint at = win.e()->cursorRect(win.e()->textCursor()).center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(win.e()->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(win.e()->viewport(), &move);
+        QDropEvent dropEvent(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(win.e()->viewport(), &dropEvent);
+        win.e()->moveCursor(QTextCursor::End);
+        win.settle();
+    } else {
+        QApplication::clipboard()->setText(QStringLiteral("xyz"));
+        win.settle();
+        win.trigger("pasteAction");
+    }
+    QCOMPARE(win.e()->toPlainText(), QStringLiteral("abcxyz"));
+    win.type(QStringLiteral("def"));
+    QCOMPARE(win.list(), (QStringList{"Typing", kind, "Typing"}));
+    win.trigger("undoAction");
+    QCOMPARE(win.e()->toPlainText(), QStringLiteral("abcxyz"));
+    win.trigger("undoAction");
+    QCOMPARE(win.e()->toPlainText(), QStringLiteral("abc"));
+}
+
+void TestEditorUndo::everyUndoRouteFollowsTheList()
+{
+    // A formatting step the list does not name: the control could undo it,
+    // the window's Undo is disabled, and no other way undoes it either.
+    Window win;
+    win.e()->setPlainText(QStringLiteral("plain"));
+    win.settle();
+    win.e()->clearUndoHistory();
+    win.e()->selectAll();
+    win.settle();
+    win.trigger("boldAction");
+    QVERIFY(win.e()->canUndo());
+    QVERIFY(!win.undoEnabled());
+
+    QTest::keyClick(win.e(), Qt::Key_Z, Qt::ControlModifier);
+    win.settle();
+    QCOMPARE(win.e()->selStyle() & 1, 1);
+
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(5, 5), win.e()->viewport()->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(win.e()->viewport(), &menuEvent);
+    QMenu *menu = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<QMenu *>(top); m && m->isVisible())
+            menu = m;
+    QVERIFY(menu);
+    QAction *menuUndo = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->objectName() == QLatin1String("edit-undo"))
+            menuUndo = a;
+    QVERIFY(menuUndo);
+    QVERIFY(!menuUndo->isEnabled());
+    menuUndo->trigger();
+    menu->close();
+    win.settle();
+    QCOMPARE(win.e()->selStyle() & 1, 1);
+
+    // Once typing is on the list, the key and the menu undo it through the window.
+    win.e()->moveCursor(QTextCursor::End);
+    win.type(QStringLiteral("!"));
+    QVERIFY(win.undoEnabled());
+    QTest::keyClick(win.e(), Qt::Key_Z, Qt::ControlModifier);
+    win.settle();
+    QCOMPARE(win.e()->toPlainText(), QStringLiteral("plain"));
+    QVERIFY(!win.undoEnabled());
 }
 
 QTEST_MAIN(TestEditorUndo)

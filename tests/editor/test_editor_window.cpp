@@ -7,6 +7,7 @@
 #include "editor/rtf/rtf_document.h"
 #include "editor/ui/editor_control.h"
 #include "editor/ui/editor_window.h"
+#include "support/full_disk.h"
 #include "support/test_env.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -139,6 +140,26 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
+// Clipboard data that notes when its content (not its list of formats) is read.
+class WatchedMimeData : public QMimeData
+{
+public:
+    explicit WatchedMimeData(QStringList offered) : m_offered(std::move(offered)) {}
+    QStringList formats() const override { return m_offered; }
+    bool hasFormat(const QString &f) const override { return m_offered.contains(f); }
+    mutable QStringList read;
+
+protected:
+    QVariant retrieveData(const QString &f, QMetaType) const override
+    {
+        read << f;
+        return f.startsWith(QLatin1String("text/")) ? QVariant(QStringLiteral("words")) : QVariant();
+    }
+
+private:
+    QStringList m_offered;
+};
+
 const QString kQuestion = QStringLiteral("Do you want to save the changes you made to \"%1\"?");
 
 } // namespace
@@ -156,7 +177,11 @@ private slots:
     void saveChangesAnswers_data();
     void saveChangesAnswers();
     void failedSaveKeepsDocumentAndFile();
+    void fullDiskSaveKeepsFileAndSaysWhy_data();
+    void fullDiskSaveKeepsFileAndSaysWhy();
     void failedOpenKeepsDocument();
+    void firstSaveNamesWhatIsLeftOut_data();
+    void firstSaveNamesWhatIsLeftOut();
     void lockDisablesCutAndClear();
     void indicatorsStayUnderCommandHints();
     void caretFiguresAtStart();
@@ -166,6 +191,10 @@ private slots:
     void undoKinds();
     void undoCommandsFollowTheControl();
     void dropPasteAndTypingKinds();
+    void emptiedDocumentKeepsTheFormat_data();
+    void emptiedDocumentKeepsTheFormat();
+    void pasteStateReadsNoClipboardData_data();
+    void pasteStateReadsNoClipboardData();
     void startDocumentOnlyWhenAsked();
     void settingsAppliedAtFirstShow();
     void barsLayout_data();
@@ -383,6 +412,97 @@ void TestTextProcessorWindow::failedSaveKeepsDocumentAndFile()
     QVERIFY(docText(doc).startsWith(QStringLiteral("later text")));
 }
 
+void TestTextProcessorWindow::fullDiskSaveKeepsFileAndSaysWhy_data()
+{
+    QTest::addColumn<int>("repeats");
+    // A small document fits in the write buffer: its failure shows only
+    // at the final flush.
+    QTest::newRow("small") << 40;
+    QTest::newRow("large") << 4000;
+}
+
+void TestTextProcessorWindow::fullDiskSaveKeepsFileAndSaysWhy()
+{
+    QFETCH(int, repeats);
+    auto env = makeEnv();
+    FullDisk disk;
+    const QByteArray earlier = "{\\rtf1\\ansi earlier words\\par}";
+    disk.put(QStringLiteral("doc.rtf"), earlier);
+    const QString doc = disk.path(QStringLiteral("doc.rtf"));
+    Window w(env->paths, false);
+    w->openFile(doc);
+    w.editor()->setPlainText(QStringLiteral("later text ").repeated(repeats));
+    QVERIFY(w->isModified());
+    disk.fill();
+    msg::Capture capture;
+    const bool saved = w->saveFile(false);
+    disk.release();
+    qInfo("full disk made with a %s", qPrintable(disk.how()));
+    QVERIFY(!saved);
+    QCOMPARE(capture.messages.size(), 1);
+    const QString text = capture.messages[0].text;
+    QCOMPARE(capture.messages[0].title, QStringLiteral("Error"));
+    QVERIFY2(text.contains(QStringLiteral("doc.rtf")), qPrintable(text));
+    // the reason, once, after one prefix
+    QCOMPARE(text.count(QStringLiteral("doc.rtf")), 1);
+    QVERIFY2(text.contains(QStringLiteral("No space left on device")) || text.contains(QStringLiteral("File too large")),
+             qPrintable(text));
+    QVERIFY(w->isModified());
+    QVERIFY(w.action("saveAction")->isEnabled());
+    QCOMPARE(readFile(doc), earlier);
+    QCOMPARE(disk.files(), QStringList{QStringLiteral("doc.rtf")});
+}
+
+void TestTextProcessorWindow::firstSaveNamesWhatIsLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("header and footer") << QByteArray("{\\header\\pard Top\\par}{\\footerl\\pard Page\\par}")
+                                       << QStringLiteral("headers and footers");
+    QTest::newRow("footnote, comment, floating picture")
+        << QByteArray("note{\\super\\chftn{\\footnote\\pard\\chftn See\\par}} {\\*\\atnid JD}{\\*\\annotation\\pard Hm\\par}"
+                      "{\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn pib}{\\sv {\\pict\\pngblip 00}}}}}")
+        << QStringLiteral("footnotes, comments and floating pictures");
+}
+
+void TestTextProcessorWindow::firstSaveNamesWhatIsLeftOut()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, named);
+    auto env = makeEnv();
+    const QString path = env->prog(QStringLiteral("word.rtf"));
+    const QByteArray original = "{\\rtf1\\ansi " + body + "\\pard Body text\\par}";
+    writeFile(path, original);
+    Window w(env->paths, false);
+    w->openFile(path);
+    w.type(QStringLiteral("More "));
+    {
+        msg::Capture capture;
+        capture.answers = {QMessageBox::No};
+        QVERIFY(!w->saveFile(false));
+        QCOMPARE(capture.messages.size(), 1);
+        QVERIFY(capture.messages[0].question);
+        QVERIFY2(capture.messages[0].text.contains(QStringLiteral("holds ") + named + QStringLiteral(",")),
+                 qPrintable(capture.messages[0].text));
+    }
+    QCOMPARE(readFile(path), original);
+    QVERIFY(w->isModified());
+    {
+        msg::Capture capture;
+        capture.answers = {QMessageBox::Yes};
+        QVERIFY(w->saveFile(false));
+        QCOMPARE(capture.messages.size(), 1);
+    }
+    QVERIFY(!w->isModified());
+    const QString saved = docText(path);
+    QVERIFY2(saved.startsWith(QStringLiteral("More ")) && saved.contains(QStringLiteral("Body text")), qPrintable(saved));
+    // asked once: the next save goes ahead
+    w.type(QStringLiteral("x"));
+    msg::Capture capture;
+    QVERIFY(w->saveFile(false));
+    QCOMPARE(capture.messages.size(), 0);
+}
+
 void TestTextProcessorWindow::failedOpenKeepsDocument()
 {
     auto env = makeEnv();
@@ -396,6 +516,8 @@ void TestTextProcessorWindow::failedOpenKeepsDocument()
         w->openFile(bad);
         QCOMPARE(capture.messages.size(), 1);
         QCOMPARE(capture.messages[0].title, QStringLiteral("Error"));
+        // one prefix, naming the file once
+        QCOMPARE(capture.messages[0].text.count(QFileInfo(bad).fileName()), 1);
     }
     // The name, caption and text are those of the document still shown, so a
     // later Save cannot write it over another file.
@@ -687,6 +809,73 @@ void TestTextProcessorWindow::dropPasteAndTypingKinds()
     QGuiApplication::clipboard()->clear();
     QVERIFY(!w->canPaste());
     QVERIFY(!w.action("pasteAction")->isEnabled());
+}
+
+void TestTextProcessorWindow::emptiedDocumentKeepsTheFormat_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Delete") << QStringLiteral("Delete");
+    QTest::newRow("Backspace") << QStringLiteral("Backspace");
+    QTest::newRow("Cut") << QStringLiteral("cutAction");
+    QTest::newRow("Clear") << QStringLiteral("deleteAction");
+}
+
+void TestTextProcessorWindow::emptiedDocumentKeepsTheFormat()
+{
+    // Select all and remove it: new text looks like the text it replaced.
+    QFETCH(QString, how);
+    auto env = makeEnv();
+    Window w(env->paths, false);
+    EditorControl *e = w.editor();
+    w.type(QStringLiteral("big words"));
+    e->selectAll();
+    e->setSelFontSize(20);
+    e->setSelFontName(QStringLiteral("DejaVu Serif"));
+    e->selectAll();
+    QCoreApplication::processEvents();
+    if (how == QLatin1String("Delete"))
+        QTest::keyClick(e, Qt::Key_Delete);
+    else if (how == QLatin1String("Backspace"))
+        QTest::keyClick(e, Qt::Key_Backspace);
+    else
+        w.action(qPrintable(how))->trigger();
+    QCOMPARE(w.text(), QString());
+    QTest::keyClicks(e, QStringLiteral("new"));
+    e->selectAll();
+    QCOMPARE(e->selFontSize(), 20);
+    QCOMPARE(e->selFontName(), QStringLiteral("DejaVu Serif"));
+}
+
+void TestTextProcessorWindow::pasteStateReadsNoClipboardData_data()
+{
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<bool>("pasteable");
+    QTest::newRow("text") << QStringList{"text/plain"} << true;
+    QTest::newRow("rich text") << QStringList{"text/rtf"} << true;
+    QTest::newRow("html") << QStringList{"text/html"} << true;
+    QTest::newRow("nothing usable") << QStringList{"application/x-unknown"} << false;
+}
+
+void TestTextProcessorWindow::pasteStateReadsNoClipboardData()
+{
+    QFETCH(QStringList, offered);
+    QFETCH(bool, pasteable);
+    auto env = makeEnv();
+    Window w(env->paths, false);
+    w.type(QStringLiteral("some text"));
+    auto *data = new WatchedMimeData(offered);
+    QGuiApplication::clipboard()->setMimeData(data);
+    const QMimeData *held = QGuiApplication::clipboard()->mimeData();
+    if (held != data)
+        QSKIP("this platform's clipboard copies the data");
+    // caret moves refresh Paste's state
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(w.editor(), Qt::Key_Left);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.action("pasteAction")->isEnabled(), pasteable);
+    QCOMPARE(w->canPaste(), pasteable);
+    QCOMPARE(data->read, QStringList());
+    QGuiApplication::clipboard()->clear();
 }
 
 void TestTextProcessorWindow::startDocumentOnlyWhenAsked()

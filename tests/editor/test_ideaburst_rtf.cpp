@@ -1,6 +1,7 @@
 // The ideaburst-rtf converter as a user runs it: outputs by extension and
 // exit statuses.
 #include "editor/rtf/rtf_document.h"
+#include "support/full_disk.h"
 #include "support/test_env.h"
 
 #include <QFile>
@@ -20,9 +21,11 @@ struct Run
 
 QString tool() { return QStringLiteral(IB_BINARY_DIR "/ideaburst-rtf"); }
 
-Run runTool(const QStringList &args)
+Run runTool(const QStringList &args, const FullDisk *disk = nullptr)
 {
     QProcess p;
+    if (disk)
+        disk->applyTo(p);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the tool picks "offscreen" itself
     p.setProcessEnvironment(env);
@@ -60,6 +63,7 @@ private slots:
     void usageErrors();
     void unreadableInput();
     void unwritableOutput();
+    void fullDiskKeepsOutput();
 };
 
 void TestIdeaburstRtf::initTestCase()
@@ -167,6 +171,20 @@ void TestIdeaburstRtf::unwritableOutput()
     const Run r = runTool({fixture("wordpad.rtf"), dir + QStringLiteral("/no/such/folder/out.rtf")});
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains("cannot write"), r.err.constData());
+}
+
+void TestIdeaburstRtf::fullDiskKeepsOutput()
+{
+    // An earlier output stays as it was and the tool says it failed.
+    FullDisk disk;
+    disk.put(QStringLiteral("out.rtf"), QByteArray("{\\rtf1 earlier}"));
+    disk.fill();
+    const Run r = runTool({fixture("wordpad.rtf"), disk.path(QStringLiteral("out.rtf"))}, &disk);
+    disk.release();
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains("out.rtf"), r.err.constData());
+    QCOMPARE(readFile(disk.path(QStringLiteral("out.rtf"))), QByteArray("{\\rtf1 earlier}"));
+    QCOMPARE(disk.files(), QStringList{QStringLiteral("out.rtf")});
 }
 
 QTEST_GUILESS_MAIN(TestIdeaburstRtf)

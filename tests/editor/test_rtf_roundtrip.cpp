@@ -2,6 +2,8 @@
 // same formatting: fragment formats, block formats, lists and pictures.
 #include "editor/rtf/rtf_document.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -147,6 +149,45 @@ QString addImage(QTextDocument &doc, QSize pixels, QColor colour, double w, doub
     return name;
 }
 
+QByteArray imageBytes(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// A 2 by 2 pixel, 24-bit device-independent bitmap: header, then two rows
+// of three pixels' worth of bytes, each padded to four.
+QByteArray smallDib()
+{
+    QByteArray d;
+    auto put = [&d](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            d.append(char((v >> (8 * i)) & 0xFF));
+    };
+    put(40, 4); put(2, 4); put(2, 4); put(1, 2); put(24, 2);
+    put(0, 4); put(16, 4); put(2835, 4); put(2835, 4); put(0, 4); put(0, 4);
+    d.append(QByteArray::fromHex("0000ff00ff000000" "ff0000ffffff0000"));
+    return d;
+}
+
+// The bytes of the first picture of the given kind in RTF output.
+QByteArray pictureBytes(const QByteArray &rtfText, const QByteArray &kind)
+{
+    const qsizetype at = rtfText.indexOf("{\\pict" + kind);
+    if (at < 0)
+        return QByteArray("<no picture of that kind>");
+    qsizetype i = rtfText.indexOf('\n', at);
+    const qsizetype end = rtfText.indexOf('}', at);
+    if (i < 0 || end < i)
+        return QByteArray("<malformed>");
+    QByteArray hex = rtfText.mid(i, end - i);
+    hex.replace("\r", "").replace("\n", "");
+    return QByteArray::fromHex(hex);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Builder)
@@ -160,6 +201,11 @@ private slots:
     void secondRoundTripIsStable();
     void fixturesSurviveRoundTrip_data();
     void fixturesSurviveRoundTrip();
+    void picturesKeepKindAndBytes_data();
+    void picturesKeepKindAndBytes();
+    void listNumbersSurvive_data();
+    void listNumbersSurvive();
+    void pictureAndNumbersSurviveSave();
 };
 
 void TestRtfRoundTrip::roundTrip_data()
@@ -389,6 +435,125 @@ void TestRtfRoundTrip::fixturesSurviveRoundTrip()
     rtf::read(rtf::write(&doc), &copy);
     QCOMPARE(describeBlocks(copy), describeBlocks(doc));
     QCOMPARE(describeChars(copy), describeChars(doc));
+}
+
+void TestRtfRoundTrip::picturesKeepKindAndBytes_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("decoded"); // invalid: shown as a placeholder
+    QTest::addColumn<QSize>("shown");
+    // Metafiles: Qt cannot draw them; their size is in hundredths of a
+    // millimetre (2540 = one inch = 96 pixels) or given as a goal in twips.
+    const QByteArray metafile = QByteArray::fromHex("d7cdc69a0000000000000000e803e8030000a00100000000");
+    QTest::newRow("wmf") << QByteArray("\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720")
+                         << QByteArray::fromHex("010009000003220000000000") + metafile << QSize() << QSize(96, 48);
+    QTest::newRow("emf") << QByteArray("\\emfblip\\picw5080\\pich2540") << QByteArray("\x01\0\0\0 EMF") + metafile
+                         << QSize() << QSize(192, 96);
+    QTest::newRow("dib") << QByteArray("\\dibitmap0\\picw2\\pich2\\picwgoal300\\pichgoal300") << smallDib()
+                         << QSize(2, 2) << QSize(20, 20);
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QTest::newRow("png") << QByteArray("\\pngblip\\picw3\\pich2\\picwgoal450\\pichgoal300") << imageBytes(image, "PNG")
+                         << QSize(3, 2) << QSize(30, 20);
+    QTest::newRow("jpeg") << QByteArray("\\jpegblip\\picw3\\pich2\\picwgoal45\\pichgoal30") << imageBytes(image, "JPEG")
+                          << QSize(3, 2) << QSize(3, 2);
+}
+
+void TestRtfRoundTrip::picturesKeepKindAndBytes()
+{
+    QFETCH(QByteArray, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, decoded);
+    QFETCH(QSize, shown);
+    const QByteArray source = "{\\rtf1\\ansi before {\\pict" + kind + "\r\n" + bytes.toHex() + "} after\\par}";
+    QTextDocument doc;
+    rtf::read(source, &doc);
+    QCOMPARE(doc.toPlainText(), QStringLiteral("before \uFFFC after"));
+
+    QTextCursor c(&doc);
+    c.setPosition(7);
+    c.setPosition(8, QTextCursor::KeepAnchor);
+    const QTextImageFormat f = c.charFormat().toImageFormat();
+    QVERIFY(f.isValid());
+    const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+    const QSize natural = image.size();
+    const QSize onScreen(qRound(f.width() > 0 ? f.width() : natural.width()),
+                         qRound(f.height() > 0 ? f.height() : natural.height()));
+    QCOMPARE(onScreen, shown);
+    if (decoded.isValid())
+        QCOMPARE(natural, decoded);
+
+    // Written back in its own kind, byte for byte, and again after a second trip.
+    const QByteArray once = rtf::write(&doc);
+    QCOMPARE(pictureBytes(once, kind.left(kind.indexOf("\\pic", 1))), bytes);
+    QVERIFY2(once.contains("{\\pict" + kind.left(kind.indexOf("\\picwgoal") < 0 ? kind.size() : kind.indexOf("\\picwgoal"))),
+             once.constData());
+    QTextDocument again;
+    rtf::read(once, &again);
+    const QByteArray twice = rtf::write(&again);
+    QCOMPARE(pictureBytes(twice, kind.left(kind.indexOf("\\pic", 1))), bytes);
+    QCOMPARE(twice, once);
+}
+
+void TestRtfRoundTrip::listNumbersSurvive_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("labelled"); // the text with each item's label, as read and after a round trip
+    const QByteArray pn = "{\\*\\pn\\pnlvlbody\\pndec\\pnstart5{\\pntxta .}}";
+    QTest::newRow("old style starts at 5")
+        << QByteArray("{\\rtf1\\ansi\\pard" + pn + "a\\par b\\par}") << QStringLiteral("5. a\n6. b\n");
+    QTest::newRow("old style goes on after a plain paragraph")
+        << QByteArray("{\\rtf1\\ansi\\pard" + pn + "a\\par b\\par\\pard plain\\par\\pard" + pn + "c\\par}")
+        << QStringLiteral("5. a\n6. b\nplain\n7. c\n");
+    QTest::newRow("list table starts at 3")
+        << QByteArray("{\\rtf1\\ansi{\\*\\listtable{\\list{\\listlevel\\levelnfc4\\levelstartat3{\\leveltext\\'02\\'00);}"
+                      "{\\levelnumbers\\'01;}}\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}"
+                      "\\pard\\ls1\\ilvl0 x\\par y\\par\\pard z\\par}")
+        << QStringLiteral("c) x\nd) y\nz\n");
+    QFile abiword(QStringLiteral(IB_TEST_DATA_DIR "/rtf/abiword_lists.rtf"));
+    QVERIFY(abiword.open(QIODevice::ReadOnly));
+    QTest::newRow("AbiWord") << abiword.readAll()
+                             << QStringLiteral("Steps\n1. Wash\n2. Cut\n3. Serve\nBetween\n1. Four\n2. Five\n"
+                                               "\u2022 Apples\n\u2022 Pears\n\n\n\n"); // AbiWord ends with empty paragraphs
+}
+
+void TestRtfRoundTrip::listNumbersSurvive()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QString, labelled);
+    QTextDocument doc;
+    rtf::read(source, &doc);
+    QCOMPARE(rtf::plainText(&doc, true), labelled);
+    QTextDocument copy;
+    rtf::read(rtf::write(&doc), &copy);
+    QCOMPARE(rtf::plainText(&copy, true), labelled);
+}
+
+void TestRtfRoundTrip::pictureAndNumbersSurviveSave()
+{
+    // Open, save, open: the WMF's bytes and the numbering starting at 3 stay.
+    QTextDocument doc;
+    QCOMPARE(docio::load(QStringLiteral(IB_TEST_DATA_DIR "/rtf/wmf_and_numbers.rtf"), &doc), QString());
+    const QString labelled = QStringLiteral("A picture as WordPad stores it:\n\n3. third\n4. fourth\n"
+                                            "a plain paragraph\n5. fifth\n");
+    QCOMPARE(rtf::plainText(&doc, true), labelled);
+    QFile source(QStringLiteral(IB_TEST_DATA_DIR "/rtf/wmf_and_numbers.rtf"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray wmf = pictureBytes(source.readAll(), "\\wmetafile8");
+    QVERIFY(wmf.size() > 20);
+
+    const QString saved = QDir::tempPath() + QStringLiteral("/ideaburst-roundtrip-%1.rtf").arg(QCoreApplication::applicationPid());
+    QCOMPARE(docio::save(saved, &doc), QString());
+    QTextDocument reopened;
+    QCOMPARE(docio::load(saved, &reopened), QString());
+    QFile written(saved);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    written.close();
+    QFile::remove(saved);
+    QCOMPARE(pictureBytes(bytes, "\\wmetafile8"), wmf);
+    QCOMPARE(rtf::plainText(&reopened, true), labelled);
 }
 
 QTEST_MAIN(TestRtfRoundTrip)

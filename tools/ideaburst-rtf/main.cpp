@@ -15,11 +15,11 @@
 // Pictures need a GUI application object; when QT_QPA_PLATFORM is not set the
 // tool uses the "offscreen" platform, so it runs without a display.
 
+#include "base/atomic_file.h"
 #include "editor/rtf/rtf_document.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QTextDocument>
 
 #include <cstdio>
@@ -81,9 +81,8 @@ int main(int argc, char **argv)
     else
         data = document.toHtml().toUtf8();
 
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        printError(QStringLiteral("ideaburst-rtf: cannot write \"%1\": %2").arg(output, file.errorString()));
+    if (const QString why = atomicfile::write(output, data); !why.isEmpty()) {
+        printError(QStringLiteral("ideaburst-rtf: cannot write \"%1\": %2").arg(output, why));
         return 1;
     }
     return 0;

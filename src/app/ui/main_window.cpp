@@ -971,7 +971,9 @@ void MainWindow::changeAppearance()
     if (index < 0)
         return;
     if (editorsBlockStyleChange()) {
-        msg::show(this, QStringLiteral("Appaerance change is not allowed when using text editor."));
+        msg::show(this, QStringLiteral("Appaerance change is not allowed when using text editor.\n\n"
+                                       "Save the document in the Text Processor (or undo its changes), "
+                                       "then choose the appearance again."));
         QSignalBlocker block(appearanceBox);
         appearanceBox->setCurrentIndex(m_styleIndex);
         return;

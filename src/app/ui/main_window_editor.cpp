@@ -79,7 +79,8 @@ void MainWindow::writeEditorSettings()
     const EditorControl *editor = form->editor();
     EditorSettings s;
     s.fontName = form->fontNameBoxValue();
-    s.fontColor = editor->selColor();
+    if (!editor->selColorIsAutomatic())
+        s.fontColor = editor->selColor();
     s.fontSize = editor->selFontSize();
     s.fontStyle = editor->selStyle() & 0xFF;
     s.firstIndent = editor->paraFirstIndent();

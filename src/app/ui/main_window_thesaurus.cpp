@@ -13,13 +13,13 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "base/app_error.h"
+#include "base/atomic_file.h"
 #include "base/ui/busy_cursor.h"
 #include "base/ui/messages.h"
 #include "online/translator.h"
@@ -261,14 +261,9 @@ void MainWindow::saveOrCopyWords(QObject *Sender)
         QGuiApplication::clipboard()->setText(rowsClipboardText(rows));
         return;
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(QStringLiteral("Cannot create file \"%1\". %2")
-                           .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    const QByteArray bytes = rowsFileBytes(rows);
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (const QString why = atomicfile::write(fileName, rowsFileBytes(rows)); !why.isEmpty())
         throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
-                           .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+                           .arg(QDir::toNativeSeparators(fileName), why));
 }
 
 void MainWindow::clearClipboard()

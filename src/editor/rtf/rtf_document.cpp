@@ -1,9 +1,10 @@
 #include "editor/rtf/rtf_document.h"
 #include "editor/rtf/rtf_codepage.h"
 
+#include "base/atomic_file.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -14,6 +15,7 @@
 namespace rtf {
 
 void readRtf(const QByteArray &data, QTextDocument *document); // rtf_reader.cpp
+void setDroppedParts(QTextDocument *document, const QStringList &parts);
 
 namespace {
 
@@ -60,6 +62,93 @@ QString decodePlainText(const QByteArray &data)
 
 } // namespace
 
+namespace {
+const char kDroppedParts[] = "ideaburstDroppedParts";
+}
+
+QStringList droppedParts(const QTextDocument *document)
+{
+    return document->property(kDroppedParts).toStringList();
+}
+
+void clearDroppedParts(QTextDocument *document)
+{
+    document->setProperty(kDroppedParts, QVariant());
+}
+
+void setDroppedParts(QTextDocument *document, const QStringList &parts)
+{
+    document->setProperty(kDroppedParts, parts.isEmpty() ? QVariant() : QVariant(parts));
+}
+
+int listStart(const QTextListFormat &format)
+{
+    return format.hasProperty(ListStart) ? format.intProperty(ListStart) : 1;
+}
+
+void setListStart(QTextListFormat &format, int start)
+{
+    if (start == 1)
+        format.clearProperty(ListStart);
+    else
+        format.setProperty(ListStart, start);
+}
+
+namespace {
+
+QString romanNumber(int n, bool upper)
+{
+    static const struct { int value; const char *digits; } table[] = {
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"},
+        {50, "l"}, {40, "xl"}, {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"}};
+    if (n <= 0 || n >= 5000)
+        return QString::number(n);
+    QString out;
+    for (const auto &step : table)
+        for (; n >= step.value; n -= step.value)
+            out += QLatin1String(step.digits);
+    return upper ? out.toUpper() : out;
+}
+
+QString alphaNumber(int n, bool upper)
+{
+    if (n <= 0)
+        return QString::number(n);
+    QString out;
+    while (n > 0) {
+        --n;
+        out.prepend(QChar(u'a' + n % 26));
+        n /= 26;
+    }
+    return upper ? out.toUpper() : out;
+}
+
+} // namespace
+
+QString listItemText(const QTextList *list, const QTextBlock &block)
+{
+    const QTextListFormat format = list->format();
+    const int start = listStart(format);
+    if (start == 1)
+        return list->itemText(block);
+    const int index = list->itemNumber(block);
+    if (index < 0)
+        return QString();
+    const int n = index + start;
+    QString number;
+    switch (format.style()) {
+    case QTextListFormat::ListDecimal: number = QString::number(n); break;
+    case QTextListFormat::ListLowerAlpha: number = alphaNumber(n, false); break;
+    case QTextListFormat::ListUpperAlpha: number = alphaNumber(n, true); break;
+    case QTextListFormat::ListLowerRoman: number = romanNumber(n, false); break;
+    case QTextListFormat::ListUpperRoman: number = romanNumber(n, true); break;
+    default: return list->itemText(block); // bullets: no number
+    }
+    const QString suffix = format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix()
+                                                                              : QStringLiteral(".");
+    return format.numberPrefix() + number + suffix;
+}
+
 bool looksLikeRtf(const QByteArray &data)
 {
     const qsizetype i = skipLeadingWhitespace(data);
@@ -68,6 +157,7 @@ bool looksLikeRtf(const QByteArray &data)
 
 void readPlainText(const QByteArray &data, QTextDocument *document)
 {
+    setDroppedParts(document, {});
     QString text = decodePlainText(data);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
@@ -96,7 +186,7 @@ QString plainText(const QTextDocument *document, bool listLabels)
                     || style == QTextListFormat::ListSquare)
                     out.append(QChar(0x2022));
                 else
-                    out.append(list->itemText(block));
+                    out.append(listItemText(list, block));
                 out.append(u' ');
             }
         }
@@ -152,16 +242,8 @@ QString save(const QString &path, const QTextDocument *document)
     } else {
         data = rtf::write(document);
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString());
-    if (f.write(data) != data.size()) {
-        const QString error = f.errorString();
-        f.cancelWriting();
+    if (const QString error = atomicfile::write(path, data); !error.isEmpty())
         return QStringLiteral("Cannot write \"%1\": %2").arg(path, error);
-    }
-    if (!f.commit())
-        return QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString());
     return QString();
 }
 

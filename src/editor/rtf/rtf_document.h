@@ -1,8 +1,12 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+class QTextBlock;
 class QTextDocument;
+class QTextList;
+class QTextListFormat;
 
 // Our RTF reader and writer between RTF and QTextDocument (no widgets).
 namespace rtf {
@@ -18,6 +22,38 @@ void read(const QByteArray &data, QTextDocument *document);
 
 // The document as RTF, ending with a newline.
 QByteArray write(const QTextDocument *document);
+
+// A picture read from RTF keeps its bytes and its kind in its image format,
+// so that the writer puts it back as it came (a WMF stays a WMF, byte for
+// byte) whether or not Qt could decode it for the screen.
+// PictureData: the picture's bytes (QByteArray).  PictureKind: the RTF
+// words that say what the bytes are ("\\wmetafile8\\picw2540\\pich1270",
+// "\\dibitmap0\\picw2\\pich2", "\\pngblip\\picw64\\pich48" ...),
+// without the display size, which the format's width and height hold.
+enum PictureProperty {
+    PictureData = 0x100000 + 0x5210, // QTextFormat::UserProperty + n
+    PictureKind,
+};
+
+// The number a numbered list starts at.  Qt 6.4's QTextListFormat has no
+// start of its own, so it is kept in this property of the list's format
+// (absent: 1); the writer and the text labels use it.
+enum ListProperty {
+    ListStart = 0x100000 + 0x5220, // QTextFormat::UserProperty + n
+};
+int listStart(const QTextListFormat &format);
+void setListStart(QTextListFormat &format, int start);
+
+// The label of a list item, counted from the list's start: the third item
+// of a list "a)" starting at 5 is "g)".  Bullets give an empty text.
+QString listItemText(const QTextList *list, const QTextBlock &block);
+
+// What the last rtf::read of the document met and could not keep, in the
+// words a user knows: "headers", "footers", "footnotes", "comments",
+// "floating pictures" (in this order, each once).  A save drops them; the
+// editor asks first and then forgets them with clearDroppedParts().
+QStringList droppedParts(const QTextDocument *document);
+void clearDroppedParts(QTextDocument *document);
 
 // Lengths in a document (margins, indents, picture sizes) are pixels at
 // 96 dpi; RTF measures in twips (1/1440 inch), so one pixel is 15 twips.

@@ -75,7 +75,7 @@ enum Kw : int {
     // destinations we skip
     K_skipdest,
     // picture
-    K_pngblip, K_jpegblip, K_otherblip, K_picw, K_pich, K_picwgoal, K_pichgoal, K_picscalex, K_picscaley, K_bin,
+    K_pngblip, K_jpegblip, K_dibitmap, K_otherblip, K_picw, K_pich, K_picwgoal, K_pichgoal, K_picscalex, K_picscaley, K_bin,
     // old-style numbering
     K_pnlvlblt, K_pnlvlbody, K_pnlvlcont, K_pnlvl, K_pndec, K_pnucrm, K_pnlcrm, K_pnucltr, K_pnlcltr, K_pnstart,
 };
@@ -126,7 +126,7 @@ const std::unordered_map<std::string_view, Kw> &keywords()
         {"generator", K_skipdest}, {"pgdsctbl", K_skipdest}, {"falt", K_skipdest}, {"panose", K_skipdest},
         {"fontemb", K_skipdest}, {"fontfile", K_skipdest}, {"do", K_skipdest}, {"mmathPr", K_skipdest},
         {"pngblip", K_pngblip}, {"jpegblip", K_jpegblip}, {"emfblip", K_otherblip},
-        {"wmetafile", K_otherblip}, {"dibitmap", K_otherblip}, {"wbitmap", K_otherblip},
+        {"wmetafile", K_otherblip}, {"dibitmap", K_dibitmap}, {"wbitmap", K_otherblip},
         {"macpict", K_otherblip}, {"pmmetafile", K_otherblip}, {"picw", K_picw}, {"pich", K_pich},
         {"picwgoal", K_picwgoal}, {"pichgoal", K_pichgoal}, {"picscalex", K_picscalex},
         {"picscaley", K_picscaley}, {"bin", K_bin},
@@ -165,11 +165,13 @@ struct PnProps
     PnKind kind = PnNone;
     int style = QTextListFormat::ListDecimal;
     int level = 1;
+    int start = 1;
     QString before;
     QString after;
     bool operator==(const PnProps &o) const
     {
-        return kind == o.kind && style == o.style && level == o.level && before == o.before && after == o.after;
+        return kind == o.kind && style == o.style && level == o.level && start == o.start && before == o.before
+            && after == o.after;
     }
 };
 
@@ -213,9 +215,10 @@ struct ListDef
 
 struct PictInfo
 {
-    enum Kind { None, Png, Jpeg, Other } kind = None;
+    enum Kind { None, Png, Jpeg, Dib, Other } kind = None;
     int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
     QByteArray data;
+    QByteArray words; // the kind and format words, as read, for writing back
     int nibble = -1;
 };
 
@@ -228,6 +231,51 @@ QString newImageName(QTextDocument *doc)
         if (!doc->resource(QTextDocument::ImageResource, QUrl(name)).isValid())
             return name;
     }
+}
+
+// A device-independent bitmap (\dibitmap) is a BMP file without its
+// 14-byte file header; with the header in front Qt reads it.
+QByteArray bmpFileFromDib(const QByteArray &dib)
+{
+    auto u32 = [&dib](int at) -> quint32 {
+        if (at + 4 > dib.size())
+            return 0;
+        const auto *p = reinterpret_cast<const uchar *>(dib.constData() + at);
+        return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+    };
+    auto u16 = [&dib](int at) -> quint32 {
+        if (at + 2 > dib.size())
+            return 0;
+        const auto *p = reinterpret_cast<const uchar *>(dib.constData() + at);
+        return quint32(p[0]) | quint32(p[1]) << 8;
+    };
+    const quint32 headerSize = u32(0);
+    if (dib.size() < 16 || headerSize < 12 || headerSize > quint32(dib.size()))
+        return QByteArray();
+    quint32 paletteBytes = 0;
+    if (headerSize >= 40) {
+        const quint32 bits = u16(14);
+        const quint32 compression = u32(16);
+        quint32 colours = u32(32);
+        if (colours == 0 && bits <= 8)
+            colours = 1u << bits;
+        paletteBytes = std::min<quint32>(colours, 256) * 4;
+        if (headerSize == 40 && (compression == 3 || compression == 6))
+            paletteBytes += compression == 3 ? 12 : 16; // the colour masks
+    } else {
+        const quint32 bits = u16(10);
+        paletteBytes = bits <= 8 ? (1u << bits) * 3 : 0;
+    }
+    const quint32 offset = 14 + headerSize + paletteBytes;
+    const quint32 total = 14 + quint32(dib.size());
+    QByteArray file;
+    file.reserve(qsizetype(total));
+    file.append("BM");
+    for (quint32 v : {total, quint32(0), offset})
+        for (int i = 0; i < 4; ++i)
+            file.append(char((v >> (8 * i)) & 0xFF));
+    file.append(dib);
+    return file;
 }
 
 int hexValue(char c)
@@ -313,6 +361,11 @@ private:
     void finishPicture(const PictInfo &pict);
     void finishFieldInstruction();
     QString placeholderImage();
+    // Remembers a part of the document that is not read (header, footnote ...).
+    void noteDropped(std::string_view word);
+public:
+    QStringList droppedParts() const;
+private:
 
     const char *m_p;
     const char *m_end;
@@ -351,6 +404,8 @@ private:
 
     QString m_fieldInst;
     std::vector<QString> m_hrefs;
+
+    unsigned m_dropped = 0; // bits of kDroppedNames
 
     PictInfo m_pict;
     qint64 m_imageBytes = 0;
@@ -897,6 +952,7 @@ QTextList *Reader::listFor(const ParaProps &para, bool *created)
                 lf.setStyle(bulletStyleFor(text.isEmpty() ? QChar(0x2022) : text.at(0)));
             } else {
                 lf.setStyle(styleForNfc(level.nfc));
+                setListStart(lf, std::clamp(level.start, 0, 32767));
                 qsizetype first = -1, last = -1;
                 for (qsizetype i = 0; i < text.size(); ++i) {
                     if (text.at(i).unicode() < 9) {
@@ -921,8 +977,12 @@ QTextList *Reader::listFor(const ParaProps &para, bool *created)
         m_lastBlockInOldList = false;
         return nullptr;
     }
-    if (m_oldList && m_lastBlockInOldList && m_oldListProps == pn)
+    // Numbers go on across plain paragraphs, as in Word: a numbered
+    // paragraph like the last numbered one continues its list.
+    if (m_oldList && m_oldListProps == pn && (m_lastBlockInOldList || pn.kind == PnNumber)) {
+        m_lastBlockInOldList = true;
         return m_oldList;
+    }
     QTextListFormat lf;
     lf.setIndent(listIndent(para));
     if (pn.kind == PnBullet) {
@@ -931,6 +991,7 @@ QTextList *Reader::listFor(const ParaProps &para, bool *created)
         lf.setStyle(QTextListFormat::Style(pn.style));
         lf.setNumberPrefix(pn.before);
         lf.setNumberSuffix(pn.after);
+        setListStart(lf, pn.start);
     }
     m_oldList = m_cursor.createList(lf);
     *created = true;
@@ -1026,11 +1087,12 @@ QString Reader::placeholderImage()
 void Reader::finishPicture(const PictInfo &pict)
 {
     QImage image;
-    if ((pict.kind == PictInfo::Png || pict.kind == PictInfo::Jpeg) && !pict.data.isEmpty()) {
+    const bool dib = pict.kind == PictInfo::Dib;
+    if ((pict.kind == PictInfo::Png || pict.kind == PictInfo::Jpeg || dib) && !pict.data.isEmpty()) {
         QBuffer buffer;
-        buffer.setData(pict.data);
+        buffer.setData(dib ? bmpFileFromDib(pict.data) : pict.data);
         buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, pict.kind == PictInfo::Png ? "png" : "jpeg");
+        QImageReader reader(&buffer, pict.kind == PictInfo::Png ? "png" : pict.kind == PictInfo::Jpeg ? "jpeg" : "bmp");
         const QSize size = reader.size();
         const qint64 bytes = qint64(std::max(0, size.width())) * std::max(0, size.height()) * 4;
         if (size.isValid() && bytes > 0 && m_imageBytes + bytes <= kImageBudget) {
@@ -1049,6 +1111,10 @@ void Reader::finishPicture(const PictInfo &pict)
     } else if (!image.isNull()) {
         w = image.width();
         h = image.height();
+    } else if (pict.picw > 0 && pict.pich > 0 && (dib || pict.words.contains("\\wbitmap"))) {
+        // Bitmap extents are in pixels.
+        w = pict.picw;
+        h = pict.pich;
     } else if (pict.picw > 0 && pict.pich > 0) {
         // Metafile extents are in hundredths of a millimetre.
         w = pict.picw * 96.0 / 2540.0;
@@ -1076,12 +1142,46 @@ void Reader::finishPicture(const PictInfo &pict)
     QTextImageFormat f;
     f.merge(charFormat(top().chr));
     f.setName(name);
+    if (!pict.data.isEmpty() && pict.kind != PictInfo::None) {
+        f.setProperty(PictureData, pict.data);
+        f.setProperty(PictureKind, pict.words);
+    }
     // A picture shown at its natural size keeps no explicit size.
     if (image.isNull() || std::abs(w - image.width()) >= 0.5 || std::abs(h - image.height()) >= 0.5) {
         f.setWidth(w);
         f.setHeight(h);
     }
     m_cursor.insertImage(f);
+}
+
+namespace {
+const char *const kDroppedNames[] = {"headers", "footers", "footnotes", "comments", "floating pictures"};
+}
+
+void Reader::noteDropped(std::string_view word)
+{
+    int part = -1;
+    if (word.substr(0, 6) == "header")
+        part = 0;
+    else if (word.substr(0, 6) == "footer")
+        part = 1;
+    else if (word == "footnote")
+        part = 2;
+    else if (word == "annotation" || word == "atnid" || word == "atnauthor")
+        part = 3;
+    else if (word == "shpinst")
+        part = 4;
+    if (part >= 0)
+        m_dropped |= 1u << part;
+}
+
+QStringList Reader::droppedParts() const
+{
+    QStringList parts;
+    for (int i = 0; i < 5; ++i)
+        if (m_dropped & (1u << i))
+            parts << QLatin1String(kDroppedNames[i]);
+    return parts;
 }
 
 void Reader::finishFieldInstruction()
@@ -1115,6 +1215,9 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
     const auto it = table.find(word);
     const Kw kw = it == table.end() ? K_none : it->second;
     Group &g = top();
+
+    if ((kw == K_skipdest || word == "shpinst") && g.dest != Dest::Skip)
+        noteDropped(word);
 
     if (m_starPending) {
         m_starPending = false;
@@ -1207,8 +1310,28 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
         }
     case Dest::Pict:
         switch (kw) {
+        case K_pngblip:
+        case K_jpegblip:
+        case K_dibitmap:
+        case K_otherblip:
+        case K_picw:
+        case K_pich:
+        case K_none:
+            // What the bytes are (kind, extent, bits per pixel, cropping):
+            // kept to write the picture back as it came.
+            if (m_pict.words.size() < 1024) {
+                m_pict.words.append('\\').append(word.data(), qsizetype(word.size()));
+                if (hasParam)
+                    m_pict.words.append(QByteArray::number(param));
+            }
+            break;
+        default:
+            break;
+        }
+        switch (kw) {
         case K_pngblip: m_pict.kind = PictInfo::Png; return;
         case K_jpegblip: m_pict.kind = PictInfo::Jpeg; return;
+        case K_dibitmap: m_pict.kind = PictInfo::Dib; return;
         case K_otherblip: m_pict.kind = PictInfo::Other; return;
         case K_picw: m_pict.picw = param; return;
         case K_pich: m_pict.pich = param; return;
@@ -1235,6 +1358,7 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
         case K_pnlcrm: pn.style = QTextListFormat::ListLowerRoman; return;
         case K_pnucltr: pn.style = QTextListFormat::ListUpperAlpha; return;
         case K_pnlcltr: pn.style = QTextListFormat::ListLowerAlpha; return;
+        case K_pnstart: pn.start = std::clamp(param, 0, 32767); return;
         case K_pntxta: g.dest = Dest::PnTxtA; pn.after.clear(); return;
         case K_pntxtb: g.dest = Dest::PnTxtB; pn.before.clear(); return;
         default:
@@ -1304,6 +1428,13 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
                 m_curOverrideLs = param;
                 m_overrides[param] = m_curOverrideId;
             }
+            return;
+        case K_list:
+        case K_listlevel:
+        case K_levelnfc:
+        case K_levelstartat:
+            // AbiWord repeats the level's words in the override itself; they
+            // are no destinations, and skipping the group for them lost its \ls.
             return;
         default:
             if (kw != K_none && kw >= K_pict && kw < K_skipdest)
@@ -1446,6 +1577,8 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
 
 } // namespace
 
+void setDroppedParts(QTextDocument *document, const QStringList &parts); // rtf_document.cpp
+
 void readRtf(const QByteArray &data, QTextDocument *document)
 {
     // One edit block: the cursor then does not lay out each block it writes to.
@@ -1454,6 +1587,7 @@ void readRtf(const QByteArray &data, QTextDocument *document)
     Reader reader(data, document);
     reader.run();
     block.endEditBlock();
+    setDroppedParts(document, reader.droppedParts());
 }
 
 } // namespace rtf

@@ -131,6 +131,8 @@ private:
     void writeCharProps(QByteArray &out, const QTextCharFormat &f);
     void writeImage(QByteArray &out, const QTextImageFormat &f);
     const EncodedImage *encodedImage(const QString &name);
+    // The bytes as hex lines, then the picture group's closing brace.
+    void appendHex(QByteArray &out, const QByteArray &data);
 
     const QTextDocument *m_doc;
     QString m_defaultFamily;
@@ -255,7 +257,9 @@ void Writer::writeListTable(QByteArray &out)
             out.append("{\\listlevel");
             appendNumber(out, "levelnfc", nfc);
             appendNumber(out, "levelnfcn", nfc);
-            out.append("\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1\\levelspace0\\levelindent0{\\leveltext");
+            out.append("\\leveljc0\\leveljcn0\\levelfollow0");
+            appendNumber(out, "levelstartat", listStart(lf));
+            out.append("\\levelspace0\\levelindent0{\\leveltext");
             bool space = false;
             if (bullet) {
                 out.append("\\'01");
@@ -376,6 +380,20 @@ const EncodedImage *Writer::encodedImage(const QString &name)
 
 void Writer::writeImage(QByteArray &out, const QTextImageFormat &f)
 {
+    const QByteArray original = f.property(PictureData).toByteArray();
+    const QByteArray kind = f.property(PictureKind).toByteArray();
+    if (!original.isEmpty() && kind.startsWith('\\')) {
+        // A picture read from RTF goes back in its own kind, byte for byte.
+        out.append("{\\pict").append(kind);
+        const double w = f.width();
+        const double h = f.height();
+        if (w > 0 && h > 0) {
+            appendNumber(out, "picwgoal", twips(w));
+            appendNumber(out, "pichgoal", twips(h));
+        }
+        appendHex(out, original);
+        return;
+    }
     const EncodedImage *img = encodedImage(f.name());
     if (!img)
         return;
@@ -396,10 +414,13 @@ void Writer::writeImage(QByteArray &out, const QTextImageFormat &f)
     appendNumber(out, "pich", img->pixels.height());
     appendNumber(out, "picwgoal", twips(w));
     appendNumber(out, "pichgoal", twips(h));
+    appendHex(out, img->data);
+}
+
+void Writer::appendHex(QByteArray &out, const QByteArray &d)
+{
     out.append("\r\n");
     static const char hex[] = "0123456789abcdef";
-    const QByteArray &d = img->data;
-    QByteArray line;
     out.reserve(out.size() + d.size() * 2 + d.size() / 32 + 8);
     for (qsizetype i = 0; i < d.size(); ++i) {
         const auto b = static_cast<unsigned char>(d[i]);
@@ -433,7 +454,8 @@ void Writer::writeOldStyleNumbering(QByteArray &out, QTextList *list, const QTex
     default: break;
     }
     bool space = true;
-    out.append("{\\*\\pn\\pnlvlbody\\pnf0" + pnIndent + "\\pnhang\\pnstart1" + kind);
+    out.append("{\\*\\pn\\pnlvlbody\\pnf0" + pnIndent + "\\pnhang\\pnstart"
+               + QByteArray::number(listStart(list->format())) + kind);
     const QString prefix = numberPrefix(list->format());
     const QString suffix = numberSuffix(list->format());
     if (!prefix.isEmpty()) {
@@ -451,7 +473,7 @@ void Writer::writeOldStyleNumbering(QByteArray &out, QTextList *list, const QTex
     out.append('}');
     space = true;
     m_pendingLabel = "{\\pntext\\f0";
-    appendText(m_pendingLabel, list->itemText(block), space);
+    appendText(m_pendingLabel, listItemText(list, block), space);
     m_pendingLabel.append("\\tab}");
 }
 

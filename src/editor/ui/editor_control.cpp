@@ -142,7 +142,7 @@ QString EditorControl::loadFromFile(const QString &path)
     try {
         error = docio::load(path, doc);
     } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
+        error = QStringLiteral("Cannot open \"%1\": %2").arg(path, QString::fromUtf8(e.what()));
     }
     if (!error.isEmpty()) {
         delete doc;
@@ -160,7 +160,7 @@ QString EditorControl::saveToFile(const QString &path) const
     try {
         error = docio::save(path, document());
     } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
+        error = QStringLiteral("Cannot write \"%1\": %2").arg(path, QString::fromUtf8(e.what()));
     }
     if (error.isEmpty())
         document()->setModified(false);
@@ -181,8 +181,30 @@ bool EditorControl::canPasteClipboard() const
     const QMimeData *md = QGuiApplication::clipboard()->mimeData();
     if (!md)
         return false;
-    return (md->hasText() && !md->text().isEmpty()) || md->hasHtml() || md->hasImage()
-        || !rtfFormatOf(md).isEmpty();
+    // Only the offered formats: this runs at every caret move, and reading
+    // the data itself would copy the whole clipboard from its owner (and
+    // wait on an owner that does not answer).
+    return md->hasText() || md->hasHtml() || md->hasImage() || !rtfFormatOf(md).isEmpty();
+}
+
+QTextCharFormat EditorControl::formatOfSelection() const
+{
+    QTextCursor first(document());
+    first.setPosition(textCursor().selectionStart() + 1);
+    return first.charFormat();
+}
+
+void EditorControl::keepTypingFormat(const QTextCharFormat &replaced)
+{
+    // Text typed where a selection was removed looks like that selection.
+    // At the start of an emptied document the cursor would otherwise fall
+    // back to the document's default font.
+    QTextCursor c = textCursor();
+    if (c.hasSelection() || replaced.isImageFormat())
+        return;
+    c.setCharFormat(replaced);
+    setTextCursor(c);
+    setCurrentCharFormat(replaced);
 }
 
 void EditorControl::cutSelection()
@@ -190,7 +212,9 @@ void EditorControl::cutSelection()
     if (isReadOnly() || !textCursor().hasSelection())
         return;
     KindScope scope(this, UndoCut);
+    const QTextCharFormat replaced = formatOfSelection();
     QTextEdit::cut();
+    keepTypingFormat(replaced);
 }
 
 void EditorControl::pasteClipboard()
@@ -209,8 +233,10 @@ void EditorControl::clearSelection()
     if (!c.hasSelection())
         return;
     KindScope scope(this, UndoDelete);
+    const QTextCharFormat replaced = formatOfSelection();
     c.removeSelectedText();
     setTextCursor(c);
+    keepTypingFormat(replaced);
 }
 
 bool EditorControl::canInsertFromMimeData(const QMimeData *source) const
@@ -267,15 +293,34 @@ bool EditorControl::event(QEvent *e)
     return QTextEdit::event(e);
 }
 
+void EditorControl::setUndoCommands(QAction *undoCommand, QAction *redoCommand)
+{
+    m_undoCommand = undoCommand;
+    m_redoCommand = redoCommand;
+}
+
+namespace {
+// Runs a command when it is enabled, else the control's own step.
+void runStep(QAction *command, EditorControl *control, void (EditorControl::*own)())
+{
+    if (!command)
+        (control->*own)();
+    else if (command->isEnabled())
+        command->trigger();
+}
+} // namespace
+
 void EditorControl::keyPressEvent(QKeyEvent *e)
 {
+    // The keys reach the control only when the window's command did not
+    // take its shortcut, that is while the command is disabled.
     if (e->matches(QKeySequence::Undo)) {
-        undo();
+        runStep(m_undoCommand, this, &EditorControl::undo);
         e->accept();
         return;
     }
     if (e->matches(QKeySequence::Redo) || (e->key() == Qt::Key_Y && e->modifiers() == Qt::ControlModifier)) {
-        redo();
+        runStep(m_redoCommand, this, &EditorControl::redo);
         e->accept();
         return;
     }
@@ -300,13 +345,27 @@ void EditorControl::keyPressEvent(QKeyEvent *e)
             kind = UndoTyping;
     }
     KindScope scope(this, kind);
-    if (kind == UndoDelete) {
-        // QTextDocument would merge a run of deletions into one undo step;
-        // each press is a step of its own (only typing runs merge).
+    if (kind == UndoTyping && nextUndoKind() != UndoTyping) {
+        // QTextDocument merges a typed character into the insertion before
+        // it, a paste or a drop included; in an edit block of its own it
+        // starts a new step, which the keys after it then join.
         QTextCursor block(document());
         block.beginEditBlock();
         QTextEdit::keyPressEvent(e);
         block.endEditBlock();
+        return;
+    }
+    if (kind == UndoDelete) {
+        // QTextDocument would merge a run of deletions into one undo step;
+        // each press is a step of its own (only typing runs merge).
+        const bool selection = textCursor().hasSelection();
+        const QTextCharFormat replaced = selection ? formatOfSelection() : QTextCharFormat();
+        QTextCursor block(document());
+        block.beginEditBlock();
+        QTextEdit::keyPressEvent(e);
+        block.endEditBlock();
+        if (selection)
+            keepTypingFormat(replaced);
         return;
     }
     QTextEdit::keyPressEvent(e);
@@ -341,11 +400,11 @@ void EditorControl::contextMenuEvent(QContextMenuEvent *e)
             || n == QLatin1String("edit-delete")) {
             disconnect(a, &QAction::triggered, nullptr, nullptr);
             if (n == QLatin1String("edit-undo")) {
-                a->setEnabled(canUndo());
-                connect(a, &QAction::triggered, this, &EditorControl::undo);
+                a->setEnabled(m_undoCommand ? m_undoCommand->isEnabled() : canUndo());
+                connect(a, &QAction::triggered, this, [this] { runStep(m_undoCommand, this, &EditorControl::undo); });
             } else if (n == QLatin1String("edit-redo")) {
-                a->setEnabled(canRedo());
-                connect(a, &QAction::triggered, this, &EditorControl::redo);
+                a->setEnabled(m_redoCommand ? m_redoCommand->isEnabled() : canRedo());
+                connect(a, &QAction::triggered, this, [this] { runStep(m_redoCommand, this, &EditorControl::redo); });
             } else if (n == QLatin1String("edit-cut")) {
                 connect(a, &QAction::triggered, this, &EditorControl::cutSelection);
             } else if (n == QLatin1String("edit-paste")) {
@@ -452,6 +511,12 @@ QColor EditorControl::selColor() const
     if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
         return f.foreground().color();
     return palette().color(QPalette::Text);
+}
+
+bool EditorControl::selColorIsAutomatic() const
+{
+    const QTextCharFormat f = currentCharFormat();
+    return !f.hasProperty(QTextFormat::ForegroundBrush) || f.foreground().style() == Qt::NoBrush;
 }
 
 int EditorControl::selStyle() const

@@ -21,6 +21,8 @@ class QMimeData;
 // It also keeps, in step with its document's undo stack, the kind of every
 // undoable edit (UndoKind), because QTextDocument does not say what its next
 // undo step would reverse.
+class QAction;
+
 class EditorControl : public QTextEdit, public UndoTarget
 {
     Q_OBJECT
@@ -67,6 +69,9 @@ public:
     QString selFontName() const;
     int selFontSize() const; // whole points
     QColor selColor() const;
+    // True when the text has no colour of its own and shows in the
+    // appearance's text colour.
+    bool selColorIsAutomatic() const;
     int selStyle() const;
     void setSelFontName(const QString &name);
     void setSelFontSize(int points);
@@ -105,6 +110,10 @@ public:
     void redo() override;
     int selectionLength() const override { return selLength(); }
     void clearUndoHistory(); // forgets undo and redo steps (not user edits)
+    // The window's Undo and Redo commands.  Once set, the keys and the
+    // context menu go through them, so that an undo the window's bookkeeping
+    // has disabled is not done behind its back.
+    void setUndoCommands(QAction *undoCommand, QAction *redoCommand);
     // Runs an edit made by one of the window's commands (replace, insert
     // date) so that the undo steps it adds count as `kind`.
     void editAs(int kind, const std::function<void()> &edit);
@@ -140,7 +149,11 @@ private:
     void mergeBlockFormat(const QTextBlockFormat &fmt);
     QTextBlockFormat currentBlockFormat() const;
 
+    QTextCharFormat formatOfSelection() const; // of its first character
+    void keepTypingFormat(const QTextCharFormat &replaced);
     QVector<int> m_undoKinds; // newest last
+    QAction *m_undoCommand = nullptr;
+    QAction *m_redoCommand = nullptr;
     QVector<int> m_redoKinds; // newest last
     int m_pendingKind = -1; // -1: no edit entry point is running
     int m_zoom = 100;

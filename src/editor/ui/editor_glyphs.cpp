@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -11,7 +12,7 @@ namespace {
 
 const QColor kInk(40, 60, 90);
 const QColor kPaper(250, 250, 250);
-const QColor kBlue(45, 110, 200);
+const QColor kBlue(30, 90, 180); // dark enough for the lavender and grey bars
 
 void page(QPainter &p)
 {
@@ -220,6 +221,33 @@ QPixmap draw(const QString &name)
     return pm;
 }
 
+} // namespace
+
+// The drawings use dark ink, which vanishes on the dark appearances' bars.
+// A light rim one pixel wide around every stroke keeps each glyph readable
+// on any bar colour, light or dark, without redrawing it when the
+// appearance changes.
+QPixmap withRim(const QPixmap &drawing)
+{
+    QImage rim = drawing.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&rim);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(rim.rect(), QColor(255, 255, 255, 235));
+    }
+    QPixmap out(drawing.size());
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (dx || dy)
+                p.drawImage(QPoint(dx, dy), rim);
+    p.drawPixmap(0, 0, drawing);
+    return out;
+}
+
+namespace {
+
 QString themeName(const QString &name)
 {
     static const QHash<QString, QString> names = {
@@ -257,7 +285,7 @@ QIcon glyph(const QString &name)
     const QString theme = themeName(name);
     if (!theme.isEmpty() && !QIcon::themeName().isEmpty() && QIcon::hasThemeIcon(theme))
         return QIcon::fromTheme(theme);
-    return QIcon(draw(name));
+    return QIcon(withRim(draw(name)));
 }
 
 } // namespace editorglyphs

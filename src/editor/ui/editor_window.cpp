@@ -5,6 +5,7 @@
 #include "base/ui/messages.h"
 #include "editor/bars_layout.h"
 #include "editor/editor_settings.h"
+#include "editor/rtf/rtf_document.h"
 #include "editor/ui/editor_control.h"
 #include "editor/ui/editor_glyphs.h"
 
@@ -197,6 +198,7 @@ void EditorWindow::createActions()
     connect(deleteAction, &QAction::triggered, this, &EditorWindow::deleteSelection);
     connect(selectAllAction, &QAction::triggered, this, &EditorWindow::selectAllText);
     connect(undoAction, &QAction::triggered, this, &EditorWindow::undoStep);
+    m_editor->setUndoCommands(undoAction, redoAction);
     connect(redoAction, &QAction::triggered, this, &EditorWindow::redoStep);
     connect(findAction, &QAction::triggered, this, &EditorWindow::showFindDialog);
     connect(replaceAction, &QAction::triggered, this, &EditorWindow::showReplaceDialog);
@@ -451,6 +453,11 @@ void EditorWindow::applyBarsLayout()
         return formatBar;
     };
     if (layout->hasOrder) {
+        m_designedBarOrder = false; // the user's order stands as it is
+        if (m_formatBarOwnRow) {
+            removeToolBarBreak(formatBar);
+            m_formatBarOwnRow = false;
+        }
         for (const QString &n : kBarNames)
             removeToolBarBreak(barByName(n));
         for (const BarsLayout::Bar &b : layout->bars)
@@ -479,6 +486,29 @@ void EditorWindow::finishCreation()
             Qt::UniqueConnection);
     applyBarsLayout();
     updateControls();
+}
+
+void EditorWindow::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    fitFormatBar();
+}
+
+void EditorWindow::fitFormatBar()
+{
+    if (!m_designedBarOrder || fontBar->isHidden() || formatBar->isHidden())
+        return;
+    const QMargins margins = contentsMargins();
+    const int spare = 12; // the bars' handles and spacing
+    const int needed = fontBar->sizeHint().width() + formatBar->sizeHint().width() + spare;
+    const bool ownRow = needed > width() - margins.left() - margins.right();
+    if (ownRow == m_formatBarOwnRow)
+        return;
+    m_formatBarOwnRow = ownRow;
+    if (ownRow)
+        insertToolBarBreak(formatBar);
+    else
+        removeToolBarBreak(formatBar);
 }
 
 void EditorWindow::showEvent(QShowEvent *e)
@@ -562,14 +592,34 @@ void EditorWindow::openFile(const QString &fileName)
         error = m_editor->loadFromFile(path);
     }
     if (!error.isEmpty()) {
-        // The document and its name stay as they were.
-        reportError(QStringLiteral("Cannot open \"%1\": %2").arg(QDir::toNativeSeparators(path), error));
+        // The document and its name stay as they were.  The message names
+        // the file already.
+        reportError(error);
         return;
     }
     m_fileName = QFileInfo(path).absoluteFilePath();
     m_modified = false;
     updateCaption();
     doChanged();
+}
+
+bool EditorWindow::confirmDroppedParts()
+{
+    QStringList parts = rtf::droppedParts(m_editor->document());
+    if (parts.isEmpty())
+        return true;
+    const QString last = parts.takeLast();
+    const QString named = parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    const auto answer = msg::ask(this,
+                                 QStringLiteral("This document holds %1, which the editor cannot show. Saving it "
+                                                "leaves them out of the file. Save anyway?")
+                                     .arg(named),
+                                 QGuiApplication::applicationDisplayName(), QMessageBox::Yes | QMessageBox::No,
+                                 msg::Icon::Warning);
+    if (answer != QMessageBox::Yes)
+        return false;
+    rtf::clearDroppedParts(m_editor->document()); // asked once per document
+    return true;
 }
 
 bool EditorWindow::saveFile(bool saveAs)
@@ -599,14 +649,17 @@ bool EditorWindow::saveFile(bool saveAs)
         m_fileName = QFileInfo(path).absoluteFilePath();
         updateCaption();
     }
+    if (!confirmDroppedParts())
+        return false;
     QString error;
     {
         BusyCursor busy;
         error = m_editor->saveToFile(m_fileName);
     }
     if (!error.isEmpty()) {
-        // The earlier file is untouched (atomic save); the changes are kept.
-        reportError(QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(m_fileName), error));
+        // The earlier file is untouched (atomic save); the changes are kept
+        // and the document stays modified.  The message names the file.
+        reportError(error);
         updateControls();
         return false;
     }

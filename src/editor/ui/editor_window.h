@@ -157,6 +157,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
     QMenu *createPopupMenu() override { return nullptr; } // the bars are not customisable
 
     void finishCreation();
@@ -214,8 +215,17 @@ private:
     void createToolBars();
     void createStatusBar();
     void applyBarsLayout();
+    // In the designed bar order the Format bar shares a row with the Font
+    // bar; where the two do not fit side by side (the half-width editor),
+    // the Format bar gets a row of its own instead of hiding items behind »
+    void fitFormatBar();
+    bool m_designedBarOrder = true;
+    bool m_formatBarOwnRow = false;
     void applyEditorSettings(const EditorSettings &settings);
     void reportError(const QString &text);
+    // Before the first save of a document that held parts the editor could
+    // not read (headers, footnotes ...): asks whether to save without them.
+    bool confirmDroppedParts();
     static void selectListIndex(QMenu *list, int index);
     static int listIndex(const QMenu *list);
     QAction *makeAction(const char *name, const QString &caption, const QString &hint,

@@ -7,6 +7,7 @@
 #include "base/ui/messages.h"
 #include "editor/drop_rules.h"
 #include "editor/ui/editor_control.h"
+#include "editor/ui/editor_glyphs.h"
 #include "thesaurus/synonym_provider.h"
 #include "thesaurus/ui/spelling_dialog.h"
 
@@ -86,7 +87,8 @@ QIcon spellingGlyph()
         wave.quadTo(QPointF(x + 0.5, (x / 2) % 2 ? 15.5 : 10.5), QPointF(x + 2, 13));
     p.setPen(QPen(QColor(210, 40, 40), 1.2));
     p.drawPath(wave);
-    return QIcon(pm);
+    p.end();
+    return QIcon(editorglyphs::withRim(pm));
 }
 
 QString pictureFilter()
