@@ -1,12 +1,13 @@
 #include "thesaurus/word_source.h"
 
+#include "base/atomic_file.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -461,16 +462,12 @@ void ThesaurusFile::saveLineCache(const QString &file, qint64 count) const
     h.indexTime = QFileInfo(m_idxPath).lastModified().toMSecsSinceEpoch();
     h.count = quint64(count);
     h.lines = quint64(m_lineCount);
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return;
     const qint64 bytes = qint64(m_lineCount * qsizetype(sizeof(quint32)));
-    if (out.write(reinterpret_cast<const char *>(&h), sizeof h) != qint64(sizeof h)
-        || out.write(reinterpret_cast<const char *>(m_lines), bytes) != bytes) {
-        out.cancelWriting();
-        return;
-    }
-    out.commit();
+    QByteArray data;
+    data.reserve(qsizetype(sizeof h + bytes));
+    data.append(reinterpret_cast<const char *>(&h), sizeof h);
+    data.append(reinterpret_cast<const char *>(m_lines), bytes);
+    atomicfile::write(file, data);
 }
 
 // The index as MyThes takes it: the encoding line, the entry count, then
