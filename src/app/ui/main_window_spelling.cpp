@@ -24,10 +24,8 @@ void MainWindow::findAnagrams(QObject *Sender)
                             .arg(MaxAnagramLetters));
         return;
     }
-    if (!synonymProvider->Active()) {
-        msg::show(this, QStringLiteral("Spell Check not Active"), QString(), msg::Icon::Error);
+    if (!SpellingAvailable(*synonymProvider, this))
         return;
-    }
     QStringList found;
     {
         BusyCursor busy;
