@@ -194,6 +194,9 @@ public:
     void saveOrCopyWords(QObject *Sender); // "Save" (saveButton) and "Copy" (copyButton)
     void clearClipboard();
     void chooseWordFont();
+    // Gives a word-list window (column, tree, rhyme window) the text colour
+    // of wordFontColor; the default colour leaves its palette alone.
+    void applyWordFontColor(QWidget *window) const;
     void shrinkWordFont();
     void growWordFont();
     void openTreeOfSelectedWord(QObject *Sender);

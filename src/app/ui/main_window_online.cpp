@@ -144,6 +144,7 @@ void MainWindow::showRhymes(QObject *Sender)
     progressDialog->setMaximum(qMax(1, int(rhymes.size())));
 
     auto *window = new RhymeWindow(word, wordFont, this);
+    applyWordFontColor(window);
     QToolButton *checkAll = window->checkAllButton();
     QToolButton *copy = window->copyButton();
     connect(checkAll, &QToolButton::clicked, this, [this, checkAll] { checkOrUncheckAll(checkAll); });

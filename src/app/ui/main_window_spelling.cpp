@@ -32,6 +32,7 @@ void MainWindow::findAnagrams(QObject *Sender)
         Anagrams(*synonymProvider, text, found, this);
     }
     auto *window = new RhymeWindow(text, wordFont, this);
+    applyWordFontColor(window);
     window->setObjectName(QStringLiteral("anagramWindow"));
     const QString language = QString::fromUtf8(langs::byEnumerator(synonymProvider->Language()).display);
     window->setCaptionAndCredit(QStringLiteral("Anagrams of ") + text,
