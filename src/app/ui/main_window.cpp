@@ -687,7 +687,7 @@ bool MainWindow::isOnline() const
 {
     if (m_options.isOnline)
         return m_options.isOnline();
-    return CheckInternetConnection();
+    return siteAnswered();
 }
 
 void MainWindow::finishCreation()
@@ -708,6 +708,8 @@ void MainWindow::finishCreation()
         setRightPanelCollapsed();
     }
     loadWebPages(online);
+    if (!m_options.isOnline)
+        startOnlineProbe(); // the start goes on offline until the site answers
 
     appearanceBox->clear();
     appearanceBox->addItems(styles::names());

@@ -223,6 +223,10 @@ public:
     // ---- information pages: main_window_web.cpp ----
     // The page part of the creation step: pages online, cached copies offline.
     void loadWebPages(bool online);
+    // Asks the site in the background whether it answers; an answer after
+    // an offline start brings the online pages (siteAnswered() keeps it).
+    void startOnlineProbe();
+    bool siteAnswered() const;
     void showHelpBanner();
     void showAboutBanner();
     void showContactBanner();

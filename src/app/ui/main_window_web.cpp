@@ -11,7 +11,9 @@
 #include "online/services_config.h"
 #include "online/ui/html_view.h"
 #include "online/update_check.h"
+#include "online/web_fetch.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLayout>
 #include <QTimer>
@@ -28,6 +30,9 @@ public:
     // contactBanner, infoView) and since when.
     int waitIndex = 0;
     QElapsedTimer waitClock;
+    // The last answer of the probe of the site, and whether one is out.
+    bool siteAnswered = false;
+    bool probing = false;
     // The last answer of the update check.
     bool updateKnown = false;
     UpdateInfo update;
@@ -153,6 +158,37 @@ static void showBanner(MainWindow &w, WebState *&state, HtmlView *MainWindow::*f
         view->Navigate(addressOf(w, *state, browser));
     else
         view->setVisible(false);
+}
+
+bool MainWindow::siteAnswered() const { return m_web && m_web->siteAnswered; }
+
+void MainWindow::startOnlineProbe()
+{
+    WebState *state = ensureWebViews(*this, m_web);
+    if (state->probing)
+        return;
+    state->probing = true;
+    const QString site = state->services.siteUrl;
+    state->jobs.run([site]() { return siteAnswers(site); },
+                    [this](bool answered) {
+                        m_web->probing = false;
+                        const bool before = m_web->siteAnswered;
+                        m_web->siteAnswered = answered;
+                        if (!answered || before || m_closing)
+                            return;
+                        // What an online start does, now that the site is there.
+                        QDir().mkpath(m_paths.webCacheFolder());
+                        if (rightPanelWidth() == CollapsedWidth)
+                            setRightPanelHalf();
+                        loadWebPages(true);
+                        if (m_shown) {
+                            try {
+                                loadTranslatorLanguages();
+                            } catch (...) {
+                                // the language lists stay as they are
+                            }
+                        }
+                    });
 }
 
 void MainWindow::showHelpBanner() { showBanner(*this, m_web, &MainWindow::helpBanner, "helpBanner"); }
