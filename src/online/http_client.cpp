@@ -69,6 +69,7 @@ QByteArray caBundle(CURL *handle)
 struct BodySink
 {
     QByteArray *body;
+    qsizetype limit = kMaxBody;
     bool tooLarge = false;
 };
 
@@ -76,7 +77,7 @@ size_t writeBody(char *data, size_t size, size_t count, void *user)
 {
     auto *sink = static_cast<BodySink *>(user);
     const size_t n = size * count;
-    if (sink->body->size() + qsizetype(n) > kMaxBody) {
+    if (sink->body->size() + qsizetype(n) > sink->limit) {
         sink->tooLarge = true;
         return 0; // makes curl stop with a write error
     }
@@ -193,6 +194,8 @@ Response perform(const Request &request)
     char errorBuffer[CURL_ERROR_SIZE] = {};
     const QByteArray url = wireUrl(request.url);
     BodySink sink{&response.body};
+    if (request.maxBodyBytes > 0)
+        sink.limit = qMin(request.maxBodyBytes, kMaxBody);
 
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(h, CURLOPT_URL, url.constData());

@@ -18,6 +18,7 @@ struct Request
     int connectTimeoutMs = 10000;                 // 0: none
     int totalTimeoutMs = 30000;                   // 0: none
     QByteArray userAgent;                         // empty: no User-Agent header
+    qsizetype maxBodyBytes = 0;                   // a smaller cap on the reply body; 0: the layer's own
 };
 
 struct Response
