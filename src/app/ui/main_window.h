@@ -34,7 +34,8 @@ class RightPanelRow;
 // would otherwise look at the machine (network, locale).
 struct MainWindowOptions
 {
-    // Connectivity test; empty: CheckInternetConnection().
+    // Connectivity test; empty: whether the site answered the background
+    // probe (startOnlineProbe), which the start never waits for.
     std::function<bool()> isOnline;
     // Name of the system language, "English (United States)"; empty: the
     // name of the real system locale.
@@ -151,7 +152,7 @@ public:
     const ProgramPaths &paths() const { return m_paths; }
     const MainWindowOptions &options() const { return m_options; }
 
-    // The connectivity test of the options (CheckInternetConnection by default).
+    // The connectivity test of the options (the site's answer by default).
     bool isOnline() const;
 
     // ---- right-panel widths ----
