@@ -11,10 +11,22 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   # Qt 6 widgets, printing, XML, tests
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  # thesaurus data and spelling
-  libmythes-dev mythes-en-us mythes-de mythes-fr mythes-es mythes-it
-  mythes-pl  # lines longer than MyThes's buffer: the word source reads them whole
-  libhunspell-dev hunspell-en-us hunspell-de-de hunspell-fr hunspell-es hunspell-it
+  # thesaurus data and spelling: every thesaurus and dictionary Debian ships
+  # for a language of the thesaurus list (the same table as
+  # src/thesaurus/language_table.cpp; a test keeps the two in step);
+  # mythes-pl brings LibreOffice's core with it (about 220 MB more)
+  libmythes-dev libhunspell-dev
+  mythes-da mythes-de mythes-de-ch mythes-en-au mythes-en-us mythes-es mythes-fr
+  mythes-it mythes-no mythes-pt-br mythes-pt-pt mythes-sv mythes-ca mythes-ru
+  mythes-cs mythes-hu mythes-sl mythes-ar mythes-sk mythes-ro mythes-uk
+  mythes-lv mythes-is mythes-bg mythes-pl
+  hunspell-da hunspell-de-de hunspell-de-ch hunspell-en-au hunspell-en-gb
+  hunspell-en-us hunspell-en-ca hunspell-en-za hunspell-es hunspell-fr hunspell-it
+  hunspell-nl hunspell-no hunspell-pt-br hunspell-pt-pt hunspell-sv hunspell-ca
+  hunspell-el hunspell-tr hunspell-ru hunspell-cs hunspell-hu hunspell-pl
+  hunspell-sl hunspell-eu hunspell-ko hunspell-af hunspell-ar hunspell-he
+  hunspell-sk hunspell-ro hunspell-hr hunspell-uk hunspell-be myspell-et
+  hunspell-lv hunspell-sr hunspell-is hunspell-bg
   # offline translation for the language router: Apertium and the pairs that
   # connect the thesaurus languages (English, French, Italian, Portuguese
   # through Spanish)
@@ -33,11 +45,14 @@ PACKAGES=(
   dpkg-dev desktop-file-utils appstream man-db
 )
 
+# One dpkg-query for the whole list keeps the check quick when all is there.
+declare -A installed=()
+while read -r name status; do
+  [ "$status" = "installed" ] && installed["$name"]=1
+done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 
 if ((${#missing[@]})); then

@@ -1,4 +1,7 @@
 #pragma once
+#include <QList>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 // The main window's position, size and maximised state, kept in section
@@ -20,3 +23,13 @@ WindowPlacement loadPlacement(const QString &iniPath);
 // folder when missing.  For a maximised window pass the restored geometry.
 // Failures are ignored.
 void savePlacement(const QString &iniPath, const WindowPlacement &placement);
+
+// The placement fitted onto the available areas of the screens (the first
+// is the primary): no larger than the screen it lands on (nor smaller than
+// `minimum` where that fits), lying wholly on that screen; a window on no
+// screen at all comes back centred on the primary one.  A size that is not
+// stored (0) stands for `current`; a placement without position is
+// centred.  The result always has a position and a size.  An invalid
+// placement or an empty screen list comes back unchanged.
+WindowPlacement fitPlacementToScreens(const WindowPlacement &placement, const QList<QRect> &screens,
+                                      QSize current, QSize minimum);

@@ -2,6 +2,7 @@
 
 #include "base/atomic_file.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -149,6 +150,93 @@ QString readLocalPage(const QString &pathOrUrl, bool *ok)
     if (ok)
         *ok = true;
     return decodePage(bytes);
+}
+
+namespace {
+// <img ... src=VALUE ...>: the value quoted with " or ', or bare; the
+// attributes before it are skipped whole, so alt="src=x" is no source.
+const QRegularExpression &imageSourcePattern()
+{
+    static const QRegularExpression re(
+        QStringLiteral("<img\\b(?:\\s+(?!src\\b)[^\\s=>/]+(?:\\s*=\\s*(?:\"[^\"]*\"|'[^']*'|[^\\s>\"']*))?)*"
+                       "\\s+src\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+struct SourceSpan
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+    QString value; // decoded
+};
+
+QString decodeReferences(QString s)
+{
+    s.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    s.replace(QLatin1String("&#39;"), QLatin1String("'"));
+    s.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    s.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    s.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return s.trimmed();
+}
+
+QList<SourceSpan> imageSources(const QString &html)
+{
+    QList<SourceSpan> out;
+    auto it = imageSourcePattern().globalMatch(html);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        for (int g = 1; g <= 3; ++g) {
+            if (m.capturedStart(g) >= 0) {
+                out.append(SourceSpan{m.capturedStart(g), m.capturedLength(g), decodeReferences(m.captured(g))});
+                break;
+            }
+        }
+    }
+    return out;
+}
+} // namespace
+
+QStringList pictureSources(const QString &html, int limit)
+{
+    QStringList out;
+    for (const SourceSpan &s : imageSources(html)) {
+        if (out.size() >= limit)
+            break;
+        if (!s.value.isEmpty() && !out.contains(s.value))
+            out << s.value;
+    }
+    return out;
+}
+
+QString replacePictureSources(const QString &html, const QHash<QString, QString> &replacements)
+{
+    QString out = html;
+    const QList<SourceSpan> spans = imageSources(html);
+    // From the end, so the earlier positions stay valid.
+    for (auto it = spans.crbegin(); it != spans.crend(); ++it) {
+        const auto found = replacements.constFind(it->value);
+        if (found != replacements.constEnd())
+            out.replace(it->start, it->length, found.value().toHtmlEscaped());
+    }
+    return out;
+}
+
+QString pictureFileName(const QString &address)
+{
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha1).toHex().left(20));
+    const QString suffix = QFileInfo(QUrl(address).path()).suffix().toLower();
+    static const QStringList known = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                      QStringLiteral("gif"), QStringLiteral("bmp"), QStringLiteral("svg"),
+                                      QStringLiteral("webp"), QStringLiteral("ico")};
+    return known.contains(suffix) ? hash + QLatin1Char('.') + suffix : hash + QStringLiteral(".img");
+}
+
+QString picturesFolderName(const QString &cacheFileName)
+{
+    return QFileInfo(cacheFileName).completeBaseName() + QStringLiteral("_files");
 }
 
 } // namespace pages

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -46,6 +47,18 @@ QString decodePage(const QByteArray &bytes, const QByteArray &contentType = QByt
 // The bytes of a page's text in the charset its meta tag declares (when Qt
 // knows it and it can hold every character), else UTF-8.
 QByteArray encodePage(const QString &html);
+
+// The pictures of a page: the src of every <img>, in page order, each once,
+// with character references (&amp;) decoded; at most `limit` of them.
+QStringList pictureSources(const QString &html, int limit = 32);
+// The page with the src of every <img> found in `replacements` (keyed by
+// the decoded src) put in its place.
+QString replacePictureSources(const QString &html, const QHash<QString, QString> &replacements);
+// The file a picture is kept in beside a cached page: a hash of its
+// address, with the address's picture suffix when it has a known one.
+QString pictureFileName(const QString &address);
+// The folder of a cached page's pictures: "index.html" -> "index_files".
+QString picturesFolderName(const QString &cacheFileName);
 
 // True for "http:" and "https:" addresses.
 bool isWebAddress(const QString &text);

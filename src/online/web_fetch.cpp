@@ -31,6 +31,22 @@ QString fetchText(const QString &url)
     return result;
 }
 
+bool siteAnswers(const QString &siteUrl, int timeoutMs)
+{
+    // An interface that is up says nothing about the site: a network
+    // without a way out, or a site that is down, would make every page wait
+    // for its time-out.  Any reply at all counts, an error page included.
+    http::Request request = webfetch::pageRequest(siteUrl);
+    request.method = "HEAD";
+    request.connectTimeoutMs = qMax(1, timeoutMs);
+    request.totalTimeoutMs = qMax(1, timeoutMs);
+    try {
+        return http::perform(request).transportOk;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool webfetch::anyConnectedInterface(const struct ifaddrs *list)
 {
     for (const ifaddrs *a = list; a; a = a->ifa_next) {

@@ -9,6 +9,11 @@
 // certificates are verified, 10 s connect and 30 s total time-outs.
 QString fetchText(const QString &url);
 
+// True when the site at `siteUrl` answers a short HEAD request with any HTTP
+// status within `timeoutMs`: the program then counts as online.  Blocks;
+// run it off the interface thread.
+bool siteAnswers(const QString &siteUrl, int timeoutMs = 3000);
+
 // True when some network interface other than loopback is up and running
 // with an address.  Sends no traffic.
 bool CheckInternetConnection();

@@ -138,25 +138,117 @@ int preselectedListPosition(const QString &systemLanguageName)
 
 QString localeOfWordId(int wordId) { return localeTable().value(wordId); }
 
+namespace {
+
+// What Debian 12 (bookworm) ships, checked with apt-cache: one row per
+// locale of the table, the thesaurus package then the dictionary package,
+// nullptr where the archive has none.  Several locales share a package
+// (mythes-en-us serves every English but Australian; hunspell-no both
+// Norwegian forms).
+struct Packages
+{
+    const char *locale;
+    const char *thesaurus;
+    const char *dictionary;
+};
+
+const Packages kDebianPackages[] = {
+    {"da_DK", "mythes-da", "hunspell-da"},
+    {"de_DE", "mythes-de", "hunspell-de-de"},
+    {"de_CH", "mythes-de-ch", "hunspell-de-ch"},
+    {"en_AU", "mythes-en-au", "hunspell-en-au"},
+    {"en_GB", "mythes-en-us", "hunspell-en-gb"},
+    {"en_US", "mythes-en-us", "hunspell-en-us"},
+    {"en_CA", "mythes-en-us", "hunspell-en-ca"},
+    {"en_NZ", "mythes-en-us", "hunspell-en-gb"},
+    {"en_ZA", "mythes-en-us", "hunspell-en-za"},
+    {"es_ES", "mythes-es", "hunspell-es"},
+    {"es_MX", "mythes-es", "hunspell-es"},
+    {"fr_FR", "mythes-fr", "hunspell-fr"},
+    {"fr_CA", "mythes-fr", "hunspell-fr"},
+    {"fr_CH", "mythes-fr", "hunspell-fr"},
+    {"fr_BE", "mythes-fr", "hunspell-fr"},
+    {"it_IT", "mythes-it", "hunspell-it"},
+    {"it_CH", "mythes-it", "hunspell-it"},
+    {"nl_NL", nullptr, "hunspell-nl"},
+    {"nl_BE", nullptr, "hunspell-nl"},
+    {"nb_NO", "mythes-no", "hunspell-no"},
+    {"nn_NO", "mythes-no", "hunspell-no"},
+    {"pt_BR", "mythes-pt-br", "hunspell-pt-br"},
+    {"pt_PT", "mythes-pt-pt", "hunspell-pt-pt"},
+    {"fi_FI", nullptr, nullptr},
+    {"sv_SE", "mythes-sv", "hunspell-sv"},
+    {"ca_ES", "mythes-ca", "hunspell-ca"},
+    {"el_GR", nullptr, "hunspell-el"},
+    {"tr_TR", nullptr, "hunspell-tr"},
+    {"ru_RU", "mythes-ru", "hunspell-ru"},
+    {"cs_CZ", "mythes-cs", "hunspell-cs"},
+    {"hu_HU", "mythes-hu", "hunspell-hu"},
+    {"pl_PL", "mythes-pl", "hunspell-pl"},
+    {"sl_SI", "mythes-sl", "hunspell-sl"},
+    {"eu_ES", nullptr, "hunspell-eu"},
+    {"ms_MY", nullptr, nullptr},
+    {"ja_JP", nullptr, nullptr},
+    {"ko_KR", nullptr, "hunspell-ko"},
+    {"zh_CN", nullptr, nullptr},
+    {"zh_TW", nullptr, nullptr},
+    {"st_ZA", nullptr, nullptr},
+    {"ts_ZA", nullptr, nullptr},
+    {"tn_ZA", nullptr, nullptr},
+    {"ve_ZA", nullptr, nullptr},
+    {"xh_ZA", nullptr, nullptr},
+    {"zu_ZA", nullptr, nullptr},
+    {"af_ZA", nullptr, "hunspell-af"},
+    {"ar_SA", "mythes-ar", "hunspell-ar"},
+    {"he_IL", nullptr, "hunspell-he"},
+    {"sk_SK", "mythes-sk", "hunspell-sk"},
+    {"fa_IR", nullptr, nullptr},
+    {"ro_RO", "mythes-ro", "hunspell-ro"},
+    {"hr_HR", nullptr, "hunspell-hr"},
+    {"uk_UA", "mythes-uk", "hunspell-uk"},
+    {"be_BY", nullptr, "hunspell-be"},
+    {"et_EE", nullptr, "myspell-et"},
+    {"lv_LV", "mythes-lv", "hunspell-lv"},
+    {"mk_MK", nullptr, nullptr},
+    {"sr_Latn_RS", nullptr, "hunspell-sr"},
+    {"sr_RS", nullptr, "hunspell-sr"},
+    {"is_IS", "mythes-is", "hunspell-is"},
+    {"bg_BG", "mythes-bg", "hunspell-bg"},
+};
+
+const Packages *packagesOf(const QString &locale)
+{
+    for (const Packages &p : kDebianPackages)
+        if (locale.compare(QLatin1String(p.locale), Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+QStringList column(const char *Packages::*field)
+{
+    QStringList out;
+    for (const Packages &p : kDebianPackages)
+        if (p.*field && !out.contains(QLatin1String(p.*field)))
+            out << QString::fromLatin1(p.*field);
+    return out;
+}
+
+} // namespace
+
 QString thesaurusPackageOfLocale(const QString &locale)
 {
-    if (locale.isEmpty())
-        return QString();
-    const QString lang = locale.section(QLatin1Char('_'), 0, 0).toLower();
-    const QString region = locale.section(QLatin1Char('_'), 1, 1).toLower();
-    // Packages that carry a region of their own.
-    if (lang == QLatin1String("en"))
-        return region == QLatin1String("au") ? QStringLiteral("mythes-en-au")
-                                             : QStringLiteral("mythes-en-us");
-    if (lang == QLatin1String("de") && region == QLatin1String("ch"))
-        return QStringLiteral("mythes-de-ch");
-    if (lang == QLatin1String("pt"))
-        return region == QLatin1String("br") ? QStringLiteral("mythes-pt-br")
-                                             : QStringLiteral("mythes-pt-pt");
-    if (lang == QLatin1String("nb") || lang == QLatin1String("nn"))
-        return QStringLiteral("mythes-no");
-    return QStringLiteral("mythes-") + lang;
+    const Packages *p = packagesOf(locale);
+    return p && p->thesaurus ? QString::fromLatin1(p->thesaurus) : QString();
 }
+
+QString dictionaryPackageOfLocale(const QString &locale)
+{
+    const Packages *p = packagesOf(locale);
+    return p && p->dictionary ? QString::fromLatin1(p->dictionary) : QString();
+}
+
+QStringList debianThesaurusPackages() { return column(&Packages::thesaurus); }
+QStringList debianDictionaryPackages() { return column(&Packages::dictionary); }
 
 } // namespace langs
 

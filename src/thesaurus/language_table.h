@@ -49,10 +49,17 @@ int preselectedListPosition(const QString &systemLanguageName);
 // The locale (e.g. "en_US") whose thesaurus and dictionary stand for a Word
 // language id; empty when the id is unknown.
 QString localeOfWordId(int wordId);
-// The Debian package that supplies a thesaurus for a locale ("de_CH" ->
-// "mythes-de-ch", "en_GB" -> "mythes-en-us"); "mythes-<ll>" when no package
-// is known for the language.  Empty for an empty locale.
+// The Debian 12 packages that serve a locale of the table: its MyThes
+// thesaurus ("de_CH" -> "mythes-de-ch", "en_GB" -> "mythes-en-us") and its
+// Hunspell dictionary ("en_GB" -> "hunspell-en-gb").  Empty when Debian
+// ships none for the language (Dutch has no thesaurus, Japanese neither) and
+// for an empty or unknown locale.
 QString thesaurusPackageOfLocale(const QString &locale);
+QString dictionaryPackageOfLocale(const QString &locale);
+// Every package of the two columns, once each, in table order: what the
+// set-up installs.
+QStringList debianThesaurusPackages();
+QStringList debianDictionaryPackages();
 
 } // namespace langs
 

@@ -12,7 +12,8 @@ WordSourceOptions WordSourceOptions::defaults(const ProgramPaths &paths)
     WordSourceOptions o;
     o.userThesaurusFolder = paths.userThesaurusFolder();
     o.thesaurusFolders = {o.userThesaurusFolder, systemThesaurusFolder()};
-    o.dictionaryFolders = {systemDictionaryFolder()};
+    // Hand-added .aff/.dic files go into the same per-user folder.
+    o.dictionaryFolders = {o.userThesaurusFolder, systemDictionaryFolder()};
     o.indexCacheFolder = QFileInfo(paths.languagesCacheFile()).path() + QStringLiteral("/thesaurus-index");
     return o;
 }
@@ -93,11 +94,45 @@ QString SynonymProvider::missingThesaurusMessage(int ordinal) const
     const QString files = QStringLiteral("th_%1_v2.idx and th_%1_v2.dat").arg(locale);
     const QString folder = QDir::toNativeSeparators(m_options.userThesaurusFolder);
     const QString error = m_source->loadError(locale);
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
+        if (package.isEmpty())
+            return QStringLiteral("The thesaurus for \"%1\" cannot be read (%2). Put a sound copy "
+                                  "(%3) into %4.")
+                .arg(name, error, files, folder);
         return QStringLiteral("The thesaurus for \"%1\" cannot be read (%2). Reinstall the Debian "
                               "package %3 or put a sound copy (%4) into %5.")
             .arg(name, error, package, files, folder);
+    }
+    if (package.isEmpty())
+        return QStringLiteral("No thesaurus is installed for \"%1\", and Debian ships none for this "
+                              "language. Put a MyThes thesaurus for it (%2) into %3 by hand.")
+            .arg(name, files, folder);
     return QStringLiteral("No thesaurus is installed for \"%1\". Install the Debian package %2 "
                           "or put its files (%3) into %4.")
+        .arg(name, package, files, folder);
+}
+
+bool SynonymProvider::hasDictionary(int ordinal) const
+{
+    const QString locale = localeOfLanguage(ordinal);
+    return !locale.isEmpty() && m_source->hasDictionary(locale);
+}
+
+QString SynonymProvider::missingDictionaryMessage(int ordinal) const
+{
+    const QString locale = localeOfLanguage(ordinal);
+    if (locale.isEmpty())
+        return QStringLiteral("No thesaurus language is chosen.");
+    const QString name = QString::fromUtf8(langs::byEnumerator(ordinal).display);
+    const QString package = langs::dictionaryPackageOfLocale(locale);
+    const QString files = QStringLiteral("%1.aff and %1.dic").arg(locale);
+    const QString folder = QDir::toNativeSeparators(m_options.userThesaurusFolder);
+    if (package.isEmpty())
+        return QStringLiteral("Spelling needs a dictionary, and none is installed for \"%1\"; Debian "
+                              "ships none for this language. Put a Hunspell dictionary for it (%2) "
+                              "into %3 by hand.")
+            .arg(name, files, folder);
+    return QStringLiteral("Spelling needs a dictionary, and none is installed for \"%1\". Install "
+                          "the Debian package %2 or put its files (%3) into %4.")
         .arg(name, package, files, folder);
 }

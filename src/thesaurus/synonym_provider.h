@@ -64,6 +64,12 @@ public:
     // The message for a language without thesaurus: names the language and
     // how to get its data.
     QString missingThesaurusMessage(int ordinal) const;
+    // True when a spelling dictionary serves the language of this ordinal;
+    // spelling checks and the anagram search need one.
+    bool hasDictionary(int ordinal) const;
+    // The one message for a language without dictionary: names the Debian
+    // package where one exists, else how to add .aff/.dic files by hand.
+    QString missingDictionaryMessage(int ordinal) const;
 
     // The locale whose data serves an enumerator ordinal ("en_US"); empty
     // for the two unlisted enumerators and invalid ordinals.

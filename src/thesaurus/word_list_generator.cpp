@@ -39,6 +39,11 @@ public:
         m_words.append(ColumnWord{w, level});
         return true;
     }
+    // A word the column must never show, such as its own headword: thesauri
+    // list it among its synonyms ("Haus (Hauptform)" under "Haus") and the
+    // deeper levels lead back to it.
+    void exclude(const QString &w) { insertKey(w); }
+    bool contains(const QString &w) const { return m_seen.contains(w.toCaseFolded()); }
     const QList<ColumnWord> &words() const { return m_words; }
 
 private:
@@ -219,6 +224,9 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
 
             const QString text = lookupText(piece);
             QStringList L;
+            ColumnBuilder B;
+            B.exclude(text);
+            B.exclude(hyphenForm(text));
             if (request.router) {
                 const int k = routerListPosition(request.routerTo);
                 if (k >= 0) {
@@ -227,6 +235,8 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
                                           ? hooks.translate(text, request.routerFrom, request.routerTo)
                                           : text;
                     lookup(t, L);
+                    B.exclude(lookupText(t));
+                    B.exclude(hyphenForm(lookupText(t)));
                     if (hooks.captionChanged)
                         hooks.captionChanged(QStringLiteral("  ") + t);
                     const QString tText = lookupText(t);
@@ -239,6 +249,8 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
             if (text.contains(QLatin1Char(' ')))
                 lookup(hyphenForm(text), L);
 
+            // A list that holds nothing but the headword gives no column.
+            L.removeIf([&B](const QString &w) { return B.contains(w); });
             if (L.isEmpty()) {
                 columnOpen = false;
                 if (hooks.columnDropped)
@@ -246,7 +258,6 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
                 continue;
             }
 
-            ColumnBuilder B;
             for (qsizetype i = 0; i < L.size() && !isCancelled(); ++i) {
                 const QString &word = L.at(i);
                 if (hooks.progressText)

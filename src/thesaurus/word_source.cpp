@@ -135,7 +135,7 @@ QString localeOfThesaurusFile(const QString &fileName)
 
 QString localeOfDictionaryFile(const QString &fileName)
 {
-    static const QRegularExpression re(QStringLiteral("^([a-z]{2,3}(?:_[A-Z]{2})?)\\.dic$"));
+    static const QRegularExpression re(QStringLiteral("^([a-z]{2,3}(?:_[A-Z][a-z]{3})?(?:_[A-Z]{2})?)\\.dic$"));
     const auto m = re.match(fileName);
     return m.hasMatch() ? m.captured(1) : QString();
 }

@@ -131,6 +131,8 @@ private slots:
     void closeWritesSettingsAndNextStartReadsThem();
     void maximisedWindowComesBackMaximised();
     void placementOffScreenComesBackCentred();
+    void hugePlacementIsFittedToTheScreen_data();
+    void hugePlacementIsFittedToTheScreen();
     void unwritableSettingsStillClose();
     void closeWaitsForGo();
     void preselection_data();
@@ -314,6 +316,38 @@ void TestMainWindow::placementOffScreenComesBackCentred()
     const QRect screen = w.screen()->availableGeometry();
     QVERIFY(qAbs(w.geometry().center().x() - screen.center().x()) <= 1);
     QVERIFY(qAbs(w.geometry().center().y() - screen.center().y()) <= 1);
+}
+
+void TestMainWindow::hugePlacementIsFittedToTheScreen_data()
+{
+    QTest::addColumn<QByteArray>("state");
+    QTest::newRow("normal") << QByteArray("0");
+    QTest::newRow("maximised") << QByteArray("1");
+}
+
+// The largest int for the size once opened a 32767 x 32767 window (gigabytes
+// of memory) and was written back, so every later start did the same.
+void TestMainWindow::hugePlacementIsFittedToTheScreen()
+{
+    QFETCH(QByteArray, state);
+    auto env = makeEnv();
+    QDir().mkpath(QFileInfo(env->paths.placementFile()).path());
+    QFile f(env->paths.placementFile());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Form1]\r\nVERSION=\r\nTOP=2147483647\r\nLEFT=-2147483648\r\nWIDTH=2147483647\r\nHEIGHT=2147483647\r\nSTATE="
+            + state + "\r\n");
+    f.close();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        MainWindow w(env->paths, offlineOptions());
+        QVERIFY2(screen.contains(w.geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(w.x()).arg(w.y()).arg(w.width()).arg(w.height())));
+        w.show();
+        QVERIFY(w.close());
+    }
+    const WindowPlacement stored = loadPlacement(env->paths.placementFile());
+    QVERIFY(stored.valid);
+    QCOMPARE(stored.maximized, state == "1");
+    QVERIFY(screen.contains(QRect(stored.left, stored.top, stored.width, stored.height)));
 }
 
 void TestMainWindow::unwritableSettingsStillClose()
@@ -744,5 +778,15 @@ void TestMainWindow::onlineStartOverLoopback()
     QVERIFY(w.close());
 }
 
-QTEST_MAIN(TestMainWindow)
+int main(int argc, char **argv)
+{
+    // Windows of a desktop's size are stored and restored here: give the
+    // offscreen platform a screen larger than its default 800 x 600.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + IB_TEST_DATA_DIR "/offscreen_desktop.json");
+    QApplication app(argc, argv);
+    TestMainWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_main_window.moc"

@@ -138,6 +138,8 @@ private slots:
     void offlineShowsCachedThenShipped();
     void offlineBannersHidden();
     void onlineLoadsAndCaches();
+    void onlineWhenTheSiteAnswers();
+    void startDoesNotWaitForASilentSite();
     void failedLoadKeepsEarlierCopy();
     void bannersReloadOnEveryShow();
     void helpButtonLoadsHelpBanner();
@@ -235,6 +237,53 @@ void TestWebPages::onlineLoadsAndCaches()
     QVERIFY(!QFile::exists(cache + QStringLiteral("/support.html")));
     QCOMPARE(QDir(cache).entryList(QDir::Files | QDir::Hidden).size(), 5); // no leftovers
     QVERIFY(w->updateCheckTimer->isActive()); // the update check is on its way
+}
+
+// Without a test's own connectivity answer the program asks the site
+// itself, in the background.
+std::unique_ptr<MainWindow> makeProbingWindow(const ProgramPaths &paths)
+{
+    MainWindowOptions options;
+    options.userLanguageId = QStringLiteral("de");
+    options.systemLanguageName = QStringLiteral("German (Germany)");
+    return std::make_unique<MainWindow>(paths, options);
+}
+
+void TestWebPages::onlineWhenTheSiteAnswers()
+{
+    Site site;
+    auto w = makeProbingWindow(makePaths(site.server.baseUrl()));
+    // The start went on offline; the site's answer brings the online pages.
+    QTRY_VERIFY_WITH_TIMEOUT(w->isOnline(), 10000);
+    QCOMPARE(w->rightPanelWidth(), MainWindow::halfOf(w->clientWidth()));
+    QVERIFY(waitIdle(w.get()));
+    QVERIFY(w->infoView->fromWeb());
+    QVERIFY(w->infoView->toPlainText().contains(QStringLiteral("Served /l/de/index.html")));
+    QTRY_COMPARE(readAll(w->paths().webCacheFolder() + QStringLiteral("/index.html")), pageFor("/l/de/index.html"));
+}
+
+// A network interface that is up is no answer: a site that keeps silent
+// leaves the start offline, with the cached pages and nothing waiting.
+void TestWebPages::startDoesNotWaitForASilentSite()
+{
+    std::atomic<bool> release{false}; // outlives the server's handlers
+    LoopbackServer silent;
+    silent.server().Get(R"(/.*)", [&release](const httplib::Request &, httplib::Response &res) {
+        for (int i = 0; i < 1000 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        res.set_content("late", "text/plain");
+    });
+    silent.start();
+    const ProgramPaths paths = makePaths(silent.baseUrl());
+    writeFile(paths.webCacheFolder() + QStringLiteral("/index.html"), "<html><body>Cached info</body></html>");
+    auto w = makeProbingWindow(paths);
+    w->show();
+    QVERIFY(!w->isOnline());
+    QCOMPARE(w->rightPanelWidth(), int(MainWindow::CollapsedWidth));
+    QVERIFY(!w->infoView->Busy());
+    QVERIFY(w->infoView->toPlainText().contains(QStringLiteral("Cached info")));
+    w.reset();
+    release = true;
 }
 
 void TestWebPages::failedLoadKeepsEarlierCopy()

@@ -7,7 +7,9 @@
 #include "support/loopback_server.h"
 #include "support/test_env.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
@@ -59,6 +61,9 @@ private slots:
     void linksOpenInTheDesktopBrowser();
     void webPagesDoNotReachLocalFiles();
     void cacheCopyIsNotReplacedByNothing();
+    void pictureSources_data();
+    void pictureSources();
+    void picturesShownAndCached();
     void pageAddresses_data();
     void pageAddresses();
 
@@ -325,6 +330,106 @@ void TestHtmlView::webPagesDoNotReachLocalFiles()
     writeFile(dir + QStringLiteral("/p.html"), "<html><body>local</body></html>");
     offline.Navigate(dir + QStringLiteral("/p.html"));
     QVERIFY(offline.resource(local).isValid());
+}
+
+void TestHtmlView::pictureSources_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QStringList>("sources");
+    QTest::newRow("quoted") << "<p><img src=\"a.png\" alt=x></p>" << QStringList{"a.png"};
+    QTest::newRow("single quotes, upper case") << "<IMG class='c' SRC='/b.gif'>" << QStringList{"/b.gif"};
+    QTest::newRow("bare") << "<img src=c.jpg width=3>" << QStringList{"c.jpg"};
+    QTest::newRow("character reference") << "<img src=\"d.png?a=1&amp;b=2\">" << QStringList{"d.png?a=1&b=2"};
+    QTest::newRow("each once, in order") << "<img src=b><img src=a><img src=b>" << QStringList{"b", "a"};
+    QTest::newRow("no src, not an img") << "<img alt=\"src=x\"><imgx src=y><a src=z>" << QStringList{};
+    QTest::newRow("empty src") << "<img src=\"\">" << QStringList{};
+}
+
+void TestHtmlView::pictureSources()
+{
+    QFETCH(QString, html);
+    QFETCH(QStringList, sources);
+    QCOMPARE(pages::pictureSources(html), sources);
+}
+
+namespace {
+QByteArray png(Qt::GlobalColor color)
+{
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return bytes;
+}
+
+QImage imageOf(const QVariant &v)
+{
+    if (v.canConvert<QImage>() && v.metaType() == QMetaType::fromType<QImage>())
+        return v.value<QImage>();
+    return QImage::fromData(v.toByteArray());
+}
+} // namespace
+
+// A page's pictures come with it through the bounded fetch (web addresses
+// only, none too large) and are kept beside its cached copy, so an
+// offline start shows them too.
+void TestHtmlView::picturesShownAndCached()
+{
+    const QString dir = testenv::makeTempDir();
+    QImage secret(2, 2, QImage::Format_RGB32);
+    secret.fill(Qt::green);
+    QVERIFY(secret.save(dir + QStringLiteral("/secret.png")));
+
+    LoopbackServer server;
+    const QByteArray html = "<html><body><img src=\"/pics/red.png\"><img src='pics/blue.png?a=1&amp;b=2'>"
+                            "<img src=\"" + QUrl::fromLocalFile(dir + "/secret.png").toEncoded() + "\">"
+                            "<img src=\"/pics/huge.png\"><img src=\"/pics/missing.png\"></body></html>";
+    server.server().Get("/site/p.html", [&html](const httplib::Request &, httplib::Response &res) {
+        res.set_content(html.constData(), size_t(html.size()), "text/html");
+    });
+    server.server().Get("/pics/red.png", [](const httplib::Request &, httplib::Response &res) {
+        const QByteArray b = png(Qt::red);
+        res.set_content(b.constData(), size_t(b.size()), "image/png");
+    });
+    server.server().Get("/site/pics/blue.png", [](const httplib::Request &req, httplib::Response &res) {
+        const QByteArray b = png(req.get_param_value("b") == "2" ? Qt::blue : Qt::black);
+        res.set_content(b.constData(), size_t(b.size()), "image/png");
+    });
+    server.server().Get("/pics/huge.png", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(std::string(3 * 1024 * 1024, 'x'), "image/png");
+    });
+    server.start();
+    const QString site = server.baseUrl();
+
+    ProbeView view;
+    QSignalSpy finished(&view, &HtmlView::loadFinished);
+    view.Navigate(site + QStringLiteral("/site/p.html"));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(imageOf(view.resource(QUrl(QStringLiteral("/pics/red.png")))).pixelColor(1, 1), QColor(Qt::red));
+    QCOMPARE(imageOf(view.resource(QUrl(QStringLiteral("pics/blue.png?a=1&b=2")))).pixelColor(1, 1), QColor(Qt::blue));
+    QVERIFY(!view.resource(QUrl(QStringLiteral("/pics/huge.png"))).isValid());
+    QVERIFY(!view.resource(QUrl(QStringLiteral("/pics/missing.png"))).isValid());
+    QVERIFY(!view.resource(QUrl::fromLocalFile(dir + QStringLiteral("/secret.png"))).isValid());
+
+    const QString cache = testenv::makeTempDir();
+    const QString copy = cache + QStringLiteral("/index.html");
+    QString error;
+    QVERIFY2(view.saveSource(copy, &error), qPrintable(error));
+    QCOMPARE(QDir(cache + QStringLiteral("/index_files")).entryList(QDir::Files).size(), 2);
+    const QString saved = QString::fromUtf8(readAll(copy));
+    QVERIFY(saved.contains(QStringLiteral("index_files/")));
+
+    // Offline: the cached copy shows the same pictures from the folder beside it.
+    ProbeView offline;
+    offline.Navigate(copy);
+    const QStringList local = pages::pictureSources(saved);
+    QCOMPARE(local.size(), 5);
+    QVERIFY(local.at(0).startsWith(QStringLiteral("index_files/")));
+    QVERIFY(local.at(1).startsWith(QStringLiteral("index_files/")));
+    QCOMPARE(imageOf(offline.resource(QUrl(local.at(0)))).pixelColor(1, 1), QColor(Qt::red));
+    QCOMPARE(imageOf(offline.resource(QUrl(local.at(1)))).pixelColor(1, 1), QColor(Qt::blue));
 }
 
 void TestHtmlView::cacheCopyIsNotReplacedByNothing()

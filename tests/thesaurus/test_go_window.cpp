@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "base/app_error.h"
+#include "base/main_settings.h"
 #include "base/program_paths.h"
 #include "app/ui/main_window.h"
 #include "base/ui/messages.h"
@@ -115,6 +116,7 @@ private slots:
         form->delimiterEdit->setText(QStringLiteral(", "));
         columnhooks::saveDialog = {};
         columnhooks::fontDialog = {};
+        columnhooks::colorDialog = [](QColor &) { return false; };
         wordlist::setClipboardSetter({});
     }
 
@@ -127,10 +129,12 @@ private slots:
         QTest::newRow("quick match") << "cut" << 0 << QStringList{"  cut"}
                                      << QStringList{"slash/0", "gash/0", "trim/0"};
         // Gash enters at level 1 and keeps gash (level 0) out: one word, one place.
+        // "slash" lists "cut" again: the headword stays out of its own column.
         QTest::newRow("ideaburst") << "cut" << 1 << QStringList{"  cut"}
-                                   << QStringList{"slash/0", "cut/1", "slit/1", "Gash/1", "trim/0", "clip/1"};
+                                   << QStringList{"slash/0", "slit/1", "Gash/1", "trim/0", "clip/1"};
         QTest::newRow("alpha 3") << "cut" << 2 << QStringList{"  cut"}
-                                 << QStringList{"slash/0", "cut/1", "gash/2", "trim/2", "slit/1", "opening/2"};
+                                 << QStringList{"slash/0", "slit/1", "opening/2", "Gash/1", "wound/2", "trim/0",
+                                                "clip/1", "snip/2"};
         // A word without synonyms leaves no column.
         QTest::newRow("dropped first") << "zzz cut" << 0 << QStringList{"  cut"}
                                        << QStringList{"slash/0", "gash/0", "trim/0"};
@@ -589,6 +593,55 @@ private slots:
         };
         form->fontButton->click();
         QCOMPARE(form->wordFont.pointSize(), 17);
+    }
+
+    // The colour chosen after the font reaches the columns' captions, new
+    // columns, the synonym tree and the value kept in the settings.
+    void fontColourIsChosenAndApplied()
+    {
+        go(QStringLiteral("cut good"), 0);
+        const int before = form->wordFontColor;
+        const QColor red(200, 0, 0);
+        QColor offered;
+        columnhooks::fontDialog = [](QFont &) { return true; };
+        columnhooks::colorDialog = [&](QColor &color) {
+            offered = color;
+            color = red;
+            return true;
+        };
+        form->fontButton->click();
+        QCOMPARE(offered, colorFromValue(before));
+        QCOMPARE(colorFromValue(form->wordFontColor), red);
+        for (ResultColumn *c : columns())
+            QCOMPARE(c->label()->palette().color(QPalette::WindowText), red);
+
+        go(QStringLiteral("cut"), 0);
+        QCOMPARE(columns().constFirst()->label()->palette().color(QPalette::WindowText), red);
+
+        form->selectedWord = QStringLiteral("slash");
+        columns().constFirst()->alpha3Action()->trigger();
+        SynonymTreeWindow *tree = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *t = qobject_cast<SynonymTreeWindow *>(w); t && t->rootWord == QStringLiteral("slash"))
+                tree = t;
+        QVERIFY(tree);
+        QCOMPARE(tree->tree->palette().color(QPalette::Text), red);
+        tree->close();
+        flushDeletes();
+
+        // The colour dialog cancelled: the colour stays, the font is taken.
+        columnhooks::fontDialog = [](QFont &font) {
+            font.setPointSize(15);
+            return true;
+        };
+        columnhooks::colorDialog = [](QColor &color) {
+            color = Qt::blue;
+            return false;
+        };
+        form->fontButton->click();
+        QCOMPARE(form->wordFont.pointSize(), 15);
+        QCOMPARE(colorFromValue(form->wordFontColor), red);
+        form->wordFontColor = before;
     }
 
     // Last: the window goes.

@@ -1,5 +1,6 @@
 #include "base/ui/messages.h"
 #include "test_env.h"
+#include "thesaurus/language_table.h"
 #include "thesaurus/synonym_provider.h"
 #include "thesaurus/spelling_checks.h"
 #include "thesaurus/ui/spelling_dialog.h"
@@ -108,8 +109,65 @@ private slots:
         msg::Capture capture;
         CheckTextSpelling(provider, text);
         Anagrams(provider, "abc", list);
-        QCOMPARE(capture.texts(), (QStringList{"Spell Check not Active", "Spell Check not Active"}));
+        QCOMPARE(capture.texts().size(), 2);
+        for (const QString &m : capture.texts()) {
+            QVERIFY2(m.startsWith("Spell Check not Active\n"), qPrintable(m));
+            QVERIFY2(m.contains("hunspell-en-us"), qPrintable(m));
+        }
         QCOMPARE(list, QStringList{"old"});
+    }
+
+    // Spelling stands on the dictionary alone: a language with a thesaurus
+    // but no dictionary says so once, naming the package (or, where Debian
+    // has none, the files to add by hand), and asks no question per word.
+    void languageWithoutDictionary_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("German: thesaurus, no dictionary") << int(langs::wdGerman) << "hunspell-de-de";
+        QTest::newRow("Danish: packaged dictionary") << int(langs::wdDanish) << "hunspell-da";
+        QTest::newRow("Japanese: nothing packaged") << langs::enumeratorOfListPosition(30) << "ja_JP.aff and ja_JP.dic";
+    }
+    void languageWithoutDictionary()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, hint);
+        WordSourceOptions o;
+        o.thesaurusFolders = {testenv::dataDir() + "/thesaurus"}; // English and German thesauri
+        o.dictionaryFolders = {testenv::dataDir() + "/thesaurus/dict"}; // English only
+        SynonymProvider provider(nullptr, o);
+        provider.SetLanguage(language);
+        QVERIFY(provider.Active());
+        int asked = 0;
+        SpellingSuggestionDialog::execHook = [&](SpellingSuggestionDialog &) { ++asked; return int(QDialog::Rejected); };
+        QTextEdit edit;
+        edit.setPlainText("Haus und Garten");
+        QStringList list{"old"};
+        msg::Capture capture;
+        CheckRichTextSpelling(provider, &edit);
+        Anagrams(provider, "tca", list);
+        QCOMPARE(asked, 0);
+        QCOMPARE(list, QStringList{"old"});
+        QCOMPARE(capture.texts().size(), 2);
+        for (const QString &m : capture.texts()) {
+            QVERIFY2(m.startsWith("Spell Check not Active\n"), qPrintable(m));
+            QVERIFY2(m.contains(hint), qPrintable(m));
+        }
+        QVERIFY(provider.missingDictionaryMessage(language).contains(QString::fromUtf8(langs::byEnumerator(language).display)));
+    }
+
+    // A dictionary without any thesaurus is enough for spelling.
+    void dictionaryWithoutThesaurus()
+    {
+        WordSourceOptions o;
+        o.thesaurusFolders = {testenv::makeTempDir()};
+        o.dictionaryFolders = {testenv::dataDir() + "/spelling"};
+        SynonymProvider provider(nullptr, o);
+        QVERIFY(!provider.Active());
+        QStringList list;
+        msg::Capture capture;
+        Anagrams(provider, "tca", list);
+        QCOMPARE(list, (QStringList{"cat", "act"}));
     }
 
     void emptyText()

@@ -119,6 +119,8 @@ private slots:
     void typedLevelText();
     void wordWithoutSynonymsLeavesNoColumn();
     void sameWordInTwoSpellings();
+    void headwordNotInItsColumn_data();
+    void headwordNotInItsColumn();
     void depthFirstAtAlpha3();
     void levelReadPerFirstLevelWord();
     void cancelStopsFilling();
@@ -286,6 +288,32 @@ void TestWordListGenerator::sameWordInTwoSpellings()
     gen.run(request("'ice cream'"), w.hooks());
     QCOMPARE(shape(w.columns[0].words),
              QString("0:icecream, 0:frozen dessert, 1:sundae, 1:sorbet, 0:gelato"));
+}
+
+void TestWordListGenerator::headwordNotInItsColumn_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("phrase");
+    QTest::newRow("quick match") << 0 << "Haus";
+    QTest::newRow("ideaburst") << 1 << "Haus";
+    QTest::newRow("alpha 3") << 2 << "Haus";
+}
+
+void TestWordListGenerator::headwordNotInItsColumn()
+{
+    // The German fixture lists "Haus (Hauptform)" among the synonyms of
+    // "Haus", and "Hütte" leads back to it at the deeper levels.
+    QFETCH(int, level);
+    QFETCH(QString, phrase);
+    SynonymProvider sc(nullptr, fixtureOptions());
+    WordListGenerator gen(sc);
+    Window w;
+    w.levelPosition = level;
+    gen.run(request(phrase, kGerman), w.hooks());
+    QCOMPARE(w.columns.size(), 1);
+    const QStringList words = texts(w.columns[0].words);
+    QVERIFY(words.contains(QString::fromUtf8("Gebäude")));
+    QVERIFY2(!words.contains("Haus", Qt::CaseInsensitive), qPrintable(words.join(", ")));
 }
 
 void TestWordListGenerator::depthFirstAtAlpha3()

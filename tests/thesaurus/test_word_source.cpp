@@ -203,6 +203,10 @@ private slots:
     void unwritableWordFindsNothing();
     void localeChoice();
     void missingThesaurus();
+    void missingThesaurusWithoutPackage();
+    void debianPackages_data();
+    void debianPackages();
+    void setupInstallsEveryPackage();
     void damagedThesaurus_data();
     void damagedThesaurus();
     void linesOfAnyLength();
@@ -258,7 +262,68 @@ void TestWordSource::fileNames()
     QCOMPARE(langs::thesaurusPackageOfLocale("de_DE"), QString("mythes-de"));
     QCOMPARE(langs::thesaurusPackageOfLocale("pt_BR"), QString("mythes-pt-br"));
     QCOMPARE(langs::thesaurusPackageOfLocale("nb_NO"), QString("mythes-no"));
-    QCOMPARE(langs::thesaurusPackageOfLocale("eu_ES"), QString("mythes-eu"));
+    QCOMPARE(thesaurus_terms::localeOfThesaurusFile("th_da_DK.idx"), QString("da_DK"));
+    QCOMPARE(thesaurus_terms::localeOfDictionaryFile("sr_Latn_RS.dic"), QString("sr_Latn_RS"));
+}
+
+// Every hint names a package the archive really has, or none: Basque,
+// Dutch, Finnish and Japanese have no Debian thesaurus.
+void TestWordSource::debianPackages_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("thesaurus");
+    QTest::addColumn<QString>("dictionary");
+    QTest::newRow("en_US") << "en_US" << "mythes-en-us" << "hunspell-en-us";
+    QTest::newRow("en_GB") << "en_GB" << "mythes-en-us" << "hunspell-en-gb";
+    QTest::newRow("de_CH") << "de_CH" << "mythes-de-ch" << "hunspell-de-ch";
+    QTest::newRow("de_DE") << "de_DE" << "mythes-de" << "hunspell-de-de";
+    QTest::newRow("pt_BR") << "pt_BR" << "mythes-pt-br" << "hunspell-pt-br";
+    QTest::newRow("nb_NO") << "nb_NO" << "mythes-no" << "hunspell-no";
+    QTest::newRow("da_DK") << "da_DK" << "mythes-da" << "hunspell-da";
+    QTest::newRow("eu_ES") << "eu_ES" << "" << "hunspell-eu";
+    QTest::newRow("nl_NL") << "nl_NL" << "" << "hunspell-nl";
+    QTest::newRow("fi_FI") << "fi_FI" << "" << "";
+    QTest::newRow("ja_JP") << "ja_JP" << "" << "";
+    QTest::newRow("et_EE") << "et_EE" << "" << "myspell-et";
+    QTest::newRow("empty") << "" << "" << "";
+}
+
+void TestWordSource::debianPackages()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, thesaurus);
+    QFETCH(QString, dictionary);
+    QCOMPARE(langs::thesaurusPackageOfLocale(locale), thesaurus);
+    QCOMPARE(langs::dictionaryPackageOfLocale(locale), dictionary);
+}
+
+// Every locale of the language table has its row, and the set-up installs
+// every package the hints name.
+void TestWordSource::setupInstallsEveryPackage()
+{
+    const QStringList positions = langs::displayTexts();
+    int withThesaurus = 0;
+    for (int p = 0; p < langs::ListCount; ++p) {
+        const QString locale = langs::localeOfWordId(langs::wordIdOf(langs::enumeratorOfListPosition(p)));
+        QVERIFY2(!locale.isEmpty(), qPrintable(positions.at(p)));
+        if (!langs::thesaurusPackageOfLocale(locale).isEmpty())
+            ++withThesaurus;
+    }
+    QCOMPARE(withThesaurus, 36); // the other 26 languages have no Debian thesaurus
+    QFile setup(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../scripts/setup.sh"));
+    QVERIFY(setup.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(setup.readAll());
+    // The list runs from "PACKAGES=(" to a line holding only ")".
+    const QString list = text.section(QStringLiteral("PACKAGES=("), 1);
+    QStringList listed;
+    for (const QString &line : list.split(QLatin1Char('\n'))) {
+        if (line.trimmed() == QLatin1String(")"))
+            break;
+        listed += line.section(QLatin1Char('#'), 0, 0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    QVERIFY(listed.contains(QStringLiteral("cmake")));
+    for (const QString &p : langs::debianThesaurusPackages() + langs::debianDictionaryPackages())
+        QVERIFY2(listed.contains(p), qPrintable(p));
 }
 
 void TestWordSource::synonymsOfFixture_data()
@@ -378,6 +443,17 @@ void TestWordSource::missingThesaurus()
     QVERIFY(out.isEmpty());
     QVERIFY(!empty.hasThesaurus(langs::wdEnglishUS));
     QVERIFY(empty.missingThesaurusMessage(langs::wdEnglishUS).contains("mythes-en-us"));
+}
+
+void TestWordSource::missingThesaurusWithoutPackage()
+{
+    SynonymProvider sc(nullptr, fixtureOptions());
+    const int dutch = langs::enumeratorOfListPosition(13);
+    QVERIFY(!sc.hasThesaurus(dutch));
+    const QString m = sc.missingThesaurusMessage(dutch);
+    QVERIFY2(m.contains("\"Dutch [nl]\"") && m.contains("Debian ships none"), qPrintable(m));
+    QVERIFY2(m.contains("th_nl_NL_v2.idx and th_nl_NL_v2.dat"), qPrintable(m));
+    QVERIFY2(!m.contains("mythes-"), qPrintable(m));
 }
 
 void TestWordSource::damagedThesaurus_data()

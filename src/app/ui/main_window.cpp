@@ -687,7 +687,7 @@ bool MainWindow::isOnline() const
 {
     if (m_options.isOnline)
         return m_options.isOnline();
-    return CheckInternetConnection();
+    return siteAnswered();
 }
 
 void MainWindow::finishCreation()
@@ -708,6 +708,8 @@ void MainWindow::finishCreation()
         setRightPanelCollapsed();
     }
     loadWebPages(online);
+    if (!m_options.isOnline)
+        startOnlineProbe(); // the start goes on offline until the site answers
 
     appearanceBox->clear();
     appearanceBox->addItems(styles::names());
@@ -785,29 +787,31 @@ void MainWindow::writeMainSettings()
     }
 }
 
+namespace {
+// The areas windows may take on the screens, the primary first.
+QList<QRect> availableScreenAreas()
+{
+    QList<QRect> areas;
+    if (QScreen *primary = QGuiApplication::primaryScreen())
+        areas << primary->availableGeometry();
+    for (QScreen *s : QGuiApplication::screens())
+        if (s != QGuiApplication::primaryScreen())
+            areas << s->availableGeometry();
+    return areas;
+}
+} // namespace
+
 void MainWindow::restorePlacement()
 {
-    const WindowPlacement p = ::loadPlacement(m_paths.placementFile());
+    WindowPlacement p = ::loadPlacement(m_paths.placementFile());
     if (!p.valid)
         return;
-    QRect geometry(QPoint(0, 0), size());
-    if (p.width > 0)
-        geometry.setWidth(qMax(p.width, minimumWidth()));
-    if (p.height > 0)
-        geometry.setHeight(qMax(p.height, minimumHeight()));
-
-    QScreen *target = nullptr;
-    if (p.hasPos) {
-        geometry.moveTopLeft(QPoint(p.left, p.top));
-        // A window stored on a screen that is gone comes back centred.
-        target = QGuiApplication::screenAt(geometry.topLeft() + QPoint(40, 10));
-    }
-    if (!target) {
-        QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
-        if (s)
-            geometry.moveCenter(s->availableGeometry().center());
-    }
-    setGeometry(geometry);
+    // A stored placement may be off every screen or absurdly large (a
+    // 2147483647-pixel window would take gigabytes): fit it first.
+    p = fitPlacementToScreens(p, availableScreenAreas(), size(), minimumSize());
+    if (!p.hasPos)
+        return;
+    setGeometry(QRect(p.left, p.top, p.width, p.height));
     if (p.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -826,7 +830,7 @@ void MainWindow::storePlacement()
     p.top = g.y();
     p.width = g.width();
     p.height = g.height();
-    ::savePlacement(m_paths.placementFile(), p);
+    ::savePlacement(m_paths.placementFile(), fitPlacementToScreens(p, availableScreenAreas(), g.size(), minimumSize()));
 }
 
 void MainWindow::preselectThesaurusLanguage()

@@ -35,7 +35,8 @@ class RightPanelRow;
 // would otherwise look at the machine (network, locale).
 struct MainWindowOptions
 {
-    // Connectivity test; empty: CheckInternetConnection().
+    // Connectivity test; empty: whether the site answered the background
+    // probe (startOnlineProbe), which the start never waits for.
     std::function<bool()> isOnline;
     // Name of the system language, "English (United States)"; empty: the
     // name of the real system locale.
@@ -161,7 +162,7 @@ public:
     const ProgramPaths &paths() const { return m_paths; }
     const MainWindowOptions &options() const { return m_options; }
 
-    // The connectivity test of the options (CheckInternetConnection by default).
+    // The connectivity test of the options (the site's answer by default).
     bool isOnline() const;
 
     // ---- right-panel widths ----
@@ -204,6 +205,9 @@ public:
     void saveOrCopyWords(QObject *Sender); // "Save" (saveButton) and "Copy" (copyButton)
     void clearClipboard();
     void chooseWordFont();
+    // Gives a word-list window (column, tree, rhyme window) the text colour
+    // of wordFontColor; the default colour leaves its palette alone.
+    void applyWordFontColor(QWidget *window) const;
     void shrinkWordFont();
     void growWordFont();
     void openTreeOfSelectedWord(QObject *Sender);
@@ -241,6 +245,10 @@ public:
     // ---- information pages: main_window_web.cpp ----
     // The page part of the creation step: pages online, cached copies offline.
     void loadWebPages(bool online);
+    // Asks the site in the background whether it answers; an answer after
+    // an offline start brings the online pages (siteAnswered() keeps it).
+    void startOnlineProbe();
+    bool siteAnswered() const;
     void showHelpBanner();
     void showAboutBanner();
     void showContactBanner();

@@ -393,6 +393,7 @@ void MainWindow::showRhymes(QObject *Sender)
     auto *window = new RhymeWindow(word, wordFont, this);
     if (fromDictionary)
         window->setCaptionAndCredit(RhymeWindow::captionFor(word), offlinerhymes::creditText());
+    applyWordFontColor(window);
     QToolButton *checkAll = window->checkAllButton();
     QToolButton *copy = window->copyButton();
     connect(checkAll, &QToolButton::clicked, this, [this, checkAll] { checkOrUncheckAll(checkAll); });

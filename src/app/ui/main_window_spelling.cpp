@@ -24,16 +24,15 @@ void MainWindow::findAnagrams(QObject *Sender)
                             .arg(MaxAnagramLetters));
         return;
     }
-    if (!synonymProvider->Active()) {
-        msg::show(this, QStringLiteral("Spell Check not Active"), QString(), msg::Icon::Error);
+    if (!SpellingAvailable(*synonymProvider, this))
         return;
-    }
     QStringList found;
     {
         BusyCursor busy;
         Anagrams(*synonymProvider, text, found, this);
     }
     auto *window = new RhymeWindow(text, wordFont, this);
+    applyWordFontColor(window);
     window->setObjectName(QStringLiteral("anagramWindow"));
     const QString language = QString::fromUtf8(langs::byEnumerator(synonymProvider->Language()).display);
     window->setCaptionAndCredit(QStringLiteral("Anagrams of ") + text,

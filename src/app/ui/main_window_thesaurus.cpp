@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -21,6 +22,7 @@
 #include "base/app_error.h"
 #include "base/atomic_file.h"
 #include "base/ui/busy_cursor.h"
+#include "base/main_settings.h"
 #include "base/ui/messages.h"
 #include "online/translator.h"
 #include "app/ui/progress_dialog.h"
@@ -80,6 +82,7 @@ void openSynonymTree(MainWindow &form, const QString &word)
     SynonymTreeContext context;
     context.provider = form.synonymProvider;
     context.font = form.wordFont;
+    context.textColor = colorFromValue(form.wordFontColor);
     context.router = form.routerCheck->isChecked();
     context.thesaurusPosition = form.thesaurusLanguageBox->currentIndex();
     context.clearCancel = [&form] { form.cancelRequested = false; };
@@ -164,6 +167,7 @@ void MainWindow::runGo()
     hooks.columnStarted = [this, &current, &piecesStarted](int columnNumber, const QString &caption) {
         progressDialog->setPosition(piecesStarted++);
         current = ResultColumn::create(columnsArea, columnNumber, caption, wordFont);
+        applyWordFontColor(current);
         ColumnCaption *label = current->label();
         connect(label, &ColumnCaption::doubleClicked, this, [this, label] { toggleWideColumn(label); });
     };
@@ -287,13 +291,40 @@ void MainWindow::chooseWordFont()
     }
     if (!confirmed)
         return;
+    // The font dialog has no colour: a colour dialog follows it.  Cancelling
+    // that one keeps the colour and still takes the font.
+    QColor color = colorFromValue(wordFontColor);
+    bool colorConfirmed = false;
+    if (columnhooks::colorDialog) {
+        colorConfirmed = columnhooks::colorDialog(color);
+    } else {
+        const QColor chosen = QColorDialog::getColor(color.isValid() ? color : palette().color(QPalette::WindowText),
+                                                     this, QStringLiteral("Font colour"));
+        colorConfirmed = chosen.isValid();
+        if (colorConfirmed)
+            color = chosen;
+    }
+    if (colorConfirmed && color.isValid())
+        wordFontColor = valueFromColor(color);
     for (ResultColumn *column : ResultColumn::columnsOf(columnsArea)) {
         column->setFont(font);
         column->setProperty(RequestedSizeProperty, QVariant());
+        applyWordFontColor(column);
     }
     wordFont = font;
     setProperty(RequestedSizeProperty, QVariant());
     setProperty("dlgFont1HoldsAFont", true);
+}
+
+void MainWindow::applyWordFontColor(QWidget *window) const
+{
+    const QColor color = colorFromValue(wordFontColor);
+    if (!window || !color.isValid())
+        return;
+    // Captions and labels take it; the words keep the colours of their level.
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::WindowText, color);
+    window->setPalette(palette);
 }
 
 void MainWindow::shrinkWordFont()

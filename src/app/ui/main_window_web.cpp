@@ -7,12 +7,15 @@
 #include "app/ui/update_dialog.h"
 #include "online/background_job.h"
 #include "online/html_cleanup.h"
+#include "online/online_translator.h"
 #include "online/page_cache.h"
 #include "online/services_config.h"
 #include "online/ui/html_view.h"
 #include "online/update_check.h"
+#include "online/web_fetch.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QLayout>
 #include <QTimer>
 
@@ -29,6 +32,9 @@ public:
     int waitIndex = 0;
     bool waiting = false;
     qint64 waitSince = 0;
+    // The last answer of the probe of the site, and whether one is out.
+    bool siteAnswered = false;
+    bool probing = false;
     // The last answer of the update check.
     bool updateKnown = false;
     UpdateInfo update;
@@ -154,6 +160,35 @@ static void showBanner(MainWindow &w, WebState *&state, HtmlView *MainWindow::*f
         view->Navigate(addressOf(w, *state, browser));
     else
         view->setVisible(false);
+}
+
+bool MainWindow::siteAnswered() const { return m_web && m_web->siteAnswered; }
+
+void MainWindow::startOnlineProbe()
+{
+    WebState *state = ensureWebViews(*this, m_web);
+    if (state->probing)
+        return;
+    state->probing = true;
+    const QString site = state->services.siteUrl;
+    state->jobs.run([site]() { return siteAnswers(site); },
+                    [this](bool answered) {
+                        m_web->probing = false;
+                        const bool before = m_web->siteAnswered;
+                        m_web->siteAnswered = answered;
+                        if (!answered || before || m_closing)
+                            return;
+                        // What an online start does, now that the site is there.
+                        QDir().mkpath(m_paths.webCacheFolder());
+                        if (rightPanelWidth() == CollapsedWidth)
+                            setRightPanelHalf();
+                        loadWebPages(true);
+                        // The online translator, when one is set up, takes over
+                        // from the offline one the start chose.
+                        if (m_shown && m_web->services.useOnlineTranslator(true)
+                            && !qobject_cast<OnlineTranslator *>(translator))
+                            startTranslator(true);
+                    });
 }
 
 void MainWindow::showHelpBanner() { showBanner(*this, m_web, &MainWindow::helpBanner, "helpBanner"); }

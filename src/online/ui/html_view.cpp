@@ -4,7 +4,12 @@
 #include "online/web_fetch.h"
 #include "online/page_cache.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QImageReader>
 #include <QEvent>
 #include <QFileInfo>
 #include <QScrollBar>
@@ -15,6 +20,66 @@ HtmlView::LinkOpener &linkOpener()
 {
     static HtmlView::LinkOpener opener;
     return opener;
+}
+
+// The pictures of a page are fetched like the page, each bounded in size,
+// and all of them together in number, bytes and time.
+constexpr int kMaxPictures = 32;
+constexpr qsizetype kMaxPictureBytes = 2 * 1024 * 1024;
+constexpr qsizetype kMaxPicturesBytes = 16 * 1024 * 1024;
+constexpr qint64 kPicturesTimeMs = 10000;
+// Larger pictures are not decoded (a small file may unpack to gigabytes).
+constexpr int kMaxPictureSide = 4096;
+
+QHash<QString, QByteArray> fetchPictures(const QString &html, const QUrl &base)
+{
+    QHash<QString, QByteArray> out;
+    qsizetype total = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (const QString &source : pages::pictureSources(html, kMaxPictures)) {
+        const qint64 left = kPicturesTimeMs - clock.elapsed();
+        if (left <= 0)
+            break;
+        const QUrl address = base.resolved(QUrl(source));
+        const QString scheme = address.scheme().toLower();
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+            continue; // no local files, no other schemes
+        const QString key = address.toString();
+        if (out.contains(key))
+            continue;
+        http::Request request = webfetch::pageRequest(key);
+        request.connectTimeoutMs = int(qMin<qint64>(request.connectTimeoutMs, left));
+        request.totalTimeoutMs = int(qMin<qint64>(10000, left));
+        request.maxBodyBytes = qMin(kMaxPictureBytes, kMaxPicturesBytes - total);
+        if (request.maxBodyBytes <= 0)
+            break;
+        try {
+            const http::Response reply = http::perform(request);
+            if (webfetch::succeeded(reply) && !reply.body.isEmpty()) {
+                total += reply.body.size();
+                out.insert(key, reply.body);
+            }
+        } catch (...) {
+            // a picture that cannot be had is left out
+        }
+    }
+    return out;
+}
+
+QImage decodePicture(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide))
+        return QImage();
+    QImage image;
+    if (!reader.read(&image))
+        return QImage();
+    return image;
 }
 
 QUrl localBase(const QString &path)
@@ -107,6 +172,8 @@ void HtmlView::Navigate(const QString &target)
                         result.html = pages::decodePage(reply.body, reply.contentType);
                         result.ok = !result.html.trimmed().isEmpty();
                     }
+                    if (result.ok)
+                        result.pictures = fetchPictures(result.html, QUrl(request.url));
                 } catch (...) {
                     result.ok = false;
                 }
@@ -117,6 +184,7 @@ void HtmlView::Navigate(const QString &target)
                     return; // a later navigation has taken over
                 m_busy = false;
                 if (result.ok) {
+                    m_pictures = std::move(result.pictures);
                     showPage(result.html, base, true, true);
                     emit loadFinished(true);
                 } else {
@@ -169,6 +237,8 @@ void HtmlView::fail()
 
 void HtmlView::showPage(const QString &html, const QUrl &base, bool ok, bool fromWeb)
 {
+    if (!fromWeb)
+        m_pictures.clear();
     m_source = html;
     m_base = base;
     m_loadedOk = ok;
@@ -194,7 +264,30 @@ bool HtmlView::saveSource(const QString &fileName, QString *error) const
             *error = QStringLiteral("No page");
         return false;
     }
-    return pages::writeCacheCopy(fileName, pages::encodePage(m_source), error);
+    if (!m_fromWeb || m_pictures.isEmpty())
+        return pages::writeCacheCopy(fileName, pages::encodePage(m_source), error);
+
+    // The pictures first, so the page never points at a picture not there.
+    const QString folderName = pages::picturesFolderName(fileName);
+    const QDir folder(QFileInfo(fileName).absoluteDir().filePath(folderName));
+    QHash<QString, QString> local;
+    QStringList kept;
+    for (const QString &source : pages::pictureSources(m_source, kMaxPictures)) {
+        const QString address = m_base.resolved(QUrl(source)).toString();
+        const auto found = m_pictures.constFind(address);
+        if (found == m_pictures.constEnd())
+            continue;
+        const QString name = pages::pictureFileName(address);
+        if (!kept.contains(name) && !pages::writeCacheCopy(folder.filePath(name), found.value(), nullptr))
+            continue;
+        kept << name;
+        local.insert(source, folderName + QLatin1Char('/') + name);
+    }
+    // Pictures of an earlier copy that the page no longer shows go.
+    for (const QString &old : folder.entryList(QDir::Files))
+        if (!kept.contains(old))
+            QFile::remove(folder.filePath(old));
+    return pages::writeCacheCopy(fileName, pages::encodePage(pages::replacePictureSources(m_source, local)), error);
 }
 
 QVariant HtmlView::loadResource(int type, const QUrl &name)
@@ -203,6 +296,13 @@ QVariant HtmlView::loadResource(int type, const QUrl &name)
     // never reach into local files; nothing is fetched from the network here.
     const QUrl url = m_base.resolved(name);
     const QString scheme = url.scheme().toLower();
+    if (m_fromWeb && type == QTextDocument::ImageResource) {
+        const auto found = m_pictures.constFind(url.toString());
+        if (found != m_pictures.constEnd()) {
+            const QImage image = decodePicture(found.value());
+            return image.isNull() ? QVariant() : QVariant(image);
+        }
+    }
     if (scheme == QLatin1String("qrc"))
         return QTextBrowser::loadResource(type, url);
     if (scheme == QLatin1String("file") && !m_fromWeb)

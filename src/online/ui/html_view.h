@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QStringList>
 #include <QTextBrowser>
 #include <QUrl>
@@ -45,6 +46,9 @@ public:
 
     // Writes the page's source to `fileName` atomically; false (with the
     // reason in `error`) when there is no page or the file cannot be written.
+    // The pictures fetched with a web page go into a folder beside it
+    // ("index_files" for "index.html"), and the saved page points at them,
+    // so an offline start shows them too.
     bool saveSource(const QString &fileName, QString *error = nullptr) const;
 
     // The User-Agent and time-outs of the fetch (those of the web text fetch).
@@ -72,6 +76,7 @@ private:
     {
         bool ok = false;
         QString html;
+        QHash<QString, QByteArray> pictures; // absolute address -> bytes
     };
     void showPage(const QString &html, const QUrl &base, bool ok, bool fromWeb);
     void fail();
@@ -84,6 +89,8 @@ private:
     QString m_address;
     QUrl m_base;
     QStringList m_fallbacks;
+    // The pictures fetched with the page shown, by absolute address.
+    QHash<QString, QByteArray> m_pictures;
     quint64 m_generation = 0;
     bool m_busy = false;
     bool m_loadedOk = false;

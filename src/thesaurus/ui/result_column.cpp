@@ -161,6 +161,7 @@ QToolBar *makeWordListToolbar(QWidget *parent, WordListView *list)
 namespace columnhooks {
 std::function<QString()> saveDialog;
 std::function<bool(QFont &font)> fontDialog;
+std::function<bool(QColor &color)> colorDialog;
 } // namespace columnhooks
 
 // ---------------------------------------------------------------- caption

@@ -75,6 +75,10 @@ extern std::function<QString()> saveDialog;
 // When set, stands in for the font dialog: gets the font the dialog opens
 // with and returns true (with the chosen font) when the user confirms.
 extern std::function<bool(QFont &font)> fontDialog;
+// When set, stands in for the colour dialog that follows the font dialog:
+// gets the colour it opens with and returns true (with the chosen colour)
+// when the user confirms.
+extern std::function<bool(QColor &color)> colorDialog;
 } // namespace columnhooks
 
 // The caption label of a column; a double-click is reported.

@@ -62,6 +62,18 @@ void SpellingSuggestionDialog::useSuggestion()
         wordEdit->setText(item->text());
 }
 
+bool SpellingAvailable(SynonymProvider &provider, QWidget *parent)
+{
+    // Without a dictionary every word would look misspelt and no anagram
+    // would be found; the thesaurus has no say in spelling.
+    if (provider.hasDictionary(provider.Language()))
+        return true;
+    msg::show(parent,
+              QStringLiteral("Spell Check not Active\n") + provider.missingDictionaryMessage(provider.Language()),
+              QString(), msg::Icon::Error);
+    return false;
+}
+
 namespace {
 // The shared loop of the three checks.  `show` and `replace` put the word
 // being corrected and its correction into a control, when there is one.
@@ -70,10 +82,8 @@ void runTextCheck(SynonymProvider &provider, QString &text, QWidget *parent,
                   const std::function<void(int, int, const QString &)> &replace)
 {
     spelling::CheckSettings &settings = provider.CheckSettings();
-    if (!provider.Active()) {
-        msg::show(parent, QStringLiteral("Spell Check not Active"), QString(), msg::Icon::Error);
+    if (!SpellingAvailable(provider, parent))
         return;
-    }
     auto complete = [&](int changed) {
         if (settings.CompletedMessage)
             msg::show(parent, QStringLiteral("Spell Check Complete\n%1 words changed").arg(changed), QString(),
@@ -159,10 +169,8 @@ void CheckMemoTextSpelling(SynonymProvider &provider, QPlainTextEdit *memo) { ch
 
 void Anagrams(SynonymProvider &provider, const QString &input, QStringList &list, QWidget *parent)
 {
-    if (!provider.Active()) {
-        msg::show(parent, QStringLiteral("Spell Check not Active"), QString(), msg::Icon::Error);
+    if (!SpellingAvailable(provider, parent))
         return;
-    }
     list.clear();
     const auto result = spelling::anagrams(provider, input, [] { QCoreApplication::processEvents(); });
     list = result.anagrams;

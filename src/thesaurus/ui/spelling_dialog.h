@@ -36,6 +36,10 @@ private slots:
     void useSuggestion();
 };
 
+// True when a dictionary serves the provider's language; otherwise shows
+// "Spell Check not Active" with what to install, in one message.
+bool SpellingAvailable(SynonymProvider &provider, QWidget *parent);
+
 // The provider's whole-text checks and anagram search with their dialogs and
 // messages.  Each uses the provider's check settings (letters, font, colour,
 // correction mode, completion message, events).

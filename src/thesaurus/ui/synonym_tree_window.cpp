@@ -151,6 +151,11 @@ bool SynonymTreeWindow::buildTree()
     QStringList level1;
     SeenList seen;
     tree->setFont(m_context.font);
+    if (m_context.textColor.isValid()) {
+        QPalette palette = tree->palette();
+        palette.setColor(QPalette::Text, m_context.textColor);
+        tree->setPalette(palette);
+    }
     new QTreeWidgetItem(tree, QStringList{rootWord});
 
     SynonymProvider *provider = m_context.provider;

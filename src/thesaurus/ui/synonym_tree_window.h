@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QFont>
 #include <QPointer>
 #include <QString>
@@ -14,6 +15,7 @@ struct SynonymTreeContext
 {
     SynonymProvider *provider = nullptr;
     QFont font;                        // a copy of wordFont
+    QColor textColor;                  // its colour; invalid: the palette's
     bool router = false;               // routerCheck ticked
     int thesaurusPosition = -1;        // thesaurusLanguageBox position (used with the router)
     std::function<void()> clearCancel; // cancelRequested := false

@@ -1,0 +1,96 @@
+// Fitting a stored window placement onto the screens there are now.
+#include <QtTest>
+
+#include "base/window_placement.h"
+#include "support/test_env.h"
+
+Q_DECLARE_METATYPE(WindowPlacement)
+
+namespace {
+WindowPlacement stored(int left, int top, int width, int height, bool hasPos = true)
+{
+    WindowPlacement p;
+    p.valid = true;
+    p.hasPos = hasPos;
+    p.left = left;
+    p.top = top;
+    p.width = width;
+    p.height = height;
+    return p;
+}
+
+const QList<QRect> kTwoScreens = {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1024)};
+const QSize kCurrent(1150, 806);
+const QSize kMinimum(1120, 400);
+} // namespace
+
+class TestWindowPlacement : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fit_data()
+    {
+        QTest::addColumn<WindowPlacement>("placement");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("fits: unchanged") << stored(60, 70, 1200, 700) << QRect(60, 70, 1200, 700);
+        QTest::newRow("on the second screen") << stored(2000, 10, 1150, 800) << QRect(2000, 10, 1150, 800);
+        QTest::newRow("largest int size") << stored(0, 0, 2147483647, 2147483647) << QRect(0, 0, 1920, 1040);
+        QTest::newRow("largest size, far position")
+            << stored(2147483647, 2147483647, 2147483647, 2147483647) << QRect(0, 0, 1920, 1040);
+        QTest::newRow("largest size on the second screen")
+            << stored(1950, 5, 2147483647, 2147483647) << QRect(1920, 0, 1280, 1024);
+        QTest::newRow("off every screen: centred on the primary")
+            << stored(-30000, -30000, 1200, 700) << QRect(360, 170, 1200, 700);
+        QTest::newRow("over the right edge: pulled back")
+            << stored(1000, 600, 1200, 700) << QRect(720, 340, 1200, 700);
+        QTest::newRow("most on the second screen: pulled onto it")
+            << stored(2500, 100, 1200, 700) << QRect(2000, 100, 1200, 700);
+        QTest::newRow("narrower than the minimum") << stored(10, 10, 300, 700) << QRect(10, 10, 1120, 700);
+        QTest::newRow("no size stored: the current one") << stored(10, 10, 0, 0) << QRect(10, 10, 1150, 806);
+        QTest::newRow("no position: centred") << stored(0, 0, 1200, 700, false) << QRect(360, 170, 1200, 700);
+        QTest::newRow("negative size counts as none") << stored(10, 10, -5, -5) << QRect(10, 10, 1150, 806);
+    }
+    void fit()
+    {
+        QFETCH(WindowPlacement, placement);
+        QFETCH(QRect, expected);
+        placement.maximized = true;
+        const WindowPlacement p = fitPlacementToScreens(placement, kTwoScreens, kCurrent, kMinimum);
+        QVERIFY(p.valid);
+        QVERIFY(p.hasPos);
+        QVERIFY(p.maximized);
+        QCOMPARE(QRect(p.left, p.top, p.width, p.height), expected);
+    }
+
+    void smallScreenWinsOverTheMinimum()
+    {
+        const WindowPlacement p = fitPlacementToScreens(stored(0, 0, 2000, 2000), {QRect(0, 0, 800, 600)},
+                                                        kCurrent, kMinimum);
+        QCOMPARE(QRect(p.left, p.top, p.width, p.height), QRect(0, 0, 800, 600));
+    }
+
+    void nothingStoredStaysNothing()
+    {
+        WindowPlacement none;
+        QVERIFY(!fitPlacementToScreens(none, kTwoScreens, kCurrent, kMinimum).valid);
+        const WindowPlacement p = stored(5, 5, 2147483647, 10);
+        QCOMPARE(fitPlacementToScreens(p, {}, kCurrent, kMinimum).width, 2147483647);
+    }
+
+    // The file as the newcomer had it: the largest int for the size.
+    void hugeFileValuesAreReadAsStored()
+    {
+        const QString dir = testenv::makeTempDir();
+        QFile f(dir + "/IBP.ini");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Form1]\r\nVERSION=\r\nTOP=0\r\nLEFT=0\r\nWIDTH=2147483647\r\nHEIGHT=2147483647\r\nSTATE=1\r\n");
+        f.close();
+        const WindowPlacement p = loadPlacement(dir + "/IBP.ini");
+        QVERIFY(p.valid && p.maximized);
+        const WindowPlacement fitted = fitPlacementToScreens(p, kTwoScreens, kCurrent, kMinimum);
+        QCOMPARE(QSize(fitted.width, fitted.height), QSize(1920, 1040));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWindowPlacement)
+#include "test_window_placement.moc"
