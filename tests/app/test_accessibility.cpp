@@ -26,6 +26,7 @@
 #include "editor/ui/find_dialogs.h"
 #include "online/ui/rhyme_window.h"
 #include "support/accessibility.h"
+#include "support/main_window_fixture.h"
 #include "support/test_env.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/ui/result_column.h"
@@ -57,13 +58,7 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         const QString root = testenv::makeTempDir();
         paths = std::make_unique<ProgramPaths>(root + "/bin/ideaburst", root + "/user");
-        MainWindowOptions options;
-        options.isOnline = [] { return false; };
-        options.systemLanguageName = QStringLiteral("English (United States)");
-        options.userLanguageId = QStringLiteral("en");
-        options.wordSource.thesaurusFolders = {testenv::dataDir() + "/thesaurus_ui"};
-        options.wordSource.dictionaryFolders = {testenv::dataDir() + "/thesaurus_ui"};
-        form = std::make_unique<MainWindow>(*paths, options);
+        form = std::make_unique<MainWindow>(*paths, testenv::fixtureWindowOptions());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         const int englishUS = form->thesaurusLanguageBox->findText(QStringLiteral("English US [en]"));

@@ -16,6 +16,7 @@
 #include "base/program_paths.h"
 #include "app/ui/main_window.h"
 #include "base/ui/messages.h"
+#include "support/main_window_fixture.h"
 #include "support/test_env.h"
 #include "thesaurus/ui/result_column.h"
 #include "thesaurus/ui/word_list_view.h"
@@ -52,13 +53,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(("[Services]\r\nDictionaryURL=" + site + "\r\nSiteURL=http://127.0.0.1:9\r\n").toUtf8());
         f.close();
-        MainWindowOptions options;
-        options.isOnline = [] { return false; };
-        options.systemLanguageName = QStringLiteral("English (United States)");
-        options.userLanguageId = QStringLiteral("en");
-        options.wordSource.thesaurusFolders = {testenv::dataDir() + "/thesaurus_ui"};
-        options.wordSource.dictionaryFolders = {testenv::dataDir() + "/thesaurus_ui"};
-        form = std::make_unique<MainWindow>(*paths, options);
+        form = std::make_unique<MainWindow>(*paths, testenv::fixtureWindowOptions());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         form->translateToBox->addItems({"de", "pt", "zh-CHS"});

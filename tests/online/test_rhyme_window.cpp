@@ -24,6 +24,7 @@
 #include "online/offline_rhymes.h"
 #include "online/ui/rhyme_window.h"
 #include "support/loopback_server.h"
+#include "support/main_window_fixture.h"
 #include "support/test_env.h"
 #include "thesaurus/ui/result_column.h"
 #include "thesaurus/ui/word_list_view.h"
@@ -118,13 +119,7 @@ private slots:
         const QString root = testenv::makeTempDir();
         paths = std::make_unique<ProgramPaths>(root + "/bin/ideaburst", root + "/user");
         writeSettings(*paths, service->server.baseUrl() + "/talk");
-        MainWindowOptions options;
-        options.isOnline = [] { return false; };
-        options.systemLanguageName = QStringLiteral("English (United States)");
-        options.userLanguageId = QStringLiteral("en");
-        options.wordSource.thesaurusFolders = {testenv::dataDir() + "/thesaurus_ui"};
-        options.wordSource.dictionaryFolders = {testenv::dataDir() + "/thesaurus_ui"};
-        form = std::make_unique<MainWindow>(*paths, options);
+        form = std::make_unique<MainWindow>(*paths, testenv::fixtureWindowOptions());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         // As after a start with the translator's languages loaded.
