@@ -234,6 +234,8 @@ public:
     void loadTranslatorLanguages();
     // The To list of the offline translator follows the From choice.
     void fillRouterTargets();
+    // Starts the chosen pair's offline programs while the router is ticked.
+    void warmUpRouter();
     // Empty when GO may translate with the router; otherwise the message
     // saying what is missing.
     QString routerProblem() const;

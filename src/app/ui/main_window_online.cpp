@@ -175,10 +175,8 @@ void MainWindow::startTranslator(bool online)
             translateToBox->setItemDelegate(new TargetItemDelegate(translateToBox));
             translateToBox->view()->setMinimumWidth(110);
             connect(translateFromBox, &QComboBox::currentIndexChanged, this, [this] { fillRouterTargets(); });
-            connect(translateToBox, &QComboBox::currentIndexChanged, this, [this] {
-                if (auto *apertium = qobject_cast<ApertiumTranslator *>(translator))
-                    apertium->warmUpInBackground(translateFromBox->currentText(), translateToBox->currentText());
-            });
+            connect(translateToBox, &QComboBox::currentIndexChanged, this, [this] { warmUpRouter(); });
+            connect(routerCheck, &QCheckBox::toggled, this, [this] { warmUpRouter(); });
         }
         const QSignalBlocker block(translateFromBox);
         translateFromBox->clear();
@@ -228,6 +226,16 @@ void MainWindow::fillRouterTargets()
     if (index < 0 && translateToBox->count() > 0)
         index = 0;
     translateToBox->setCurrentIndex(index);
+    warmUpRouter();
+}
+
+void MainWindow::warmUpRouter()
+{
+    // Starting a pair's programs costs processor time for a few hundred
+    // milliseconds; only a ticked router is worth it (the first GO after
+    // start would otherwise share the processor with them).
+    if (!routerCheck->isChecked())
+        return;
     if (auto *apertium = qobject_cast<ApertiumTranslator *>(translator))
         apertium->warmUpInBackground(translateFromBox->currentText(), translateToBox->currentText());
 }
