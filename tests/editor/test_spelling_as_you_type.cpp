@@ -10,6 +10,7 @@
 #include "thesaurus/synonym_provider.h"
 #include "thesaurus/word_source.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -310,6 +311,33 @@ private slots:
         QVERIFY(!synonymsOf(win.menuAt(11).get()));
         QVERIFY(!win.w->replaceWord(4, 4, QStringLiteral("hello")));
         QCOMPARE(win.e()->toPlainText(), QStringLiteral("say helo hello"));
+    }
+
+    // A screen reader reads each new item by its caption.
+    void menuItemsAreNamedByTheirCaptions()
+    {
+        Window win;
+        win.setText(QStringLiteral("say helo hello"));
+        const auto menu = win.menuAt(5);
+        QAccessibleInterface *access = QAccessible::queryAccessibleInterface(menu.get());
+        QVERIFY(access);
+        QStringList names;
+        for (int i = 0; i < access->childCount(); ++i)
+            names.append(access->child(i)->text(QAccessible::Name));
+        for (const QString &caption : {"hello", "Ignore all", "Add to dictionary", "Synonyms", "Look up in Ideaburst"})
+            QVERIFY2(names.contains(caption), qPrintable(names.join(QLatin1Char('|'))));
+        const auto known = win.menuAt(11);
+        QMenu *synonyms = synonymsOf(known.get());
+        QVERIFY(synonyms);
+        QAccessibleInterface *sub = QAccessible::queryAccessibleInterface(synonyms);
+        QStringList subNames;
+        for (int i = 0; i < sub->childCount(); ++i)
+            subNames.append(sub->child(i)->text(QAccessible::Name));
+        QVERIFY2(subNames.contains(QStringLiteral("hi")) && subNames.contains(QStringLiteral("More…")),
+                 qPrintable(subNames.join(QLatin1Char('|'))));
+        const QAction *toggle = win.w->findChild<QAction *>(QStringLiteral("checkSpellingAsYouTypeAction"));
+        QVERIFY(toggle);
+        QCOMPARE(toggle->text(), QStringLiteral("Check spelling as you type"));
     }
 
     void settingIsStored()
