@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 
 namespace spellmarks {
 
@@ -91,7 +92,7 @@ namespace {
 // highlighting (opening, pasting, switching on) leaves the rest to the timer.
 constexpr int kBurstParagraphs = 60;
 // How long one timer batch may hold the interface thread.
-constexpr int kBatchMilliseconds = 8;
+constexpr int kBatchMilliseconds = 5;
 
 // Whether a paragraph still waits for its check.
 struct ParagraphMark : QTextBlockUserData
@@ -109,6 +110,8 @@ bool isPending(const QTextBlock &b)
 SpellingHighlighter::SpellingHighlighter(QTextEdit *view)
     : QSyntaxHighlighter(view), m_view(view), m_batchTimer(new QTimer(this)), m_burstReset(new QTimer(this))
 {
+    m_markFormat.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+    m_markFormat.setUnderlineColor(Qt::red);
     m_batchTimer->setSingleShot(true);
     m_batchTimer->setInterval(0);
     connect(m_batchTimer, &QTimer::timeout, this, &SpellingHighlighter::checkBatch);
@@ -151,11 +154,38 @@ void SpellingHighlighter::rehighlightQuietly()
     }
 }
 
+void SpellingHighlighter::remarkAll()
+{
+    QTextDocument *doc = document();
+    if (!doc)
+        return;
+    const QSignalBlocker quiet(doc);
+    int from = INT_MAX, to = -1;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        auto *mark = static_cast<ParagraphMark *>(b.userData());
+        if (!mark) {
+            mark = new ParagraphMark;
+            b.setUserData(mark);
+        }
+        mark->pending = m_enabled;
+        if (!m_enabled && !b.layout()->formats().isEmpty()) {
+            b.layout()->clearFormats();
+            from = std::min(from, b.position());
+            to = std::max(to, b.position() + b.length());
+        }
+    }
+    if (from < to)
+        doc->markContentsDirty(from, to - from);
+    m_pendingFrom = m_enabled ? 0 : -1;
+    if (m_enabled)
+        checkBatch();
+}
+
 void SpellingHighlighter::setProvider(SynonymProvider *provider)
 {
     m_provider = provider;
     resetVerdicts();
-    rehighlightQuietly();
+    remarkAll();
 }
 
 void SpellingHighlighter::setEnabled(bool on)
@@ -163,8 +193,7 @@ void SpellingHighlighter::setEnabled(bool on)
     if (on == m_enabled)
         return;
     m_enabled = on;
-    m_pendingFrom = -1;
-    rehighlightQuietly();
+    remarkAll();
 }
 
 bool SpellingHighlighter::hasDictionary() const
@@ -219,7 +248,7 @@ QSet<QString> &SpellingHighlighter::ignoredWords()
 void SpellingHighlighter::ignoreWord(const QString &word)
 {
     ignoredWords().insert(word);
-    rehighlightQuietly();
+    remarkAll();
 }
 
 QString SpellingHighlighter::addWord(const QString &word)
@@ -228,7 +257,7 @@ QString SpellingHighlighter::addWord(const QString &word)
         return QString();
     const QString error = m_provider->wordSource().addPersonalWord(word);
     resetVerdicts();
-    rehighlightQuietly();
+    remarkAll();
     return error;
 }
 
@@ -275,12 +304,29 @@ void SpellingHighlighter::highlightBlock(const QString &text)
             return;
         }
     }
-    QTextCharFormat marked;
-    marked.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-    marked.setUnderlineColor(Qt::red);
     for (const spellmarks::WordSpan &w : spellmarks::checkableWords(text))
         if (!isAccepted(text.mid(w.start, w.length)))
-            setFormat(w.start, w.length, marked);
+            setFormat(w.start, w.length, m_markFormat);
+}
+
+void SpellingHighlighter::markWaiting(const QTextBlock &block, int *from, int *to)
+{
+    auto *mark = static_cast<ParagraphMark *>(block.userData());
+    if (!mark || !mark->pending)
+        return;
+    mark->pending = false;
+    QList<QTextLayout::FormatRange> ranges;
+    const QString text = block.text();
+    if (m_enabled && ready()) {
+        for (const spellmarks::WordSpan &w : spellmarks::checkableWords(text))
+            if (!isAccepted(text.mid(w.start, w.length)))
+                ranges.append({w.start, w.length, m_markFormat});
+    }
+    if (ranges.isEmpty() && block.layout()->formats().isEmpty())
+        return;
+    block.layout()->setFormats(ranges);
+    *from = std::min(*from, block.position());
+    *to = std::max(*to, block.position() + block.length());
 }
 
 void SpellingHighlighter::checkBatch()
@@ -291,26 +337,25 @@ void SpellingHighlighter::checkBatch()
     QElapsedTimer clock;
     clock.start();
     const QSignalBlocker quiet(doc);
-    m_checkingNow = true;
+    int from = INT_MAX, to = -1;
     // The shown paragraphs first.
     if (m_view->document() == doc) {
         const QRect shown = m_view->viewport()->rect();
         QTextBlock b = m_view->cursorForPosition(shown.topLeft()).block();
         const QTextBlock last = m_view->cursorForPosition(shown.bottomRight()).block();
         for (; b.isValid(); b = b.next()) {
-            if (isPending(b))
-                rehighlightBlock(b);
+            markWaiting(b, &from, &to);
             if (b == last)
                 break;
         }
     }
     QTextBlock b = doc->findBlockByNumber(m_pendingFrom);
     while (b.isValid() && clock.elapsed() < kBatchMilliseconds) {
-        if (isPending(b))
-            rehighlightBlock(b);
+        markWaiting(b, &from, &to);
         b = b.next();
     }
-    m_checkingNow = false;
+    if (from < to)
+        doc->markContentsDirty(from, to - from);
     m_pendingFrom = b.isValid() ? b.blockNumber() : -1;
     if (m_pendingFrom >= 0)
         m_batchTimer->start();
@@ -322,10 +367,10 @@ void SpellingHighlighter::checkPendingNow()
     if (!doc)
         return;
     const QSignalBlocker quiet(doc);
-    m_checkingNow = true;
+    int from = INT_MAX, to = -1;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-        if (isPending(b))
-            rehighlightBlock(b);
-    m_checkingNow = false;
+        markWaiting(b, &from, &to);
+    if (from < to)
+        doc->markContentsDirty(from, to - from);
     m_pendingFrom = -1;
 }

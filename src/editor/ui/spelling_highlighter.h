@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QString>
 #include <QSyntaxHighlighter>
+#include <QTextCharFormat>
 #include <QVector>
 #include <functional>
 
@@ -76,6 +77,15 @@ protected:
 private:
     void checkBatch();
     void rehighlightQuietly();
+    // After a change of the verdicts or the switch: every paragraph waits
+    // again (their marks cleared when switched off), the shown ones are
+    // checked at once.
+    void remarkAll();
+    // Marks a waiting paragraph straight in its layout; the caller has the
+    // touched range [*from, *to) laid out again once for the whole batch
+    // (a rehighlight of each paragraph would lay the document out each time).
+    void markWaiting(const QTextBlock &block, int *from, int *to);
+    QTextCharFormat m_markFormat;
     void resetVerdicts();
     // The provider's language has a dictionary (the verdicts are for it).
     bool ready();
