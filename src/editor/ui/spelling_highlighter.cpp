@@ -292,17 +292,15 @@ void SpellingHighlighter::highlightBlock(const QString &text)
     mark->pending = false;
     if (!m_enabled || text.isEmpty() || !ready())
         return;
-    if (!m_checkingNow) {
-        if (m_burst++ == 0)
-            m_burstReset->start();
-        if (m_burst > kBurstParagraphs) {
-            mark->pending = true;
-            const int n = currentBlock().blockNumber();
-            if (m_pendingFrom < 0 || n < m_pendingFrom)
-                m_pendingFrom = n;
-            m_batchTimer->start();
-            return;
-        }
+    if (m_burst++ == 0)
+        m_burstReset->start();
+    if (m_burst > kBurstParagraphs) {
+        mark->pending = true;
+        const int n = currentBlock().blockNumber();
+        if (m_pendingFrom < 0 || n < m_pendingFrom)
+            m_pendingFrom = n;
+        m_batchTimer->start();
+        return;
     }
     for (const spellmarks::WordSpan &w : spellmarks::checkableWords(text))
         if (!isAccepted(text.mid(w.start, w.length)))

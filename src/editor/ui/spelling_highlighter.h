@@ -94,7 +94,6 @@ private:
     QTextEdit *m_view;
     SynonymProvider *m_provider = nullptr;
     bool m_enabled = true;
-    bool m_checkingNow = false;  // the timer or a visible paragraph is being checked
     int m_burst = 0;             // paragraphs highlighted since the event loop last ran
     int m_pendingFrom = -1;      // first paragraph number that may wait; -1 none
     QTimer *m_batchTimer;
