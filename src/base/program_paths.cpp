@@ -74,3 +74,4 @@ QString ProgramPaths::startDocument() const { return dataFolder() + QStringLiter
 QString ProgramPaths::backupFolder() const { return dataFolder() + QStringLiteral("/Backups/"); }
 QString ProgramPaths::languagesCacheFile() const { return userFolder(Cache) + QStringLiteral("/languages.txt"); }
 QString ProgramPaths::userThesaurusFolder() const { return userFolder(GenericData) + QStringLiteral("/ideaburst/thesaurus"); }
+QString ProgramPaths::personalDictionaryFile() const { return userFolder(GenericData) + QStringLiteral("/ideaburst/personal-words.txt"); }

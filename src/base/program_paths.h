@@ -38,6 +38,7 @@ public:
     QString backupFolder() const;       // <data>/Backups/  (trailing separator)
     QString languagesCacheFile() const; // per-user cache folder/languages.txt
     QString userThesaurusFolder() const;// per-user generic data folder/ideaburst/thesaurus
+    QString personalDictionaryFile() const; // per-user generic data folder/ideaburst/personal-words.txt
 
 private:
     QString userFolder(int kind) const;

@@ -8,6 +8,7 @@ namespace {
 const QString kFont = QStringLiteral("Font");
 const QString kMargins = QStringLiteral("Margins");
 const QString kBackup = QStringLiteral("Backup");
+const QString kSpelling = QStringLiteral("Spelling");
 
 // The integer stored under a key, or none when it is missing or no number.
 std::optional<int> readInt(const IniFile &ini, const QString &section, const QString &key)
@@ -56,6 +57,8 @@ EditorSettings EditorSettings::read(const QString &fileName)
             s.firstIndent = *v;
         if (const auto v = readInt(ini, kBackup, QStringLiteral("Scheduled")))
             s.backupScheduled = *v;
+        if (const auto v = readInt(ini, kSpelling, QStringLiteral("AsYouType")); v && (*v == 0 || *v == 1))
+            s.spellingAsYouType = *v == 1;
     } catch (const std::exception &) {
         // an unreadable file gives the defaults
     }
@@ -71,4 +74,5 @@ void EditorSettings::write(const QString &fileName) const
     ini.WriteInteger(kFont, QStringLiteral("FontStyle"), fontStyle.value_or(0) & 0xFF);
     ini.WriteInteger(kMargins, QStringLiteral("First"), firstIndent.value_or(0));
     ini.WriteInteger(kBackup, QStringLiteral("Scheduled"), backupScheduled);
+    ini.WriteInteger(kSpelling, QStringLiteral("AsYouType"), spellingAsYouType ? 1 : 0);
 }

@@ -15,11 +15,12 @@ struct EditorSettings
     std::optional<int> fontStyle;                // "Font" "FontStyle", bits 1 bold 2 italic 4 underline 8 strike-out
     std::optional<int> firstIndent;              // "Margins" "First", points
     int backupScheduled = -1;                    // "Backup" "Scheduled", list index; -1 none
+    bool spellingAsYouType = true;               // "Spelling" "AsYouType", 1 on 0 off
 
     // Reads the keys; a missing file, key or a value that is not a number
     // (or out of range) gives the default.  Never throws.
     static EditorSettings read(const QString &fileName);
-    // Writes the six keys in their order; throws IniWriteError when the file
+    // Writes the seven keys in their order; throws IniWriteError when the file
     // cannot be written.  A colour or style left empty is written as the
     // default colour (536870912) or 0.
     void write(const QString &fileName) const;

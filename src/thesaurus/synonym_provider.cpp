@@ -15,6 +15,7 @@ WordSourceOptions WordSourceOptions::defaults(const ProgramPaths &paths)
     // Hand-added .aff/.dic files go into the same per-user folder.
     o.dictionaryFolders = {o.userThesaurusFolder, systemDictionaryFolder()};
     o.indexCacheFolder = QFileInfo(paths.languagesCacheFile()).path() + QStringLiteral("/thesaurus-index");
+    o.personalDictionaryFile = paths.personalDictionaryFile();
     return o;
 }
 
@@ -51,6 +52,7 @@ SynonymProvider::SynonymProvider(QObject *owner, const WordSourceOptions &option
 {
     m_source = std::make_unique<WordSource>(m_options.thesaurusFolders, m_options.dictionaryFolders,
                                             m_options.indexCacheFolder);
+    m_source->setPersonalDictionaryFile(m_options.personalDictionaryFile);
     m_active = m_source->hasAnyThesaurus();
 }
 

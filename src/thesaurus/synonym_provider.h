@@ -26,6 +26,9 @@ struct WordSourceOptions
     // Where the thesauri keep the tables of their index lines between runs,
     // so that an opening need not scan the index again.  Empty: nowhere.
     QString indexCacheFolder;
+    // The user's own word list that every spelling dictionary accepts ("Add
+    // to dictionary"), one word a line.  Empty: none.
+    QString personalDictionaryFile;
 
     // The per-user thesaurus folder of `paths` first, then the system's; the
     // index tables in the per-user cache folder.

@@ -985,11 +985,58 @@ WordSource::LoadedDictionary *WordSource::loadedDictionary(const QString &locale
         if (!codecAvailable(codec))
             codec = "UTF-8";
         d->codec = codec;
+        for (const QString &w : personalWords())
+            addToSpeller(*d, w);
         result = d;
         break;
     }
     m_dictionariesByLocale.insert(locale, result);
     return result.get();
+}
+
+// The list is the user's own file: at most 1 MB and 100,000 words are read,
+// empty and overlong lines are skipped.
+QStringList WordSource::personalWords() const
+{
+    QStringList out;
+    QFile f(m_personalFile);
+    if (m_personalFile.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return out;
+    const QByteArray data = f.read(1 << 20);
+    const QStringList lines = QString::fromUtf8(data).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const QString w = line.trimmed();
+        if (!w.isEmpty() && w.size() <= 100 && !out.contains(w))
+            out.append(w);
+        if (out.size() >= 100000)
+            break;
+    }
+    return out;
+}
+
+void WordSource::addToSpeller(LoadedDictionary &d, const QString &word) const
+{
+    QByteArray bytes;
+    if (encodeText(codecOf(d.codec), d.codec, word, &bytes))
+        d.speller->add(bytes.toStdString());
+}
+
+QString WordSource::addPersonalWord(const QString &word)
+{
+    const QString w = word.trimmed();
+    if (w.isEmpty() || w.size() > 100 || w.contains(QLatin1Char('\n')))
+        return QStringLiteral("This is no word.");
+    for (const auto &d : std::as_const(m_dictionariesByLocale))
+        if (d)
+            addToSpeller(*d, w);
+    if (m_personalFile.isEmpty())
+        return QString();
+    QStringList words = personalWords();
+    if (words.contains(w))
+        return QString();
+    words.append(w);
+    QDir().mkpath(QFileInfo(m_personalFile).path());
+    return atomicfile::write(m_personalFile, (words.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
 bool WordSource::checkSpelling(const QString &locale, const QString &word, QStringList *suggestions)

@@ -153,6 +153,11 @@ public:
     // False when no dictionary serves the locale.
     bool checkSpelling(const QString &locale, const QString &word, QStringList *suggestions);
     bool hasDictionary(const QString &locale) const;
+    // The user's word list: read when a dictionary opens, its words added to
+    // that dictionary.  addPersonalWord adds a word to every open dictionary
+    // and writes the list; returns empty or why the list was not written.
+    void setPersonalDictionaryFile(const QString &path) { m_personalFile = path; }
+    QString addPersonalWord(const QString &word);
 
     int cachedWords() const;
     void clearCache();
@@ -188,4 +193,7 @@ private:
     // canonical idx path -> loaded thesaurus (several locales may share one).
     QHash<QString, std::shared_ptr<LoadedThesaurus>> m_loaded;
     QHash<QString, std::shared_ptr<LoadedDictionary>> m_dictionariesByLocale;
+    QString m_personalFile;
+    QStringList personalWords() const;
+    void addToSpeller(LoadedDictionary &d, const QString &word) const;
 };

@@ -201,6 +201,8 @@ public:
     // ---- result columns and GO: main_window_thesaurus.cpp ----
     bool goRunning = false; // true while GO (or another long run) is under way
     void runGo();
+    // The synonym tree of a word (the editor's "More…" synonyms).
+    void openSynonymTreeOf(const QString &word);
     void phraseKeyDown(int &Key, Qt::KeyboardModifiers Shift);
     void saveOrCopyWords(QObject *Sender); // "Save" (saveButton) and "Copy" (copyButton)
     void clearClipboard();

@@ -8,6 +8,7 @@
 #include "editor/ui/editor_control.h"
 #include "editor/ui/editor_window.h"
 
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -32,6 +33,11 @@ void MainWindow::rightTabChanged()
     layout->setContentsMargins(0, 0, 0, 0);
     auto *form = new EditorWindow(paths(), first, sheet);
     form->setSpellChecker(synonymProvider);
+    connect(form, &EditorWindow::lookUpRequested, this, [this](const QString &word) {
+        phraseEdit->setText(word);
+        runGo();
+    });
+    connect(form, &EditorWindow::synonymTreeRequested, this, &MainWindow::openSynonymTreeOf);
     layout->addWidget(form);
     // Adding a tab keeps the shown tab (the very first one becomes current).
     const int index = editorTabs->addTab(sheet, QString());
@@ -85,6 +91,7 @@ void MainWindow::writeEditorSettings()
     s.fontStyle = editor->selStyle() & 0xFF;
     s.firstIndent = editor->paraFirstIndent();
     s.backupScheduled = form->backupScheduleIndex();
+    s.spellingAsYouType = form->checksSpellingAsYouType();
     try {
         s.write(paths().editorSettingsFile());
     } catch (const AppError &e) {

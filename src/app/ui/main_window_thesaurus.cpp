@@ -355,6 +355,12 @@ void MainWindow::openTreeOfSelectedWord(QObject *Sender)
     openSynonymTree(*this, selectedWord);
 }
 
+void MainWindow::openSynonymTreeOf(const QString &word)
+{
+    if (!word.isEmpty())
+        openSynonymTree(*this, word);
+}
+
 void MainWindow::openTreeFromList(QObject *Sender)
 {
     auto *list = qobject_cast<WordListView *>(Sender);

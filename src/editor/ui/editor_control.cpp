@@ -415,6 +415,8 @@ void EditorControl::contextMenuEvent(QContextMenuEvent *e)
             }
         }
     }
+    if (contextMenuHook)
+        contextMenuHook(menu, e->pos());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(e->globalPos());
 }

@@ -8,6 +8,7 @@
 #include "editor/undo_controller.h"
 
 class QMimeData;
+class QMenu;
 
 // The rich-text control of the editor window (objectName "documentEdit").
 //
@@ -121,6 +122,9 @@ public:
     // Called at a drop with the dropped data before the control imports it;
     // returning true means the data was taken care of (e.g. dropped files).
     std::function<bool(const QMimeData *)> dropHook;
+    // Called with the context menu before it shows and the clicked point (in
+    // viewport coordinates): the window adds its spelling and synonym items.
+    std::function<void(QMenu *, const QPoint &)> contextMenuHook;
 
     static int pointsToPixels(double points);
     static double pixelsToPoints(double pixels);

@@ -7,6 +7,7 @@
 #include "editor/editor_settings.h"
 #include "editor/rtf/rtf_document.h"
 #include "editor/ui/editor_control.h"
+#include "editor/ui/spelling_highlighter.h"
 #include "editor/ui/editor_glyphs.h"
 
 #include <QAction>
@@ -77,7 +78,11 @@ EditorWindow::EditorWindow(const ProgramPaths &paths, bool openStartDocument, QW
     finishCreation();
 }
 
-EditorWindow::~EditorWindow() = default;
+EditorWindow::~EditorWindow()
+{
+    // The marks go while the control can still lay its document out.
+    delete m_spelling;
+}
 
 // ------------------------------------------------------------------ building
 
@@ -554,6 +559,7 @@ void EditorWindow::applyEditorSettings(const EditorSettings &s)
         m_editor->setSelStyle(*s.fontStyle);
     if (s.firstIndent)
         m_editor->setParaFirstIndent(*s.firstIndent);
+    setCheckSpellingAsYouType(s.spellingAsYouType);
     // The stored defaults are no edit of the user's: nothing to undo or save.
     m_editor->clearUndoHistory();
     m_editor->document()->setModified(false);

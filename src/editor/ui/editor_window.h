@@ -13,6 +13,7 @@
 #include <memory>
 
 class EditorControl;
+class SpellingHighlighter;
 class SynonymProvider;
 struct EditorSettings;
 class QAction;
@@ -83,7 +84,19 @@ public:
     std::function<QDateTime()> nowHook;                         // the clock of Add date and the backups
 
     // The synonym provider whose dictionary serves "Check spelling" (not owned; may be null).
-    void setSpellChecker(SynonymProvider *provider) { m_synonymProvider = provider; }
+    // It also serves the marks of spelling as you type and the synonyms of
+    // the context menu.
+    void setSpellChecker(SynonymProvider *provider);
+    SpellingHighlighter *spellingHighlighter() const { return m_spelling; }
+    // The View menu's "Check spelling as you type".
+    bool checksSpellingAsYouType() const;
+    void setCheckSpellingAsYouType(bool on);
+    // Puts the spelling suggestions and the synonym items for the word at a
+    // document position at the top of a context menu.
+    void addWordItems(QMenu *menu, int position);
+    // Replaces [start, start + length) by `replacement` in the format of its
+    // first character, as one undo step; false (nothing done) when locked.
+    bool replaceWord(int start, int length, const QString &replacement);
     UndoController *undoController() const { return m_undoController.get(); }
 
     static QString rtfFilter() { return QStringLiteral("Rich Text Files (*.RTF)"); }
@@ -91,6 +104,10 @@ public:
 signals:
     void documentChanged(QObject *sender);
     void undoListChanged(QObject *sender);
+    // "Look up in Ideaburst": the word for the phrase box and GO.
+    void lookUpRequested(const QString &word);
+    // "More…" of the Synonyms menu: the word for the synonym tree.
+    void synonymTreeRequested(const QString &word);
 
 public slots:
     // --- the action handlers --------------------------------------------------
@@ -174,6 +191,10 @@ protected:
     std::unique_ptr<UndoController> m_undoController;
     SynonymProvider *m_synonymProvider = nullptr;
     QAction *checkSpellingAction = nullptr;
+    QAction *checkSpellingAsYouTypeAction = nullptr;
+    SpellingHighlighter *m_spelling = nullptr;
+    bool m_toldNoDictionary = false; // the context menu said once why nothing is marked
+    void createSpellingExtras();     // the marks, their View item and the context menu items
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void createCommandExtras(); // drag filter and the spelling command

@@ -142,6 +142,7 @@ void EditorWindow::createCommandExtras()
     connect(checkSpellingAction, &QAction::triggered, this, &EditorWindow::checkSpelling);
     editMenu->addAction(checkSpellingAction);  // after Replace
     fileBar->addAction(checkSpellingAction); // after Find
+    createSpellingExtras();
 }
 
 QDateTime EditorWindow::currentTime() const

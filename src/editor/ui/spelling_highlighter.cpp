@@ -1,0 +1,374 @@
+#include "editor/ui/spelling_highlighter.h"
+
+#include "thesaurus/synonym_provider.h"
+#include "thesaurus/word_source.h"
+
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+
+namespace spellmarks {
+
+namespace {
+bool isApostrophe(QChar c) { return c == QLatin1Char('\'') || c == QChar(0x2019); }
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c.isMark(); }
+
+// Web and e-mail addresses are names, not words of the language.
+bool isAddress(QStringView token)
+{
+    if (token.contains(QLatin1String("://")) || token.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        return true;
+    const qsizetype at = token.indexOf(QLatin1Char('@'));
+    return at > 0 && token.indexOf(QLatin1Char('.'), at) > at + 1;
+}
+} // namespace
+
+QVector<WordSpan> checkableWords(const QString &text)
+{
+    QVector<WordSpan> out;
+    const int n = int(text.size());
+    int i = 0;
+    while (i < n) {
+        while (i < n && text.at(i).isSpace())
+            ++i;
+        int end = i;
+        while (end < n && !text.at(end).isSpace())
+            ++end;
+        if (end > i && !isAddress(QStringView(text).mid(i, end - i))) {
+            int k = i;
+            while (k < end) {
+                while (k < end && !isWordChar(text.at(k)))
+                    ++k;
+                const int start = k;
+                bool digit = false;
+                while (k < end) {
+                    const QChar c = text.at(k);
+                    if (isWordChar(c)) {
+                        digit = digit || c.isDigit();
+                        ++k;
+                    } else if (isApostrophe(c) && k + 1 < end && isWordChar(text.at(k + 1)) && k > start) {
+                        ++k;
+                    } else {
+                        break;
+                    }
+                }
+                if (k > start && !digit)
+                    out.append({start, k - start});
+            }
+        }
+        i = end;
+    }
+    return out;
+}
+
+QString matchCase(const QString &original, const QString &replacement)
+{
+    int letters = 0, upper = 0;
+    for (const QChar c : original) {
+        if (c.isLetter()) {
+            ++letters;
+            if (c.isUpper())
+                ++upper;
+        }
+    }
+    if (letters >= 2 && upper == letters)
+        return replacement.toUpper();
+    const auto first = std::find_if(original.begin(), original.end(), [](QChar c) { return c.isLetter(); });
+    if (first != original.end() && first->isUpper() && !replacement.isEmpty())
+        return replacement.left(1).toUpper() + replacement.mid(1);
+    return replacement;
+}
+
+} // namespace spellmarks
+
+namespace {
+// A screenful of paragraphs is checked at once; beyond that a burst of
+// highlighting (opening, pasting, switching on) leaves the rest to the timer.
+constexpr int kBurstParagraphs = 60;
+// How long one timer batch may hold the interface thread.
+constexpr int kBatchMilliseconds = 5;
+
+// Whether a paragraph still waits for its check.
+struct ParagraphMark : QTextBlockUserData
+{
+    bool pending = false;
+};
+
+bool isPending(const QTextBlock &b)
+{
+    const auto *m = static_cast<const ParagraphMark *>(b.userData());
+    return m && m->pending;
+}
+} // namespace
+
+SpellingHighlighter::SpellingHighlighter(QTextEdit *view)
+    : QSyntaxHighlighter(view), m_view(view), m_batchTimer(new QTimer(this)), m_burstReset(new QTimer(this))
+{
+    m_markFormat.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+    m_markFormat.setUnderlineColor(Qt::red);
+    m_batchTimer->setSingleShot(true);
+    m_batchTimer->setInterval(0);
+    connect(m_batchTimer, &QTimer::timeout, this, &SpellingHighlighter::checkBatch);
+    m_burstReset->setSingleShot(true);
+    m_burstReset->setInterval(0);
+    connect(m_burstReset, &QTimer::timeout, this, [this] { m_burst = 0; });
+    // Scrolling to paragraphs still waiting checks them first.
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_pendingFrom >= 0)
+            m_batchTimer->start();
+    });
+}
+
+SpellingHighlighter::~SpellingHighlighter()
+{
+    if (QTextDocument *doc = document()) {
+        const QSignalBlocker quiet(doc);
+        setDocument(nullptr);
+    }
+}
+
+void SpellingHighlighter::attach(QTextDocument *doc)
+{
+    if (QTextDocument *old = document()) {
+        const QSignalBlocker quiet(old);
+        setDocument(nullptr);
+    }
+    m_pendingFrom = -1;
+    setDocument(doc);
+    // At once rather than from the highlighter's own timer, which would
+    // announce the marks as an edit.
+    rehighlightQuietly();
+}
+
+void SpellingHighlighter::rehighlightQuietly()
+{
+    if (QTextDocument *doc = document()) {
+        const QSignalBlocker quiet(doc);
+        rehighlight();
+    }
+}
+
+void SpellingHighlighter::remarkAll()
+{
+    QTextDocument *doc = document();
+    if (!doc)
+        return;
+    const QSignalBlocker quiet(doc);
+    int from = INT_MAX, to = -1;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        auto *mark = static_cast<ParagraphMark *>(b.userData());
+        if (!mark) {
+            mark = new ParagraphMark;
+            b.setUserData(mark);
+        }
+        mark->pending = m_enabled;
+        if (!m_enabled && !b.layout()->formats().isEmpty()) {
+            b.layout()->clearFormats();
+            from = std::min(from, b.position());
+            to = std::max(to, b.position() + b.length());
+        }
+    }
+    if (from < to)
+        doc->markContentsDirty(from, to - from);
+    m_pendingFrom = m_enabled ? 0 : -1;
+    if (m_enabled)
+        checkBatch();
+}
+
+void SpellingHighlighter::setProvider(SynonymProvider *provider)
+{
+    m_provider = provider;
+    resetVerdicts();
+    remarkAll();
+}
+
+void SpellingHighlighter::setEnabled(bool on)
+{
+    if (on == m_enabled)
+        return;
+    m_enabled = on;
+    remarkAll();
+}
+
+bool SpellingHighlighter::hasDictionary() const
+{
+    return m_provider && m_provider->hasDictionary(m_provider->Language());
+}
+
+void SpellingHighlighter::resetVerdicts()
+{
+    m_verdicts.clear();
+    m_language = -1;
+}
+
+bool SpellingHighlighter::ready()
+{
+    if (!m_provider)
+        return false;
+    if (m_provider->Language() != m_language) {
+        m_verdicts.clear();
+        m_language = m_provider->Language();
+        m_hasDictionary = m_provider->hasDictionary(m_language);
+    }
+    return m_hasDictionary;
+}
+
+bool SpellingHighlighter::isAccepted(const QString &word)
+{
+    if (!m_provider || ignoredWords().contains(word))
+        return true;
+    const auto it = m_verdicts.constFind(word);
+    if (it != m_verdicts.constEnd())
+        return it.value();
+    const bool ok = m_provider->CheckWordSpelling(word, nullptr);
+    m_verdicts.insert(word, ok);
+    return ok;
+}
+
+QStringList SpellingHighlighter::suggestions(const QString &word) const
+{
+    QStringList out;
+    if (m_provider)
+        m_provider->CheckWordSpelling(word, &out);
+    return out;
+}
+
+QSet<QString> &SpellingHighlighter::ignoredWords()
+{
+    static QSet<QString> words;
+    return words;
+}
+
+void SpellingHighlighter::ignoreWord(const QString &word)
+{
+    ignoredWords().insert(word);
+    remarkAll();
+}
+
+QString SpellingHighlighter::addWord(const QString &word)
+{
+    if (!m_provider)
+        return QString();
+    const QString error = m_provider->wordSource().addPersonalWord(word);
+    resetVerdicts();
+    remarkAll();
+    return error;
+}
+
+bool SpellingHighlighter::markedWordAt(int position, int *start, int *length)
+{
+    if (!m_enabled || !document() || !ready())
+        return false;
+    const QTextBlock block = document()->findBlock(position);
+    if (!block.isValid())
+        return false;
+    const QString text = block.text();
+    const int offset = position - block.position();
+    for (const spellmarks::WordSpan &w : spellmarks::checkableWords(text)) {
+        if (offset >= w.start && offset <= w.start + w.length) {
+            if (isAccepted(text.mid(w.start, w.length)))
+                return false;
+            *start = block.position() + w.start;
+            *length = w.length;
+            return true;
+        }
+    }
+    return false;
+}
+
+void SpellingHighlighter::highlightBlock(const QString &text)
+{
+    auto *mark = static_cast<ParagraphMark *>(currentBlockUserData());
+    if (!mark) {
+        mark = new ParagraphMark;
+        setCurrentBlockUserData(mark);
+    }
+    mark->pending = false;
+    if (!m_enabled || text.isEmpty() || !ready())
+        return;
+    if (m_burst++ == 0)
+        m_burstReset->start();
+    if (m_burst > kBurstParagraphs) {
+        mark->pending = true;
+        const int n = currentBlock().blockNumber();
+        if (m_pendingFrom < 0 || n < m_pendingFrom)
+            m_pendingFrom = n;
+        m_batchTimer->start();
+        return;
+    }
+    for (const spellmarks::WordSpan &w : spellmarks::checkableWords(text))
+        if (!isAccepted(text.mid(w.start, w.length)))
+            setFormat(w.start, w.length, m_markFormat);
+}
+
+void SpellingHighlighter::markWaiting(const QTextBlock &block, int *from, int *to)
+{
+    auto *mark = static_cast<ParagraphMark *>(block.userData());
+    if (!mark || !mark->pending)
+        return;
+    mark->pending = false;
+    QList<QTextLayout::FormatRange> ranges;
+    const QString text = block.text();
+    if (m_enabled && ready()) {
+        for (const spellmarks::WordSpan &w : spellmarks::checkableWords(text))
+            if (!isAccepted(text.mid(w.start, w.length)))
+                ranges.append({w.start, w.length, m_markFormat});
+    }
+    if (ranges.isEmpty() && block.layout()->formats().isEmpty())
+        return;
+    block.layout()->setFormats(ranges);
+    *from = std::min(*from, block.position());
+    *to = std::max(*to, block.position() + block.length());
+}
+
+void SpellingHighlighter::checkBatch()
+{
+    QTextDocument *doc = document();
+    if (m_pendingFrom < 0 || !doc)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    const QSignalBlocker quiet(doc);
+    int from = INT_MAX, to = -1;
+    // The shown paragraphs first.
+    if (m_view->document() == doc) {
+        const QRect shown = m_view->viewport()->rect();
+        QTextBlock b = m_view->cursorForPosition(shown.topLeft()).block();
+        const QTextBlock last = m_view->cursorForPosition(shown.bottomRight()).block();
+        for (; b.isValid(); b = b.next()) {
+            markWaiting(b, &from, &to);
+            if (b == last)
+                break;
+        }
+    }
+    QTextBlock b = doc->findBlockByNumber(m_pendingFrom);
+    while (b.isValid() && clock.elapsed() < kBatchMilliseconds) {
+        markWaiting(b, &from, &to);
+        b = b.next();
+    }
+    if (from < to)
+        doc->markContentsDirty(from, to - from);
+    m_pendingFrom = b.isValid() ? b.blockNumber() : -1;
+    if (m_pendingFrom >= 0)
+        m_batchTimer->start();
+}
+
+void SpellingHighlighter::checkPendingNow()
+{
+    QTextDocument *doc = document();
+    if (!doc)
+        return;
+    const QSignalBlocker quiet(doc);
+    int from = INT_MAX, to = -1;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        markWaiting(b, &from, &to);
+    if (from < to)
+        doc->markContentsDirty(from, to - from);
+    m_pendingFrom = -1;
+}

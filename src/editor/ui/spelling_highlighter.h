@@ -1,0 +1,104 @@
+#pragma once
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QSyntaxHighlighter>
+#include <QTextCharFormat>
+#include <QVector>
+#include <functional>
+
+class QTextEdit;
+class QTimer;
+class SynonymProvider;
+
+namespace spellmarks {
+// One word of a paragraph that the spelling check looks at.
+struct WordSpan
+{
+    int start = 0;
+    int length = 0;
+};
+// The words of a paragraph worth checking: runs of letters (with inner
+// apostrophes); words with digits, web addresses and e-mail addresses are
+// left out.
+QVector<WordSpan> checkableWords(const QString &text);
+// `replacement` in the letter case of `original`: an all-capitals word
+// (of two letters or more) gives capitals, a capitalised word a capitalised
+// replacement, anything else the replacement as it is.
+QString matchCase(const QString &original, const QString &replacement);
+} // namespace spellmarks
+
+// Marks the words the dictionary rejects with a red wavy underline as the
+// text is typed.  The marks are layout formats only: the document's own
+// formats, its undo record and its modified flag stay as they were.
+//
+// A big document is not checked in one go: paragraphs highlighted in a
+// burst of more than a screenful (opening, pasting, switching on) are
+// checked later from a zero-time timer, the shown ones first, so that typing
+// and opening never wait for the whole text.
+class SpellingHighlighter : public QSyntaxHighlighter
+{
+    Q_OBJECT
+public:
+    // `view` shows the document (its shown paragraphs are checked first).
+    explicit SpellingHighlighter(QTextEdit *view);
+    ~SpellingHighlighter() override;
+
+    // Marks this document (the view's, after it installed another one).
+    // Use this, not setDocument: QTextDocument announces every re-marking
+    // as a change of its contents, which the editor would take for an edit,
+    // so the marks are set with the document's signals held back.
+    void attach(QTextDocument *doc);
+
+    void setProvider(SynonymProvider *provider);
+    void setEnabled(bool on);
+    bool isEnabled() const { return m_enabled; }
+    // True when a dictionary serves the provider's language.
+    bool hasDictionary() const;
+
+    // The dictionary's verdict (cached); true for ignored words.
+    bool isAccepted(const QString &word);
+    // The dictionary's suggestions for a rejected word.
+    QStringList suggestions(const QString &word) const;
+    // "Ignore all": the word is accepted in every tab for the rest of the session.
+    void ignoreWord(const QString &word);
+    // "Add to dictionary": the personal word list; empty or the error.
+    QString addWord(const QString &word);
+    // Checks the paragraphs still waiting (tests and the bench use it to
+    // wait for the whole document).
+    void checkPendingNow();
+    bool hasPending() const { return m_pendingFrom >= 0; }
+    // The marked word at a document position; empty when there is none.
+    bool markedWordAt(int position, int *start, int *length);
+
+protected:
+    void highlightBlock(const QString &text) override;
+
+private:
+    void checkBatch();
+    void rehighlightQuietly();
+    // After a change of the verdicts or the switch: every paragraph waits
+    // again (their marks cleared when switched off), the shown ones are
+    // checked at once.
+    void remarkAll();
+    // Marks a waiting paragraph straight in its layout; the caller has the
+    // touched range [*from, *to) laid out again once for the whole batch
+    // (a rehighlight of each paragraph would lay the document out each time).
+    void markWaiting(const QTextBlock &block, int *from, int *to);
+    QTextCharFormat m_markFormat;
+    void resetVerdicts();
+    // The provider's language has a dictionary (the verdicts are for it).
+    bool ready();
+    int m_language = -1;
+    bool m_hasDictionary = false;
+    QTextEdit *m_view;
+    SynonymProvider *m_provider = nullptr;
+    bool m_enabled = true;
+    int m_burst = 0;             // paragraphs highlighted since the event loop last ran
+    int m_pendingFrom = -1;      // first paragraph number that may wait; -1 none
+    QTimer *m_batchTimer;
+    QTimer *m_burstReset;
+    QHash<QString, bool> m_verdicts;
+    // "Ignore all" holds in every editor tab until the program ends.
+    static QSet<QString> &ignoredWords();
+};
