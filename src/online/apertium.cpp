@@ -86,11 +86,10 @@ ApertiumPipeline::~ApertiumPipeline()
 
 bool ApertiumPipeline::start(QString *error)
 {
-    // A pipeline that dies while we write must give an error, not end the
-    // program with SIGPIPE.
-    struct sigaction current {};
-    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
-        std::signal(SIGPIPE, SIG_IGN);
+    // A pipeline that dies while we write must give an error (EPIPE), not
+    // end the program: neither the default action nor a handler that treats
+    // the signal as fatal may see it.
+    std::signal(SIGPIPE, SIG_IGN);
 
     int in[2] = {-1, -1};
     int out[2] = {-1, -1};

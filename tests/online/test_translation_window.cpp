@@ -363,6 +363,8 @@ private slots:
         auto paths = makePaths(services->server.baseUrl());
         auto form = makeWindow(*paths, true);
         QVERIFY(form);
+        // The language list comes in the background; choose once it is there.
+        QTRY_VERIFY_WITH_TIMEOUT(form->translateFromBox->count() > 0 && form->translateToBox->count() > 0, 10000);
         form->translateFromBox->setCurrentText("en");
         form->translateToBox->setCurrentText("de");
 
