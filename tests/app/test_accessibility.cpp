@@ -61,11 +61,7 @@ private slots:
         form = std::make_unique<MainWindow>(*paths, testenv::fixtureWindowOptions());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        const int englishUS = form->thesaurusLanguageBox->findText(QStringLiteral("English US [en]"));
-        QVERIFY(englishUS >= 0);
-        form->thesaurusLanguageBox->setCurrentIndex(englishUS);
-        form->synonymProvider->SetLanguage(langs::enumeratorOfListPosition(englishUS));
-        QVERIFY(form->synonymProvider->Active());
+        QVERIFY(testenv::chooseEnglishThesaurus(*form));
     }
 
     void cleanupTestCase()

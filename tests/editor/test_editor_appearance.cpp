@@ -6,6 +6,7 @@
 #include "editor/editor_settings.h"
 #include "editor/ui/editor_control.h"
 #include "editor/ui/editor_window.h"
+#include "support/main_window_fixture.h"
 #include "support/test_env.h"
 
 #include <QAction>
@@ -173,17 +174,7 @@ void TestEditorAppearance::formatBarShowsEveryItem()
     QCoreApplication::processEvents();
     auto *bar = win.w->findChild<QToolBar *>(QStringLiteral("formatBar"));
     QVERIFY(bar);
-    QStringList hidden;
-    for (QAction *a : bar->actions()) {
-        if (a->isSeparator())
-            continue;
-        QWidget *item = bar->widgetForAction(a);
-        if (!item || !item->isVisible() || !bar->rect().contains(item->geometry()))
-            hidden << a->objectName();
-    }
-    QCOMPARE(hidden, QStringList());
-    for (auto *extension : bar->findChildren<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
-        QVERIFY(!extension->isVisible());
+    QCOMPARE(testenv::hiddenBarItems(bar), QStringList());
 }
 
 QTEST_MAIN(TestEditorAppearance)

@@ -7,6 +7,7 @@
 #include "base/ui/messages.h"
 #include "editor/ui/editor_control.h"
 #include "editor/ui/editor_window.h"
+#include "support/main_window_fixture.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -179,17 +180,7 @@ void TestEditorTabs::formatBarWholeAtHalfWidth()
     qInfo("editor width at half width: %d", editor->width());
     auto *bar = editor->findChild<QToolBar *>(QStringLiteral("formatBar"));
     QVERIFY(bar);
-    QStringList hidden;
-    for (QAction *a : bar->actions()) {
-        if (a->isSeparator())
-            continue;
-        QWidget *item = bar->widgetForAction(a);
-        if (!item || !item->isVisible() || !bar->rect().contains(item->geometry()))
-            hidden << a->objectName();
-    }
-    QCOMPARE(hidden, QStringList());
-    for (auto *extension : bar->findChildren<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
-        QVERIFY(!extension->isVisible());
+    QCOMPARE(testenv::hiddenBarItems(bar), QStringList());
 }
 
 void TestEditorTabs::shortcutsReachTheShownEditor()

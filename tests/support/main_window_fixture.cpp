@@ -2,6 +2,13 @@
 
 #include "test_env.h"
 
+#include "thesaurus/language_table.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QToolBar>
+#include <QToolButton>
+
 namespace testenv {
 MainWindowOptions fixtureWindowOptions()
 {
@@ -12,5 +19,31 @@ MainWindowOptions fixtureWindowOptions()
     options.wordSource.thesaurusFolders = {dataDir() + QStringLiteral("/thesaurus_ui")};
     options.wordSource.dictionaryFolders = {dataDir() + QStringLiteral("/thesaurus_ui")};
     return options;
+}
+
+bool chooseEnglishThesaurus(MainWindow &form)
+{
+    const int englishUS = form.thesaurusLanguageBox->findText(QStringLiteral("English US [en]"));
+    if (englishUS < 0)
+        return false;
+    form.thesaurusLanguageBox->setCurrentIndex(englishUS);
+    form.synonymProvider->SetLanguage(langs::enumeratorOfListPosition(englishUS));
+    return form.synonymProvider->Active();
+}
+
+QStringList hiddenBarItems(QToolBar *bar)
+{
+    QStringList hidden;
+    for (QAction *a : bar->actions()) {
+        if (a->isSeparator())
+            continue;
+        QWidget *item = bar->widgetForAction(a);
+        if (!item || !item->isVisible() || !bar->rect().contains(item->geometry()))
+            hidden << a->objectName();
+    }
+    for (auto *extension : bar->findChildren<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        if (extension->isVisible())
+            hidden << QStringLiteral("extension button");
+    return hidden;
 }
 } // namespace testenv

@@ -1,8 +1,20 @@
 #pragma once
 #include "app/ui/main_window.h"
 
+#include <QStringList>
+
+class QToolBar;
+
 namespace testenv {
 // A main window's options for tests: offline, an English system and user,
 // and the small fixture thesaurus and dictionary of tests/data/thesaurus_ui.
 MainWindowOptions fixtureWindowOptions();
+
+// Chooses "English US [en]" as the thesaurus language of `form`, as the
+// Settings tab does; true when the provider is then active.
+bool chooseEnglishThesaurus(MainWindow &form);
+
+// The names of the items of `bar` that are not wholly shown on it, and
+// "extension button" when the bar has to offer some behind its "»".
+QStringList hiddenBarItems(QToolBar *bar);
 } // namespace testenv
