@@ -82,7 +82,7 @@ int main(int argc, char **argv)
     }
     const int englishUS = form.thesaurusLanguageBox->findText(QStringLiteral("English US [en]"));
     form.thesaurusLanguageBox->setCurrentIndex(englishUS);
-    form.synonymProvider->SetLanguage(langs::enumeratorOfListPosition(englishUS));
+    form.synonymProvider->setLanguage(langs::byDisplayText(QStringLiteral("English US [en]")));
     if (!form.synonymProvider->Active()) {
         std::printf("no thesaurus installed: nothing to measure\n");
         return 1;

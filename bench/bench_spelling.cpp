@@ -98,7 +98,7 @@ int main(int argc, char **argv)
     options.thesaurusFolders = {WordSourceOptions::systemThesaurusFolder()};
     options.dictionaryFolders = {WordSourceOptions::systemDictionaryFolder()};
     SynonymProvider provider(nullptr, options);
-    if (!provider.hasDictionary(provider.Language())) {
+    if (!provider.hasDictionary(provider.language())) {
         std::printf("bench_spelling: no en_US dictionary in %s\n", qPrintable(options.dictionaryFolders.first()));
         return 1;
     }

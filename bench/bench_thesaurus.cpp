@@ -319,7 +319,7 @@ int main(int argc, char **argv)
     const qint64 checkNs = t.nsecsElapsed();
     SynonymProvider sc(nullptr, o);
     t.restart();
-    const bool loaded = sc.hasThesaurus(langs::wdEnglishUS);
+    const bool loaded = sc.hasThesaurus(langs::byLocale("en_US"));
     const qint64 loadNs = t.nsecsElapsed();
     std::printf("load: check %.1f ms (%s), check + index %.1f ms\n", checkNs / 1e6,
                 sound ? "sound" : qPrintable(error), loadNs / 1e6);
@@ -365,7 +365,7 @@ int main(int argc, char **argv)
     WordListGenerator gen(sc);
     GoRequest request;
     request.phrase = QStringLiteral("chromatic cut good");
-    request.thesaurusPosition = langs::listPositionOfEnumerator(langs::wdEnglishUS);
+    request.thesaurusLanguage = langs::byLocale("en_US");
     GoHooks hooks;
     hooks.level = [] { return 2; };
     int words2 = 0;

@@ -7,7 +7,7 @@ QString dictionaryLanguage(bool router, const QString &toLanguageText, const QSt
 {
     if (router)
         return toLanguageText.left(2).toLower();
-    return ExtractText(thesaurusLanguageText, QLatin1Char('['), QLatin1Char(']'));
+    return textBetween(thesaurusLanguageText, QLatin1Char('['), QLatin1Char(']'));
 }
 
 QUrl dictionaryUrl(const QString &site, const QString &language, const QString &word)

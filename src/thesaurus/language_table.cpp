@@ -1,142 +1,140 @@
 #include "thesaurus/language_table.h"
 
-#include <QHash>
+QString Language::code() const { return textBetween(m_displayText, QLatin1Char('['), QLatin1Char(']')); }
 
 namespace langs {
 namespace {
-const Language kTable[EnumCount] = {
-    {"", "wdLanguageNone", 0},
-    {"", "wdNoProofing", 1024},
-    {"Danish [da]", "wdDanish", 1030},
-    {"German [de]", "wdGerman", 1031},
-    {"Swiss German [de]", "wdSwissGerman", 2055},
-    {"English AUS [en]", "wdEnglishAUS", 3081},
-    {"English UK [en]", "wdEnglishUK", 2057},
-    {"English US [en]", "wdEnglishUS", 1033},
-    {"English Canadian [en]", "wdEnglishCanadian", 4105},
-    {"English NewZealand [en]", "wdEnglishNewZealand", 5129},
-    {"English SouthAfrica [en]", "wdEnglishSouthAfrica", 7177},
-    {"Spanish [es]", "wdSpanish", 1034},
-    {"French [fr]", "wdFrench", 1036},
-    {"French Canadian [fr]", "wdFrenchCanadian", 3084},
-    {"Italian [it]", "wdItalian", 1040},
-    {"Dutch [nl]", "wdDutch", 1043},
-    {"Norwegian Bokmol [no]", "wdNorwegianBokmol", 1044},
-    {"Norwegian Nynorsk [no]", "wdNorwegianNynorsk", 2068},
-    {"Brazilian Portuguese [pt]", "wdBrazilianPortuguese", 1046},
-    {"Portuguese [pt]", "wdPortuguese", 2070},
-    {"Finnish [fi]", "wdFinnish", 1035},
-    {"Swedish [sv]", "wdSwedish", 1053},
-    {"Catalan [ca]", "wdCatalan", 1027},
-    {"Greek [el]", "wdGreek", 1032},
-    {"Turkish [tr]", "wdTurkish", 1055},
-    {"Russian [ru]", "wdRussian", 1049},
-    {"Czech [cs]", "wdCzech", 1029},
-    {"Hungarian [hu]", "wdHungarian", 1038},
-    {"Polish [pl]", "wdPolish", 1045},
-    {"Slovenian [sl]", "wdSlovenian", 1060},
-    {"Basque", "wdBasque", 1069},
-    {"Malaysian [ms]", "wdMalaysian", 1086},
-    {"Japanese [ja]", "wdJapanese", 1041},
-    {"Korean [ko]", "wdKorean", 1042},
-    {"Simplified Chinese [zh-CHS]", "wdSimplifiedChinese", 2052},
-    {"Traditional Chinese [zh-CHT]", "wdTraditionalChinese", 1028},
-    {"Swiss French [fr]", "wdSwissFrench", 4108},
-    {"Sesotho", "wdSesotho", 1072},
-    {"Tsonga", "wdTsonga", 1073},
-    {"Tswana", "wdTswana", 1074},
-    {"Venda", "wdVenda", 1075},
-    {"Xhosa", "wdXhosa", 1076},
-    {"Zulu", "wdZulu", 1077},
-    {"Afrikaans", "wdAfrikaans", 1078},
-    {"Arabic [ar]", "wdArabic", 1025},
-    {"Hebrew [he]", "wdHebrew", 1037},
-    {"Slovak [sk]", "wdSlovak", 1051},
-    {"Farsi", "wdFarsi", 1065},
-    {"Romanian [ro]", "wdRomanian", 1048},
-    {"Croatian [hr]", "wdCroatian", 1050},
-    {"Ukrainian [uk]", "wdUkrainian", 1058},
-    {"Byelorussian []", "wdByelorussian", 1059},
-    {"Estonian [et]", "wdEstonian", 1061},
-    {"Latvian [lv]", "wdLatvian", 1062},
-    {"Macedonian", "wdMacedonian", 1071},
-    {"Serbian Latin [sr-Latn]", "wdSerbianLatin", 2074},
-    {"Serbian Cyrillic [sr-Cyrl]", "wdSerbianCyrillic", 3098},
-    {"Icelandic", "wdIcelandic", 1039},
-    {"Belgian French [fr]", "wdBelgianFrench", 2060},
-    {"Belgian Dutch [nl]", "wdBelgianDutch", 2067},
-    {"Bulgarian [bg]", "wdBulgarian", 1026},
-    {"Mexican Spanish [es]", "wdMexicanSpanish", 2058},
-    {"Spanish Modern Sort [es]", "wdSpanishModernSort", 3082},
-    {"Swiss Italian [it]", "wdSwissItalian", 2064},
+
+// One row of the thesaurus-language list, in list order.
+struct Entry
+{
+    const char *display; // "Danish [da]"
+    const char *locale;  // "da_DK": the thesaurus and dictionary that serve it
+    int wordId;          // 1030
 };
 
-// Windows locale id -> locale name of the thesaurus/dictionary files.
-const QHash<int, QString> &localeTable()
+const Entry kEntries[] = {
+    {"Danish [da]", "da_DK", 1030},
+    {"German [de]", "de_DE", 1031},
+    {"Swiss German [de]", "de_CH", 2055},
+    {"English AUS [en]", "en_AU", 3081},
+    {"English UK [en]", "en_GB", 2057},
+    {"English US [en]", "en_US", 1033},
+    {"English Canadian [en]", "en_CA", 4105},
+    {"English NewZealand [en]", "en_NZ", 5129},
+    {"English SouthAfrica [en]", "en_ZA", 7177},
+    {"Spanish [es]", "es_ES", 1034},
+    {"French [fr]", "fr_FR", 1036},
+    {"French Canadian [fr]", "fr_CA", 3084},
+    {"Italian [it]", "it_IT", 1040},
+    {"Dutch [nl]", "nl_NL", 1043},
+    {"Norwegian Bokmol [no]", "nb_NO", 1044},
+    {"Norwegian Nynorsk [no]", "nn_NO", 2068},
+    {"Brazilian Portuguese [pt]", "pt_BR", 1046},
+    {"Portuguese [pt]", "pt_PT", 2070},
+    {"Finnish [fi]", "fi_FI", 1035},
+    {"Swedish [sv]", "sv_SE", 1053},
+    {"Catalan [ca]", "ca_ES", 1027},
+    {"Greek [el]", "el_GR", 1032},
+    {"Turkish [tr]", "tr_TR", 1055},
+    {"Russian [ru]", "ru_RU", 1049},
+    {"Czech [cs]", "cs_CZ", 1029},
+    {"Hungarian [hu]", "hu_HU", 1038},
+    {"Polish [pl]", "pl_PL", 1045},
+    {"Slovenian [sl]", "sl_SI", 1060},
+    {"Basque", "eu_ES", 1069},
+    {"Malaysian [ms]", "ms_MY", 1086},
+    {"Japanese [ja]", "ja_JP", 1041},
+    {"Korean [ko]", "ko_KR", 1042},
+    {"Simplified Chinese [zh-CHS]", "zh_CN", 2052},
+    {"Traditional Chinese [zh-CHT]", "zh_TW", 1028},
+    {"Swiss French [fr]", "fr_CH", 4108},
+    {"Sesotho", "st_ZA", 1072},
+    {"Tsonga", "ts_ZA", 1073},
+    {"Tswana", "tn_ZA", 1074},
+    {"Venda", "ve_ZA", 1075},
+    {"Xhosa", "xh_ZA", 1076},
+    {"Zulu", "zu_ZA", 1077},
+    {"Afrikaans", "af_ZA", 1078},
+    {"Arabic [ar]", "ar_SA", 1025},
+    {"Hebrew [he]", "he_IL", 1037},
+    {"Slovak [sk]", "sk_SK", 1051},
+    {"Farsi", "fa_IR", 1065},
+    {"Romanian [ro]", "ro_RO", 1048},
+    {"Croatian [hr]", "hr_HR", 1050},
+    {"Ukrainian [uk]", "uk_UA", 1058},
+    {"Byelorussian []", "be_BY", 1059},
+    {"Estonian [et]", "et_EE", 1061},
+    {"Latvian [lv]", "lv_LV", 1062},
+    {"Macedonian", "mk_MK", 1071},
+    {"Serbian Latin [sr-Latn]", "sr_Latn_RS", 2074},
+    {"Serbian Cyrillic [sr-Cyrl]", "sr_RS", 3098},
+    {"Icelandic", "is_IS", 1039},
+    {"Belgian French [fr]", "fr_BE", 2060},
+    {"Belgian Dutch [nl]", "nl_BE", 2067},
+    {"Bulgarian [bg]", "bg_BG", 1026},
+    {"Mexican Spanish [es]", "es_MX", 2058},
+    {"Spanish Modern Sort [es]", "es_ES", 3082},
+    {"Swiss Italian [it]", "it_CH", 2064},
+};
+
+} // namespace
+
+const QList<Language> &languages()
 {
-    static const QHash<int, QString> table = {
-        {1030, "da_DK"}, {1031, "de_DE"}, {2055, "de_CH"}, {3081, "en_AU"}, {2057, "en_GB"},
-        {1033, "en_US"}, {4105, "en_CA"}, {5129, "en_NZ"}, {7177, "en_ZA"}, {1034, "es_ES"},
-        {1036, "fr_FR"}, {3084, "fr_CA"}, {1040, "it_IT"}, {1043, "nl_NL"}, {1044, "nb_NO"},
-        {2068, "nn_NO"}, {1046, "pt_BR"}, {2070, "pt_PT"}, {1035, "fi_FI"}, {1053, "sv_SE"},
-        {1027, "ca_ES"}, {1032, "el_GR"}, {1055, "tr_TR"}, {1049, "ru_RU"}, {1029, "cs_CZ"},
-        {1038, "hu_HU"}, {1045, "pl_PL"}, {1060, "sl_SI"}, {1069, "eu_ES"}, {1086, "ms_MY"},
-        {1041, "ja_JP"}, {1042, "ko_KR"}, {2052, "zh_CN"}, {1028, "zh_TW"}, {4108, "fr_CH"},
-        {1072, "st_ZA"}, {1073, "ts_ZA"}, {1074, "tn_ZA"}, {1075, "ve_ZA"}, {1076, "xh_ZA"},
-        {1077, "zu_ZA"}, {1078, "af_ZA"}, {1025, "ar_SA"}, {1037, "he_IL"}, {1051, "sk_SK"},
-        {1065, "fa_IR"}, {1048, "ro_RO"}, {1050, "hr_HR"}, {1058, "uk_UA"}, {1059, "be_BY"},
-        {1061, "et_EE"}, {1062, "lv_LV"}, {1071, "mk_MK"}, {2074, "sr_Latn_RS"}, {3098, "sr_RS"},
-        {1039, "is_IS"}, {2060, "fr_BE"}, {2067, "nl_BE"}, {1026, "bg_BG"}, {2058, "es_MX"},
-        {3082, "es_ES"}, {2064, "it_CH"},
-    };
-    return table;
+    static const QList<Language> list = [] {
+        QList<Language> out;
+        for (const Entry &e : kEntries)
+            out << Language(QString::fromLatin1(e.locale), QString::fromUtf8(e.display), e.wordId);
+        return out;
+    }();
+    return list;
+}
+
+namespace {
+template <typename Matches>
+Language firstLanguage(Matches matches)
+{
+    for (const Language &l : languages())
+        if (matches(l))
+            return l;
+    return Language();
 }
 } // namespace
 
-const Language &byEnumerator(int ordinal)
+Language byLocale(const QString &locale)
 {
-    if (ordinal < 0 || ordinal >= EnumCount)
-        return kTable[0];
-    return kTable[ordinal];
+    return firstLanguage([&locale](const Language &l) { return l.locale() == locale; });
 }
 
-int enumeratorOfListPosition(int position)
+Language byDisplayText(const QString &displayText)
 {
-    return (position >= 0 && position < ListCount) ? position + 2 : -1;
+    return firstLanguage([&displayText](const Language &l) { return l.displayText() == displayText; });
 }
 
-int listPositionOfEnumerator(int ordinal)
+Language byWordId(int wordId)
 {
-    return (ordinal >= 2 && ordinal < EnumCount) ? ordinal - 2 : -1;
+    return firstLanguage([wordId](const Language &l) { return l.wordId() == wordId; });
 }
-
-int wordIdOf(int ordinal) { return byEnumerator(ordinal).wordId; }
 
 QStringList displayTexts()
 {
     QStringList out;
-    out.reserve(ListCount);
-    for (int i = 2; i < EnumCount; ++i)
-        out << QString::fromUtf8(kTable[i].display);
+    for (const Language &l : languages())
+        out << l.displayText();
     return out;
 }
 
-int preselectedListPosition(const QString &systemLanguageName)
+Language preselected(const QString &systemLanguageName)
 {
     const qsizetype paren = systemLanguageName.indexOf(QLatin1Char('('));
     if (paren < 0)
-        return -1;
+        return Language();
     const QString key = systemLanguageName.left(paren).trimmed();
     if (key.isEmpty())
-        return -1;
-    const QStringList texts = displayTexts();
-    for (int i = 0; i < texts.size(); ++i)
-        if (texts.at(i).contains(key))
-            return i;
-    return -1;
+        return Language();
+    return firstLanguage([&key](const Language &l) { return l.displayText().contains(key); });
 }
-
-QString localeOfWordId(int wordId) { return localeTable().value(wordId); }
 
 namespace {
 
@@ -252,7 +250,7 @@ QStringList debianDictionaryPackages() { return column(&Packages::dictionary); }
 
 } // namespace langs
 
-QString ExtractText(const QString &str, QChar open, QChar close)
+QString textBetween(const QString &str, QChar open, QChar close)
 {
     const qsizetype a = str.indexOf(open);
     const qsizetype b = str.indexOf(close);

@@ -1,54 +1,60 @@
 #pragma once
+#include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
-// The thesaurus-language table: the 64 Word languages of the provider's
-// Language enumeration (the first two have no list entry), the display texts
-// of the settings tab's list in list order, the Word language id of each and
-// the locale whose thesaurus stands for it.
+// A thesaurus language: the locale whose thesaurus and dictionary serve it
+// ("en_US"), the text the thesaurus-language list shows for it ("English US
+// [en]") and the word-processor language id (1033) it is known by.  The
+// default value is no language: everything empty, nothing is served for it.
+class Language
+{
+public:
+    Language() = default;
+    Language(const QString &locale, const QString &displayText, int wordId)
+        : m_locale(locale), m_displayText(displayText), m_wordId(wordId) {}
+
+    bool isValid() const { return !m_locale.isEmpty(); }
+    const QString &locale() const { return m_locale; }
+    const QString &displayText() const { return m_displayText; }
+    int wordId() const { return m_wordId; }
+    // The code in the display text's brackets ("en" for "English US [en]"),
+    // which the translators and the online dictionary know it by; empty when
+    // the text has none.
+    QString code() const;
+
+    // Two entries may share a locale (both Spanish sorts read es_ES), so a
+    // language is the whole entry.
+    friend bool operator==(const Language &, const Language &) = default;
+
+private:
+    QString m_locale;
+    QString m_displayText;
+    int m_wordId = 0;
+};
+Q_DECLARE_METATYPE(Language)
+
+// The thesaurus-language table: the 62 languages of the settings tab's list
+// in list order, and the Debian packages that serve their locales.
 namespace langs {
 
-struct Language
-{
-    const char *display;     // text of the thesaurus-language list ("Danish [da]")
-    const char *enumerator;  // "wdDanish"
-    int wordId;              // Word language id (1030)
-};
-
-// Number of entries of the thesaurus-language list.
-constexpr int ListCount = 62;
-// Number of enumerators (list position p is enumerator p + 2).
-constexpr int EnumCount = 64;
-
-// Enumerator ordinals with a name of their own in the code.
-enum Enumerator : int {
-    wdLanguageNone = 0,
-    wdNoProofing = 1,
-    wdDanish = 2,
-    wdGerman = 3,
-    wdEnglishUS = 7,
-    wdIcelandic = 57,
-    wdSwissItalian = 63,
-};
-
-// Entry by enumerator ordinal (0..63).
-const Language &byEnumerator(int ordinal);
-// Enumerator ordinal of list position p (p + 2); -1 for an invalid position.
-int enumeratorOfListPosition(int position);
-// List position of an enumerator ordinal (ordinal - 2), -1 for the two unlisted ones.
-int listPositionOfEnumerator(int ordinal);
-// Word language id of an enumerator ordinal.
-int wordIdOf(int ordinal);
+// Every language of the thesaurus-language list, in list order.
+const QList<Language> &languages();
+// The first language of the list with this locale ("es_ES" is Spanish
+// [es]), display text or word-processor language id; no language when none
+// has it.
+Language byLocale(const QString &locale);
+Language byDisplayText(const QString &displayText);
+Language byWordId(int wordId);
+// The language the list starts at for a system language name: key := the
+// characters of the name before its first "(", trimmed (empty when there is
+// no "("); the first language whose display text contains key
+// (case-sensitive).  No language when none matches; an empty key matches
+// nothing.
+Language preselected(const QString &systemLanguageName);
 // The 62 display texts in list order.
 QStringList displayTexts();
-// The preselection walk: key := the characters of the system language name
-// before its first "(", trimmed (empty when there is no "("); the first list
-// position whose display text contains key (case-sensitive) is the result,
-// -1 when none matches (an empty key matches nothing).
-int preselectedListPosition(const QString &systemLanguageName);
-// The locale (e.g. "en_US") whose thesaurus and dictionary stand for a Word
-// language id; empty when the id is unknown.
-QString localeOfWordId(int wordId);
 // The Debian 12 packages that serve a locale of the table: its MyThes
 // thesaurus ("de_CH" -> "mythes-de-ch", "en_GB" -> "mythes-en-us") and its
 // Hunspell dictionary ("en_GB" -> "hunspell-en-gb").  Empty when Debian
@@ -65,4 +71,4 @@ QStringList debianDictionaryPackages();
 
 // The text strictly between the first `open` and the first `close`
 // character, when `open` occurs and lies before `close`; otherwise empty.
-QString ExtractText(const QString &str, QChar open, QChar close);
+QString textBetween(const QString &str, QChar open, QChar close);

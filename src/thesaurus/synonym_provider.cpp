@@ -58,40 +58,33 @@ SynonymProvider::SynonymProvider(QObject *owner, const WordSourceOptions &option
 
 SynonymProvider::~SynonymProvider() = default;
 
-QString SynonymProvider::localeOfLanguage(int ordinal)
-{
-    if (langs::listPositionOfEnumerator(ordinal) < 0)
-        return QString();
-    return langs::localeOfWordId(langs::wordIdOf(ordinal));
-}
-
 bool SynonymProvider::GetSynonyms(const QString &word, QStringList &synonyms)
 {
     synonyms.clear();
     if (!m_active)
         return false;
-    return m_source->synonyms(localeOfLanguage(m_language), word, synonyms);
+    return m_source->synonyms(m_language.locale(), word, synonyms);
 }
 
 bool SynonymProvider::CheckWordSpelling(const QString &word, QStringList *suggestions)
 {
     if (suggestions)
         suggestions->clear();
-    return m_source->checkSpelling(localeOfLanguage(m_language), word, suggestions);
+    return m_source->checkSpelling(m_language.locale(), word, suggestions);
 }
 
-bool SynonymProvider::hasThesaurus(int ordinal) const
+bool SynonymProvider::hasThesaurus(const Language &language) const
 {
-    const QString locale = localeOfLanguage(ordinal);
+    const QString &locale = language.locale();
     return m_active && !locale.isEmpty() && m_source->hasThesaurus(locale);
 }
 
-QString SynonymProvider::missingThesaurusMessage(int ordinal) const
+QString SynonymProvider::missingThesaurusMessage(const Language &language) const
 {
-    const QString locale = localeOfLanguage(ordinal);
+    const QString &locale = language.locale();
     if (locale.isEmpty())
         return QStringLiteral("No thesaurus language is chosen.");
-    const QString name = QString::fromUtf8(langs::byEnumerator(ordinal).display);
+    const QString &name = language.displayText();
     const QString package = langs::thesaurusPackageOfLocale(locale);
     const QString files = QStringLiteral("th_%1_v2.idx and th_%1_v2.dat").arg(locale);
     const QString folder = QDir::toNativeSeparators(m_options.userThesaurusFolder);
@@ -114,18 +107,18 @@ QString SynonymProvider::missingThesaurusMessage(int ordinal) const
         .arg(name, package, files, folder);
 }
 
-bool SynonymProvider::hasDictionary(int ordinal) const
+bool SynonymProvider::hasDictionary(const Language &language) const
 {
-    const QString locale = localeOfLanguage(ordinal);
+    const QString &locale = language.locale();
     return !locale.isEmpty() && m_source->hasDictionary(locale);
 }
 
-QString SynonymProvider::missingDictionaryMessage(int ordinal) const
+QString SynonymProvider::missingDictionaryMessage(const Language &language) const
 {
-    const QString locale = localeOfLanguage(ordinal);
+    const QString &locale = language.locale();
     if (locale.isEmpty())
         return QStringLiteral("No thesaurus language is chosen.");
-    const QString name = QString::fromUtf8(langs::byEnumerator(ordinal).display);
+    const QString &name = language.displayText();
     const QString package = langs::dictionaryPackageOfLocale(locale);
     const QString files = QStringLiteral("%1.aff and %1.dic").arg(locale);
     const QString folder = QDir::toNativeSeparators(m_options.userThesaurusFolder);

@@ -38,7 +38,7 @@ struct WordSourceOptions
 };
 
 // The synonym provider.  Behind it stands a word source over MyThes thesauri
-// and Hunspell dictionaries, chosen by the Word language id of `Language`.
+// and Hunspell dictionaries, chosen by the locale of its language.
 class SynonymProvider : public QObject
 {
     Q_OBJECT
@@ -46,9 +46,9 @@ public:
     explicit SynonymProvider(QObject *owner = nullptr, const WordSourceOptions &options = {});
     ~SynonymProvider() override;
 
-    // Language: an enumerator ordinal of the language table (langs::).
-    int Language() const { return m_language; }
-    void SetLanguage(int ordinal) { m_language = ordinal; }
+    // The language whose thesaurus and dictionary the lookups use.
+    const Language &language() const { return m_language; }
+    void setLanguage(const Language &language) { m_language = language; }
 
     // True when the word source found at least one thesaurus at start.
     bool Active() const { return m_active; }
@@ -61,22 +61,17 @@ public:
     // `suggestions` (when given) with the dictionary's suggestions.
     bool CheckWordSpelling(const QString &word, QStringList *suggestions);
 
-    // True when a thesaurus is installed for the language of this
-    // enumerator ordinal.
-    bool hasThesaurus(int ordinal) const;
+    // True when a thesaurus is installed for the language.
+    bool hasThesaurus(const Language &language) const;
     // The message for a language without thesaurus: names the language and
     // how to get its data.
-    QString missingThesaurusMessage(int ordinal) const;
-    // True when a spelling dictionary serves the language of this ordinal;
+    QString missingThesaurusMessage(const Language &language) const;
+    // True when a spelling dictionary serves the language;
     // spelling checks and the anagram search need one.
-    bool hasDictionary(int ordinal) const;
+    bool hasDictionary(const Language &language) const;
     // The one message for a language without dictionary: names the Debian
     // package where one exists, else how to add .aff/.dic files by hand.
-    QString missingDictionaryMessage(int ordinal) const;
-
-    // The locale whose data serves an enumerator ordinal ("en_US"); empty
-    // for the two unlisted enumerators and invalid ordinals.
-    static QString localeOfLanguage(int ordinal);
+    QString missingDictionaryMessage(const Language &language) const;
 
     const WordSourceOptions &options() const { return m_options; }
     WordSource &wordSource() const { return *m_source; }
@@ -89,7 +84,7 @@ public:
     spelling::CheckSettings &CheckSettings();
 
 private:
-    int m_language = langs::wdEnglishUS;
+    Language m_language = langs::byLocale(QStringLiteral("en_US"));
     bool m_active = false;
     WordSourceOptions m_options;
     std::unique_ptr<WordSource> m_source;

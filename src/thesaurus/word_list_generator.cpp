@@ -62,20 +62,20 @@ private:
 class Ending
 {
 public:
-    Ending(SynonymProvider &provider, const GoHooks &hooks, std::function<int()> shownPosition)
-        : m_provider(provider), m_hooks(hooks), m_shownPosition(std::move(shownPosition)) {}
+    Ending(SynonymProvider &provider, const GoHooks &hooks, std::function<Language()> shownLanguage)
+        : m_provider(provider), m_hooks(hooks), m_shownLanguage(std::move(shownLanguage)) {}
     ~Ending()
     {
-        // The position read for the last piece, or the one thesaurusLanguageBox shows now.
-        int position = m_position;
-        if (!m_positionRead) {
+        // The language read for the last piece, or the one thesaurusLanguageBox shows now.
+        Language language = m_language;
+        if (!m_languageRead) {
             try {
-                position = m_shownPosition();
+                language = m_shownLanguage();
             } catch (...) {
-                position = -1;
+                language = Language();
             }
         }
-        m_provider.SetLanguage(langs::enumeratorOfListPosition(position));
+        m_provider.setLanguage(language);
         try {
             if (m_hooks.finished)
                 m_hooks.finished();
@@ -83,10 +83,10 @@ public:
             // An ending that fails must not mask the error that got us here.
         }
     }
-    void setPosition(int p)
+    void setLanguage(const Language &language)
     {
-        m_position = p;
-        m_positionRead = true;
+        m_language = language;
+        m_languageRead = true;
     }
 
     Ending(const Ending &) = delete;
@@ -95,9 +95,9 @@ public:
 private:
     SynonymProvider &m_provider;
     const GoHooks &m_hooks;
-    std::function<int()> m_shownPosition;
-    int m_position = -1;
-    bool m_positionRead = false;
+    std::function<Language()> m_shownLanguage;
+    Language m_language;
+    bool m_languageRead = false;
 };
 
 } // namespace
@@ -140,23 +140,22 @@ QString WordListGenerator::captionText(const QString &piece)
     return QStringLiteral("  ") + s;
 }
 
-int WordListGenerator::routerListPosition(const QString &code)
+Language WordListGenerator::routerLanguage(const QString &code)
 {
     const QString key = QLatin1Char('[') + code + QLatin1Char(']');
-    const QStringList texts = langs::displayTexts();
-    for (int i = 0; i < texts.size(); ++i)
-        if (texts.at(i).contains(key))
-            return i;
-    return -1;
+    for (const Language &l : langs::languages())
+        if (l.displayText().contains(key))
+            return l;
+    return Language();
 }
 
 GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
 {
     GoOutcome outcome;
-    auto shownPosition = [&hooks, &request]() {
-        return hooks.thesaurusPosition ? hooks.thesaurusPosition() : request.thesaurusPosition;
+    auto shownLanguage = [&hooks, &request]() {
+        return hooks.thesaurusLanguage ? hooks.thesaurusLanguage() : request.thesaurusLanguage;
     };
-    Ending ending(m_provider, hooks, shownPosition);
+    Ending ending(m_provider, hooks, shownLanguage);
 
     if (request.phrase.isEmpty()) {
         outcome.message = kEmptyPhrase;
@@ -183,15 +182,14 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
 
     // Missing data is reported instead of an empty result area.  With the
     // router the words are looked up in the target language.
-    int checkPosition = shownPosition();
+    Language checkLanguage = shownLanguage();
     if (request.router) {
-        const int k = routerListPosition(request.routerTo);
-        if (k >= 0)
-            checkPosition = k;
+        const Language target = routerLanguage(request.routerTo);
+        if (target.isValid())
+            checkLanguage = target;
     }
-    const int checkOrdinal = langs::enumeratorOfListPosition(checkPosition);
-    if (!m_provider.Active() || !m_provider.hasThesaurus(checkOrdinal)) {
-        outcome.message = m_provider.missingThesaurusMessage(checkOrdinal);
+    if (!m_provider.Active() || !m_provider.hasThesaurus(checkLanguage)) {
+        outcome.message = m_provider.missingThesaurusMessage(checkLanguage);
         return outcome;
     }
 
@@ -218,9 +216,9 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
                 hooks.columnStarted(c, captionText(piece));
             columnOpen = true;
 
-            const int p = shownPosition();
-            ending.setPosition(p);
-            m_provider.SetLanguage(langs::enumeratorOfListPosition(p));
+            const Language shown = shownLanguage();
+            ending.setLanguage(shown);
+            m_provider.setLanguage(shown);
 
             const QString text = lookupText(piece);
             QStringList L;
@@ -228,9 +226,9 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
             B.exclude(text);
             B.exclude(hyphenForm(text));
             if (request.router) {
-                const int k = routerListPosition(request.routerTo);
-                if (k >= 0) {
-                    m_provider.SetLanguage(langs::enumeratorOfListPosition(k));
+                const Language target = routerLanguage(request.routerTo);
+                if (target.isValid()) {
+                    m_provider.setLanguage(target);
                     const QString t = hooks.translate
                                           ? hooks.translate(text, request.routerFrom, request.routerTo)
                                           : text;

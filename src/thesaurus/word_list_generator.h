@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "thesaurus/language_table.h"
+
 class SynonymProvider;
 
 // One word of a result column and the level at which it was found (0, 1, 2).
@@ -17,7 +19,7 @@ struct ColumnWord
 struct GoRequest
 {
     QString phrase;                 // text of phraseEdit
-    int thesaurusPosition = 0;      // thesaurusLanguageBox position (list position; enumerator = position + 2)
+    Language thesaurusLanguage = langs::languages().first(); // thesaurusLanguageBox choice
     bool router = false;            // routerCheck
     QString routerFrom, routerTo;   // translateFromBox / translateToBox texts
 };
@@ -29,9 +31,9 @@ struct GoHooks
     std::function<void()> resetCancel;           // cancelRequested := false
     std::function<bool()> cancelled;             // cancelRequested, polled before each first-level word
     std::function<int()> level;                  // levelBox position (-1 typed text, 0, 1, 2), re-read per first-level word
-    // thesaurusLanguageBox position, read for every piece and at an ending before the first
-    // piece; without this hook request.thesaurusPosition stands for it.
-    std::function<int()> thesaurusPosition;
+    // thesaurusLanguageBox choice, read for every piece and at an ending before the first
+    // piece; without this hook request.thesaurusLanguage stands for it.
+    std::function<Language()> thesaurusLanguage;
     std::function<void(int maximum)> progressStart; // text "Generating word lists", cancel hidden, maximum, show
     std::function<void(const QString &)> progressText;
     std::function<void(int)> progressPosition;
@@ -66,7 +68,7 @@ class WordListGenerator
 public:
     explicit WordListGenerator(SynonymProvider &provider);
 
-    // Runs GO.  The provider's Language is restored on every way out;
+    // Runs GO.  The provider's language is restored on every way out;
     // exceptions from translate or lookups propagate after the ending ran.
     GoOutcome run(const GoRequest &request, const GoHooks &hooks);
 
@@ -78,9 +80,9 @@ public:
     static QString hyphenForm(const QString &lookupText);
     // Two blanks + the piece with "_" -> blank (not trimmed).
     static QString captionText(const QString &piece);
-    // List position of the first thesaurus language whose display text
-    // contains "[" + code + "]"; -1 when none does.
-    static int routerListPosition(const QString &code);
+    // The first thesaurus language whose display text contains
+    // "[" + code + "]"; no language when none does.
+    static Language routerLanguage(const QString &code);
 
     static constexpr int maxWords = 10;
     static constexpr int MaxAlpha3Words = 3;

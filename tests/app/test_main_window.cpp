@@ -189,7 +189,7 @@ void TestMainWindow::controlsCarryTheirNames()
     QCOMPARE(w.phraseEdit->placeholderText(), QStringLiteral("<Type text here>"));
     QCOMPARE(w.levelBox->count(), 3);
     QCOMPARE(w.levelBox->currentText(), QStringLiteral("Quick Match"));
-    QCOMPARE(w.thesaurusLanguageBox->count(), langs::ListCount);
+    QCOMPARE(w.thesaurusLanguageBox->count(), langs::languages().size());
     QCOMPARE(w.thesaurusLanguageBox->currentText(), QStringLiteral("Danish [da]"));
     QCOMPARE(w.translateFromBox->width(), 50);
     QVERIFY(!w.translateFromBox->isEditable());
@@ -423,9 +423,9 @@ void TestMainWindow::preselection()
     QCOMPARE(w.systemLanguageLabel->text(), QStringLiteral("System language :") + systemLanguage);
     QCOMPARE(w.thesaurusLanguageBox->currentText(), expectedItem);
     if (matches)
-        QCOMPARE(w.synonymProvider->Language(), w.thesaurusLanguageBox->currentIndex() + 2);
+        QCOMPARE(w.synonymProvider->language().displayText(), w.thesaurusLanguageBox->currentText());
     else
-        QCOMPARE(w.synonymProvider->Language(), int(langs::wdEnglishUS));
+        QCOMPARE(w.synonymProvider->language(), langs::byLocale("en_US"));
     QCOMPARE(w.translateFromBox->currentText(), expectedFrom);
     if (expectedFrom.isEmpty())
         QCOMPARE(w.translateFromBox->currentIndex(), -1);

@@ -194,7 +194,7 @@ private slots:
         // The menu says why, once.
         bool told = false;
         for (QAction *a : menu->actions())
-            told = told || a->text() == win.provider->missingDictionaryMessage(win.provider->Language());
+            told = told || a->text() == win.provider->missingDictionaryMessage(win.provider->language());
         QVERIFY(told);
         const auto again = win.menuAt(1);
         QCOMPARE(again->actions().size(), menu->actions().size() - 2);

@@ -488,7 +488,7 @@ private slots:
         const int englishUS = form->thesaurusLanguageBox->findText("English US [en]");
         QVERIFY(englishUS >= 0);
         form->thesaurusLanguageBox->setCurrentIndex(englishUS);
-        form->synonymProvider->SetLanguage(langs::enumeratorOfListPosition(englishUS));
+        form->synonymProvider->setLanguage(langs::byDisplayText("English US [en]"));
         form->routerCheck->setChecked(true);
         QTRY_VERIFY(form->translateFromBox->count() > 0); // the list has arrived
         form->translateFromBox->setCurrentText("en");
@@ -512,7 +512,7 @@ private slots:
         QVERIFY(columns.first()->words()->count() > 0);
         QCOMPARE(columns.first()->words()->text(0), QStringLiteral("Gebäude"));
         // Afterwards the provider is back at the settings' language.
-        QCOMPARE(form->synonymProvider->Language(), langs::enumeratorOfListPosition(englishUS));
+        QCOMPARE(form->synonymProvider->language(), langs::byDisplayText("English US [en]"));
 
         // The tree of a word of that column, router ticked: built in the
         // settings' language.  German chosen there: the German tree.

@@ -3,6 +3,7 @@
 #include "test_env.h"
 
 #include "thesaurus/language_table.h"
+#include "thesaurus/ui/language_box.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -23,11 +24,10 @@ MainWindowOptions fixtureWindowOptions()
 
 bool chooseEnglishThesaurus(MainWindow &form)
 {
-    const int englishUS = form.thesaurusLanguageBox->findText(QStringLiteral("English US [en]"));
-    if (englishUS < 0)
+    const Language englishUS = langs::byDisplayText(QStringLiteral("English US [en]"));
+    if (!chooseLanguage(form.thesaurusLanguageBox, englishUS))
         return false;
-    form.thesaurusLanguageBox->setCurrentIndex(englishUS);
-    form.synonymProvider->SetLanguage(langs::enumeratorOfListPosition(englishUS));
+    form.synonymProvider->setLanguage(englishUS);
     return form.synonymProvider->Active();
 }
 

@@ -159,8 +159,7 @@ private slots:
         QVERIFY(!form->goRunning);
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         // The provider is back at the settings choice.
-        QCOMPARE(form->synonymProvider->Language(),
-                 langs::enumeratorOfListPosition(form->thesaurusLanguageBox->currentIndex()));
+        QCOMPARE(form->synonymProvider->language().displayText(), form->thesaurusLanguageBox->currentText());
     }
 
     void columnsStandSideBySideInCreationOrder()

@@ -122,21 +122,21 @@ private slots:
     // has none, the files to add by hand), and asks no question per word.
     void languageWithoutDictionary_data()
     {
-        QTest::addColumn<int>("language");
+        QTest::addColumn<Language>("language");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("German: thesaurus, no dictionary") << int(langs::wdGerman) << "hunspell-de-de";
-        QTest::newRow("Danish: packaged dictionary") << int(langs::wdDanish) << "hunspell-da";
-        QTest::newRow("Japanese: nothing packaged") << langs::enumeratorOfListPosition(30) << "ja_JP.aff and ja_JP.dic";
+        QTest::newRow("German: thesaurus, no dictionary") << langs::byLocale("de_DE") << "hunspell-de-de";
+        QTest::newRow("Danish: packaged dictionary") << langs::byLocale("da_DK") << "hunspell-da";
+        QTest::newRow("Japanese: nothing packaged") << langs::byDisplayText("Japanese [ja]") << "ja_JP.aff and ja_JP.dic";
     }
     void languageWithoutDictionary()
     {
-        QFETCH(int, language);
+        QFETCH(Language, language);
         QFETCH(QString, hint);
         WordSourceOptions o;
         o.thesaurusFolders = {testenv::dataDir() + "/thesaurus"}; // English and German thesauri
         o.dictionaryFolders = {testenv::dataDir() + "/thesaurus/dict"}; // English only
         SynonymProvider provider(nullptr, o);
-        provider.SetLanguage(language);
+        provider.setLanguage(language);
         QVERIFY(provider.Active());
         int asked = 0;
         SpellingSuggestionDialog::execHook = [&](SpellingSuggestionDialog &) { ++asked; return int(QDialog::Rejected); };
@@ -153,7 +153,7 @@ private slots:
             QVERIFY2(m.startsWith("Spell Check not Active\n"), qPrintable(m));
             QVERIFY2(m.contains(hint), qPrintable(m));
         }
-        QVERIFY(provider.missingDictionaryMessage(language).contains(QString::fromUtf8(langs::byEnumerator(language).display)));
+        QVERIFY(provider.missingDictionaryMessage(language).contains(language.displayText()));
     }
 
     // A dictionary without any thesaurus is enough for spelling.

@@ -70,7 +70,7 @@ private slots:
 
     void init()
     {
-        provider->SetLanguage(langs::wdEnglishUS);
+        provider->setLanguage(langs::byLocale("en_US"));
         progressLog.clear();
         cancelFlag = false;
     }
@@ -171,22 +171,22 @@ private slots:
 
     void routerSetsTheSettingsLanguage()
     {
-        const int german = langs::displayTexts().indexOf(QStringLiteral("German [de]"));
-        QVERIFY(german >= 0);
+        const Language german = langs::byDisplayText(QStringLiteral("German [de]"));
+        QVERIFY(german.isValid());
         SynonymTreeContext c = context();
         c.router = true;
-        c.thesaurusPosition = german;
+        c.thesaurusLanguage = german;
         // The fixture has no German thesaurus: nothing is found, and the
         // lookup ran in German.
         QPointer<SynonymTreeWindow> window = SynonymTreeWindow::open(QStringLiteral("cut"), c);
         QVERIFY(window.isNull() || !window->isVisible());
-        QCOMPARE(provider->Language(), int(langs::wdGerman));
+        QCOMPARE(provider->language(), langs::byLocale("de_DE"));
         // Without the router the language stays.
-        provider->SetLanguage(langs::wdEnglishUS);
+        provider->setLanguage(langs::byLocale("en_US"));
         c.router = false;
         window = SynonymTreeWindow::open(QStringLiteral("cut"), c);
         QVERIFY(window);
-        QCOMPARE(provider->Language(), int(langs::wdEnglishUS));
+        QCOMPARE(provider->language(), langs::byLocale("en_US"));
     }
 
     void findRootNode()

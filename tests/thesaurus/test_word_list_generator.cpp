@@ -9,9 +9,9 @@
 
 namespace {
 
-const int kEnglishUS = 5;  // list positions
-const int kGerman = 1;
-const int kFrench = 10;
+const Language kEnglishUS = langs::byDisplayText("English US [en]");
+const Language kGerman = langs::byDisplayText("German [de]");
+const Language kFrench = langs::byDisplayText("French [fr]");
 
 WordSourceOptions fixtureOptions()
 {
@@ -40,7 +40,7 @@ struct Window
     bool cancelTag = true;   // set: GO must clear it first
     int progressMaximum = -1;
     QStringList progressTexts;
-    int languageSeenAtFinish = -1;
+    Language languageSeenAtFinish;
     SynonymProvider *provider = nullptr;
     std::function<QString(const QString &, const QString &, const QString &)> translate;
 
@@ -71,7 +71,7 @@ struct Window
         h.finished = [this] {
             events << "finished";
             if (provider)
-                languageSeenAtFinish = provider->Language();
+                languageSeenAtFinish = provider->language();
         };
         if (translate)
             h.translate = translate;
@@ -95,11 +95,11 @@ QString shape(const QList<ColumnWord> &words)
     return out.join(", ");
 }
 
-GoRequest request(const QString &phrase, int position = kEnglishUS)
+GoRequest request(const QString &phrase, const Language &language = kEnglishUS)
 {
     GoRequest r;
     r.phrase = phrase;
-    r.thesaurusPosition = position;
+    r.thesaurusLanguage = language;
     return r;
 }
 
@@ -160,10 +160,10 @@ void TestWordListGenerator::pieceTexts()
     QCOMPARE(WordListGenerator::lookupText("\tcone\n"), QString("cone"));
     QCOMPARE(WordListGenerator::hyphenForm("ice cream"), QString("ice-cream"));
     QCOMPARE(WordListGenerator::captionText("_ice_cream"), QString("   ice cream"));
-    QCOMPARE(WordListGenerator::routerListPosition("de"), kGerman);
-    QCOMPARE(WordListGenerator::routerListPosition("en"), 3);
-    QCOMPARE(WordListGenerator::routerListPosition(""), 49);   // "Byelorussian []"
-    QCOMPARE(WordListGenerator::routerListPosition("xx"), -1);
+    QCOMPARE(WordListGenerator::routerLanguage("de"), kGerman);
+    QCOMPARE(WordListGenerator::routerLanguage("en"), langs::byDisplayText("English AUS [en]")); // first with [en]
+    QCOMPARE(WordListGenerator::routerLanguage(""), langs::byDisplayText("Byelorussian []"));
+    QCOMPARE(WordListGenerator::routerLanguage("xx"), Language());
 }
 
 void TestWordListGenerator::quotedPhraseQuickMatch()
@@ -368,16 +368,16 @@ void TestWordListGenerator::languageRestored()
     WordListGenerator gen(sc);
     Window w;
     w.provider = &sc;
-    sc.SetLanguage(langs::wdGerman);
+    sc.setLanguage(langs::byLocale("de_DE"));
     gen.run(request("cone", kEnglishUS), w.hooks());
-    QCOMPARE(sc.Language(), langs::enumeratorOfListPosition(kEnglishUS));
-    // Refused phrases restore the position thesaurusLanguageBox shows.
-    sc.SetLanguage(langs::wdDanish);
+    QCOMPARE(sc.language(), kEnglishUS);
+    // Refused phrases restore the language thesaurusLanguageBox shows.
+    sc.setLanguage(langs::byLocale("da_DK"));
     gen.run(request("", kGerman), w.hooks());
-    QCOMPARE(sc.Language(), int(langs::wdGerman));
-    sc.SetLanguage(langs::wdDanish);
+    QCOMPARE(sc.language(), langs::byLocale("de_DE"));
+    sc.setLanguage(langs::byLocale("da_DK"));
     gen.run(request("a b c d e f g h i j k", kEnglishUS), w.hooks());
-    QCOMPARE(sc.Language(), int(langs::wdEnglishUS));
+    QCOMPARE(sc.language(), langs::byLocale("en_US"));
 }
 
 void TestWordListGenerator::languageRestoredWhenTranslateThrows()
@@ -396,7 +396,7 @@ void TestWordListGenerator::languageRestoredWhenTranslateThrows()
     r.router = true;
     r.routerFrom = "en";
     r.routerTo = "de";
-    sc.SetLanguage(langs::wdDanish);
+    sc.setLanguage(langs::byLocale("da_DK"));
     bool thrown = false;
     try {
         gen.run(r, w.hooks());
@@ -406,7 +406,7 @@ void TestWordListGenerator::languageRestoredWhenTranslateThrows()
     QVERIFY(thrown);
     // The ending ran before the error went on, with the language restored.
     QCOMPARE(w.events.last(), QString("finished"));
-    QCOMPARE(sc.Language(), int(langs::wdEnglishUS));
+    QCOMPARE(sc.language(), langs::byLocale("en_US"));
     // The finished column stays; the one under construction was dropped.
     QCOMPARE(w.columns.size(), 1);
     QCOMPARE(w.columns[0].caption, QString("  Haus"));
@@ -421,20 +421,20 @@ void TestWordListGenerator::languageReadPerPiece()
     WordListGenerator gen(sc);
     Window w;
     GoHooks h = w.hooks();
-    QList<int> positions = {kEnglishUS, kEnglishUS, kGerman};  // check, piece 1, piece 2
-    h.thesaurusPosition = [&positions] { return positions.size() > 1 ? positions.takeFirst() : positions.first(); };
+    QList<Language> shown = {kEnglishUS, kEnglishUS, kGerman};  // check, piece 1, piece 2
+    h.thesaurusLanguage = [&shown] { return shown.size() > 1 ? shown.takeFirst() : shown.first(); };
     const GoOutcome out = gen.run(request("house Haus", kFrench), h);
     QCOMPARE(out.message, QString());
     QCOMPARE(w.columns.size(), 2);
     QCOMPARE(texts(w.columns[0].words), (QStringList{"home", "dwelling"}));
     QCOMPARE(texts(w.columns[1].words).first(), QStringLiteral("Gebäude"));
-    QCOMPARE(sc.Language(), int(langs::wdGerman));
+    QCOMPARE(sc.language(), langs::byLocale("de_DE"));
 
-    // Ending before the first piece: the position shown at that moment.
-    positions = {kGerman};
-    sc.SetLanguage(langs::wdDanish);
+    // Ending before the first piece: the language shown at that moment.
+    shown = {kGerman};
+    sc.setLanguage(langs::byLocale("da_DK"));
     gen.run(request(""), h);
-    QCOMPARE(sc.Language(), int(langs::wdGerman));
+    QCOMPARE(sc.language(), langs::byLocale("de_DE"));
 }
 
 void TestWordListGenerator::router()
@@ -444,10 +444,10 @@ void TestWordListGenerator::router()
     Window w;
     w.provider = &sc;
     QStringList asked;
-    int languageDuringTranslate = -1;
+    Language languageDuringTranslate;
     w.translate = [&](const QString &text, const QString &from, const QString &to) -> QString {
         asked << text + ":" + from + ">" + to;
-        languageDuringTranslate = sc.Language();
+        languageDuringTranslate = sc.language();
         return text == "house" ? QString("Haus") : QString("kleines Haus");
     };
     GoRequest r = request("house small_house", kEnglishUS);
@@ -457,13 +457,13 @@ void TestWordListGenerator::router()
     const GoOutcome out = gen.run(r, w.hooks());
     QCOMPARE(out.message, QString());
     QCOMPARE(asked, (QStringList{"house:en>de", "small house:en>de"}));
-    QCOMPARE(languageDuringTranslate, int(langs::wdGerman));
+    QCOMPARE(languageDuringTranslate, langs::byLocale("de_DE"));
     QCOMPARE(w.columns.size(), 1);
     QCOMPARE(w.columns[0].caption, QString("  Haus"));
     QCOMPARE(texts(w.columns[0].words).first(), QStringLiteral("Gebäude"));
     // "kleines Haus" and "small-house" find nothing in German: no column.
     QCOMPARE(w.events.count("dropped"), 1);
-    QCOMPARE(sc.Language(), int(langs::wdEnglishUS));
+    QCOMPARE(sc.language(), langs::byLocale("en_US"));
 }
 
 void TestWordListGenerator::routerEmptyTarget()
@@ -501,7 +501,7 @@ void TestWordListGenerator::missingThesaurusIsReported()
     QVERIFY(out.message.contains("mythes-fr"));
     QVERIFY(!w.events.contains("progress"));
     QCOMPARE(w.events.last(), QString("finished"));
-    QCOMPARE(w.languageSeenAtFinish, langs::enumeratorOfListPosition(kFrench));
+    QCOMPARE(w.languageSeenAtFinish, kFrench);
 
     // The limit checks come first.
     const GoOutcome limit = gen.run(request("a b c d e f g h i j k", kFrench), w.hooks());

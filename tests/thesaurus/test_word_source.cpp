@@ -207,6 +207,11 @@ private slots:
     void debianPackages_data();
     void debianPackages();
     void setupInstallsEveryPackage();
+    void languageList();
+    void languageLookup_data();
+    void languageLookup();
+    void preselection_data();
+    void preselection();
     void damagedThesaurus_data();
     void damagedThesaurus();
     void linesOfAnyLength();
@@ -297,15 +302,99 @@ void TestWordSource::debianPackages()
     QCOMPARE(langs::dictionaryPackageOfLocale(locale), dictionary);
 }
 
+// The list runs in the settings tab's order, one entry per language.
+void TestWordSource::languageList()
+{
+    const QList<Language> &list = langs::languages();
+    QCOMPARE(list.size(), 62);
+    QCOMPARE(list.first(), Language("da_DK", "Danish [da]", 1030));
+    QCOMPARE(list.at(5), Language("en_US", "English US [en]", 1033));
+    QCOMPARE(list.last(), Language("it_CH", "Swiss Italian [it]", 2064));
+    QCOMPARE(langs::displayTexts().size(), list.size());
+    QCOMPARE(langs::displayTexts().at(5), QString("English US [en]"));
+    QVERIFY(!Language().isValid());
+    QCOMPARE(Language().locale(), QString());
+    QCOMPARE(Language().displayText(), QString());
+}
+
+// Each lookup finds the first entry that has the key; both Spanish sorts
+// read es_ES, so that locale finds the plain one.
+void TestWordSource::languageLookup_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<int>("wordId");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("English US") << "en_US" << "English US [en]" << 1033 << "en";
+    QTest::newRow("German") << "de_DE" << "German [de]" << 1031 << "de";
+    QTest::newRow("Swiss German") << "de_CH" << "Swiss German [de]" << 2055 << "de";
+    QTest::newRow("Spanish") << "es_ES" << "Spanish [es]" << 1034 << "es";
+    QTest::newRow("Serbian Latin") << "sr_Latn_RS" << "Serbian Latin [sr-Latn]" << 2074 << "sr-Latn";
+    QTest::newRow("Basque: no code") << "eu_ES" << "Basque" << 1069 << "";
+    QTest::newRow("Byelorussian: empty code") << "be_BY" << "Byelorussian []" << 1059 << "";
+}
+
+void TestWordSource::languageLookup()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, display);
+    QFETCH(int, wordId);
+    QFETCH(QString, code);
+    const Language language(locale, display, wordId);
+    QCOMPARE(langs::byLocale(locale), language);
+    QCOMPARE(langs::byDisplayText(display), language);
+    QCOMPARE(langs::byWordId(wordId), language);
+    QCOMPARE(language.code(), code);
+
+    // Spanish Modern Sort shares es_ES but is an entry of its own.
+    const Language modernSort = langs::byWordId(3082);
+    QCOMPARE(modernSort.displayText(), QString("Spanish Modern Sort [es]"));
+    QCOMPARE(modernSort.locale(), QString("es_ES"));
+    QVERIFY(modernSort != langs::byLocale("es_ES"));
+    QCOMPARE(langs::byDisplayText("Spanish Modern Sort [es]"), modernSort);
+
+    QVERIFY(!langs::byLocale("xx_XX").isValid());
+    QVERIFY(!langs::byLocale("").isValid());
+    QVERIFY(!langs::byLocale("en_us").isValid());
+    QVERIFY(!langs::byDisplayText("English US").isValid());
+    QVERIFY(!langs::byWordId(1024).isValid());
+    QVERIFY(!langs::byWordId(0).isValid());
+}
+
+void TestWordSource::preselection_data()
+{
+    QTest::addColumn<QString>("systemLanguage");
+    QTest::addColumn<QString>("expected");  // display text; empty: no language
+    QTest::newRow("English") << "English (United States)" << "English AUS [en]";
+    QTest::newRow("German") << "German (Germany)" << "German [de]";
+    QTest::newRow("blanks trimmed") << "  French   (Canada)" << "French [fr]";
+    QTest::newRow("French Canadian") << "French Canadian (Canada)" << "French Canadian [fr]";
+    QTest::newRow("case-sensitive") << "german (Germany)" << "";
+    QTest::newRow("no parenthesis") << "German" << "";
+    QTest::newRow("empty key") << "(Germany)" << "";
+    QTest::newRow("unknown") << "Klingon (Qo'noS)" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestWordSource::preselection()
+{
+    QFETCH(QString, systemLanguage);
+    QFETCH(QString, expected);
+    const Language language = langs::preselected(systemLanguage);
+    QCOMPARE(language.displayText(), expected);
+    QCOMPARE(language.isValid(), !expected.isEmpty());
+    if (language.isValid())
+        QCOMPARE(language, langs::byDisplayText(expected));
+}
+
 // Every locale of the language table has its row, and the set-up installs
 // every package the hints name.
 void TestWordSource::setupInstallsEveryPackage()
 {
-    const QStringList positions = langs::displayTexts();
     int withThesaurus = 0;
-    for (int p = 0; p < langs::ListCount; ++p) {
-        const QString locale = langs::localeOfWordId(langs::wordIdOf(langs::enumeratorOfListPosition(p)));
-        QVERIFY2(!locale.isEmpty(), qPrintable(positions.at(p)));
+    for (const Language &language : langs::languages()) {
+        const QString &locale = language.locale();
+        QVERIFY2(!locale.isEmpty(), qPrintable(language.displayText()));
         if (!langs::thesaurusPackageOfLocale(locale).isEmpty())
             ++withThesaurus;
     }
@@ -367,8 +456,8 @@ void TestWordSource::lookupOrderAndMeanings()
 void TestWordSource::isoLatin1Thesaurus()
 {
     SynonymProvider sc(nullptr, fixtureOptions());
-    sc.SetLanguage(langs::wdGerman);
-    QVERIFY(sc.hasThesaurus(langs::wdGerman));
+    sc.setLanguage(langs::byLocale("de_DE"));
+    QVERIFY(sc.hasThesaurus(langs::byLocale("de_DE")));
     QCOMPARE(sc.wordSource().thesaurus("de_DE")->encodingName(), QString("ISO8859-1"));
     QStringList out;
     QVERIFY(sc.GetSynonyms(QStringLiteral("Haus"), out));
@@ -384,7 +473,7 @@ void TestWordSource::unwritableWordFindsNothing()
 {
     // A Cyrillic "а" cannot be written in ISO-8859-1: no match, no "?" lookalike.
     SynonymProvider sc(nullptr, fixtureOptions());
-    sc.SetLanguage(langs::wdGerman);
+    sc.setLanguage(langs::byLocale("de_DE"));
     QStringList out;
     QVERIFY(!sc.GetSynonyms(QStringLiteral("H\u0430us"), out));
     QVERIFY(out.isEmpty());
@@ -395,12 +484,12 @@ void TestWordSource::localeChoice()
     // Swiss German (de_CH) has no thesaurus of its own: the first of the
     // same language serves.  English UK falls back to en_US the same way.
     SynonymProvider sc(nullptr, fixtureOptions());
-    QVERIFY(sc.hasThesaurus(langs::enumeratorOfListPosition(2)));  // Swiss German [de]
-    sc.SetLanguage(langs::enumeratorOfListPosition(2));
+    QVERIFY(sc.hasThesaurus(langs::byDisplayText("Swiss German [de]")));
+    sc.setLanguage(langs::byDisplayText("Swiss German [de]"));
     QStringList out;
     QVERIFY(sc.GetSynonyms("Haus", out));
     QVERIFY(out.contains("Familie"));
-    sc.SetLanguage(langs::enumeratorOfListPosition(4)); // English UK [en]
+    sc.setLanguage(langs::byDisplayText("English UK [en]"));
     QVERIFY(sc.GetSynonyms("cone", out));
     QCOMPARE(out, (QStringList{"cornet", "wafer"}));
 
@@ -411,10 +500,10 @@ void TestWordSource::localeChoice()
     WordSourceOptions o;
     o.thesaurusFolders = {dir};
     SynonymProvider two(nullptr, o);
-    two.SetLanguage(langs::wdEnglishUS);
+    two.setLanguage(langs::byLocale("en_US"));
     QVERIFY(two.GetSynonyms("cone", out));
     QCOMPARE(out, QStringList{"american cone"});
-    two.SetLanguage(langs::enumeratorOfListPosition(6)); // English Canadian: first by name
+    two.setLanguage(langs::byDisplayText("English Canadian [en]")); // English Canadian: first by name
     QVERIFY(two.GetSynonyms("cone", out));
     QCOMPARE(out, QStringList{"australian cone"});
 }
@@ -422,16 +511,16 @@ void TestWordSource::localeChoice()
 void TestWordSource::missingThesaurus()
 {
     SynonymProvider sc(nullptr, fixtureOptions());
-    const int french = langs::enumeratorOfListPosition(10);
+    const Language french = langs::byDisplayText("French [fr]");
     QVERIFY(!sc.hasThesaurus(french));
-    sc.SetLanguage(french);
+    sc.setLanguage(french);
     QStringList out;
     QVERIFY(!sc.GetSynonyms("maison", out));
     const QString m = sc.missingThesaurusMessage(french);
     QVERIFY2(m.contains("\"French [fr]\""), qPrintable(m));
     QVERIFY2(m.contains("mythes-fr"), qPrintable(m));
     QVERIFY2(m.contains(QDir::toNativeSeparators(fixtureDir())), qPrintable(m));
-    QVERIFY(!sc.hasThesaurus(langs::wdLanguageNone));
+    QVERIFY(!sc.hasThesaurus(Language()));
 
     // No thesaurus at all: inactive, lookups find nothing, no crash.
     WordSourceOptions none;
@@ -441,14 +530,14 @@ void TestWordSource::missingThesaurus()
     QVERIFY(!empty.Active());
     QVERIFY(!empty.GetSynonyms("good", out));
     QVERIFY(out.isEmpty());
-    QVERIFY(!empty.hasThesaurus(langs::wdEnglishUS));
-    QVERIFY(empty.missingThesaurusMessage(langs::wdEnglishUS).contains("mythes-en-us"));
+    QVERIFY(!empty.hasThesaurus(langs::byLocale("en_US")));
+    QVERIFY(empty.missingThesaurusMessage(langs::byLocale("en_US")).contains("mythes-en-us"));
 }
 
 void TestWordSource::missingThesaurusWithoutPackage()
 {
     SynonymProvider sc(nullptr, fixtureOptions());
-    const int dutch = langs::enumeratorOfListPosition(13);
+    const Language dutch = langs::byDisplayText("Dutch [nl]");
     QVERIFY(!sc.hasThesaurus(dutch));
     const QString m = sc.missingThesaurusMessage(dutch);
     QVERIFY2(m.contains("\"Dutch [nl]\"") && m.contains("Debian ships none"), qPrintable(m));
@@ -505,13 +594,13 @@ void TestWordSource::damagedThesaurus()
     QStringList out{"left over"};
     QVERIFY(!sc.GetSynonyms("pear", out));
     QVERIFY(out.isEmpty());
-    QCOMPARE(sc.hasThesaurus(langs::wdEnglishUS), entryOnly);
+    QCOMPARE(sc.hasThesaurus(langs::byLocale("en_US")), entryOnly);
     if (entryOnly) {
         QVERIFY(sc.GetSynonyms("apple", out));
         QCOMPARE(out, QStringList{"fruit"});
         return;
     }
-    const QString m = sc.missingThesaurusMessage(langs::wdEnglishUS);
+    const QString m = sc.missingThesaurusMessage(langs::byLocale("en_US"));
     QVERIFY2(m.contains("cannot be read") && m.contains(reason), qPrintable(m));
 }
 
@@ -649,7 +738,7 @@ void TestWordSource::cacheGivesSameResult()
     QVERIFY(sc.GetSynonyms("good", second));
     QCOMPARE(second, first);
     // The cache is per thesaurus: German "good" is not English "good".
-    sc.SetLanguage(langs::wdGerman);
+    sc.setLanguage(langs::byLocale("de_DE"));
     QVERIFY(!sc.GetSynonyms("good", other));
     QVERIFY(other.isEmpty());
 }
@@ -682,7 +771,7 @@ void TestWordSource::spelling()
     QVERIFY2(suggestions.contains("house"), qPrintable(suggestions.join(',')));
     QVERIFY(!sc.CheckWordSpelling("hause", nullptr));
     // No dictionary for the language: rejected without suggestions.
-    sc.SetLanguage(langs::wdGerman);
+    sc.setLanguage(langs::byLocale("de_DE"));
     QVERIFY(!sc.CheckWordSpelling("Haus", &suggestions));
     QVERIFY(suggestions.isEmpty());
 }

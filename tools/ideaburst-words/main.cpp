@@ -68,7 +68,7 @@ const char *const kUsage =
 struct Options
 {
     int level = 0;
-    int languagePosition = -1;
+    Language language;  // none given: the system language's
     bool json = false;
     bool help = false;
     QStringList thesaurusDirs;
@@ -114,10 +114,10 @@ const std::map<QString, OptionSpec> &optionTable()
         {QStringLiteral("--language"),
          {true,
           [](Options &o, const QString &v) {
-              const int p = int(langs::displayTexts().indexOf(v));
-              if (p < 0)
+              const Language l = langs::byDisplayText(v);
+              if (!l.isValid())
                   throw UsageError(QStringLiteral("\"%1\" is not in the thesaurus-language list").arg(v));
-              o.languagePosition = p;
+              o.language = l;
           }}},
         {QStringLiteral("--router"),
          {true,
@@ -324,10 +324,12 @@ int main(int argc, char **argv)
     }
     if (o.rhymes)
         return printRhymes(o);
-    if (o.languagePosition < 0) {
+    if (!o.language.isValid()) {
         // As at program start: the first list entry naming the system
         // language; without one the list stays at its first entry.
-        o.languagePosition = qMax(0, langs::preselectedListPosition(Test_VerLanguageName()));
+        o.language = langs::preselected(Test_VerLanguageName());
+        if (!o.language.isValid())
+            o.language = langs::languages().first();
     }
 
     WordSourceOptions wso;
@@ -342,7 +344,7 @@ int main(int argc, char **argv)
 
     GoRequest request;
     request.phrase = o.phraseWords.join(QLatin1Char(' '));
-    request.thesaurusPosition = o.languagePosition;
+    request.thesaurusLanguage = o.language;
     request.router = o.router;
     request.routerFrom = o.routerFrom;
     request.routerTo = o.routerTo;

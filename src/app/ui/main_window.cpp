@@ -11,6 +11,7 @@
 #include "app/ui/update_dialog.h"
 #include "online/web_fetch.h"
 #include "thesaurus/language_table.h"
+#include "thesaurus/ui/language_box.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -344,7 +345,7 @@ void MainWindow::buildSettingsTab()
     thesaurusLanguageLabel = makeLabel(QStringLiteral("Thesaurus language :"), "thesaurusLanguageLabel", settingsTab);
     thesaurusLanguageBox = named(new QComboBox(settingsTab), "thesaurusLanguageBox");
     thesaurusLanguageBox->setEditable(false);
-    thesaurusLanguageBox->addItems(langs::displayTexts());
+    fillLanguageBox(thesaurusLanguageBox);
     thesaurusLanguageBox->setCurrentIndex(0);
     thesaurusLanguageBox->setMaxVisibleItems(20);
     thesaurusLanguageBox->setMinimumWidth(220);
@@ -839,12 +840,11 @@ void MainWindow::preselectThesaurusLanguage()
                                                                 : m_options.systemLanguageName;
     systemLanguageLabel->setText(QStringLiteral("System language :") + name);
 
-    const int position = langs::preselectedListPosition(name);
-    if (position < 0 || position >= thesaurusLanguageBox->count())
+    const Language language = langs::preselected(name);
+    if (!chooseLanguage(thesaurusLanguageBox, language))
         return;
-    thesaurusLanguageBox->setCurrentIndex(position);
-    synonymProvider->SetLanguage(langs::enumeratorOfListPosition(position));
-    const QString code = ExtractText(thesaurusLanguageBox->itemText(position), QLatin1Char('['), QLatin1Char(']'));
+    synonymProvider->setLanguage(language);
+    const QString code = language.code();
     translateFromBox->setCurrentIndex(code.isEmpty() ? -1 : translateFromBox->findText(code, Qt::MatchExactly));
 }
 

@@ -128,11 +128,9 @@ QString systemLanguageCode(const MainWindow &form, bool *matched)
 {
     const QString name = form.options().systemLanguageName.isEmpty() ? Test_VerLanguageName()
                                                                       : form.options().systemLanguageName;
-    const int position = langs::preselectedListPosition(name);
-    *matched = position >= 0 && position < langs::displayTexts().size();
-    if (!*matched)
-        return QString();
-    return ExtractText(langs::displayTexts().at(position), QLatin1Char('['), QLatin1Char(']'));
+    const Language language = langs::preselected(name);
+    *matched = language.isValid();
+    return language.code();
 }
 
 // Keeps the owner's background fetches: destroyed with the window, after

@@ -34,7 +34,7 @@ void MainWindow::findAnagrams(QObject *Sender)
     auto *window = new RhymeWindow(text, wordFont, this);
     applyWordFontColor(window);
     window->setObjectName(QStringLiteral("anagramWindow"));
-    const QString language = QString::fromUtf8(langs::byEnumerator(synonymProvider->Language()).display);
+    const QString language = synonymProvider->language().displayText();
     window->setCaptionAndCredit(QStringLiteral("Anagrams of ") + text,
                                 QStringLiteral("Words accepted by the Hunspell dictionary for ") + language);
     window->beginFill();

@@ -26,6 +26,7 @@
 #include "base/ui/messages.h"
 #include "online/translator.h"
 #include "app/ui/progress_dialog.h"
+#include "thesaurus/ui/language_box.h"
 #include "thesaurus/ui/result_column.h"
 #include "thesaurus/ui/synonym_tree_window.h"
 #include "thesaurus/ui/word_list_view.h"
@@ -84,7 +85,7 @@ void openSynonymTree(MainWindow &form, const QString &word)
     context.font = form.wordFont;
     context.textColor = colorFromValue(form.wordFontColor);
     context.router = form.routerCheck->isChecked();
-    context.thesaurusPosition = form.thesaurusLanguageBox->currentIndex();
+    context.thesaurusLanguage = chosenLanguage(form.thesaurusLanguageBox);
     context.clearCancel = [&form] { form.cancelRequested = false; };
     context.cancelled = [&form] { return form.cancelRequested; };
     ProgressDialog *progress = form.progressDialog;
@@ -131,7 +132,7 @@ void MainWindow::runGo()
 
     GoRequest request;
     request.phrase = phraseEdit->text();
-    request.thesaurusPosition = thesaurusLanguageBox->currentIndex();
+    request.thesaurusLanguage = chosenLanguage(thesaurusLanguageBox);
     request.router = routerCheck->isChecked();
     request.routerFrom = translateFromBox->currentText();
     request.routerTo = translateToBox->currentText();

@@ -116,7 +116,7 @@ void EditorWindow::addWordItems(QMenu *menu, int position)
             addSeparator();
         } else if (!m_toldNoDictionary && !m_spelling->hasDictionary()) {
             m_toldNoDictionary = true;
-            addItem(m_synonymProvider->missingDictionaryMessage(m_synonymProvider->Language()), [] {}, false);
+            addItem(m_synonymProvider->missingDictionaryMessage(m_synonymProvider->language()), [] {}, false);
             addSeparator();
         }
     }
@@ -156,7 +156,7 @@ void EditorWindow::addWordItems(QMenu *menu, int position)
         auto *synonyms = new QMenu(QStringLiteral("Synonyms"), menu);
         synonyms->setObjectName(QStringLiteral("synonymsMenu"));
         QList<QStringList> meanings;
-        m_synonymProvider->wordSource().meanings(SynonymProvider::localeOfLanguage(m_synonymProvider->Language()),
+        m_synonymProvider->wordSource().meanings(m_synonymProvider->language().locale(),
                                                  phrase, &meanings);
         QStringList offered;
         for (const QStringList &meaning : std::as_const(meanings)) {

@@ -198,23 +198,23 @@ void SpellingHighlighter::setEnabled(bool on)
 
 bool SpellingHighlighter::hasDictionary() const
 {
-    return m_provider && m_provider->hasDictionary(m_provider->Language());
+    return m_provider && m_provider->hasDictionary(m_provider->language());
 }
 
 void SpellingHighlighter::resetVerdicts()
 {
     m_verdicts.clear();
-    m_language = -1;
+    m_language.reset();
 }
 
 bool SpellingHighlighter::ready()
 {
     if (!m_provider)
         return false;
-    if (m_provider->Language() != m_language) {
+    if (m_provider->language() != m_language) {
         m_verdicts.clear();
-        m_language = m_provider->Language();
-        m_hasDictionary = m_provider->hasDictionary(m_language);
+        m_language = m_provider->language();
+        m_hasDictionary = m_provider->hasDictionary(*m_language);
     }
     return m_hasDictionary;
 }

@@ -6,6 +6,9 @@
 #include <QTextCharFormat>
 #include <QVector>
 #include <functional>
+#include <optional>
+
+#include "thesaurus/language_table.h"
 
 class QTextEdit;
 class QTimer;
@@ -89,7 +92,7 @@ private:
     void resetVerdicts();
     // The provider's language has a dictionary (the verdicts are for it).
     bool ready();
-    int m_language = -1;
+    std::optional<Language> m_language; // none: no verdicts yet
     bool m_hasDictionary = false;
     QTextEdit *m_view;
     SynonymProvider *m_provider = nullptr;

@@ -66,10 +66,10 @@ bool SpellingAvailable(SynonymProvider &provider, QWidget *parent)
 {
     // Without a dictionary every word would look misspelt and no anagram
     // would be found; the thesaurus has no say in spelling.
-    if (provider.hasDictionary(provider.Language()))
+    if (provider.hasDictionary(provider.language()))
         return true;
     msg::show(parent,
-              QStringLiteral("Spell Check not Active\n") + provider.missingDictionaryMessage(provider.Language()),
+              QStringLiteral("Spell Check not Active\n") + provider.missingDictionaryMessage(provider.language()),
               QString(), msg::Icon::Error);
     return false;
 }

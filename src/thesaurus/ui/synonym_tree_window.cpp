@@ -162,9 +162,8 @@ bool SynonymTreeWindow::buildTree()
     if (!provider)
         return false;
     if (m_context.router) {
-        const int ordinal = langs::enumeratorOfListPosition(m_context.thesaurusPosition);
-        if (ordinal >= 0)
-            provider->SetLanguage(ordinal);
+        if (m_context.thesaurusLanguage.isValid())
+            provider->setLanguage(m_context.thesaurusLanguage);
     }
 
     provider->GetSynonyms(rootWord, level1);

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "thesaurus/language_table.h"
+
 class QTreeWidget;
 class QTreeWidgetItem;
 class SynonymProvider;
@@ -17,7 +19,7 @@ struct SynonymTreeContext
     QFont font;                        // a copy of wordFont
     QColor textColor;                  // its colour; invalid: the palette's
     bool router = false;               // routerCheck ticked
-    int thesaurusPosition = -1;        // thesaurusLanguageBox position (used with the router)
+    Language thesaurusLanguage;        // thesaurusLanguageBox choice (used with the router)
     std::function<void()> clearCancel; // cancelRequested := false
     std::function<bool()> cancelled;   // cancelRequested
     // The progress dialog, shown in the state GO left it.
