@@ -8,6 +8,8 @@
 
 #include "editor/rtf/rtf_document.h"
 #include "editor/rtf/rtf_codepage.h"
+#include "editor/rtf/rtf_control_words.h"
+#include "editor/rtf/rtf_tokenizer.h"
 
 #include <QAtomicInt>
 #include <QBuffer>
@@ -34,7 +36,6 @@ namespace {
 
 constexpr int kMaxDepth = 800;               // deeper groups are skipped whole
 constexpr qint64 kImageBudget = 256LL << 20; // decoded picture bytes per document
-constexpr int kMaxKeywordLength = 32;
 
 enum class Dest : unsigned char {
     Text,
@@ -51,91 +52,6 @@ enum class Dest : unsigned char {
     ListOverrideTable,
     Upr,
 };
-
-enum Kw : int {
-    K_none,
-    // header
-    K_rtf, K_ansi, K_mac, K_pc, K_pca, K_ansicpg, K_deff, K_fonttbl, K_colortbl, K_f, K_fcharset, K_cpg,
-    K_red, K_green, K_blue,
-    // character
-    K_plain, K_b, K_i, K_ul, K_ulnone, K_strike, K_fs, K_cf, K_highlight, K_cb, K_chcbpat, K_super, K_sub,
-    K_nosupersub, K_up, K_dn,
-    // paragraph
-    K_pard, K_par, K_line, K_tab, K_page, K_sect, K_ql, K_qc, K_qr, K_qj, K_fi, K_li, K_ri, K_sb, K_sa, K_sl,
-    K_slmult, K_pagebb, K_ls, K_ilvl, K_cell, K_row, K_intbl,
-    // unicode
-    K_u, K_uc, K_upr, K_ud,
-    // special characters
-    K_emdash, K_endash, K_bullet, K_lquote, K_rquote, K_ldblquote, K_rdblquote, K_emspace, K_enspace,
-    K_qmspace, K_zwj, K_zwnj, K_ltrmark, K_rtlmark,
-    // destinations we read
-    K_pict, K_shppict, K_nonshppict, K_field, K_fldinst, K_fldrslt, K_pn, K_pntxta, K_pntxtb, K_listtable,
-    K_list, K_listid, K_listlevel, K_levelnfc, K_levelstartat, K_leveltext, K_listoverridetable,
-    K_listoverride, K_object, K_result, K_shprslt,
-    // destinations we skip
-    K_skipdest,
-    // picture
-    K_pngblip, K_jpegblip, K_dibitmap, K_otherblip, K_picw, K_pich, K_picwgoal, K_pichgoal, K_picscalex, K_picscaley, K_bin,
-    // old-style numbering
-    K_pnlvlblt, K_pnlvlbody, K_pnlvlcont, K_pnlvl, K_pndec, K_pnucrm, K_pnlcrm, K_pnucltr, K_pnlcltr, K_pnstart,
-};
-
-const std::unordered_map<std::string_view, Kw> &keywords()
-{
-    static const std::unordered_map<std::string_view, Kw> table = {
-        {"rtf", K_rtf}, {"ansi", K_ansi}, {"mac", K_mac}, {"pc", K_pc}, {"pca", K_pca}, {"ansicpg", K_ansicpg},
-        {"deff", K_deff}, {"fonttbl", K_fonttbl}, {"colortbl", K_colortbl}, {"f", K_f}, {"fcharset", K_fcharset},
-        {"cpg", K_cpg}, {"red", K_red}, {"green", K_green}, {"blue", K_blue},
-        {"plain", K_plain}, {"b", K_b}, {"i", K_i}, {"ul", K_ul}, {"uld", K_ul}, {"uldb", K_ul}, {"ulw", K_ul},
-        {"uldash", K_ul}, {"uldashd", K_ul}, {"uldashdd", K_ul}, {"ulth", K_ul}, {"ulwave", K_ul},
-        {"ulhwave", K_ul}, {"ululdbwave", K_ul}, {"ulthd", K_ul}, {"ulthdash", K_ul}, {"ulldash", K_ul},
-        {"ulnone", K_ulnone}, {"strike", K_strike}, {"striked", K_strike}, {"fs", K_fs}, {"cf", K_cf},
-        {"highlight", K_highlight}, {"cb", K_cb}, {"chcbpat", K_chcbpat}, {"super", K_super}, {"sub", K_sub},
-        {"nosupersub", K_nosupersub}, {"up", K_up}, {"dn", K_dn},
-        {"pard", K_pard}, {"par", K_par}, {"line", K_line}, {"tab", K_tab}, {"page", K_page}, {"sect", K_sect},
-        {"ql", K_ql}, {"qc", K_qc}, {"qr", K_qr}, {"qj", K_qj}, {"qd", K_qj}, {"fi", K_fi}, {"li", K_li},
-        {"ri", K_ri}, {"sb", K_sb}, {"sa", K_sa}, {"sl", K_sl}, {"slmult", K_slmult}, {"pagebb", K_pagebb},
-        {"ls", K_ls}, {"ilvl", K_ilvl}, {"cell", K_cell}, {"nestcell", K_cell}, {"row", K_row},
-        {"nestrow", K_row}, {"intbl", K_intbl},
-        {"u", K_u}, {"uc", K_uc}, {"upr", K_upr}, {"ud", K_ud},
-        {"emdash", K_emdash}, {"endash", K_endash}, {"bullet", K_bullet}, {"lquote", K_lquote},
-        {"rquote", K_rquote}, {"ldblquote", K_ldblquote}, {"rdblquote", K_rdblquote}, {"emspace", K_emspace},
-        {"enspace", K_enspace}, {"qmspace", K_qmspace}, {"zwj", K_zwj}, {"zwnj", K_zwnj},
-        {"ltrmark", K_ltrmark}, {"rtlmark", K_rtlmark},
-        {"pict", K_pict}, {"shppict", K_shppict}, {"nonshppict", K_nonshppict}, {"field", K_field},
-        {"fldinst", K_fldinst}, {"fldrslt", K_fldrslt}, {"pn", K_pn}, {"pntxta", K_pntxta},
-        {"pntxtb", K_pntxtb}, {"listtable", K_listtable}, {"list", K_list}, {"listid", K_listid},
-        {"listlevel", K_listlevel}, {"levelnfc", K_levelnfc}, {"levelnfcn", K_levelnfc},
-        {"levelstartat", K_levelstartat}, {"leveltext", K_leveltext},
-        {"listoverridetable", K_listoverridetable}, {"listoverride", K_listoverride}, {"object", K_object},
-        {"result", K_result}, {"shprslt", K_shprslt},
-        {"stylesheet", K_skipdest}, {"info", K_skipdest}, {"header", K_skipdest}, {"headerl", K_skipdest},
-        {"headerr", K_skipdest}, {"headerf", K_skipdest}, {"footer", K_skipdest}, {"footerl", K_skipdest},
-        {"footerr", K_skipdest}, {"footerf", K_skipdest}, {"footnote", K_skipdest},
-        {"annotation", K_skipdest}, {"atnid", K_skipdest}, {"atnauthor", K_skipdest},
-        {"pntext", K_skipdest}, {"listtext", K_skipdest}, {"xe", K_skipdest}, {"tc", K_skipdest},
-        {"txe", K_skipdest}, {"rxe", K_skipdest}, {"filetbl", K_skipdest}, {"revtbl", K_skipdest},
-        {"objdata", K_skipdest}, {"objclass", K_skipdest}, {"objname", K_skipdest}, {"shpinst", K_skipdest},
-        {"bkmkstart", K_skipdest}, {"bkmkend", K_skipdest}, {"datafield", K_skipdest},
-        {"template", K_skipdest}, {"docvar", K_skipdest}, {"levelnumbers", K_skipdest},
-        {"listname", K_skipdest}, {"comment", K_skipdest}, {"author", K_skipdest}, {"title", K_skipdest},
-        {"subject", K_skipdest}, {"keywords", K_skipdest}, {"operator", K_skipdest}, {"doccomm", K_skipdest},
-        {"buptim", K_skipdest}, {"creatim", K_skipdest}, {"revtim", K_skipdest}, {"printim", K_skipdest},
-        {"themedata", K_skipdest}, {"colorschememapping", K_skipdest}, {"latentstyles", K_skipdest},
-        {"datastore", K_skipdest}, {"xmlnstbl", K_skipdest}, {"rsidtbl", K_skipdest},
-        {"generator", K_skipdest}, {"pgdsctbl", K_skipdest}, {"falt", K_skipdest}, {"panose", K_skipdest},
-        {"fontemb", K_skipdest}, {"fontfile", K_skipdest}, {"do", K_skipdest}, {"mmathPr", K_skipdest},
-        {"pngblip", K_pngblip}, {"jpegblip", K_jpegblip}, {"emfblip", K_otherblip},
-        {"wmetafile", K_otherblip}, {"dibitmap", K_dibitmap}, {"wbitmap", K_otherblip},
-        {"macpict", K_otherblip}, {"pmmetafile", K_otherblip}, {"picw", K_picw}, {"pich", K_pich},
-        {"picwgoal", K_picwgoal}, {"pichgoal", K_pichgoal}, {"picscalex", K_picscalex},
-        {"picscaley", K_picscaley}, {"bin", K_bin},
-        {"pnlvlblt", K_pnlvlblt}, {"pnlvlbody", K_pnlvlbody}, {"pnlvlcont", K_pnlvlcont}, {"pnlvl", K_pnlvl},
-        {"pndec", K_pndec}, {"pnucrm", K_pnucrm}, {"pnlcrm", K_pnlcrm}, {"pnucltr", K_pnucltr},
-        {"pnlcltr", K_pnlcltr}, {"pnstart", K_pnstart},
-    };
-    return table;
-}
 
 struct CharProps
 {
@@ -278,19 +194,6 @@ QByteArray bmpFileFromDib(const QByteArray &dib)
     return file;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 QTextListFormat::Style styleForNfc(int nfc)
 {
     switch (nfc) {
@@ -320,11 +223,21 @@ QTextListFormat::Style bulletStyleFor(QChar c)
     return QTextListFormat::ListDisc;
 }
 
+// The reader starts at the first group; what comes before it is no RTF.
+std::string_view fromFirstGroup(const QByteArray &data)
+{
+    const std::string_view all(data.constData(), size_t(data.size()));
+    const size_t first = all.find('{');
+    return first == std::string_view::npos ? std::string_view() : all.substr(first);
+}
+
 class Reader
 {
 public:
     Reader(const QByteArray &data, QTextDocument *doc)
-        : m_p(data.constData()), m_end(data.constData() + data.size()), m_doc(doc), m_cursor(doc)
+        : m_tokens(fromFirstGroup(data))
+        , m_doc(doc)
+        , m_cursor(doc)
     {
     }
 
@@ -335,7 +248,7 @@ private:
 
     void pushGroup();
     void popGroup();
-    void parseControl();
+    void readToken(const Token &token);
     void handleWord(std::string_view word, bool hasParam, int param);
     void handleSymbol(char c);
     void textBytes(const char *s, qsizetype n);
@@ -367,8 +280,7 @@ public:
     QStringList droppedParts() const;
 private:
 
-    const char *m_p;
-    const char *m_end;
+    Tokenizer m_tokens;
     QTextDocument *m_doc;
     QTextCursor m_cursor;
     CodePageDecoder m_decoder;
@@ -427,70 +339,22 @@ private:
 
 void Reader::run()
 {
-    // Skip to the first group.
-    while (m_p < m_end && *m_p != '{')
-        ++m_p;
-    while (m_p < m_end) {
-        const char c = *m_p;
+    for (Token token = m_tokens.next(); token.kind != Token::End; token = m_tokens.next()) {
         if (m_overflow > 0) {
-            if (c == '{')
+            // Inside a group too deep to read only the braces count.
+            if (token.kind == Token::GroupStart)
                 ++m_overflow;
-            else if (c == '}')
+            else if (token.kind == Token::GroupEnd)
                 --m_overflow;
-            if (c == '\\') {
-                ++m_p;
-                const int saved = m_ucSkip;
-                parseControl();
-                m_ucSkip = saved;
-            } else {
-                ++m_p;
-            }
             continue;
         }
-        if (c == '{') {
-            ++m_p;
-            pushGroup();
-            continue;
-        }
-        if (c == '}') {
-            ++m_p;
+        if (token.kind == Token::GroupEnd) {
             popGroup();
             if (m_stack.empty())
                 break;
             continue;
         }
-        if (c == '\\') {
-            ++m_p;
-            parseControl();
-            continue;
-        }
-        if (c == '\r' || c == '\n' || m_stack.empty()) {
-            ++m_p;
-            continue;
-        }
-        if (m_ucSkip > 0) {
-            --m_ucSkip;
-            ++m_p;
-            continue;
-        }
-        if (c == '\t') {
-            ++m_p;
-            textChar(u'\t');
-            continue;
-        }
-        const char *start = m_p;
-        while (m_p < m_end) {
-            const char d = *m_p;
-            if (d == '\\' || d == '{' || d == '}' || d == '\r' || d == '\n' || d == '\t'
-                || static_cast<unsigned char>(d) < 0x20)
-                break;
-            ++m_p;
-        }
-        if (m_p == start) {
-            ++m_p; // another control character: dropped
-            continue;
-        }
-        textBytes(start, m_p - start);
+        readToken(token);
     }
 
     if (m_stack.empty())
@@ -552,86 +416,53 @@ void Reader::commitList()
         m_listDefs[m_curListId] = m_curList;
 }
 
-void Reader::parseControl()
+void Reader::readToken(const Token &token)
 {
-    if (m_p >= m_end)
+    switch (token.kind) {
+    case Token::GroupStart:
+        pushGroup();
         return;
-    const char c = *m_p;
-    if (!isLetter(c)) {
-        ++m_p;
-        if (m_overflow > 0 || m_stack.empty()) {
-            for (int k = 0; c == '\'' && k < 2 && m_p < m_end && hexValue(*m_p) >= 0; ++k)
-                ++m_p;
-            return;
-        }
-        if (c == '\'') {
-            int value = -1;
-            if (m_end - m_p >= 2) {
-                const int hi = hexValue(m_p[0]);
-                const int lo = hexValue(m_p[1]);
-                if (hi >= 0 && lo >= 0) {
-                    value = hi * 16 + lo;
-                    m_p += 2;
-                }
-            }
-            if (m_ucSkip > 0) {
-                --m_ucSkip;
-                return;
-            }
-            if (value >= 0) {
-                const char byte = char(value);
-                textBytes(&byte, 1);
-            }
-            return;
-        }
-        if (m_ucSkip > 0) {
-            --m_ucSkip;
-            return;
-        }
-        handleSymbol(c);
-        return;
-    }
-
-    const char *start = m_p;
-    while (m_p < m_end && isLetter(*m_p))
-        ++m_p;
-    std::string_view word(start, size_t(std::min<qsizetype>(m_p - start, kMaxKeywordLength + 1)));
-    bool hasParam = false;
-    bool negative = false;
-    qint64 value = 0;
-    if (m_p < m_end && *m_p == '-' && m_p + 1 < m_end && m_p[1] >= '0' && m_p[1] <= '9') {
-        negative = true;
-        ++m_p;
-    }
-    while (m_p < m_end && *m_p >= '0' && *m_p <= '9') {
-        hasParam = true;
-        if (value < 100000000000LL)
-            value = value * 10 + (*m_p - '0');
-        ++m_p;
-    }
-    if (m_p < m_end && *m_p == ' ')
-        ++m_p;
-    if (negative)
-        value = -value;
-    const int param = int(std::clamp<qint64>(value, -2147483647LL, 2147483647LL));
-
-    if (word == "bin") {
-        // Raw bytes follow; they are never read as RTF.
-        const qint64 n = std::clamp<qint64>(hasParam ? param : 0, 0, m_end - m_p);
-        if (!m_stack.empty() && top().dest == Dest::Pict && m_overflow == 0 && m_ucSkip == 0)
-            m_pict.data.append(m_p, qsizetype(n));
-        m_p += n;
+    case Token::BinaryData:
+        // The bytes count as one character that \uN skips.
         if (m_ucSkip > 0)
             --m_ucSkip;
+        else if (top().dest == Dest::Pict)
+            m_pict.data.append(token.text.data(), qsizetype(token.text.size()));
         return;
+    case Token::Text: {
+        const size_t skipped = std::min(size_t(m_ucSkip), token.text.size());
+        m_ucSkip -= int(skipped);
+        if (skipped < token.text.size())
+            textBytes(token.text.data() + skipped, qsizetype(token.text.size() - skipped));
+        return;
+    }
+    default:
+        break;
     }
     if (m_ucSkip > 0) {
         --m_ucSkip;
         return;
     }
-    if (m_overflow > 0 || m_stack.empty())
+    switch (token.kind) {
+    case Token::ControlWord:
+        handleWord(token.text, token.hasParameter, token.parameter);
         return;
-    handleWord(word, hasParam, param);
+    case Token::ControlSymbol:
+        handleSymbol(token.symbol);
+        return;
+    case Token::HexByte:
+        if (token.parameter >= 0) {
+            const char byte = char(token.parameter);
+            textBytes(&byte, 1);
+        }
+        return;
+    case Token::ControlByte:
+        if (token.symbol == '\t')
+            textChar(u'\t');
+        return; // other control characters are dropped
+    default:
+        return;
+    }
 }
 
 void Reader::handleSymbol(char c)
@@ -1211,26 +1042,25 @@ void Reader::finishFieldInstruction()
 
 void Reader::handleWord(std::string_view word, bool hasParam, int param)
 {
-    const auto &table = keywords();
-    const auto it = table.find(word);
-    const Kw kw = it == table.end() ? K_none : it->second;
+    using enum ControlWord;
+    const ControlWord kw = lookUpControlWord(word).word;
     Group &g = top();
 
-    if ((kw == K_skipdest || word == "shpinst") && g.dest != Dest::Skip)
+    if ((kw == SkipDestination || word == "shpinst") && g.dest != Dest::Skip)
         noteDropped(word);
 
     if (m_starPending) {
         m_starPending = false;
         switch (kw) {
-        case K_pn:
-        case K_listtable:
-        case K_listoverridetable:
-        case K_shppict:
-        case K_fldinst:
-        case K_ud:
-        case K_pntxta:
-        case K_pntxtb:
-        case K_leveltext:
+        case Numbering:
+        case ListTable:
+        case ListOverrideTable:
+        case ShapePicture:
+        case FieldInstruction:
+        case UnicodeTwin:
+        case NumberingTextAfter:
+        case NumberingTextBefore:
+        case LevelText:
             break;
         default:
             g.dest = Dest::Skip;
@@ -1243,7 +1073,7 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
         return;
     }
     if (dest == Dest::Upr) {
-        if (kw == K_ud) {
+        if (kw == UnicodeTwin) {
             // The Unicode twin: read it as the group around \upr reads text.
             Dest outer = Dest::Skip;
             for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
@@ -1261,19 +1091,19 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
 
     // Keywords that mean the same in every destination.
     switch (kw) {
-    case K_uc:
+    case UnicodeSkip:
         g.uc = std::clamp(hasParam ? param : 1, 0, 16);
         return;
-    case K_u: {
+    case Unicode: {
         const int v = param < 0 ? param + 65536 : param;
         textChar(char16_t(std::clamp(v, 0, 0xFFFF)));
         m_ucSkip = g.uc;
         return;
     }
-    case K_skipdest:
+    case SkipDestination:
         g.dest = Dest::Skip;
         return;
-    case K_upr:
+    case UnicodePair:
         g.dest = Dest::Upr;
         return;
     default:
@@ -1283,40 +1113,40 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
     switch (dest) {
     case Dest::FontTable:
         switch (kw) {
-        case K_f:
+        case Font:
             finishFontName();
             m_curFont = std::max(0, param);
             m_fonts.try_emplace(m_curFont);
             return;
-        case K_fcharset:
+        case FontCharset:
             if (m_curFont >= 0)
                 m_fonts[m_curFont].charset = param;
             return;
-        case K_cpg:
+        case FontCodePage:
             if (m_curFont >= 0)
                 m_fonts[m_curFont].cpg = std::max(0, param);
             return;
         default:
-            if (kw != K_none && kw >= K_pict && kw < K_skipdest)
+            if (opensTextDestination(kw))
                 g.dest = Dest::Skip;
             return;
         }
     case Dest::ColorTable:
         switch (kw) {
-        case K_red: m_red = std::clamp(param, 0, 255); m_colorSet = true; return;
-        case K_green: m_green = std::clamp(param, 0, 255); m_colorSet = true; return;
-        case K_blue: m_blue = std::clamp(param, 0, 255); m_colorSet = true; return;
+        case Red: m_red = std::clamp(param, 0, 255); m_colorSet = true; return;
+        case Green: m_green = std::clamp(param, 0, 255); m_colorSet = true; return;
+        case Blue: m_blue = std::clamp(param, 0, 255); m_colorSet = true; return;
         default: return;
         }
     case Dest::Pict:
         switch (kw) {
-        case K_pngblip:
-        case K_jpegblip:
-        case K_dibitmap:
-        case K_otherblip:
-        case K_picw:
-        case K_pich:
-        case K_none:
+        case PngBlip:
+        case JpegBlip:
+        case DeviceIndependentBitmap:
+        case OtherBlip:
+        case PictureWidth:
+        case PictureHeight:
+        case Unknown:
             // What the bytes are (kind, extent, bits per pixel, cropping):
             // kept to write the picture back as it came.
             if (m_pict.words.size() < 1024) {
@@ -1329,18 +1159,18 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
             break;
         }
         switch (kw) {
-        case K_pngblip: m_pict.kind = PictInfo::Png; return;
-        case K_jpegblip: m_pict.kind = PictInfo::Jpeg; return;
-        case K_dibitmap: m_pict.kind = PictInfo::Dib; return;
-        case K_otherblip: m_pict.kind = PictInfo::Other; return;
-        case K_picw: m_pict.picw = param; return;
-        case K_pich: m_pict.pich = param; return;
-        case K_picwgoal: m_pict.goalw = param; return;
-        case K_pichgoal: m_pict.goalh = param; return;
-        case K_picscalex: m_pict.scalex = param; return;
-        case K_picscaley: m_pict.scaley = param; return;
+        case PngBlip: m_pict.kind = PictInfo::Png; return;
+        case JpegBlip: m_pict.kind = PictInfo::Jpeg; return;
+        case DeviceIndependentBitmap: m_pict.kind = PictInfo::Dib; return;
+        case OtherBlip: m_pict.kind = PictInfo::Other; return;
+        case PictureWidth: m_pict.picw = param; return;
+        case PictureHeight: m_pict.pich = param; return;
+        case PictureGoalWidth: m_pict.goalw = param; return;
+        case PictureGoalHeight: m_pict.goalh = param; return;
+        case PictureScaleX: m_pict.scalex = param; return;
+        case PictureScaleY: m_pict.scaley = param; return;
         default:
-            if (kw != K_none && kw >= K_pict && kw < K_skipdest)
+            if (opensTextDestination(kw))
                 g.dest = Dest::Skip;
             return;
         }
@@ -1349,48 +1179,48 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
     case Dest::PnTxtB: {
         PnProps &pn = g.para.pn;
         switch (kw) {
-        case K_pnlvlblt: pn.kind = PnBullet; pn.level = 1; return;
-        case K_pnlvlbody: pn.kind = PnNumber; pn.level = 1; return;
-        case K_pnlvlcont: pn.kind = PnCont; return;
-        case K_pnlvl: pn.kind = PnNumber; pn.level = std::clamp(param, 1, 9); return;
-        case K_pndec: pn.style = QTextListFormat::ListDecimal; return;
-        case K_pnucrm: pn.style = QTextListFormat::ListUpperRoman; return;
-        case K_pnlcrm: pn.style = QTextListFormat::ListLowerRoman; return;
-        case K_pnucltr: pn.style = QTextListFormat::ListUpperAlpha; return;
-        case K_pnlcltr: pn.style = QTextListFormat::ListLowerAlpha; return;
-        case K_pnstart: pn.start = std::clamp(param, 0, 32767); return;
-        case K_pntxta: g.dest = Dest::PnTxtA; pn.after.clear(); return;
-        case K_pntxtb: g.dest = Dest::PnTxtB; pn.before.clear(); return;
+        case NumberingBullet: pn.kind = PnBullet; pn.level = 1; return;
+        case NumberingBody: pn.kind = PnNumber; pn.level = 1; return;
+        case NumberingContinue: pn.kind = PnCont; return;
+        case NumberingLevel: pn.kind = PnNumber; pn.level = std::clamp(param, 1, 9); return;
+        case NumberingDecimal: pn.style = QTextListFormat::ListDecimal; return;
+        case NumberingUpperRoman: pn.style = QTextListFormat::ListUpperRoman; return;
+        case NumberingLowerRoman: pn.style = QTextListFormat::ListLowerRoman; return;
+        case NumberingUpperLetter: pn.style = QTextListFormat::ListUpperAlpha; return;
+        case NumberingLowerLetter: pn.style = QTextListFormat::ListLowerAlpha; return;
+        case NumberingStart: pn.start = std::clamp(param, 0, 32767); return;
+        case NumberingTextAfter: g.dest = Dest::PnTxtA; pn.after.clear(); return;
+        case NumberingTextBefore: g.dest = Dest::PnTxtB; pn.before.clear(); return;
         default:
-            if (kw != K_none && kw >= K_pict && kw < K_skipdest)
+            if (opensTextDestination(kw))
                 g.dest = Dest::Skip;
             return;
         }
     }
     case Dest::ListTable:
         switch (kw) {
-        case K_list:
+        case List:
             commitList();
             m_curList = ListDef();
             m_curListId = 0;
             m_haveListId = false;
             m_inListDef = true;
             return;
-        case K_listlevel:
+        case ListLevel:
             if (m_inListDef && m_curList.levels.size() < 9)
                 m_curList.levels.emplace_back();
             else
                 g.dest = Dest::Skip;
             return;
-        case K_levelnfc:
+        case LevelNumberFormat:
             if (m_inListDef && !m_curList.levels.empty())
                 m_curList.levels.back().nfc = param;
             return;
-        case K_levelstartat:
+        case LevelStartAt:
             if (m_inListDef && !m_curList.levels.empty())
                 m_curList.levels.back().start = param;
             return;
-        case K_leveltext:
+        case LevelText:
             if (m_inListDef && !m_curList.levels.empty()) {
                 m_curList.levels.back().text.clear();
                 g.dest = Dest::LevelText;
@@ -1398,7 +1228,7 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
                 g.dest = Dest::Skip;
             }
             return;
-        case K_listid:
+        case ListId:
             if (m_inListDef) {
                 m_curListId = param;
                 m_haveListId = true;
@@ -1406,7 +1236,7 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
             }
             return;
         default:
-            if (kw != K_none && kw >= K_pict && kw < K_skipdest)
+            if (opensTextDestination(kw))
                 g.dest = Dest::Skip;
             return;
         }
@@ -1414,35 +1244,35 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
         return;
     case Dest::ListOverrideTable:
         switch (kw) {
-        case K_listoverride:
+        case ListOverride:
             m_inOverride = true;
             m_curOverrideLs = 0;
             m_curOverrideId = 0;
             return;
-        case K_listid:
+        case ListId:
             if (m_inOverride)
                 m_curOverrideId = param;
             return;
-        case K_ls:
+        case ListOverrideIndex:
             if (m_inOverride) {
                 m_curOverrideLs = param;
                 m_overrides[param] = m_curOverrideId;
             }
             return;
-        case K_list:
-        case K_listlevel:
-        case K_levelnfc:
-        case K_levelstartat:
+        case List:
+        case ListLevel:
+        case LevelNumberFormat:
+        case LevelStartAt:
             // AbiWord repeats the level's words in the override itself; they
             // are no destinations, and skipping the group for them lost its \ls.
             return;
         default:
-            if (kw != K_none && kw >= K_pict && kw < K_skipdest)
+            if (opensTextDestination(kw))
                 g.dest = Dest::Skip;
             return;
         }
     case Dest::FldInst:
-        if (kw != K_none && kw >= K_pict && kw < K_skipdest)
+        if (opensTextDestination(kw))
             g.dest = Dest::Skip;
         return;
     case Dest::Text:
@@ -1455,119 +1285,119 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
     CharProps &c = g.chr;
     ParaProps &para = g.para;
     switch (kw) {
-    case K_ansi: m_ansiCp = 1252; return;
-    case K_mac: m_ansiCp = 10000; return;
-    case K_pc: m_ansiCp = 437; return;
-    case K_pca: m_ansiCp = 850; return;
-    case K_ansicpg:
+    case Ansi: m_ansiCp = 1252; return;
+    case Mac: m_ansiCp = 10000; return;
+    case Pc: m_ansiCp = 437; return;
+    case Pca: m_ansiCp = 850; return;
+    case AnsiCodePage:
         if (hasParam && param > 0)
             m_ansiCp = param;
         return;
-    case K_deff: m_deff = param; return;
-    case K_fonttbl: g.dest = Dest::FontTable; m_curFont = -1; m_fontNameBytes.clear(); return;
-    case K_colortbl:
+    case DefaultFont: m_deff = param; return;
+    case FontTable: g.dest = Dest::FontTable; m_curFont = -1; m_fontNameBytes.clear(); return;
+    case ColorTable:
         g.dest = Dest::ColorTable;
         m_colors.clear();
         m_colorSet = false;
         m_red = m_green = m_blue = 0;
         return;
-    case K_f: c.font = param; return;
-    case K_plain: c = CharProps{}; return;
-    case K_b: c.bold = p != 0; return;
-    case K_i: c.italic = p != 0; return;
-    case K_ul: c.underline = p != 0; return;
-    case K_ulnone: c.underline = false; return;
-    case K_strike: c.strike = p != 0; return;
-    case K_fs: c.halfPoints = std::clamp(hasParam ? param : 24, 0, 3276); return;
-    case K_cf: c.color = std::max(0, param); return;
-    case K_highlight:
-    case K_cb:
-    case K_chcbpat: c.highlight = std::max(0, param); return;
-    case K_super: c.vpos = 1; return;
-    case K_sub: c.vpos = -1; return;
-    case K_nosupersub: c.vpos = 0; return;
-    case K_up: c.vpos = p != 0 ? 1 : 0; return;
-    case K_dn: c.vpos = p != 0 ? -1 : 0; return;
+    case Font: c.font = param; return;
+    case Plain: c = CharProps{}; return;
+    case Bold: c.bold = p != 0; return;
+    case Italic: c.italic = p != 0; return;
+    case Underline: c.underline = p != 0; return;
+    case UnderlineNone: c.underline = false; return;
+    case Strike: c.strike = p != 0; return;
+    case FontSize: c.halfPoints = std::clamp(hasParam ? param : 24, 0, 3276); return;
+    case ForegroundColor: c.color = std::max(0, param); return;
+    case Highlight:
+    case Background:
+    case CharacterShading: c.highlight = std::max(0, param); return;
+    case Superscript: c.vpos = 1; return;
+    case Subscript: c.vpos = -1; return;
+    case NoSuperSub: c.vpos = 0; return;
+    case Up: c.vpos = p != 0 ? 1 : 0; return;
+    case Down: c.vpos = p != 0 ? -1 : 0; return;
 
-    case K_pard: {
+    case ParagraphDefaults: {
         para = ParaProps{};
         return;
     }
-    case K_par: endParagraph(); return;
-    case K_sect: endParagraph(); return;
-    case K_page:
+    case Paragraph: endParagraph(); return;
+    case Section: endParagraph(); return;
+    case Page:
         endParagraph();
         m_breakBeforeNext = true;
         return;
-    case K_line: textChar(0x2028); return;
-    case K_tab: textChar(u'\t'); return;
-    case K_cell:
+    case Line: textChar(0x2028); return;
+    case Tab: textChar(u'\t'); return;
+    case Cell:
         flushBytes();
         ensureBlock();
         ++m_cellTabs;
         return;
-    case K_row: endParagraph(); return;
-    case K_intbl: return;
-    case K_ql: para.align = 0; return;
-    case K_qc: para.align = 1; return;
-    case K_qr: para.align = 2; return;
-    case K_qj: para.align = 3; return;
-    case K_fi: para.fi = std::clamp(param, -31680, 31680); return;
-    case K_li: para.li = std::clamp(param, -31680, 31680); return;
-    case K_ri: para.ri = std::clamp(param, -31680, 31680); return;
-    case K_sb: para.sb = std::clamp(param, 0, 31680); return;
-    case K_sa: para.sa = std::clamp(param, 0, 31680); return;
-    case K_sl: para.sl = std::clamp(hasParam ? param : 0, -31680, 31680); return;
-    case K_slmult: para.slmult = p != 0; return;
-    case K_pagebb: para.pagebb = p != 0; return;
-    case K_ls: para.ls = std::max(0, param); return;
-    case K_ilvl: para.ilvl = std::clamp(param, 0, 8); return;
+    case Row: endParagraph(); return;
+    case InTable: return;
+    case AlignLeft: para.align = 0; return;
+    case AlignCenter: para.align = 1; return;
+    case AlignRight: para.align = 2; return;
+    case AlignJustify: para.align = 3; return;
+    case FirstIndent: para.fi = std::clamp(param, -31680, 31680); return;
+    case LeftIndent: para.li = std::clamp(param, -31680, 31680); return;
+    case RightIndent: para.ri = std::clamp(param, -31680, 31680); return;
+    case SpaceBefore: para.sb = std::clamp(param, 0, 31680); return;
+    case SpaceAfter: para.sa = std::clamp(param, 0, 31680); return;
+    case LineSpacing: para.sl = std::clamp(hasParam ? param : 0, -31680, 31680); return;
+    case LineSpacingMultiple: para.slmult = p != 0; return;
+    case PageBreakBefore: para.pagebb = p != 0; return;
+    case ListOverrideIndex: para.ls = std::max(0, param); return;
+    case ListLevelIndex: para.ilvl = std::clamp(param, 0, 8); return;
 
-    case K_ud: return;
+    case UnicodeTwin: return;
 
-    case K_emdash: textChar(0x2014); return;
-    case K_endash: textChar(0x2013); return;
-    case K_bullet: textChar(0x2022); return;
-    case K_lquote: textChar(0x2018); return;
-    case K_rquote: textChar(0x2019); return;
-    case K_ldblquote: textChar(0x201C); return;
-    case K_rdblquote: textChar(0x201D); return;
-    case K_emspace: textChar(0x2003); return;
-    case K_enspace: textChar(0x2002); return;
-    case K_qmspace: textChar(0x2005); return;
-    case K_zwj: textChar(0x200D); return;
-    case K_zwnj: textChar(0x200C); return;
-    case K_ltrmark: textChar(0x200E); return;
-    case K_rtlmark: textChar(0x200F); return;
+    case EmDash: textChar(0x2014); return;
+    case EnDash: textChar(0x2013); return;
+    case Bullet: textChar(0x2022); return;
+    case LeftQuote: textChar(0x2018); return;
+    case RightQuote: textChar(0x2019); return;
+    case LeftDoubleQuote: textChar(0x201C); return;
+    case RightDoubleQuote: textChar(0x201D); return;
+    case EmSpace: textChar(0x2003); return;
+    case EnSpace: textChar(0x2002); return;
+    case QuarterEmSpace: textChar(0x2005); return;
+    case ZeroWidthJoiner: textChar(0x200D); return;
+    case ZeroWidthNonJoiner: textChar(0x200C); return;
+    case LeftToRightMark: textChar(0x200E); return;
+    case RightToLeftMark: textChar(0x200F); return;
 
-    case K_pict:
+    case Picture:
         g.dest = Dest::Pict;
         m_pict = PictInfo();
         return;
-    case K_shppict: return;          // the picture inside is the one to show
-    case K_nonshppict: g.dest = Dest::Skip; return; // its copy for old readers
-    case K_field: return;
-    case K_fldinst:
+    case ShapePicture: return;          // the picture inside is the one to show
+    case NonShapePicture: g.dest = Dest::Skip; return; // its copy for old readers
+    case Field: return;
+    case FieldInstruction:
         g.dest = Dest::FldInst;
         m_fieldInst.clear();
         return;
-    case K_fldrslt: finishFieldInstruction(); return;
-    case K_pn:
+    case FieldResult: finishFieldInstruction(); return;
+    case Numbering:
         g.dest = Dest::Pn;
         para.pn = PnProps{};
         para.pn.kind = PnNumber;
         return;
-    case K_pntxta:
-    case K_pntxtb: g.dest = Dest::Skip; return;
-    case K_listtable: g.dest = Dest::ListTable; m_inListDef = false; return;
-    case K_listoverridetable: g.dest = Dest::ListOverrideTable; m_inOverride = false; return;
-    case K_object:
-    case K_result:
-    case K_shprslt: return;
-    case K_leveltext:
-    case K_list:
-    case K_listlevel:
-    case K_listoverride:
+    case NumberingTextAfter:
+    case NumberingTextBefore: g.dest = Dest::Skip; return;
+    case ListTable: g.dest = Dest::ListTable; m_inListDef = false; return;
+    case ListOverrideTable: g.dest = Dest::ListOverrideTable; m_inOverride = false; return;
+    case Object:
+    case ObjectResult:
+    case ShapeResult: return;
+    case LevelText:
+    case List:
+    case ListLevel:
+    case ListOverride:
         g.dest = Dest::Skip;
         return;
     default:
