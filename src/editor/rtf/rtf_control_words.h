@@ -49,6 +49,24 @@ struct ControlWordInfo
     ControlWordKind kind = ControlWordKind::Flag;
 };
 
+// Where the text of a group goes.  A group starts in its parent's
+// destination; a destination word changes it for the rest of the group.
+enum class Destination : unsigned char {
+    Text,
+    Skip,
+    FontTable,
+    ColorTable,
+    Picture,
+    FieldInstruction,
+    Numbering,
+    NumberingTextAfter,
+    NumberingTextBefore,
+    ListTable,
+    LevelText,
+    ListOverrideTable,
+    UnicodePair,
+};
+
 // The word's row of the table; Unknown (a flag) for a word not in it.
 ControlWordInfo lookUpControlWord(std::string_view word);
 
