@@ -1,141 +1,39 @@
-// The RTF reader: a single pass over the bytes that keeps a stack of group
+// The RTF reader: a single pass over the tokens that keeps a stack of group
 // states and writes straight into the QTextDocument through one cursor.
 //
 // Text is gathered in runs of equal character formatting and inserted when
 // the formatting changes or the paragraph ends.  Paragraph properties are
 // those in effect at the \par that ends the paragraph.  The last \par of a
 // document ends its last paragraph (it does not open an empty one).
+//
+// The tables and the pictures are read by units of their own
+// (rtf_font_table, rtf_color_table, rtf_lists, rtf_pictures); the reader
+// gives them the words and the text of their destinations.
 
 #include "editor/rtf/rtf_document.h"
 #include "editor/rtf/rtf_codepage.h"
+#include "editor/rtf/rtf_color_table.h"
+#include "editor/rtf/rtf_control_words.h"
+#include "editor/rtf/rtf_font_table.h"
+#include "editor/rtf/rtf_lists.h"
+#include "editor/rtf/rtf_pictures.h"
+#include "editor/rtf/rtf_tokenizer.h"
 
-#include <QAtomicInt>
-#include <QBuffer>
-#include <QColor>
-#include <QImage>
-#include <QImageReader>
-#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
-#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace rtf {
 
 namespace {
 
-constexpr int kMaxDepth = 800;               // deeper groups are skipped whole
-constexpr qint64 kImageBudget = 256LL << 20; // decoded picture bytes per document
-constexpr int kMaxKeywordLength = 32;
-
-enum class Dest : unsigned char {
-    Text,
-    Skip,
-    FontTable,
-    ColorTable,
-    Pict,
-    FldInst,
-    Pn,
-    PnTxtA,
-    PnTxtB,
-    ListTable,
-    LevelText,
-    ListOverrideTable,
-    Upr,
-};
-
-enum Kw : int {
-    K_none,
-    // header
-    K_rtf, K_ansi, K_mac, K_pc, K_pca, K_ansicpg, K_deff, K_fonttbl, K_colortbl, K_f, K_fcharset, K_cpg,
-    K_red, K_green, K_blue,
-    // character
-    K_plain, K_b, K_i, K_ul, K_ulnone, K_strike, K_fs, K_cf, K_highlight, K_cb, K_chcbpat, K_super, K_sub,
-    K_nosupersub, K_up, K_dn,
-    // paragraph
-    K_pard, K_par, K_line, K_tab, K_page, K_sect, K_ql, K_qc, K_qr, K_qj, K_fi, K_li, K_ri, K_sb, K_sa, K_sl,
-    K_slmult, K_pagebb, K_ls, K_ilvl, K_cell, K_row, K_intbl,
-    // unicode
-    K_u, K_uc, K_upr, K_ud,
-    // special characters
-    K_emdash, K_endash, K_bullet, K_lquote, K_rquote, K_ldblquote, K_rdblquote, K_emspace, K_enspace,
-    K_qmspace, K_zwj, K_zwnj, K_ltrmark, K_rtlmark,
-    // destinations we read
-    K_pict, K_shppict, K_nonshppict, K_field, K_fldinst, K_fldrslt, K_pn, K_pntxta, K_pntxtb, K_listtable,
-    K_list, K_listid, K_listlevel, K_levelnfc, K_levelstartat, K_leveltext, K_listoverridetable,
-    K_listoverride, K_object, K_result, K_shprslt,
-    // destinations we skip
-    K_skipdest,
-    // picture
-    K_pngblip, K_jpegblip, K_dibitmap, K_otherblip, K_picw, K_pich, K_picwgoal, K_pichgoal, K_picscalex, K_picscaley, K_bin,
-    // old-style numbering
-    K_pnlvlblt, K_pnlvlbody, K_pnlvlcont, K_pnlvl, K_pndec, K_pnucrm, K_pnlcrm, K_pnucltr, K_pnlcltr, K_pnstart,
-};
-
-const std::unordered_map<std::string_view, Kw> &keywords()
-{
-    static const std::unordered_map<std::string_view, Kw> table = {
-        {"rtf", K_rtf}, {"ansi", K_ansi}, {"mac", K_mac}, {"pc", K_pc}, {"pca", K_pca}, {"ansicpg", K_ansicpg},
-        {"deff", K_deff}, {"fonttbl", K_fonttbl}, {"colortbl", K_colortbl}, {"f", K_f}, {"fcharset", K_fcharset},
-        {"cpg", K_cpg}, {"red", K_red}, {"green", K_green}, {"blue", K_blue},
-        {"plain", K_plain}, {"b", K_b}, {"i", K_i}, {"ul", K_ul}, {"uld", K_ul}, {"uldb", K_ul}, {"ulw", K_ul},
-        {"uldash", K_ul}, {"uldashd", K_ul}, {"uldashdd", K_ul}, {"ulth", K_ul}, {"ulwave", K_ul},
-        {"ulhwave", K_ul}, {"ululdbwave", K_ul}, {"ulthd", K_ul}, {"ulthdash", K_ul}, {"ulldash", K_ul},
-        {"ulnone", K_ulnone}, {"strike", K_strike}, {"striked", K_strike}, {"fs", K_fs}, {"cf", K_cf},
-        {"highlight", K_highlight}, {"cb", K_cb}, {"chcbpat", K_chcbpat}, {"super", K_super}, {"sub", K_sub},
-        {"nosupersub", K_nosupersub}, {"up", K_up}, {"dn", K_dn},
-        {"pard", K_pard}, {"par", K_par}, {"line", K_line}, {"tab", K_tab}, {"page", K_page}, {"sect", K_sect},
-        {"ql", K_ql}, {"qc", K_qc}, {"qr", K_qr}, {"qj", K_qj}, {"qd", K_qj}, {"fi", K_fi}, {"li", K_li},
-        {"ri", K_ri}, {"sb", K_sb}, {"sa", K_sa}, {"sl", K_sl}, {"slmult", K_slmult}, {"pagebb", K_pagebb},
-        {"ls", K_ls}, {"ilvl", K_ilvl}, {"cell", K_cell}, {"nestcell", K_cell}, {"row", K_row},
-        {"nestrow", K_row}, {"intbl", K_intbl},
-        {"u", K_u}, {"uc", K_uc}, {"upr", K_upr}, {"ud", K_ud},
-        {"emdash", K_emdash}, {"endash", K_endash}, {"bullet", K_bullet}, {"lquote", K_lquote},
-        {"rquote", K_rquote}, {"ldblquote", K_ldblquote}, {"rdblquote", K_rdblquote}, {"emspace", K_emspace},
-        {"enspace", K_enspace}, {"qmspace", K_qmspace}, {"zwj", K_zwj}, {"zwnj", K_zwnj},
-        {"ltrmark", K_ltrmark}, {"rtlmark", K_rtlmark},
-        {"pict", K_pict}, {"shppict", K_shppict}, {"nonshppict", K_nonshppict}, {"field", K_field},
-        {"fldinst", K_fldinst}, {"fldrslt", K_fldrslt}, {"pn", K_pn}, {"pntxta", K_pntxta},
-        {"pntxtb", K_pntxtb}, {"listtable", K_listtable}, {"list", K_list}, {"listid", K_listid},
-        {"listlevel", K_listlevel}, {"levelnfc", K_levelnfc}, {"levelnfcn", K_levelnfc},
-        {"levelstartat", K_levelstartat}, {"leveltext", K_leveltext},
-        {"listoverridetable", K_listoverridetable}, {"listoverride", K_listoverride}, {"object", K_object},
-        {"result", K_result}, {"shprslt", K_shprslt},
-        {"stylesheet", K_skipdest}, {"info", K_skipdest}, {"header", K_skipdest}, {"headerl", K_skipdest},
-        {"headerr", K_skipdest}, {"headerf", K_skipdest}, {"footer", K_skipdest}, {"footerl", K_skipdest},
-        {"footerr", K_skipdest}, {"footerf", K_skipdest}, {"footnote", K_skipdest},
-        {"annotation", K_skipdest}, {"atnid", K_skipdest}, {"atnauthor", K_skipdest},
-        {"pntext", K_skipdest}, {"listtext", K_skipdest}, {"xe", K_skipdest}, {"tc", K_skipdest},
-        {"txe", K_skipdest}, {"rxe", K_skipdest}, {"filetbl", K_skipdest}, {"revtbl", K_skipdest},
-        {"objdata", K_skipdest}, {"objclass", K_skipdest}, {"objname", K_skipdest}, {"shpinst", K_skipdest},
-        {"bkmkstart", K_skipdest}, {"bkmkend", K_skipdest}, {"datafield", K_skipdest},
-        {"template", K_skipdest}, {"docvar", K_skipdest}, {"levelnumbers", K_skipdest},
-        {"listname", K_skipdest}, {"comment", K_skipdest}, {"author", K_skipdest}, {"title", K_skipdest},
-        {"subject", K_skipdest}, {"keywords", K_skipdest}, {"operator", K_skipdest}, {"doccomm", K_skipdest},
-        {"buptim", K_skipdest}, {"creatim", K_skipdest}, {"revtim", K_skipdest}, {"printim", K_skipdest},
-        {"themedata", K_skipdest}, {"colorschememapping", K_skipdest}, {"latentstyles", K_skipdest},
-        {"datastore", K_skipdest}, {"xmlnstbl", K_skipdest}, {"rsidtbl", K_skipdest},
-        {"generator", K_skipdest}, {"pgdsctbl", K_skipdest}, {"falt", K_skipdest}, {"panose", K_skipdest},
-        {"fontemb", K_skipdest}, {"fontfile", K_skipdest}, {"do", K_skipdest}, {"mmathPr", K_skipdest},
-        {"pngblip", K_pngblip}, {"jpegblip", K_jpegblip}, {"emfblip", K_otherblip},
-        {"wmetafile", K_otherblip}, {"dibitmap", K_dibitmap}, {"wbitmap", K_otherblip},
-        {"macpict", K_otherblip}, {"pmmetafile", K_otherblip}, {"picw", K_picw}, {"pich", K_pich},
-        {"picwgoal", K_picwgoal}, {"pichgoal", K_pichgoal}, {"picscalex", K_picscalex},
-        {"picscaley", K_picscaley}, {"bin", K_bin},
-        {"pnlvlblt", K_pnlvlblt}, {"pnlvlbody", K_pnlvlbody}, {"pnlvlcont", K_pnlvlcont}, {"pnlvl", K_pnlvl},
-        {"pndec", K_pndec}, {"pnucrm", K_pnucrm}, {"pnlcrm", K_pnlcrm}, {"pnucltr", K_pnucltr},
-        {"pnlcltr", K_pnlcltr}, {"pnstart", K_pnstart},
-    };
-    return table;
-}
+constexpr int kMaxDepth = 800; // deeper groups are skipped whole
 
 struct CharProps
 {
@@ -158,23 +56,6 @@ struct CharProps
     bool operator!=(const CharProps &o) const { return !(*this == o); }
 };
 
-enum PnKind : unsigned char { PnNone, PnBullet, PnNumber, PnCont };
-
-struct PnProps
-{
-    PnKind kind = PnNone;
-    int style = QTextListFormat::ListDecimal;
-    int level = 1;
-    int start = 1;
-    QString before;
-    QString after;
-    bool operator==(const PnProps &o) const
-    {
-        return kind == o.kind && style == o.style && level == o.level && start == o.start && before == o.before
-            && after == o.after;
-    }
-};
-
 struct ParaProps
 {
     int align = 0; // 0 left, 1 centre, 2 right, 3 justified
@@ -186,165 +67,52 @@ struct ParaProps
     PnProps pn;
 };
 
+// The state of one group: a group starts with its parent's.
 struct Group
 {
-    Dest dest = Dest::Text;
+    Destination dest = Destination::Text;
     int uc = 1;
     CharProps chr;
     ParaProps para;
 };
 
-struct FontDef
+// The reader starts at the first group; what comes before it is no RTF.
+std::string_view fromFirstGroup(const QByteArray &data)
 {
-    QString name;
-    int charset = -1;
-    int cpg = 0;
-};
-
-struct LevelDef
-{
-    int nfc = 0;
-    int start = 1;
-    QString text;
-};
-
-struct ListDef
-{
-    std::vector<LevelDef> levels;
-};
-
-struct PictInfo
-{
-    enum Kind { None, Png, Jpeg, Dib, Other } kind = None;
-    int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
-    QByteArray data;
-    QByteArray words; // the kind and format words, as read, for writing back
-    int nibble = -1;
-};
-
-QAtomicInt imageSerial;
-
-QString newImageName(QTextDocument *doc)
-{
-    for (;;) {
-        const QString name = QStringLiteral("ideaburst-image-%1").arg(imageSerial.fetchAndAddRelaxed(1) + 1);
-        if (!doc->resource(QTextDocument::ImageResource, QUrl(name)).isValid())
-            return name;
-    }
+    const std::string_view all(data.constData(), size_t(data.size()));
+    const size_t first = all.find('{');
+    return first == std::string_view::npos ? std::string_view() : all.substr(first);
 }
 
-// A device-independent bitmap (\dibitmap) is a BMP file without its
-// 14-byte file header; with the header in front Qt reads it.
-QByteArray bmpFileFromDib(const QByteArray &dib)
-{
-    auto u32 = [&dib](int at) -> quint32 {
-        if (at + 4 > dib.size())
-            return 0;
-        const auto *p = reinterpret_cast<const uchar *>(dib.constData() + at);
-        return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
-    };
-    auto u16 = [&dib](int at) -> quint32 {
-        if (at + 2 > dib.size())
-            return 0;
-        const auto *p = reinterpret_cast<const uchar *>(dib.constData() + at);
-        return quint32(p[0]) | quint32(p[1]) << 8;
-    };
-    const quint32 headerSize = u32(0);
-    if (dib.size() < 16 || headerSize < 12 || headerSize > quint32(dib.size()))
-        return QByteArray();
-    quint32 paletteBytes = 0;
-    if (headerSize >= 40) {
-        const quint32 bits = u16(14);
-        const quint32 compression = u32(16);
-        quint32 colours = u32(32);
-        if (colours == 0 && bits <= 8)
-            colours = 1u << bits;
-        paletteBytes = std::min<quint32>(colours, 256) * 4;
-        if (headerSize == 40 && (compression == 3 || compression == 6))
-            paletteBytes += compression == 3 ? 12 : 16; // the colour masks
-    } else {
-        const quint32 bits = u16(10);
-        paletteBytes = bits <= 8 ? (1u << bits) * 3 : 0;
-    }
-    const quint32 offset = 14 + headerSize + paletteBytes;
-    const quint32 total = 14 + quint32(dib.size());
-    QByteArray file;
-    file.reserve(qsizetype(total));
-    file.append("BM");
-    for (quint32 v : {total, quint32(0), offset})
-        for (int i = 0; i < 4; ++i)
-            file.append(char((v >> (8 * i)) & 0xFF));
-    file.append(dib);
-    return file;
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-QTextListFormat::Style styleForNfc(int nfc)
-{
-    switch (nfc) {
-    case 1: return QTextListFormat::ListUpperRoman;
-    case 2: return QTextListFormat::ListLowerRoman;
-    case 3: return QTextListFormat::ListUpperAlpha;
-    case 4: return QTextListFormat::ListLowerAlpha;
-    case 23: return QTextListFormat::ListDisc;
-    default: return QTextListFormat::ListDecimal;
-    }
-}
-
-bool isBulletStyle(int style)
-{
-    return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
-        || style == QTextListFormat::ListSquare;
-}
-
-// The bullet kind from the bullet character a list definition shows.
-QTextListFormat::Style bulletStyleFor(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u == u'o' || u == 0x25CB || u == 0x25E6)
-        return QTextListFormat::ListCircle;
-    if (u == 0xA7 || u == 0xF0A7 || u == 0x25AA || u == 0x25A0 || u == 0xF06E)
-        return QTextListFormat::ListSquare;
-    return QTextListFormat::ListDisc;
-}
+const char *const kDroppedNames[] = {"headers", "footers", "footnotes", "comments", "floating pictures"};
 
 class Reader
 {
 public:
     Reader(const QByteArray &data, QTextDocument *doc)
-        : m_p(data.constData()), m_end(data.constData() + data.size()), m_doc(doc), m_cursor(doc)
+        : m_tokens(fromFirstGroup(data))
+        , m_cursor(doc)
+        , m_fonts(m_decoder)
+        , m_lists(m_cursor, m_listTable)
+        , m_pictures(doc)
     {
     }
 
     void run();
+    QStringList droppedParts() const;
 
 private:
     Group &top() { return m_stack.back(); }
 
     void pushGroup();
     void popGroup();
-    void parseControl();
+    void readToken(const Token &token);
     void handleWord(std::string_view word, bool hasParam, int param);
     void handleSymbol(char c);
-    void textBytes(const char *s, qsizetype n);
+    void textBytes(std::string_view bytes);
     void textChar(char16_t c);
 
-    void setDest(Dest d) { top().dest = d; }
-    int codePageFor(int font) const;
-
-    void appendBytes(const char *s, qsizetype n);
+    void appendBytes(std::string_view bytes);
     void appendUnicode(char16_t c);
     void flushBytes();
     void flushRun();
@@ -353,23 +121,13 @@ private:
     void endParagraph();
     void applyBlockFormat();
     QTextCharFormat charFormat(const CharProps &p);
-    QTextList *listFor(const ParaProps &para, bool *created);
-    static int listIndent(const ParaProps &para);
 
-    void finishFontName();
-    void commitList();
-    void finishPicture(const PictInfo &pict);
+    void insertPicture(const PictInfo &pict);
     void finishFieldInstruction();
-    QString placeholderImage();
     // Remembers a part of the document that is not read (header, footnote ...).
     void noteDropped(std::string_view word);
-public:
-    QStringList droppedParts() const;
-private:
 
-    const char *m_p;
-    const char *m_end;
-    QTextDocument *m_doc;
+    Tokenizer m_tokens;
     QTextCursor m_cursor;
     CodePageDecoder m_decoder;
 
@@ -379,37 +137,16 @@ private:
     bool m_starPending = false;
     int m_ucSkip = 0;
 
-    int m_ansiCp = 1252;
-    int m_deff = -1;
-    std::unordered_map<int, FontDef> m_fonts;
-    int m_curFont = -1;
-    QByteArray m_fontNameBytes;
-    QString m_fontName;
-    std::vector<QColor> m_colors;
-    int m_red = 0, m_green = 0, m_blue = 0;
-    bool m_colorSet = false;
-
-    std::map<int, ListDef> m_listDefs;
-    ListDef m_curList;
-    bool m_inListDef = false;
-    int m_curListId = 0;
-    bool m_haveListId = false;
-    std::map<int, int> m_overrides; // \ls -> \listid
-    int m_curOverrideLs = 0, m_curOverrideId = 0;
-    bool m_inOverride = false;
-    std::map<std::pair<int, int>, QTextList *> m_lists;
-    QTextList *m_oldList = nullptr;
-    PnProps m_oldListProps;
-    bool m_lastBlockInOldList = false;
+    FontTable m_fonts;
+    ColorTable m_colors;
+    ListTable m_listTable;
+    DocumentLists m_lists;
+    Pictures m_pictures;
 
     QString m_fieldInst;
     std::vector<QString> m_hrefs;
 
     unsigned m_dropped = 0; // bits of kDroppedNames
-
-    PictInfo m_pict;
-    qint64 m_imageBytes = 0;
-    QString m_placeholder;
 
     QString m_run;
     CharProps m_runProps;
@@ -427,75 +164,27 @@ private:
 
 void Reader::run()
 {
-    // Skip to the first group.
-    while (m_p < m_end && *m_p != '{')
-        ++m_p;
-    while (m_p < m_end) {
-        const char c = *m_p;
+    for (Token token = m_tokens.next(); token.kind != Token::End; token = m_tokens.next()) {
         if (m_overflow > 0) {
-            if (c == '{')
+            // Inside a group too deep to read only the braces count.
+            if (token.kind == Token::GroupStart)
                 ++m_overflow;
-            else if (c == '}')
+            else if (token.kind == Token::GroupEnd)
                 --m_overflow;
-            if (c == '\\') {
-                ++m_p;
-                const int saved = m_ucSkip;
-                parseControl();
-                m_ucSkip = saved;
-            } else {
-                ++m_p;
-            }
             continue;
         }
-        if (c == '{') {
-            ++m_p;
-            pushGroup();
-            continue;
-        }
-        if (c == '}') {
-            ++m_p;
+        if (token.kind == Token::GroupEnd) {
             popGroup();
             if (m_stack.empty())
                 break;
             continue;
         }
-        if (c == '\\') {
-            ++m_p;
-            parseControl();
-            continue;
-        }
-        if (c == '\r' || c == '\n' || m_stack.empty()) {
-            ++m_p;
-            continue;
-        }
-        if (m_ucSkip > 0) {
-            --m_ucSkip;
-            ++m_p;
-            continue;
-        }
-        if (c == '\t') {
-            ++m_p;
-            textChar(u'\t');
-            continue;
-        }
-        const char *start = m_p;
-        while (m_p < m_end) {
-            const char d = *m_p;
-            if (d == '\\' || d == '{' || d == '}' || d == '\r' || d == '\n' || d == '\t'
-                || static_cast<unsigned char>(d) < 0x20)
-                break;
-            ++m_p;
-        }
-        if (m_p == start) {
-            ++m_p; // another control character: dropped
-            continue;
-        }
-        textBytes(start, m_p - start);
+        readToken(token);
     }
 
     if (m_stack.empty())
         m_stack.push_back(m_outer);
-    m_stack.back().dest = Dest::Text;
+    m_stack.back().dest = Destination::Text;
     m_cellTabs = 0;
     flushBytes();
     flushRun();
@@ -525,20 +214,21 @@ void Reader::popGroup()
     m_starPending = false;
     if (m_stack.empty())
         return;
-    const Dest dest = top().dest;
+    const Destination dest = top().dest;
     const bool parentSame = m_stack.size() > 1 && m_stack[m_stack.size() - 2].dest == dest;
-    if (dest == Dest::FontTable && !parentSame)
-        finishFontName();
-    if (dest == Dest::Pict && !parentSame) {
-        const bool inText = m_stack.size() > 1 && m_stack[m_stack.size() - 2].dest == Dest::Text;
-        PictInfo pict = std::move(m_pict);
-        m_pict = PictInfo();
+    if (dest == Destination::FontTable && !parentSame)
+        m_fonts.finishName();
+    if (dest == Destination::Picture && !parentSame) {
+        const bool inText = m_stack.size() > 1 && m_stack[m_stack.size() - 2].dest == Destination::Text;
+        const PictInfo pict = m_pictures.take();
         if (inText)
-            finishPicture(pict);
+            insertPicture(pict);
     }
-    if (dest == Dest::ListTable && !parentSame)
-        commitList();
-    if ((dest == Dest::Pn || dest == Dest::PnTxtA || dest == Dest::PnTxtB) && m_stack.size() > 1)
+    if (dest == Destination::ListTable && !parentSame)
+        m_listTable.finishList();
+    if ((dest == Destination::Numbering || dest == Destination::NumberingTextAfter
+         || dest == Destination::NumberingTextBefore)
+        && m_stack.size() > 1)
         m_stack[m_stack.size() - 2].para.pn = top().para.pn;
 
     if (m_stack.size() == 1)
@@ -546,92 +236,53 @@ void Reader::popGroup()
     m_stack.pop_back();
 }
 
-void Reader::commitList()
+void Reader::readToken(const Token &token)
 {
-    if (m_inListDef && m_haveListId)
-        m_listDefs[m_curListId] = m_curList;
-}
-
-void Reader::parseControl()
-{
-    if (m_p >= m_end)
+    switch (token.kind) {
+    case Token::GroupStart:
+        pushGroup();
         return;
-    const char c = *m_p;
-    if (!isLetter(c)) {
-        ++m_p;
-        if (m_overflow > 0 || m_stack.empty()) {
-            for (int k = 0; c == '\'' && k < 2 && m_p < m_end && hexValue(*m_p) >= 0; ++k)
-                ++m_p;
-            return;
-        }
-        if (c == '\'') {
-            int value = -1;
-            if (m_end - m_p >= 2) {
-                const int hi = hexValue(m_p[0]);
-                const int lo = hexValue(m_p[1]);
-                if (hi >= 0 && lo >= 0) {
-                    value = hi * 16 + lo;
-                    m_p += 2;
-                }
-            }
-            if (m_ucSkip > 0) {
-                --m_ucSkip;
-                return;
-            }
-            if (value >= 0) {
-                const char byte = char(value);
-                textBytes(&byte, 1);
-            }
-            return;
-        }
-        if (m_ucSkip > 0) {
-            --m_ucSkip;
-            return;
-        }
-        handleSymbol(c);
-        return;
-    }
-
-    const char *start = m_p;
-    while (m_p < m_end && isLetter(*m_p))
-        ++m_p;
-    std::string_view word(start, size_t(std::min<qsizetype>(m_p - start, kMaxKeywordLength + 1)));
-    bool hasParam = false;
-    bool negative = false;
-    qint64 value = 0;
-    if (m_p < m_end && *m_p == '-' && m_p + 1 < m_end && m_p[1] >= '0' && m_p[1] <= '9') {
-        negative = true;
-        ++m_p;
-    }
-    while (m_p < m_end && *m_p >= '0' && *m_p <= '9') {
-        hasParam = true;
-        if (value < 100000000000LL)
-            value = value * 10 + (*m_p - '0');
-        ++m_p;
-    }
-    if (m_p < m_end && *m_p == ' ')
-        ++m_p;
-    if (negative)
-        value = -value;
-    const int param = int(std::clamp<qint64>(value, -2147483647LL, 2147483647LL));
-
-    if (word == "bin") {
-        // Raw bytes follow; they are never read as RTF.
-        const qint64 n = std::clamp<qint64>(hasParam ? param : 0, 0, m_end - m_p);
-        if (!m_stack.empty() && top().dest == Dest::Pict && m_overflow == 0 && m_ucSkip == 0)
-            m_pict.data.append(m_p, qsizetype(n));
-        m_p += n;
+    case Token::BinaryData:
+        // The bytes count as one character that \uN skips.
         if (m_ucSkip > 0)
             --m_ucSkip;
+        else if (top().dest == Destination::Picture)
+            m_pictures.readBinary(token.text);
         return;
+    case Token::Text: {
+        const size_t skipped = std::min(size_t(m_ucSkip), token.text.size());
+        m_ucSkip -= int(skipped);
+        if (skipped < token.text.size())
+            textBytes(token.text.substr(skipped));
+        return;
+    }
+    default:
+        break;
     }
     if (m_ucSkip > 0) {
         --m_ucSkip;
         return;
     }
-    if (m_overflow > 0 || m_stack.empty())
+    switch (token.kind) {
+    case Token::ControlWord:
+        handleWord(token.text, token.hasParameter, token.parameter);
         return;
-    handleWord(word, hasParam, param);
+    case Token::ControlSymbol:
+        handleSymbol(token.symbol);
+        return;
+    case Token::HexByte:
+        if (token.parameter >= 0) {
+            const char byte = char(token.parameter);
+            textBytes(std::string_view(&byte, 1));
+        }
+        return;
+    case Token::ControlByte:
+        if (token.symbol == '\t')
+            textChar(u'\t');
+        return; // other control characters are dropped
+    default:
+        return;
+    }
 }
 
 void Reader::handleSymbol(char c)
@@ -647,7 +298,7 @@ void Reader::handleSymbol(char c)
     case '\\':
     case '{':
     case '}':
-        textBytes(&c, 1);
+        textBytes(std::string_view(&c, 1));
         return;
     case '~':
         textChar(0x00A0);
@@ -670,79 +321,36 @@ void Reader::handleSymbol(char c)
     }
 }
 
-int Reader::codePageFor(int font) const
-{
-    if (font < 0)
-        font = m_deff;
-    const auto it = m_fonts.find(font);
-    if (it != m_fonts.end()) {
-        if (it->second.cpg > 0)
-            return it->second.cpg;
-        const int cp = codePageForCharset(it->second.charset);
-        if (cp > 0)
-            return cp;
-    }
-    return m_ansiCp;
-}
-
-void Reader::textBytes(const char *s, qsizetype n)
+void Reader::textBytes(std::string_view bytes)
 {
     Group &g = top();
     switch (g.dest) {
-    case Dest::Text:
-        appendBytes(s, n);
+    case Destination::Text:
+        appendBytes(bytes);
         return;
-    case Dest::FontTable:
-        for (qsizetype i = 0; i < n; ++i) {
-            if (s[i] == ';')
-                finishFontName();
-            else if (m_fontNameBytes.size() < 1024)
-                m_fontNameBytes.append(s[i]);
-        }
+    case Destination::FontTable:
+        m_fonts.readText(bytes);
         return;
-    case Dest::ColorTable:
-        for (qsizetype i = 0; i < n; ++i) {
-            if (s[i] != ';')
-                continue;
-            m_colors.push_back(m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
-            m_red = m_green = m_blue = 0;
-            m_colorSet = false;
-        }
+    case Destination::ColorTable:
+        m_colors.readText(bytes);
         return;
-    case Dest::Pict:
-        for (qsizetype i = 0; i < n; ++i) {
-            const int v = hexValue(s[i]);
-            if (v < 0)
-                continue;
-            if (m_pict.nibble < 0) {
-                m_pict.nibble = v;
-            } else {
-                m_pict.data.append(char(m_pict.nibble * 16 + v));
-                m_pict.nibble = -1;
-            }
-        }
+    case Destination::Picture:
+        m_pictures.readHex(bytes);
         return;
-    case Dest::FldInst: {
-        const auto &table = singleByteTable(m_ansiCp);
-        for (qsizetype i = 0; i < n && m_fieldInst.size() < 4096; ++i)
-            m_fieldInst.append(QChar(table[static_cast<unsigned char>(s[i])]));
+    case Destination::FieldInstruction: {
+        const auto &table = singleByteTable(m_fonts.documentCodePage());
+        for (size_t i = 0; i < bytes.size() && m_fieldInst.size() < 4096; ++i)
+            m_fieldInst.append(QChar(table[static_cast<unsigned char>(bytes[i])]));
         return;
     }
-    case Dest::PnTxtA:
-    case Dest::PnTxtB: {
-        QString &t = g.dest == Dest::PnTxtA ? g.para.pn.after : g.para.pn.before;
-        const auto &table = singleByteTable(m_ansiCp);
-        for (qsizetype i = 0; i < n && t.size() < 32; ++i)
-            if (static_cast<unsigned char>(s[i]) >= 0x20)
-                t.append(QChar(table[static_cast<unsigned char>(s[i])]));
+    case Destination::NumberingTextAfter:
+        readNumberingText(bytes, m_fonts.documentCodePage(), g.para.pn.after);
         return;
-    }
-    case Dest::LevelText:
-        if (m_inListDef && !m_curList.levels.empty()) {
-            QString &t = m_curList.levels.back().text;
-            for (qsizetype i = 0; i < n && t.size() < 128; ++i)
-                t.append(QChar(static_cast<unsigned char>(s[i])));
-        }
+    case Destination::NumberingTextBefore:
+        readNumberingText(bytes, m_fonts.documentCodePage(), g.para.pn.before);
+        return;
+    case Destination::LevelText:
+        m_listTable.readLevelText(bytes);
         return;
     default:
         return;
@@ -753,60 +361,34 @@ void Reader::textChar(char16_t c)
 {
     Group &g = top();
     switch (g.dest) {
-    case Dest::Text:
+    case Destination::Text:
         appendUnicode(c);
         return;
-    case Dest::FontTable:
-        if (m_curFont >= 0 && m_fontName.size() < 1024) {
-            // What came before is decoded with the font's code page first.
-            m_decoder.decode(codePageFor(m_curFont), m_fontNameBytes.constData(), m_fontNameBytes.size(), m_fontName);
-            m_fontNameBytes.clear();
-            m_fontName.append(QChar(c));
-        }
+    case Destination::FontTable:
+        m_fonts.readCharacter(c);
         return;
-    case Dest::FldInst:
+    case Destination::FieldInstruction:
         if (m_fieldInst.size() < 4096)
             m_fieldInst.append(QChar(c));
         return;
-    case Dest::PnTxtA:
-        if (g.para.pn.after.size() < 32 && c >= 0x20)
-            g.para.pn.after.append(QChar(c));
+    case Destination::NumberingTextAfter:
+        readNumberingCharacter(c, g.para.pn.after);
         return;
-    case Dest::PnTxtB:
-        if (g.para.pn.before.size() < 32 && c >= 0x20)
-            g.para.pn.before.append(QChar(c));
+    case Destination::NumberingTextBefore:
+        readNumberingCharacter(c, g.para.pn.before);
         return;
-    case Dest::LevelText:
-        if (m_inListDef && !m_curList.levels.empty() && m_curList.levels.back().text.size() < 128)
-            m_curList.levels.back().text.append(QChar(c));
+    case Destination::LevelText:
+        m_listTable.readLevelCharacter(c);
         return;
     default:
         return;
     }
 }
 
-void Reader::finishFontName()
-{
-    if (m_curFont < 0) {
-        m_fontNameBytes.clear();
-        m_fontName.clear();
-        return;
-    }
-    QString name = m_fontName;
-    m_decoder.decode(codePageFor(m_curFont), m_fontNameBytes.constData(), m_fontNameBytes.size(), name);
-    name = name.trimmed();
-    FontDef &f = m_fonts[m_curFont];
-    if (!name.isEmpty() && f.name.isEmpty())
-        f.name = name;
-    m_fontNameBytes.clear();
-    m_fontName.clear();
-    m_curFont = -1;
-}
-
-void Reader::appendBytes(const char *s, qsizetype n)
+void Reader::appendBytes(std::string_view bytes)
 {
     const CharProps &props = top().chr;
-    const int cp = codePageFor(props.font);
+    const int cp = m_fonts.codePageFor(props.font);
     if (m_needBlock || m_cellTabs > 0) {
         flushBytes();
         beforeContent();
@@ -817,9 +399,8 @@ void Reader::appendBytes(const char *s, qsizetype n)
         m_bytesCp = cp;
         m_bytesProps = props;
     }
-    m_bytes.append(s, n);
+    m_bytes.append(bytes.data(), qsizetype(bytes.size()));
 }
-
 void Reader::flushBytes()
 {
     if (m_bytes.isEmpty())
@@ -869,12 +450,11 @@ QTextCharFormat Reader::charFormat(const CharProps &p)
     if (m_formatValid && p == m_formatProps)
         return m_format;
     QTextCharFormat f;
-    const int font = p.font >= 0 ? p.font : m_deff;
-    const auto it = m_fonts.find(font);
-    if (it != m_fonts.end() && !it->second.name.isEmpty()) {
+    const QString family = m_fonts.family(p.font);
+    if (!family.isEmpty()) {
         // Both properties, for code that still asks for the single family.
-        f.setFontFamilies(QStringList{it->second.name});
-        f.setProperty(QTextFormat::FontFamily, it->second.name);
+        f.setFontFamilies(QStringList{family});
+        f.setProperty(QTextFormat::FontFamily, family);
     }
     if (p.halfPoints > 0)
         f.setFontPointSize(p.halfPoints / 2.0);
@@ -886,10 +466,12 @@ QTextCharFormat Reader::charFormat(const CharProps &p)
         f.setFontUnderline(true);
     if (p.strike)
         f.setFontStrikeOut(true);
-    if (p.color >= 0 && size_t(p.color) < m_colors.size() && m_colors[size_t(p.color)].isValid())
-        f.setForeground(m_colors[size_t(p.color)]);
-    if (p.highlight > 0 && size_t(p.highlight) < m_colors.size() && m_colors[size_t(p.highlight)].isValid())
-        f.setBackground(m_colors[size_t(p.highlight)]);
+    if (const QColor color = m_colors.color(p.color); color.isValid())
+        f.setForeground(color);
+    if (p.highlight > 0) {
+        if (const QColor color = m_colors.color(p.highlight); color.isValid())
+            f.setBackground(color);
+    }
     if (p.vpos > 0)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (p.vpos < 0)
@@ -917,7 +499,7 @@ void Reader::flushRun()
 
 void Reader::endParagraph()
 {
-    if (top().dest != Dest::Text)
+    if (top().dest != Destination::Text)
         return;
     m_cellTabs = 0;
     ensureBlock();
@@ -925,79 +507,6 @@ void Reader::endParagraph()
     flushRun();
     applyBlockFormat();
     m_needBlock = true;
-}
-
-QTextList *Reader::listFor(const ParaProps &para, bool *created)
-{
-    if (para.ls > 0) {
-        const int ilvl = std::clamp(para.ilvl, 0, 8);
-        m_lastBlockInOldList = false;
-        auto key = std::make_pair(para.ls, ilvl);
-        auto it = m_lists.find(key);
-        if (it != m_lists.end())
-            return it->second;
-        QTextListFormat lf;
-        lf.setIndent(ilvl + 1);
-        lf.setStyle(QTextListFormat::ListDisc);
-        const auto ov = m_overrides.find(para.ls);
-        const auto def = m_listDefs.find(ov != m_overrides.end() ? ov->second : -1);
-        if (def != m_listDefs.end() && size_t(ilvl) < def->second.levels.size()) {
-            const LevelDef &level = def->second.levels[size_t(ilvl)];
-            QString text = level.text;
-            if (!text.isEmpty())
-                text.remove(0, 1); // the length byte
-            if (text.endsWith(u';'))
-                text.chop(1);
-            if (level.nfc == 23 || level.nfc == 255) {
-                lf.setStyle(bulletStyleFor(text.isEmpty() ? QChar(0x2022) : text.at(0)));
-            } else {
-                lf.setStyle(styleForNfc(level.nfc));
-                setListStart(lf, std::clamp(level.start, 0, 32767));
-                qsizetype first = -1, last = -1;
-                for (qsizetype i = 0; i < text.size(); ++i) {
-                    if (text.at(i).unicode() < 9) {
-                        if (first < 0)
-                            first = i;
-                        last = i;
-                    }
-                }
-                if (first >= 0) {
-                    lf.setNumberPrefix(text.left(first));
-                    lf.setNumberSuffix(text.mid(last + 1));
-                }
-            }
-        }
-        QTextList *list = m_cursor.createList(lf);
-        *created = true;
-        m_lists[key] = list;
-        return list;
-    }
-    const PnProps &pn = para.pn;
-    if (pn.kind != PnBullet && pn.kind != PnNumber) {
-        m_lastBlockInOldList = false;
-        return nullptr;
-    }
-    // Numbers go on across plain paragraphs, as in Word: a numbered
-    // paragraph like the last numbered one continues its list.
-    if (m_oldList && m_oldListProps == pn && (m_lastBlockInOldList || pn.kind == PnNumber)) {
-        m_lastBlockInOldList = true;
-        return m_oldList;
-    }
-    QTextListFormat lf;
-    lf.setIndent(listIndent(para));
-    if (pn.kind == PnBullet) {
-        lf.setStyle(bulletStyleFor(pn.before.isEmpty() ? QChar(0x2022) : pn.before.at(0)));
-    } else {
-        lf.setStyle(QTextListFormat::Style(pn.style));
-        lf.setNumberPrefix(pn.before);
-        lf.setNumberSuffix(pn.after);
-        setListStart(lf, pn.start);
-    }
-    m_oldList = m_cursor.createList(lf);
-    *created = true;
-    m_oldListProps = pn;
-    m_lastBlockInOldList = true;
-    return m_oldList;
 }
 
 void Reader::applyBlockFormat()
@@ -1010,7 +519,7 @@ void Reader::applyBlockFormat()
     case 3: bf.setAlignment(Qt::AlignJustify); break;
     default: break;
     }
-    const int indent = listIndent(p);
+    const int indent = DocumentLists::indent(p.ls, p.ilvl, p.pn);
     double left = p.li / kTwipsPerPixel;
     double first = p.fi / kTwipsPerPixel;
     if (indent > 0) {
@@ -1046,116 +555,20 @@ void Reader::applyBlockFormat()
     if (indent > 0) {
         // A new list takes the block in when it is made; an existing one is added to.
         bool created = false;
-        QTextList *list = listFor(p, &created);
+        QTextList *list = m_lists.listFor(p.ls, p.ilvl, p.pn, &created);
         if (list && !created)
             list->add(m_cursor.block());
     } else {
-        m_lastBlockInOldList = false;
+        m_lists.paragraphOutsideLists();
     }
 }
 
-int Reader::listIndent(const ParaProps &para)
+void Reader::insertPicture(const PictInfo &pict)
 {
-    if (para.ls > 0)
-        return std::clamp(para.ilvl, 0, 8) + 1;
-    if (para.pn.kind == PnBullet || para.pn.kind == PnNumber)
-        return std::clamp(para.pn.level, 1, 9);
-    return 0;
-}
-
-QString Reader::placeholderImage()
-{
-    if (!m_placeholder.isEmpty())
-        return m_placeholder;
-    QImage img(64, 48, QImage::Format_RGB32);
-    img.fill(QColor(0xe0, 0xe0, 0xe0));
-    for (int x = 0; x < 64; ++x) {
-        img.setPixel(x, 0, 0xff808080);
-        img.setPixel(x, 47, 0xff808080);
-        img.setPixel(x, x * 47 / 63, 0xff808080);
-        img.setPixel(x, 47 - x * 47 / 63, 0xff808080);
-    }
-    for (int y = 0; y < 48; ++y) {
-        img.setPixel(0, y, 0xff808080);
-        img.setPixel(63, y, 0xff808080);
-    }
-    m_placeholder = newImageName(m_doc);
-    m_doc->addResource(QTextDocument::ImageResource, QUrl(m_placeholder), img);
-    return m_placeholder;
-}
-
-void Reader::finishPicture(const PictInfo &pict)
-{
-    QImage image;
-    const bool dib = pict.kind == PictInfo::Dib;
-    if ((pict.kind == PictInfo::Png || pict.kind == PictInfo::Jpeg || dib) && !pict.data.isEmpty()) {
-        QBuffer buffer;
-        buffer.setData(dib ? bmpFileFromDib(pict.data) : pict.data);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, pict.kind == PictInfo::Png ? "png" : pict.kind == PictInfo::Jpeg ? "jpeg" : "bmp");
-        const QSize size = reader.size();
-        const qint64 bytes = qint64(std::max(0, size.width())) * std::max(0, size.height()) * 4;
-        if (size.isValid() && bytes > 0 && m_imageBytes + bytes <= kImageBudget) {
-            image = reader.read();
-            if (!image.isNull())
-                m_imageBytes += qint64(image.sizeInBytes());
-        }
-    }
-
-    const double sx = std::clamp(pict.scalex, 1, 10000) / 100.0;
-    const double sy = std::clamp(pict.scaley, 1, 10000) / 100.0;
-    double w = 0, h = 0;
-    if (pict.goalw > 0 && pict.goalh > 0) {
-        w = pict.goalw / kTwipsPerPixel;
-        h = pict.goalh / kTwipsPerPixel;
-    } else if (!image.isNull()) {
-        w = image.width();
-        h = image.height();
-    } else if (pict.picw > 0 && pict.pich > 0 && (dib || pict.words.contains("\\wbitmap"))) {
-        // Bitmap extents are in pixels.
-        w = pict.picw;
-        h = pict.pich;
-    } else if (pict.picw > 0 && pict.pich > 0) {
-        // Metafile extents are in hundredths of a millimetre.
-        w = pict.picw * 96.0 / 2540.0;
-        h = pict.pich * 96.0 / 2540.0;
-    }
-    w *= sx;
-    h *= sy;
-    if (w <= 0 || h <= 0) {
-        w = image.isNull() ? 64 : image.width();
-        h = image.isNull() ? 48 : image.height();
-    }
-    w = std::clamp(w, 1.0, 20000.0);
-    h = std::clamp(h, 1.0, 20000.0);
-
-    QString name;
-    if (image.isNull()) {
-        name = placeholderImage();
-    } else {
-        name = newImageName(m_doc);
-        m_doc->addResource(QTextDocument::ImageResource, QUrl(name), image);
-    }
     flushBytes();
     beforeContent();
     flushRun();
-    QTextImageFormat f;
-    f.merge(charFormat(top().chr));
-    f.setName(name);
-    if (!pict.data.isEmpty() && pict.kind != PictInfo::None) {
-        f.setProperty(PictureData, pict.data);
-        f.setProperty(PictureKind, pict.words);
-    }
-    // A picture shown at its natural size keeps no explicit size.
-    if (image.isNull() || std::abs(w - image.width()) >= 0.5 || std::abs(h - image.height()) >= 0.5) {
-        f.setWidth(w);
-        f.setHeight(h);
-    }
-    m_cursor.insertImage(f);
-}
-
-namespace {
-const char *const kDroppedNames[] = {"headers", "footers", "footnotes", "comments", "floating pictures"};
+    m_cursor.insertImage(m_pictures.imageFormat(pict, charFormat(top().chr)));
 }
 
 void Reader::noteDropped(std::string_view word)
@@ -1211,43 +624,42 @@ void Reader::finishFieldInstruction()
 
 void Reader::handleWord(std::string_view word, bool hasParam, int param)
 {
-    const auto &table = keywords();
-    const auto it = table.find(word);
-    const Kw kw = it == table.end() ? K_none : it->second;
+    using enum ControlWord;
+    const ControlWord kw = lookUpControlWord(word).word;
     Group &g = top();
 
-    if ((kw == K_skipdest || word == "shpinst") && g.dest != Dest::Skip)
+    if ((kw == SkipDestination || word == "shpinst") && g.dest != Destination::Skip)
         noteDropped(word);
 
     if (m_starPending) {
         m_starPending = false;
         switch (kw) {
-        case K_pn:
-        case K_listtable:
-        case K_listoverridetable:
-        case K_shppict:
-        case K_fldinst:
-        case K_ud:
-        case K_pntxta:
-        case K_pntxtb:
-        case K_leveltext:
+        case Numbering:
+        case ListTable:
+        case ListOverrideTable:
+        case ShapePicture:
+        case FieldInstruction:
+        case UnicodeTwin:
+        case NumberingTextAfter:
+        case NumberingTextBefore:
+        case LevelText:
             break;
         default:
-            g.dest = Dest::Skip;
+            g.dest = Destination::Skip;
             return;
         }
     }
 
-    const Dest dest = g.dest;
-    if (dest == Dest::Skip) {
+    const Destination dest = g.dest;
+    if (dest == Destination::Skip) {
         return;
     }
-    if (dest == Dest::Upr) {
-        if (kw == K_ud) {
+    if (dest == Destination::UnicodePair) {
+        if (kw == UnicodeTwin) {
             // The Unicode twin: read it as the group around \upr reads text.
-            Dest outer = Dest::Skip;
+            Destination outer = Destination::Skip;
             for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
-                if (it->dest != Dest::Upr) {
+                if (it->dest != Destination::UnicodePair) {
                     outer = it->dest;
                     break;
                 }
@@ -1261,191 +673,54 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
 
     // Keywords that mean the same in every destination.
     switch (kw) {
-    case K_uc:
+    case UnicodeSkip:
         g.uc = std::clamp(hasParam ? param : 1, 0, 16);
         return;
-    case K_u: {
+    case Unicode: {
         const int v = param < 0 ? param + 65536 : param;
         textChar(char16_t(std::clamp(v, 0, 0xFFFF)));
         m_ucSkip = g.uc;
         return;
     }
-    case K_skipdest:
-        g.dest = Dest::Skip;
+    case SkipDestination:
+        g.dest = Destination::Skip;
         return;
-    case K_upr:
-        g.dest = Dest::Upr;
+    case UnicodePair:
+        g.dest = Destination::UnicodePair;
         return;
     default:
         break;
     }
 
+    // The tables, the pictures and the numbering read their own words.
     switch (dest) {
-    case Dest::FontTable:
-        switch (kw) {
-        case K_f:
-            finishFontName();
-            m_curFont = std::max(0, param);
-            m_fonts.try_emplace(m_curFont);
-            return;
-        case K_fcharset:
-            if (m_curFont >= 0)
-                m_fonts[m_curFont].charset = param;
-            return;
-        case K_cpg:
-            if (m_curFont >= 0)
-                m_fonts[m_curFont].cpg = std::max(0, param);
-            return;
-        default:
-            if (kw != K_none && kw >= K_pict && kw < K_skipdest)
-                g.dest = Dest::Skip;
-            return;
-        }
-    case Dest::ColorTable:
-        switch (kw) {
-        case K_red: m_red = std::clamp(param, 0, 255); m_colorSet = true; return;
-        case K_green: m_green = std::clamp(param, 0, 255); m_colorSet = true; return;
-        case K_blue: m_blue = std::clamp(param, 0, 255); m_colorSet = true; return;
-        default: return;
-        }
-    case Dest::Pict:
-        switch (kw) {
-        case K_pngblip:
-        case K_jpegblip:
-        case K_dibitmap:
-        case K_otherblip:
-        case K_picw:
-        case K_pich:
-        case K_none:
-            // What the bytes are (kind, extent, bits per pixel, cropping):
-            // kept to write the picture back as it came.
-            if (m_pict.words.size() < 1024) {
-                m_pict.words.append('\\').append(word.data(), qsizetype(word.size()));
-                if (hasParam)
-                    m_pict.words.append(QByteArray::number(param));
-            }
-            break;
-        default:
-            break;
-        }
-        switch (kw) {
-        case K_pngblip: m_pict.kind = PictInfo::Png; return;
-        case K_jpegblip: m_pict.kind = PictInfo::Jpeg; return;
-        case K_dibitmap: m_pict.kind = PictInfo::Dib; return;
-        case K_otherblip: m_pict.kind = PictInfo::Other; return;
-        case K_picw: m_pict.picw = param; return;
-        case K_pich: m_pict.pich = param; return;
-        case K_picwgoal: m_pict.goalw = param; return;
-        case K_pichgoal: m_pict.goalh = param; return;
-        case K_picscalex: m_pict.scalex = param; return;
-        case K_picscaley: m_pict.scaley = param; return;
-        default:
-            if (kw != K_none && kw >= K_pict && kw < K_skipdest)
-                g.dest = Dest::Skip;
-            return;
-        }
-    case Dest::Pn:
-    case Dest::PnTxtA:
-    case Dest::PnTxtB: {
-        PnProps &pn = g.para.pn;
-        switch (kw) {
-        case K_pnlvlblt: pn.kind = PnBullet; pn.level = 1; return;
-        case K_pnlvlbody: pn.kind = PnNumber; pn.level = 1; return;
-        case K_pnlvlcont: pn.kind = PnCont; return;
-        case K_pnlvl: pn.kind = PnNumber; pn.level = std::clamp(param, 1, 9); return;
-        case K_pndec: pn.style = QTextListFormat::ListDecimal; return;
-        case K_pnucrm: pn.style = QTextListFormat::ListUpperRoman; return;
-        case K_pnlcrm: pn.style = QTextListFormat::ListLowerRoman; return;
-        case K_pnucltr: pn.style = QTextListFormat::ListUpperAlpha; return;
-        case K_pnlcltr: pn.style = QTextListFormat::ListLowerAlpha; return;
-        case K_pnstart: pn.start = std::clamp(param, 0, 32767); return;
-        case K_pntxta: g.dest = Dest::PnTxtA; pn.after.clear(); return;
-        case K_pntxtb: g.dest = Dest::PnTxtB; pn.before.clear(); return;
-        default:
-            if (kw != K_none && kw >= K_pict && kw < K_skipdest)
-                g.dest = Dest::Skip;
-            return;
-        }
-    }
-    case Dest::ListTable:
-        switch (kw) {
-        case K_list:
-            commitList();
-            m_curList = ListDef();
-            m_curListId = 0;
-            m_haveListId = false;
-            m_inListDef = true;
-            return;
-        case K_listlevel:
-            if (m_inListDef && m_curList.levels.size() < 9)
-                m_curList.levels.emplace_back();
-            else
-                g.dest = Dest::Skip;
-            return;
-        case K_levelnfc:
-            if (m_inListDef && !m_curList.levels.empty())
-                m_curList.levels.back().nfc = param;
-            return;
-        case K_levelstartat:
-            if (m_inListDef && !m_curList.levels.empty())
-                m_curList.levels.back().start = param;
-            return;
-        case K_leveltext:
-            if (m_inListDef && !m_curList.levels.empty()) {
-                m_curList.levels.back().text.clear();
-                g.dest = Dest::LevelText;
-            } else {
-                g.dest = Dest::Skip;
-            }
-            return;
-        case K_listid:
-            if (m_inListDef) {
-                m_curListId = param;
-                m_haveListId = true;
-                commitList();
-            }
-            return;
-        default:
-            if (kw != K_none && kw >= K_pict && kw < K_skipdest)
-                g.dest = Dest::Skip;
-            return;
-        }
-    case Dest::LevelText:
+    case Destination::FontTable:
+        g.dest = m_fonts.readWord(kw, param);
         return;
-    case Dest::ListOverrideTable:
-        switch (kw) {
-        case K_listoverride:
-            m_inOverride = true;
-            m_curOverrideLs = 0;
-            m_curOverrideId = 0;
-            return;
-        case K_listid:
-            if (m_inOverride)
-                m_curOverrideId = param;
-            return;
-        case K_ls:
-            if (m_inOverride) {
-                m_curOverrideLs = param;
-                m_overrides[param] = m_curOverrideId;
-            }
-            return;
-        case K_list:
-        case K_listlevel:
-        case K_levelnfc:
-        case K_levelstartat:
-            // AbiWord repeats the level's words in the override itself; they
-            // are no destinations, and skipping the group for them lost its \ls.
-            return;
-        default:
-            if (kw != K_none && kw >= K_pict && kw < K_skipdest)
-                g.dest = Dest::Skip;
-            return;
-        }
-    case Dest::FldInst:
-        if (kw != K_none && kw >= K_pict && kw < K_skipdest)
-            g.dest = Dest::Skip;
+    case Destination::ColorTable:
+        g.dest = m_colors.readWord(kw, param);
         return;
-    case Dest::Text:
+    case Destination::Picture:
+        g.dest = m_pictures.readWord(kw, word, hasParam, param);
+        return;
+    case Destination::Numbering:
+    case Destination::NumberingTextAfter:
+    case Destination::NumberingTextBefore:
+        g.dest = readNumberingWord(kw, param, g.para.pn, dest);
+        return;
+    case Destination::ListTable:
+        g.dest = m_listTable.readListTableWord(kw, param);
+        return;
+    case Destination::LevelText:
+        return;
+    case Destination::ListOverrideTable:
+        g.dest = m_listTable.readOverrideWord(kw, param);
+        return;
+    case Destination::FieldInstruction:
+        if (opensTextDestination(kw))
+            g.dest = Destination::Skip;
+        return;
+    case Destination::Text:
         break;
     default:
         return;
@@ -1455,120 +730,118 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
     CharProps &c = g.chr;
     ParaProps &para = g.para;
     switch (kw) {
-    case K_ansi: m_ansiCp = 1252; return;
-    case K_mac: m_ansiCp = 10000; return;
-    case K_pc: m_ansiCp = 437; return;
-    case K_pca: m_ansiCp = 850; return;
-    case K_ansicpg:
+    case Ansi: m_fonts.setDocumentCodePage(1252); return;
+    case Mac: m_fonts.setDocumentCodePage(10000); return;
+    case Pc: m_fonts.setDocumentCodePage(437); return;
+    case Pca: m_fonts.setDocumentCodePage(850); return;
+    case AnsiCodePage:
         if (hasParam && param > 0)
-            m_ansiCp = param;
+            m_fonts.setDocumentCodePage(param);
         return;
-    case K_deff: m_deff = param; return;
-    case K_fonttbl: g.dest = Dest::FontTable; m_curFont = -1; m_fontNameBytes.clear(); return;
-    case K_colortbl:
-        g.dest = Dest::ColorTable;
-        m_colors.clear();
-        m_colorSet = false;
-        m_red = m_green = m_blue = 0;
+    case DefaultFont: m_fonts.setDefaultFont(param); return;
+    case FontTable: g.dest = Destination::FontTable; m_fonts.begin(); return;
+    case ColorTable:
+        g.dest = Destination::ColorTable;
+        m_colors.begin();
         return;
-    case K_f: c.font = param; return;
-    case K_plain: c = CharProps{}; return;
-    case K_b: c.bold = p != 0; return;
-    case K_i: c.italic = p != 0; return;
-    case K_ul: c.underline = p != 0; return;
-    case K_ulnone: c.underline = false; return;
-    case K_strike: c.strike = p != 0; return;
-    case K_fs: c.halfPoints = std::clamp(hasParam ? param : 24, 0, 3276); return;
-    case K_cf: c.color = std::max(0, param); return;
-    case K_highlight:
-    case K_cb:
-    case K_chcbpat: c.highlight = std::max(0, param); return;
-    case K_super: c.vpos = 1; return;
-    case K_sub: c.vpos = -1; return;
-    case K_nosupersub: c.vpos = 0; return;
-    case K_up: c.vpos = p != 0 ? 1 : 0; return;
-    case K_dn: c.vpos = p != 0 ? -1 : 0; return;
+    case Font: c.font = param; return;
+    case Plain: c = CharProps{}; return;
+    case Bold: c.bold = p != 0; return;
+    case Italic: c.italic = p != 0; return;
+    case Underline: c.underline = p != 0; return;
+    case UnderlineNone: c.underline = false; return;
+    case Strike: c.strike = p != 0; return;
+    case FontSize: c.halfPoints = std::clamp(hasParam ? param : 24, 0, 3276); return;
+    case ForegroundColor: c.color = std::max(0, param); return;
+    case Highlight:
+    case Background:
+    case CharacterShading: c.highlight = std::max(0, param); return;
+    case Superscript: c.vpos = 1; return;
+    case Subscript: c.vpos = -1; return;
+    case NoSuperSub: c.vpos = 0; return;
+    case Up: c.vpos = p != 0 ? 1 : 0; return;
+    case Down: c.vpos = p != 0 ? -1 : 0; return;
 
-    case K_pard: {
+    case ParagraphDefaults: {
         para = ParaProps{};
         return;
     }
-    case K_par: endParagraph(); return;
-    case K_sect: endParagraph(); return;
-    case K_page:
+    case Paragraph: endParagraph(); return;
+    case Section: endParagraph(); return;
+    case Page:
         endParagraph();
         m_breakBeforeNext = true;
         return;
-    case K_line: textChar(0x2028); return;
-    case K_tab: textChar(u'\t'); return;
-    case K_cell:
+    case Line: textChar(0x2028); return;
+    case Tab: textChar(u'\t'); return;
+    case Cell:
         flushBytes();
         ensureBlock();
         ++m_cellTabs;
         return;
-    case K_row: endParagraph(); return;
-    case K_intbl: return;
-    case K_ql: para.align = 0; return;
-    case K_qc: para.align = 1; return;
-    case K_qr: para.align = 2; return;
-    case K_qj: para.align = 3; return;
-    case K_fi: para.fi = std::clamp(param, -31680, 31680); return;
-    case K_li: para.li = std::clamp(param, -31680, 31680); return;
-    case K_ri: para.ri = std::clamp(param, -31680, 31680); return;
-    case K_sb: para.sb = std::clamp(param, 0, 31680); return;
-    case K_sa: para.sa = std::clamp(param, 0, 31680); return;
-    case K_sl: para.sl = std::clamp(hasParam ? param : 0, -31680, 31680); return;
-    case K_slmult: para.slmult = p != 0; return;
-    case K_pagebb: para.pagebb = p != 0; return;
-    case K_ls: para.ls = std::max(0, param); return;
-    case K_ilvl: para.ilvl = std::clamp(param, 0, 8); return;
+    case Row: endParagraph(); return;
+    case InTable: return;
+    case AlignLeft: para.align = 0; return;
+    case AlignCenter: para.align = 1; return;
+    case AlignRight: para.align = 2; return;
+    case AlignJustify: para.align = 3; return;
+    case FirstIndent: para.fi = std::clamp(param, -31680, 31680); return;
+    case LeftIndent: para.li = std::clamp(param, -31680, 31680); return;
+    case RightIndent: para.ri = std::clamp(param, -31680, 31680); return;
+    case SpaceBefore: para.sb = std::clamp(param, 0, 31680); return;
+    case SpaceAfter: para.sa = std::clamp(param, 0, 31680); return;
+    case LineSpacing: para.sl = std::clamp(hasParam ? param : 0, -31680, 31680); return;
+    case LineSpacingMultiple: para.slmult = p != 0; return;
+    case PageBreakBefore: para.pagebb = p != 0; return;
+    case ListOverrideIndex: para.ls = std::max(0, param); return;
+    case ListLevelIndex: para.ilvl = std::clamp(param, 0, 8); return;
 
-    case K_ud: return;
+    case UnicodeTwin: return;
 
-    case K_emdash: textChar(0x2014); return;
-    case K_endash: textChar(0x2013); return;
-    case K_bullet: textChar(0x2022); return;
-    case K_lquote: textChar(0x2018); return;
-    case K_rquote: textChar(0x2019); return;
-    case K_ldblquote: textChar(0x201C); return;
-    case K_rdblquote: textChar(0x201D); return;
-    case K_emspace: textChar(0x2003); return;
-    case K_enspace: textChar(0x2002); return;
-    case K_qmspace: textChar(0x2005); return;
-    case K_zwj: textChar(0x200D); return;
-    case K_zwnj: textChar(0x200C); return;
-    case K_ltrmark: textChar(0x200E); return;
-    case K_rtlmark: textChar(0x200F); return;
+    case EmDash: textChar(0x2014); return;
+    case EnDash: textChar(0x2013); return;
+    case Bullet: textChar(0x2022); return;
+    case LeftQuote: textChar(0x2018); return;
+    case RightQuote: textChar(0x2019); return;
+    case LeftDoubleQuote: textChar(0x201C); return;
+    case RightDoubleQuote: textChar(0x201D); return;
+    case EmSpace: textChar(0x2003); return;
+    case EnSpace: textChar(0x2002); return;
+    case QuarterEmSpace: textChar(0x2005); return;
+    case ZeroWidthJoiner: textChar(0x200D); return;
+    case ZeroWidthNonJoiner: textChar(0x200C); return;
+    case LeftToRightMark: textChar(0x200E); return;
+    case RightToLeftMark: textChar(0x200F); return;
 
-    case K_pict:
-        g.dest = Dest::Pict;
-        m_pict = PictInfo();
+    case Picture:
+        g.dest = Destination::Picture;
+        m_pictures.begin();
         return;
-    case K_shppict: return;          // the picture inside is the one to show
-    case K_nonshppict: g.dest = Dest::Skip; return; // its copy for old readers
-    case K_field: return;
-    case K_fldinst:
-        g.dest = Dest::FldInst;
+    case ShapePicture: return;          // the picture inside is the one to show
+    case NonShapePicture: g.dest = Destination::Skip; return; // its copy for old readers
+    case Field: return;
+    case FieldInstruction:
+        g.dest = Destination::FieldInstruction;
         m_fieldInst.clear();
         return;
-    case K_fldrslt: finishFieldInstruction(); return;
-    case K_pn:
-        g.dest = Dest::Pn;
+    case FieldResult: finishFieldInstruction(); return;
+    case Numbering:
+        g.dest = Destination::Numbering;
         para.pn = PnProps{};
         para.pn.kind = PnNumber;
         return;
-    case K_pntxta:
-    case K_pntxtb: g.dest = Dest::Skip; return;
-    case K_listtable: g.dest = Dest::ListTable; m_inListDef = false; return;
-    case K_listoverridetable: g.dest = Dest::ListOverrideTable; m_inOverride = false; return;
-    case K_object:
-    case K_result:
-    case K_shprslt: return;
-    case K_leveltext:
-    case K_list:
-    case K_listlevel:
-    case K_listoverride:
-        g.dest = Dest::Skip;
+    case NumberingTextAfter:
+    case NumberingTextBefore: g.dest = Destination::Skip; return;
+    case ListTable: g.dest = Destination::ListTable; m_listTable.beginListTable(); return;
+    case ListOverrideTable: g.dest = Destination::ListOverrideTable; m_listTable.beginOverrideTable(); return;
+    case Object:
+    case ObjectResult:
+    case ShapeResult: return;
+    case LevelText:
+    case List:
+    case ListLevel:
+    case ListOverride:
+        g.dest = Destination::Skip;
         return;
     default:
         return; // unknown or irrelevant control words

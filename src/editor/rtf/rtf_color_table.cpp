@@ -1,0 +1,41 @@
+#include "editor/rtf/rtf_color_table.h"
+
+#include <algorithm>
+
+namespace rtf {
+
+void ColorTable::begin()
+{
+    m_colors.clear();
+    m_set = false;
+    m_red = m_green = m_blue = 0;
+}
+
+Destination ColorTable::readWord(ControlWord word, int parameter)
+{
+    switch (word) {
+    case ControlWord::Red: m_red = std::clamp(parameter, 0, 255); m_set = true; break;
+    case ControlWord::Green: m_green = std::clamp(parameter, 0, 255); m_set = true; break;
+    case ControlWord::Blue: m_blue = std::clamp(parameter, 0, 255); m_set = true; break;
+    default: break;
+    }
+    return Destination::ColorTable;
+}
+
+void ColorTable::readText(std::string_view bytes)
+{
+    for (const char c : bytes) {
+        if (c != ';')
+            continue;
+        m_colors.push_back(m_set ? QColor(m_red, m_green, m_blue) : QColor());
+        m_red = m_green = m_blue = 0;
+        m_set = false;
+    }
+}
+
+QColor ColorTable::color(int index) const
+{
+    return index >= 0 && size_t(index) < m_colors.size() ? m_colors[size_t(index)] : QColor();
+}
+
+} // namespace rtf

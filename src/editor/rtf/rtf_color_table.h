@@ -1,0 +1,30 @@
+#pragma once
+#include "editor/rtf/rtf_control_words.h"
+
+#include <QColor>
+
+#include <string_view>
+#include <vector>
+
+namespace rtf {
+
+// The colour table (\colortbl): colours by index, each ended by ';'.  An
+// entry without \red, \green or \blue is the reader's default colour.
+class ColorTable
+{
+public:
+    void begin();
+    Destination readWord(ControlWord word, int parameter);
+    void readText(std::string_view bytes);
+
+    // The colour at the index; invalid for the default colour and for an
+    // index past the table.
+    QColor color(int index) const;
+
+private:
+    std::vector<QColor> m_colors;
+    int m_red = 0, m_green = 0, m_blue = 0;
+    bool m_set = false;
+};
+
+} // namespace rtf
