@@ -30,6 +30,8 @@
 
 #include "thesaurus/language_table.h"
 #include "thesaurus/synonym_provider.h"
+#include "thesaurus/thesaurus_file.h"
+#include "thesaurus/word_data_files.h"
 #include "thesaurus/word_list_generator.h"
 #include "thesaurus/word_source.h"
 

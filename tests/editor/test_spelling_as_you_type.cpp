@@ -8,7 +8,6 @@
 #include "editor/ui/spelling_highlighter.h"
 #include "support/test_env.h"
 #include "thesaurus/synonym_provider.h"
-#include "thesaurus/word_source.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -5,11 +5,14 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtTest>
+#include <cstdio>
 #include <mythes.hxx>
 
 #include "support/test_env.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/synonym_provider.h"
+#include "thesaurus/thesaurus_file.h"
+#include "thesaurus/thesaurus_terms.h"
 #include "thesaurus/word_source.h"
 
 namespace {
