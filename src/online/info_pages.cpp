@@ -46,7 +46,7 @@ QStringList InfoPages::fallbacksOf(const QString &view) const
 {
     const pages::PageInfo *page = pages::pageOf(view);
     if (!page)
-        return {QString()};
+        return {};
     QStringList fallbacks;
     if (*page->cacheName)
         fallbacks << pages::cacheFile(m_cacheFolder, QLatin1String(page->cacheName));

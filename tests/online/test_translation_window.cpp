@@ -1,6 +1,6 @@
 // Translation in the main window: the language lists loaded at start (in the
 // background), the search box's "Translate from .. to .." menu,
-// requestTranslation online and with Apertium, GO with the language router
+// the router's translations online and with Apertium, GO with the language router
 // over a loopback translator and offline, and translators that stall.
 #include <QApplication>
 #include <QCheckBox>
