@@ -13,8 +13,8 @@
 #include <QLayout>
 #include <QTimer>
 
-// Creates the nine views once, each with the pages that stand in for it
-// when its own page cannot be had.
+// The pages, made at their first use together with the nine views, each
+// view with the pages that stand in for it when its own cannot be had.
 InfoPages &MainWindow::infoPages()
 {
     if (m_infoPages)
