@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -142,10 +143,10 @@ int main(int argc, char **argv)
             std::puts("no window");
             return 1;
         }
-        form.routerCheck->setChecked(true);
-        form.translateFromBox->setCurrentText("en");
-        form.translateToBox->setCurrentText("es");
-        form.levelBox->setCurrentIndex(0);
+        form.findChild<QCheckBox *>("routerCheck")->setChecked(true);
+        form.findChild<QComboBox *>("translateFromBox")->setCurrentText("en");
+        form.findChild<QComboBox *>("translateToBox")->setCurrentText("es");
+        form.findChild<QComboBox *>("levelBox")->setCurrentIndex(0);
         // Let the background warm-up load the pair.
         QElapsedTimer wait;
         wait.start();
@@ -156,16 +157,16 @@ int main(int argc, char **argv)
         std::vector<double> gos;
         int columns = 0;
         for (int round = 0; round < 5; ++round) {
-            form.phraseEdit->setText(round % 2 ? "good strong house" : "bright new idea");
+            form.findChild<QLineEdit *>("phraseEdit")->setText(round % 2 ? "good strong house" : "bright new idea");
             QElapsedTimer t;
             t.start();
-            form.runGo();
+            form.findChild<QPushButton *>("goButton")->click();
             QCoreApplication::processEvents();
-            form.columnsArea->repaint();
-            for (ResultColumn *c : ResultColumn::columnsOf(form.columnsArea))
+            form.findChild<QScrollArea *>("columnsArea")->repaint();
+            for (ResultColumn *c : ResultColumn::columnsOf(form.findChild<QScrollArea *>("columnsArea")))
                 c->repaint();
             gos.push_back(ms(t));
-            columns = int(ResultColumn::columnsOf(form.columnsArea).size());
+            columns = int(ResultColumn::columnsOf(form.findChild<QScrollArea *>("columnsArea")).size());
         }
         std::printf("router GO en->es, Quick Match: %d columns\n", columns);
         verdict("router GO of three words offline, on screen (median 5)", median(gos), 300);

@@ -38,7 +38,9 @@ std::unique_ptr<Window> makeWindow()
 
 QAction *anagramItem(MainWindow &form)
 {
-    form.preparePhraseMenu(form.phraseMenu);
+    // The search box's context menu, as it opens.
+    emit form.phraseEdit->customContextMenuRequested(QPoint(1, 1));
+    form.phraseMenu->hide();
     return form.phraseMenu->findChild<QAction *>(QStringLiteral("FindAnagramsItem"));
 }
 } // namespace

@@ -7,10 +7,12 @@
 #include "base/ui/messages.h"
 #include "app/ui/styles.h"
 #include "app/ui/update_dialog.h"
+#include "online/info_pages.h"
 #include "online/ui/html_view.h"
 #include "support/loopback_server.h"
 #include "support/test_env.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -72,11 +74,42 @@ std::unique_ptr<MainWindow> makeWindow(const ProgramPaths &paths, bool online, c
     return std::make_unique<MainWindow>(paths, options);
 }
 
+// A part of the window by its name.
+template <class T = QWidget>
+T *part(const MainWindow *w, const QString &name)
+{
+    T *found = w->findChild<T *>(name);
+    if (!found)
+        qFatal("the window has no %s", qPrintable(name));
+    return found;
+}
+HtmlView *view(const std::unique_ptr<MainWindow> &w, const char *name) { return part<HtmlView>(w.get(), QLatin1String(name)); }
+QTimer *timer(const std::unique_ptr<MainWindow> &w, const char *name) { return part<QTimer>(w.get(), QLatin1String(name)); }
+QPushButton *button(const std::unique_ptr<MainWindow> &w, const char *name)
+{
+    return part<QPushButton>(w.get(), QLatin1String(name));
+}
+// Brings a top tab to the front, as a click on it does.
+void showTab(const std::unique_ptr<MainWindow> &w, const char *tab)
+{
+    part<QTabWidget>(w.get(), QStringLiteral("topTabs"))->setCurrentWidget(part(w.get(), QLatin1String(tab)));
+}
+
+// The question the closing asks of the window's pages, on `clock` (the
+// system's monotonic clock by default).
+bool closingWaits(const std::unique_ptr<MainWindow> &w, const std::function<qint64()> &clock = {})
+{
+    return part<InfoPages>(w.get(), QStringLiteral("infoPages"))
+        ->closingMustWait([&w](const QString &name) { return part<HtmlView>(w.get(), name)->Busy(); },
+                          clock ? clock : [] { return QDeadlineTimer::current().deadline(); });
+}
+
 bool waitIdle(MainWindow *w, int ms = 10000)
 {
     QElapsedTimer clock;
     clock.start();
-    for (HtmlView *v : {w->infoView, w->helpView, w->aboutView, w->contactsView, w->settingsView, w->supportView, w->aboutBanner, w->helpBanner, w->contactBanner}) {
+    for (const InfoPages::View &page : InfoPages::views()) {
+        const HtmlView *v = part<HtmlView>(w, page.name);
         while (v->Busy()) {
             if (clock.elapsed() > ms)
                 return false;
@@ -171,9 +204,9 @@ void TestWebPages::viewsInTheirPlaces()
         HtmlView *view;
         const char *name;
         QWidget *slot;
-    } places[] = {{w->infoView, "infoView", w->infoViewSlot}, {w->aboutBanner, "aboutBanner", w->aboutBannerSlot}, {w->helpBanner, "helpBanner", w->helpBannerSlot},
-                  {w->contactBanner, "contactBanner", w->contactBannerSlot}, {w->helpView, "helpView", w->helpViewSlot}, {w->aboutView, "aboutView", w->aboutViewSlot},
-                  {w->contactsView, "contactsView", w->contactsViewSlot}, {w->settingsView, "settingsView", w->settingsViewSlot}, {w->supportView, "supportView", w->supportViewSlot}};
+    } places[] = {{view(w, "infoView"), "infoView", part(w.get(), QStringLiteral("infoViewSlot"))}, {view(w, "aboutBanner"), "aboutBanner", part(w.get(), QStringLiteral("aboutBannerSlot"))}, {view(w, "helpBanner"), "helpBanner", part(w.get(), QStringLiteral("helpBannerSlot"))},
+                  {view(w, "contactBanner"), "contactBanner", part(w.get(), QStringLiteral("contactBannerSlot"))}, {view(w, "helpView"), "helpView", part(w.get(), QStringLiteral("helpViewSlot"))}, {view(w, "aboutView"), "aboutView", part(w.get(), QStringLiteral("aboutViewSlot"))},
+                  {view(w, "contactsView"), "contactsView", part(w.get(), QStringLiteral("contactsViewSlot"))}, {view(w, "settingsView"), "settingsView", part(w.get(), QStringLiteral("settingsViewSlot"))}, {view(w, "supportView"), "supportView", part(w.get(), QStringLiteral("supportViewSlot"))}};
     for (const auto &p : places) {
         QVERIFY(p.view);
         QCOMPARE(p.view->objectName(), QLatin1String(p.name));
@@ -189,30 +222,30 @@ void TestWebPages::offlineShowsCachedThenShipped()
     writeFile(cache + QStringLiteral("/index.html"), "<html><body>Cached info</body></html>");
     writeFile(cache + QStringLiteral("/mainabout.html"), "<html><body>Cached about</body></html>");
     auto w = makeWindow(paths, false);
-    QVERIFY(w->infoView->toPlainText().contains(QStringLiteral("Cached info")));
-    QVERIFY(w->aboutView->toPlainText().contains(QStringLiteral("Cached about")));
+    QVERIFY(view(w, "infoView")->toPlainText().contains(QStringLiteral("Cached info")));
+    QVERIFY(view(w, "aboutView")->toPlainText().contains(QStringLiteral("Cached about")));
     // Never cached: the pages shipped with the program.
-    QVERIFY(w->helpView->toPlainText().contains(QStringLiteral("How to use Ideaburst")));
-    QVERIFY(w->contactsView->toPlainText().contains(QStringLiteral("Contact")));
-    QVERIFY(w->settingsView->toPlainText().contains(QStringLiteral("Where files are kept")));
-    QVERIFY(w->supportView->toPlainText().contains(QStringLiteral("Support")));
+    QVERIFY(view(w, "helpView")->toPlainText().contains(QStringLiteral("How to use Ideaburst")));
+    QVERIFY(view(w, "contactsView")->toPlainText().contains(QStringLiteral("Contact")));
+    QVERIFY(view(w, "settingsView")->toPlainText().contains(QStringLiteral("Where files are kept")));
+    QVERIFY(view(w, "supportView")->toPlainText().contains(QStringLiteral("Support")));
     // The banners are not loaded at creation.
-    QVERIFY(w->aboutBanner->Document().isEmpty());
-    QVERIFY(w->helpBanner->Document().isEmpty());
+    QVERIFY(view(w, "aboutBanner")->Document().isEmpty());
+    QVERIFY(view(w, "helpBanner")->Document().isEmpty());
     QVERIFY(!QFile::exists(cache + QStringLiteral("/mainhelp.html"))); // nothing written offline
 }
 
 void TestWebPages::offlineBannersHidden()
 {
     auto w = makeWindow(makePaths(), false);
-    QVERIFY(!w->helpBanner->isHidden());
-    w->topTabs->setCurrentWidget(w->helpTab); // Help
-    QVERIFY(w->helpBanner->isHidden());
-    QVERIFY(!w->aboutBanner->isHidden()); // About not shown yet
-    w->topTabs->setCurrentWidget(w->aboutTab);
-    QVERIFY(w->aboutBanner->isHidden());
-    w->showContactBanner();
-    QVERIFY(w->contactBanner->isHidden());
+    QVERIFY(!view(w, "helpBanner")->isHidden());
+    showTab(w, "helpTab"); // Help
+    QVERIFY(view(w, "helpBanner")->isHidden());
+    QVERIFY(!view(w, "aboutBanner")->isHidden()); // About not shown yet
+    showTab(w, "aboutTab");
+    QVERIFY(view(w, "aboutBanner")->isHidden());
+    showTab(w, "contactTab");
+    QVERIFY(view(w, "contactBanner")->isHidden());
 }
 
 void TestWebPages::onlineLoadsAndCaches()
@@ -220,14 +253,14 @@ void TestWebPages::onlineLoadsAndCaches()
     Site site;
     const ProgramPaths paths = makePaths(site.server.baseUrl());
     auto w = makeWindow(paths, true, QStringLiteral("de"));
-    QVERIFY(w->infoView->Busy()); // requested, not waited for
+    QVERIFY(view(w, "infoView")->Busy()); // requested, not waited for
     QVERIFY(waitIdle(w.get()));
     const QStringList seen = site.paths();
     QCOMPARE(seen.size(), 6);
     for (const char *p : {"/l/de/index.html", "/l/de/mainhelp.html", "/l/de/mainabout.html",
                           "/l/de/maincontact.html", "/l/de/mainsettings.html", "/l/de/support.html"})
         QVERIFY2(seen.contains(QLatin1String(p)), p);
-    QVERIFY(w->contactsView->toPlainText().contains(QStringLiteral("Served /l/de/maincontact.html")));
+    QVERIFY(view(w, "contactsView")->toPlainText().contains(QStringLiteral("Served /l/de/maincontact.html")));
 
     const QString cache = paths.webCacheFolder();
     QTRY_COMPARE(readAll(cache + QStringLiteral("/index.html")), pageFor("/l/de/index.html"));
@@ -236,7 +269,7 @@ void TestWebPages::onlineLoadsAndCaches()
                  pageFor(std::string("/l/de/") + name + ".html"));
     QVERIFY(!QFile::exists(cache + QStringLiteral("/support.html")));
     QCOMPARE(QDir(cache).entryList(QDir::Files | QDir::Hidden).size(), 5); // no leftovers
-    QVERIFY(w->updateCheckTimer->isActive()); // the update check is on its way
+    QVERIFY(timer(w, "updateCheckTimer")->isActive()); // the update check is on its way
 }
 
 // Without a test's own connectivity answer the program asks the site
@@ -257,8 +290,8 @@ void TestWebPages::onlineWhenTheSiteAnswers()
     QTRY_VERIFY_WITH_TIMEOUT(w->isOnline(), 10000);
     QCOMPARE(w->rightPanelWidth(), MainWindow::halfOf(w->clientWidth()));
     QVERIFY(waitIdle(w.get()));
-    QVERIFY(w->infoView->fromWeb());
-    QVERIFY(w->infoView->toPlainText().contains(QStringLiteral("Served /l/de/index.html")));
+    QVERIFY(view(w, "infoView")->fromWeb());
+    QVERIFY(view(w, "infoView")->toPlainText().contains(QStringLiteral("Served /l/de/index.html")));
     QTRY_COMPARE(readAll(w->paths().webCacheFolder() + QStringLiteral("/index.html")), pageFor("/l/de/index.html"));
 }
 
@@ -280,8 +313,8 @@ void TestWebPages::startDoesNotWaitForASilentSite()
     w->show();
     QVERIFY(!w->isOnline());
     QCOMPARE(w->rightPanelWidth(), int(MainWindow::CollapsedWidth));
-    QVERIFY(!w->infoView->Busy());
-    QVERIFY(w->infoView->toPlainText().contains(QStringLiteral("Cached info")));
+    QVERIFY(!view(w, "infoView")->Busy());
+    QVERIFY(view(w, "infoView")->toPlainText().contains(QStringLiteral("Cached info")));
     w.reset();
     release = true;
 }
@@ -298,8 +331,8 @@ void TestWebPages::failedLoadKeepsEarlierCopy()
     auto w = makeWindow(paths, true, QStringLiteral("en"));
     QVERIFY(waitIdle(w.get()));
     QCOMPARE(readAll(cache + QStringLiteral("/mainabout.html")), good);
-    QVERIFY(w->aboutView->toPlainText().contains(QStringLiteral("Good old about")));
-    QVERIFY(w->helpView->toPlainText().contains(QStringLiteral("Served /l/en/mainhelp.html")));
+    QVERIFY(view(w, "aboutView")->toPlainText().contains(QStringLiteral("Good old about")));
+    QVERIFY(view(w, "helpView")->toPlainText().contains(QStringLiteral("Served /l/en/mainhelp.html")));
     QVERIFY(capture.messages.isEmpty());
 
     // A site that answers nothing useful at all: the cached copies and the
@@ -307,8 +340,8 @@ void TestWebPages::failedLoadKeepsEarlierCopy()
     site.failStatus = 500;
     auto again = makeWindow(paths, true, QStringLiteral("en"));
     QVERIFY(waitIdle(again.get()));
-    QVERIFY(again->helpView->toPlainText().contains(QStringLiteral("Served /l/en/mainhelp.html")));
-    QVERIFY(again->supportView->toPlainText().contains(QStringLiteral("Support")));
+    QVERIFY(view(again, "helpView")->toPlainText().contains(QStringLiteral("Served /l/en/mainhelp.html")));
+    QVERIFY(view(again, "supportView")->toPlainText().contains(QStringLiteral("Support")));
     QCOMPARE(readAll(cache + QStringLiteral("/mainhelp.html")), pageFor("/l/en/mainhelp.html"));
     QVERIFY(capture.messages.isEmpty());
 }
@@ -319,18 +352,18 @@ void TestWebPages::bannersReloadOnEveryShow()
     auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("fr"));
     QVERIFY(waitIdle(w.get()));
     const int before = int(site.paths().size());
-    w->topTabs->setCurrentWidget(w->aboutTab); // About
+    showTab(w, "aboutTab"); // About
     QVERIFY(waitIdle(w.get()));
-    QVERIFY(w->aboutBanner->toPlainText().contains(QStringLiteral("Served /l/fr/about.html")));
-    QVERIFY(w->helpBanner->Document().isEmpty()); // Help untouched
-    w->topTabs->setCurrentWidget(w->thesaurusTab);
-    w->topTabs->setCurrentWidget(w->aboutTab);
-    w->topTabs->setCurrentWidget(w->contactTab);
+    QVERIFY(view(w, "aboutBanner")->toPlainText().contains(QStringLiteral("Served /l/fr/about.html")));
+    QVERIFY(view(w, "helpBanner")->Document().isEmpty()); // Help untouched
+    showTab(w, "thesaurusTab");
+    showTab(w, "aboutTab");
+    showTab(w, "contactTab");
     QVERIFY(waitIdle(w.get()));
     QStringList seen = site.paths().mid(before);
     seen.sort(); // the server records them as they finish
     QCOMPARE(seen, (QStringList{"/l/fr/about.html", "/l/fr/about.html", "/l/fr/contact.html"}));
-    QVERIFY(!w->aboutBanner->isHidden());
+    QVERIFY(!view(w, "aboutBanner")->isHidden());
 }
 
 void TestWebPages::helpButtonLoadsHelpBanner()
@@ -338,27 +371,36 @@ void TestWebPages::helpButtonLoadsHelpBanner()
     Site site;
     auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("de"));
     QVERIFY(waitIdle(w.get()));
-    w->helpButton->click();
+    button(w, "helpButton")->click();
     QVERIFY(waitIdle(w.get()));
-    QVERIFY(w->helpBanner->toPlainText().contains(QStringLiteral("Served /l/de/help.html")));
+    QVERIFY(view(w, "helpBanner")->toPlainText().contains(QStringLiteral("Served /l/de/help.html")));
 }
 
 void TestWebPages::saveFailureIsReported()
 {
-    auto w = makeWindow(makePaths(), false);
+    // The cache folder cannot be made (a file is in its place): every page
+    // that came from the web ends in the message, and nothing escapes.
+    Site site;
+    const ProgramPaths blocked = makePaths(site.server.baseUrl());
+    writeFile(blocked.webCacheFolder(), "x");
     msg::Capture capture;
-    const QString dir = testenv::makeTempDir();
-    writeFile(dir + QStringLiteral("/afile"), "x");
-    w->saveHtmlSource(dir + QStringLiteral("/afile/sub/page.html"), w->infoView); // folder is a file
-    w->saveHtmlSource(dir + QStringLiteral("/page.html"), w->aboutBanner);           // no page
-    QCOMPARE(capture.messages.size(), 2);
-    QCOMPARE(capture.messages[0].text, QStringLiteral("Fail to save HTML source"));
-    QCOMPARE(capture.messages[0].title, QStringLiteral("Error"));
+    auto w = makeWindow(blocked, true, QStringLiteral("en"));
+    QVERIFY(waitIdle(w.get()));
+    QTRY_COMPARE(capture.messages.size(), 5); // the five cached pages
+    for (const msg::Record &shown : std::as_const(capture.messages)) {
+        QCOMPARE(shown.text, QStringLiteral("Fail to save HTML source"));
+        QCOMPARE(shown.title, QStringLiteral("Error"));
+    }
+    QVERIFY(view(w, "infoView")->toPlainText().contains(QStringLiteral("Served /l/en/index.html")));
 
+    // A cache that can be written: no message, and the copy is the page.
     capture.clear();
-    w->saveHtmlSource(dir + QStringLiteral("/page.html"), w->infoView);
+    const ProgramPaths paths = makePaths(site.server.baseUrl());
+    auto again = makeWindow(paths, true, QStringLiteral("en"));
+    QVERIFY(waitIdle(again.get()));
+    QTRY_COMPARE(QString::fromUtf8(readAll(paths.webCacheFolder() + QStringLiteral("/index.html"))),
+                 view(again, "infoView")->Document());
     QVERIFY(capture.messages.isEmpty());
-    QCOMPARE(QString::fromUtf8(readAll(dir + QStringLiteral("/page.html"))), w->infoView->Document());
 }
 
 void TestWebPages::hideTagsOnALoadedPage()
@@ -367,16 +409,16 @@ void TestWebPages::hideTagsOnALoadedPage()
     writeFile(paths.webCacheFolder() + QStringLiteral("/index.html"),
               "<html><body><header>Site menu</header><div class=\"Banner\">Advert</div><p>Info text</p></body></html>");
     auto w = makeWindow(paths, false);
-    QVERIFY(w->infoView->toPlainText().contains(QStringLiteral("Site menu")));
-    w->hideTagsByClass(w->infoView, QStringLiteral("banner"));
-    const QString shown = w->infoView->toPlainText();
+    QVERIFY(view(w, "infoView")->toPlainText().contains(QStringLiteral("Site menu")));
+    view(w, "infoView")->setDocumentSource(InfoPages::withTagsHidden(view(w, "infoView")->Document(), QStringLiteral("banner")));
+    const QString shown = view(w, "infoView")->toPlainText();
     QVERIFY(!shown.contains(QStringLiteral("Site menu")));
     QVERIFY(!shown.contains(QStringLiteral("Advert")));
     QVERIFY(shown.contains(QStringLiteral("Info text")));
-    QVERIFY(!w->infoView->Document().contains(QStringLiteral("Advert")));
+    QVERIFY(!view(w, "infoView")->Document().contains(QStringLiteral("Advert")));
 
     try {
-        w->hideTagsByClass(w->aboutBanner, QStringLiteral("x")); // nothing loaded
+        InfoPages::withTagsHidden(view(w, "aboutBanner")->Document(), QStringLiteral("x")); // nothing loaded
         QFAIL("no error raised");
     } catch (const AppError &e) {
         QCOMPARE(e.message(), QStringLiteral("Invalid HTML document"));
@@ -389,16 +431,16 @@ void TestWebPages::closingWaitsInOrder()
     site.hangOn = "/l/en/about.html";
     auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("en"));
     QVERIFY(waitIdle(w.get()));
-    QVERIFY(!w->anyWebViewBusy());
-    w->showAboutBanner(); // About banner, hanging
-    w->showHelpBanner(); // Help banner, quick
-    QVERIFY(w->aboutBanner->Busy());
-    QVERIFY(w->anyWebViewBusy());
-    QTRY_VERIFY(!w->helpBanner->Busy());
-    QVERIFY(w->anyWebViewBusy()); // aboutBanner still holds the closing
+    QVERIFY(!closingWaits(w));
+    showTab(w, "aboutTab"); // About banner, hanging
+    showTab(w, "helpTab");  // Help banner, quick
+    QVERIFY(view(w, "aboutBanner")->Busy());
+    QVERIFY(closingWaits(w));
+    QTRY_VERIFY(!view(w, "helpBanner")->Busy());
+    QVERIFY(closingWaits(w)); // aboutBanner still holds the closing
     site.release = true;
-    QTRY_VERIFY(!w->anyWebViewBusy());
-    QVERIFY(w->aboutBanner->toPlainText().contains(QStringLiteral("Served /l/en/about.html")));
+    QTRY_VERIFY(!closingWaits(w));
+    QVERIFY(view(w, "aboutBanner")->toPlainText().contains(QStringLiteral("Served /l/en/about.html")));
 }
 
 void TestWebPages::closingWaitIsBounded()
@@ -408,22 +450,31 @@ void TestWebPages::closingWaitIsBounded()
     auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("en"), [&now] { return now; });
     QVERIFY(waitIdle(w.get()));
     site.hangOn = "t.html"; // about.html and contact.html hang
-    w->showAboutBanner();
-    w->showContactBanner();
-    QVERIFY(w->aboutBanner->Busy());
-    QVERIFY(w->contactBanner->Busy());
-    QVERIFY(w->anyWebViewBusy()); // the wait starts
+    showTab(w, "aboutTab");
+    showTab(w, "contactTab");
+    QVERIFY(view(w, "aboutBanner")->Busy());
+    QVERIFY(view(w, "contactBanner")->Busy());
+    const auto clock = [&now] { return now; };
+    QVERIFY(closingWaits(w, clock)); // the wait starts
     now += 9999;
-    QVERIFY(w->anyWebViewBusy());
+    QVERIFY(closingWaits(w, clock));
     // Ten seconds for the whole wait, not for each view.
     now += 1;
-    QVERIFY(!w->anyWebViewBusy());
-    QVERIFY(w->aboutBanner->Busy()); // still loading, but no longer holding the closing
-    QVERIFY(w->contactBanner->Busy());
+    QVERIFY(!closingWaits(w, clock));
+    QVERIFY(view(w, "aboutBanner")->Busy()); // still loading, but no longer holding the closing
+    QVERIFY(view(w, "contactBanner")->Busy());
     // Another closing waits its own ten seconds.
-    QVERIFY(w->anyWebViewBusy());
+    QVERIFY(closingWaits(w, clock));
     now += 10000;
-    QVERIFY(!w->anyWebViewBusy());
+    QVERIFY(!closingWaits(w, clock));
+    // The closing itself, on the window's clock: it ends while the banners
+    // still load, once its clock has run ten seconds.
+    QTimer advance;
+    QObject::connect(&advance, &QTimer::timeout, [&now] { now += 1000; });
+    advance.start(5);
+    w->close();
+    advance.stop();
+    QVERIFY(view(w, "aboutBanner")->Busy());
     site.release = true;
 }
 
@@ -434,15 +485,15 @@ void TestWebPages::closingWaitsForALoadingBanner()
     auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("en"));
     QVERIFY(waitIdle(w.get()));
     msg::Capture capture;
-    w->showHelp(); // the Help banner starts loading
-    QVERIFY(w->helpBanner->Busy());
+    button(w, "helpButton")->click(); // the Help banner starts loading
+    QVERIFY(view(w, "helpBanner")->Busy());
     QTimer::singleShot(400, [&site] { site.release = true; });
     QElapsedTimer clock;
     clock.start();
     w->close();
     QVERIFY(clock.elapsed() >= 350);
-    QVERIFY(!w->helpBanner->Busy());
-    QVERIFY(w->helpBanner->toPlainText().contains(QStringLiteral("Served /l/en/help.html")));
+    QVERIFY(!view(w, "helpBanner")->Busy());
+    QVERIFY(view(w, "helpBanner")->toPlainText().contains(QStringLiteral("Served /l/en/help.html")));
 }
 
 void TestWebPages::updateCheckSwitchesBlinking()
@@ -450,23 +501,23 @@ void TestWebPages::updateCheckSwitchesBlinking()
     Site site;
     auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("en"));
     QVERIFY(waitIdle(w.get()));
-    QVERIFY(w->updateCheckTimer->isActive());
-    QCOMPARE(w->updateCheckTimer->interval(), 5000);
-    QVERIFY(!w->updateBlinkTimer->isActive());
+    QVERIFY(timer(w, "updateCheckTimer")->isActive());
+    QCOMPARE(timer(w, "updateCheckTimer")->interval(), 5000);
+    QVERIFY(!timer(w, "updateBlinkTimer")->isActive());
     w->runUpdateCheck();
-    QVERIFY(!w->updateCheckTimer->isActive()); // one shot
-    QTRY_VERIFY(w->updateBlinkTimer->isActive());
+    QVERIFY(!timer(w, "updateCheckTimer")->isActive()); // one shot
+    QTRY_VERIFY(timer(w, "updateBlinkTimer")->isActive());
     QVERIFY(site.paths().contains(QStringLiteral("/update.inf")));
 
     // Same version, or a garbled file: no blinking, no message.
     msg::Capture capture;
     site.updateFile = "[Update]\nVersion=0.0.0.1\n";
     w->runUpdateCheck();
-    QTRY_VERIFY(!w->updateBlinkTimer->isActive());
+    QTRY_VERIFY(!timer(w, "updateBlinkTimer")->isActive());
     site.updateFile = "garbage";
-    w->updateBlinkTimer->start();
+    timer(w, "updateBlinkTimer")->start();
     w->runUpdateCheck();
-    QTRY_VERIFY(!w->updateBlinkTimer->isActive());
+    QTRY_VERIFY(!timer(w, "updateBlinkTimer")->isActive());
     QVERIFY(capture.messages.isEmpty());
 }
 
@@ -476,11 +527,11 @@ void TestWebPages::updateButtonDialog()
     auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("en"));
     QVERIFY(waitIdle(w.get()));
     w->runUpdateCheck();
-    QTRY_VERIFY(w->updateBlinkTimer->isActive());
+    QTRY_VERIFY(timer(w, "updateBlinkTimer")->isActive());
 
     QWidget *shown = nullptr;
     w->onUpdateDialog = [&](QWidget *dialog) { shown = dialog; };
-    w->updateButton->click();
+    button(w, "updateButton")->click();
     auto *dialog = qobject_cast<UpdateDialog *>(shown);
     QVERIFY(dialog);
     QVERIFY(dialog->info().newer);
@@ -514,7 +565,7 @@ void TestWebPages::updateDialogTellsAFailedCheck()
 
     QWidget *shown = nullptr;
     w->onUpdateDialog = [&](QWidget *dialog) { shown = dialog; };
-    w->updateButton->click();
+    button(w, "updateButton")->click();
     std::unique_ptr<UpdateDialog> dialog(qobject_cast<UpdateDialog *>(shown));
     QVERIFY(dialog);
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->checking(), 15000);
@@ -567,8 +618,8 @@ void TestWebPages::pagesStayReadableInEveryAppearance()
         }
     QVERIFY2(light > dark, "the page is drawn on white");
     QVERIFY2(dark > 20, "the page's text and bullets are dark on it");
-    QCOMPARE(w->helpView->palette().color(QPalette::Base), QColor(Qt::white));
-    QVERIFY(w->helpView->palette().color(QPalette::Text).lightness() < 60);
+    QCOMPARE(::view(w, "helpView")->palette().color(QPalette::Base), QColor(Qt::white));
+    QVERIFY(::view(w, "helpView")->palette().color(QPalette::Text).lightness() < 60);
 }
 
 QTEST_MAIN(TestWebPages)

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTest>
@@ -38,6 +39,17 @@ class TestDictionaryWindow : public QObject
     BrowserStandIn browser;
     std::unique_ptr<ProgramPaths> paths;
     std::unique_ptr<MainWindow> form;
+
+    // A part of the window by its name.
+    template <class T>
+    T *part(const char *name) const
+    {
+        T *found = form->findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("the window has no %s", name);
+        return found;
+    }
+    QComboBox *box(const char *name) const { return part<QComboBox>(name); }
     const QString site = QStringLiteral("http://127.0.0.1:9/maker");
 
 private slots:
@@ -56,7 +68,7 @@ private slots:
         form = std::make_unique<MainWindow>(*paths, testenv::fixtureWindowOptions());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        form->translateToBox->addItems({"de", "pt", "zh-CHS"});
+        box("translateToBox")->addItems({"de", "pt", "zh-CHS"});
     }
 
     void cleanupTestCase()
@@ -98,17 +110,16 @@ private slots:
         QFETCH(QString, thesaurus);
         QFETCH(QString, word);
         QFETCH(QString, path);
-        const int position = form->thesaurusLanguageBox->findText(thesaurus);
+        const int position = box("thesaurusLanguageBox")->findText(thesaurus);
         if (position < 0)
             QSKIP(qPrintable(thesaurus + " is not in the thesaurus-language list"));
-        form->thesaurusLanguageBox->setCurrentIndex(position);
-        form->routerCheck->setChecked(router);
-        form->translateToBox->setCurrentIndex(form->translateToBox->findText(target));
-        form->selectedWord = word;
+        box("thesaurusLanguageBox")->setCurrentIndex(position);
+        part<QCheckBox>("routerCheck")->setChecked(router);
+        box("translateToBox")->setCurrentIndex(box("translateToBox")->findText(target));
 
         msg::Capture capture;
         browser.opened.clear();
-        form->openDictionaryPage(nullptr);
+        form->openDictionaryPageOf(word);
         QCOMPARE(browser.opened.size(), 1);
         const QUrl url = browser.opened.first();
         QCOMPARE(url.scheme(), QStringLiteral("http"));
@@ -124,14 +135,14 @@ private slots:
 
     void fromTheColumnMenu()
     {
-        const int englishUS = form->thesaurusLanguageBox->findText("English US [en]");
+        const int englishUS = box("thesaurusLanguageBox")->findText("English US [en]");
         QVERIFY(englishUS >= 0);
-        form->thesaurusLanguageBox->setCurrentIndex(englishUS);
-        form->routerCheck->setChecked(false);
-        form->levelBox->setCurrentIndex(0);
-        form->phraseEdit->setText("cut");
-        form->runGo();
-        const QList<ResultColumn *> columns = ResultColumn::columnsOf(form->columnsArea);
+        box("thesaurusLanguageBox")->setCurrentIndex(englishUS);
+        part<QCheckBox>("routerCheck")->setChecked(false);
+        box("levelBox")->setCurrentIndex(0);
+        part<QLineEdit>("phraseEdit")->setText("cut");
+        part<QPushButton>("goButton")->click();
+        const QList<ResultColumn *> columns = ResultColumn::columnsOf(part<QScrollArea>("columnsArea"));
         QCOMPARE(columns.size(), 1);
         WordListView *list = columns.first()->list();
         QVERIFY(list->words()->count() > 0);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScreen>
 #include <QStandardPaths>
@@ -97,6 +98,17 @@ class TestRhymeWindow : public QObject
     std::unique_ptr<ProgramPaths> paths;
     std::unique_ptr<MainWindow> form;
 
+    // A part of the window by its name.
+    template <class T>
+    T *part(const char *name) const
+    {
+        T *found = form->findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("the window has no %s", name);
+        return found;
+    }
+    QComboBox *box(const char *name) const { return part<QComboBox>(name); }
+
     void closeRhymeWindows()
     {
         for (RhymeWindow *w : rhymeWindows(form.get()))
@@ -105,8 +117,7 @@ class TestRhymeWindow : public QObject
     RhymeWindow *rhymesFor(const QString &word)
     {
         const int before = int(rhymeWindows(form.get()).size());
-        form->selectedWord = word;
-        form->showRhymes(nullptr);
+        form->showRhymesOf(word);
         const QList<RhymeWindow *> after = rhymeWindows(form.get());
         return after.size() == before + 1 ? after.last() : nullptr;
     }
@@ -123,8 +134,8 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         // As after a start with the translator's languages loaded.
-        form->translateFromBox->addItems({"de", "en", "fr"});
-        form->translateToBox->addItems({"de", "en", "fr"});
+        box("translateFromBox")->addItems({"de", "en", "fr"});
+        box("translateToBox")->addItems({"de", "en", "fr"});
     }
 
     void cleanupTestCase()
@@ -136,9 +147,9 @@ private slots:
     void init()
     {
         closeRhymeWindows();
-        form->routerCheck->setChecked(false);
-        form->translateFromBox->setCurrentText("en");
-        form->translateToBox->setCurrentText("fr");
+        part<QCheckBox>("routerCheck")->setChecked(false);
+        box("translateFromBox")->setCurrentText("en");
+        box("translateToBox")->setCurrentText("fr");
         service->reply("[]");
         wordlist::setClipboardSetter({});
     }
@@ -201,12 +212,11 @@ private slots:
         if (!reachable)
             writeSettings(*paths, QStringLiteral("http://127.0.0.1:%1/talk").arg(unusedPort()));
         // A word the pronouncing dictionary lacks: no offline rhymes either.
-        form->selectedWord = "zzqx";
-        form->showRhymes(nullptr);
+        form->showRhymesOf("zzqx");
         writeSettings(*paths, service->server.baseUrl() + "/talk");
         QVERIFY(rhymeWindows(form.get()).isEmpty());
         QVERIFY(capture.messages.isEmpty());
-        QVERIFY(!form->progressDialog->isVisible());
+        QVERIFY(!part<ProgressDialog>("progressDialog")->isVisible());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 
@@ -223,8 +233,8 @@ private slots:
         service->reply(reply.toStdString(), "application/json", status);
         if (!reachable)
             writeSettings(*paths, QStringLiteral("http://127.0.0.1:%1/talk").arg(unusedPort()));
-        form->routerCheck->setChecked(false);
-        form->translateFromBox->setCurrentText("en");
+        part<QCheckBox>("routerCheck")->setChecked(false);
+        box("translateFromBox")->setCurrentText("en");
         RhymeWindow *w = rhymesFor("cat");
         writeSettings(*paths, service->server.baseUrl() + "/talk");
         QVERIFY(w);
@@ -236,9 +246,9 @@ private slots:
         closeRhymeWindows();
 
         // Offline rhymes are English: another language gets none.
-        form->translateFromBox->setCurrentText("de");
+        box("translateFromBox")->setCurrentText("de");
         QVERIFY(!rhymesFor("cat"));
-        form->translateFromBox->setCurrentText("en");
+        box("translateFromBox")->setCurrentText("en");
 
         // The service's own words keep the service's credit.
         service->reply(R"([{"word":"hat"}])");
@@ -252,11 +262,11 @@ private slots:
     void progressAndCursorRestored()
     {
         service->reply(R"([{"word":"hat"},{"word":"bat"}])");
-        form->progressDialog->setShowCancel(true);
+        part<ProgressDialog>("progressDialog")->setShowCancel(true);
         QVERIFY(rhymesFor("cat"));
-        QCOMPARE(form->progressDialog->text(), QStringLiteral("Generating word rhymes"));
-        QVERIFY(!form->progressDialog->showCancel());
-        QVERIFY(!form->progressDialog->isVisible());
+        QCOMPARE(part<ProgressDialog>("progressDialog")->text(), QStringLiteral("Generating word rhymes"));
+        QVERIFY(!part<ProgressDialog>("progressDialog")->showCancel());
+        QVERIFY(!part<ProgressDialog>("progressDialog")->isVisible());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 
@@ -277,9 +287,9 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(QString, lang);
-        form->routerCheck->setChecked(router);
-        form->translateFromBox->setCurrentText(from);
-        form->translateToBox->setCurrentText(to);
+        part<QCheckBox>("routerCheck")->setChecked(router);
+        box("translateFromBox")->setCurrentText(from);
+        box("translateToBox")->setCurrentText(to);
         service->reply(R"([{"word":"cream"}])");
         QVERIFY(rhymesFor("ice cream & co"));
         QCOMPARE(service->param("function"), QStringLiteral("getRhymes"));
@@ -290,11 +300,11 @@ private slots:
 
     void emptyCombosSendEmptyCode()
     {
-        const QString from = form->translateFromBox->currentText();
-        form->translateFromBox->setCurrentIndex(-1);
+        const QString from = box("translateFromBox")->currentText();
+        box("translateFromBox")->setCurrentIndex(-1);
         QVERIFY(rhymesFor("cat"));
         QCOMPARE(service->param("lang"), QString());
-        form->translateFromBox->setCurrentText(from);
+        box("translateFromBox")->setCurrentText(from);
     }
 
     void twoWordsTwoWindows()
@@ -321,13 +331,13 @@ private slots:
     {
         // GO builds a column; its "Rhyme this word" asks for the word that
         // was under the mouse when the menu opened.
-        const int englishUS = form->thesaurusLanguageBox->findText("English US [en]");
+        const int englishUS = box("thesaurusLanguageBox")->findText("English US [en]");
         QVERIFY(englishUS >= 0);
-        form->thesaurusLanguageBox->setCurrentIndex(englishUS);
-        form->levelBox->setCurrentIndex(0);
-        form->phraseEdit->setText("cut");
-        form->runGo();
-        const QList<ResultColumn *> columns = ResultColumn::columnsOf(form->columnsArea);
+        box("thesaurusLanguageBox")->setCurrentIndex(englishUS);
+        box("levelBox")->setCurrentIndex(0);
+        part<QLineEdit>("phraseEdit")->setText("cut");
+        part<QPushButton>("goButton")->click();
+        const QList<ResultColumn *> columns = ResultColumn::columnsOf(part<QScrollArea>("columnsArea"));
         QCOMPARE(columns.size(), 1);
         WordListView *list = columns.first()->list();
         QVERIFY(list->words()->count() > 1);

@@ -1,6 +1,6 @@
 // Translation in the main window: the language lists loaded at start (in the
 // background), the search box's "Translate from .. to .." menu,
-// requestTranslation online and with Apertium, GO with the language router
+// the router's translations online and with Apertium, GO with the language router
 // over a loopback translator and offline, and translators that stall.
 #include <QApplication>
 #include <QCheckBox>
@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTest>
@@ -27,10 +29,14 @@
 #include "base/ui/messages.h"
 #include "app/ui/progress_dialog.h"
 #include "online/azure_access_token.h"
+#include "online/language_router.h"
 #include "online/translator.h"
+#include "online/ui/html_view.h"
 #include "support/loopback_server.h"
+#include "support/main_window_fixture.h"
 #include "support/test_env.h"
 #include "thesaurus/language_table.h"
+#include "thesaurus/synonym_provider.h"
 #include "thesaurus/ui/result_column.h"
 #include "thesaurus/ui/synonym_tree_window.h"
 #include "thesaurus/ui/word_list_view.h"
@@ -198,10 +204,43 @@ void finish(std::unique_ptr<MainWindow> &form)
         return;
     QElapsedTimer clock;
     clock.start();
-    while (form->anyWebViewBusy() && clock.elapsed() < 10000)
-        QTest::qWait(20);
+    for (const HtmlView *view : form->findChildren<HtmlView *>())
+        while (view->Busy() && clock.elapsed() < 10000)
+            QTest::qWait(20);
     form.reset();
 }
+
+// A part of the window by its name.
+template <class T>
+T *part(const std::unique_ptr<MainWindow> &form, const char *name)
+{
+    T *found = form->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("the window has no %s", name);
+    return found;
+}
+QComboBox *fromBox(const std::unique_ptr<MainWindow> &form) { return part<QComboBox>(form, "translateFromBox"); }
+QComboBox *toBox(const std::unique_ptr<MainWindow> &form) { return part<QComboBox>(form, "translateToBox"); }
+QCheckBox *routerCheck(const std::unique_ptr<MainWindow> &form) { return part<QCheckBox>(form, "routerCheck"); }
+QLineEdit *phraseEdit(const std::unique_ptr<MainWindow> &form) { return part<QLineEdit>(form, "phraseEdit"); }
+LanguageRouter *router(const std::unique_ptr<MainWindow> &form) { return part<LanguageRouter>(form, "languageRouter"); }
+bool progressShown(const std::unique_ptr<MainWindow> &form) { return part<QWidget>(form, "progressDialog")->isVisible(); }
+QList<ResultColumn *> columns(const std::unique_ptr<MainWindow> &form)
+{
+    return ResultColumn::columnsOf(part<QScrollArea>(form, "columnsArea"));
+}
+
+// The search box's context menu as it opens (its translation item first).
+QMenu *openPhraseMenu(const std::unique_ptr<MainWindow> &form)
+{
+    emit phraseEdit(form)->customContextMenuRequested(QPoint(1, 1));
+    QMenu *menu = part<QMenu>(form, "phraseMenu");
+    menu->hide();
+    return menu;
+}
+
+// GO, as its button starts it.
+void runGo(const std::unique_ptr<MainWindow> &form) { part<QPushButton>(form, "goButton")->click(); }
 
 QStringList items(const QComboBox *combo)
 {
@@ -263,14 +302,14 @@ private slots:
         msg::Capture capture;
         auto form = makeWindow(*paths, true);
         QVERIFY(form);
-        QVERIFY(form->tokenManager);
-        QCOMPARE(form->tokenManager->GetClientID(), QStringLiteral("ideaburst1"));
-        QCOMPARE(form->tokenManager->GetClientSecret(), QStringLiteral("c2VjcmV0"));
+        QVERIFY(router(form)->tokenManager());
+        QCOMPARE(router(form)->tokenManager()->GetClientID(), QStringLiteral("ideaburst1"));
+        QCOMPARE(router(form)->tokenManager()->GetClientSecret(), QStringLiteral("c2VjcmV0"));
         // The list arrives from a background fetch.
-        QTRY_COMPARE(items(form->translateFromBox), expected);
-        QCOMPARE(items(form->translateToBox), expected);
-        QCOMPARE(form->translateFromBox->currentText(), from);
-        QCOMPARE(form->translateToBox->currentText(), to);
+        QTRY_COMPARE(items(fromBox(form)), expected);
+        QCOMPARE(items(toBox(form)), expected);
+        QCOMPARE(fromBox(form)->currentText(), from);
+        QCOMPARE(toBox(form)->currentText(), to);
         // One request serves both combos; the list goes to the cache file.
         QCOMPARE(services->seen("/tr/GetLanguagesForTranslate").size(), before + 1);
         QCOMPARE(readLines(paths->languagesCacheFile()), expected);
@@ -289,7 +328,7 @@ private slots:
                             "<ArrayOfstring><string>it</string><string>en</string></ArrayOfstring>");
         auto second = makeWindow(*paths, true);
         QVERIFY(second);
-        QTRY_COMPARE(items(second->translateFromBox), (QStringList{"en", "it"}));
+        QTRY_COMPARE(items(fromBox(second)), (QStringList{"en", "it"}));
         QCOMPARE(readLines(paths->languagesCacheFile()), (QStringList{"en", "it"}));
         finish(second);
     }
@@ -324,36 +363,36 @@ private slots:
             QTRY_VERIFY(services->seen("/tr/GetLanguagesForTranslate").size() > asked);
         QTest::qWait(300);
         QVERIFY(capture.messages.isEmpty());
-        QCOMPARE(form->translateFromBox->count(), 0);
-        QCOMPARE(form->translateToBox->count(), 0);
-        QVERIFY(form->tokenManager); // stays for later translations
-        QVERIFY(!form->progressDialog->isVisible());
+        QCOMPARE(fromBox(form)->count(), 0);
+        QCOMPARE(toBox(form)->count(), 0);
+        QVERIFY(router(form)->tokenManager()); // stays for later translations
+        QVERIFY(!progressShown(form));
 
         // The menu then offers empty codes, and sends them.
-        form->preparePhraseMenu(form->phraseMenu);
-        QCOMPARE(form->phraseMenu->actions().size(), 2); // the translation, then "Find anagrams"
-        QCOMPARE(form->phraseMenu->actions().first()->text(), QStringLiteral("Translate from  to "));
+        QMenu *menu = openPhraseMenu(form);
+        QCOMPARE(menu->actions().size(), 2); // the translation, then "Find anagrams"
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("Translate from  to "));
         if (reachable) {
-            form->phraseEdit->setText("house");
-            form->phraseMenu->actions().first()->trigger();
+            phraseEdit(form)->setText("house");
+            menu->actions().first()->trigger();
             const auto sent = services->seen("/tr/Translate");
             QVERIFY(!sent.empty());
             QCOMPARE(param(sent.back(), "from"), QString());
             QCOMPARE(param(sent.back(), "to"), QString());
             QCOMPARE(param(sent.back(), "text"), QStringLiteral("house"));
         } else {
-            // A translation that gets no reply raises an error that a user
-            // understands, the transport's detail after it, and leaves the
-            // search box alone.
-            form->phraseEdit->setText("house");
-            QVERIFY_THROWS_EXCEPTION(TranslationError, form->translatePhrase(nullptr));
-            try {
-                form->translatePhrase(nullptr);
-            } catch (const AppError &e) {
-                QVERIFY2(e.message().startsWith("The online translator could not be reached."), qPrintable(e.message()));
-                QVERIFY2(e.message().contains("Detail: REST request failed: "), qPrintable(e.message()));
-            }
-            QCOMPARE(form->phraseEdit->text(), QStringLiteral("house"));
+            // A translation that gets no reply ends in an error message that
+            // a user understands, the transport's detail after it; nothing
+            // escapes the menu item, and the search box is left alone.
+            phraseEdit(form)->setText("house");
+            menu->actions().first()->trigger();
+            QCOMPARE(capture.messages.size(), 1);
+            const msg::Record shown = capture.messages.first();
+            QCOMPARE(shown.title, QStringLiteral("Error"));
+            QCOMPARE(shown.icon, msg::Icon::Error);
+            QVERIFY2(shown.text.startsWith("The online translator could not be reached."), qPrintable(shown.text));
+            QVERIFY2(shown.text.contains("Detail: REST request failed: "), qPrintable(shown.text));
+            QCOMPARE(phraseEdit(form)->text(), QStringLiteral("house"));
         }
         finish(form);
     }
@@ -364,50 +403,50 @@ private slots:
         auto form = makeWindow(*paths, true);
         QVERIFY(form);
         // The language list comes in the background; choose once it is there.
-        QTRY_VERIFY_WITH_TIMEOUT(form->translateFromBox->count() > 0 && form->translateToBox->count() > 0, 10000);
-        form->translateFromBox->setCurrentText("en");
-        form->translateToBox->setCurrentText("de");
+        QTRY_VERIFY_WITH_TIMEOUT(fromBox(form)->count() > 0 && toBox(form)->count() > 0, 10000);
+        fromBox(form)->setCurrentText("en");
+        toBox(form)->setCurrentText("de");
 
         // Rebuilt at every opening: always the one translation item, followed
         // by "Find anagrams".
-        form->preparePhraseMenu(form->phraseMenu);
-        form->preparePhraseMenu(form->phraseMenu);
-        QCOMPARE(form->phraseMenu->actions().size(), 2);
-        QCOMPARE(form->phraseMenu->actions().last()->text(), QStringLiteral("Find anagrams"));
-        QAction *item = form->phraseMenu->actions().first();
+        openPhraseMenu(form);
+        QMenu *menu = openPhraseMenu(form);
+        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions().last()->text(), QStringLiteral("Find anagrams"));
+        QAction *item = menu->actions().first();
         QCOMPARE(item->text(), QStringLiteral("Translate from en to de"));
 
         // Empty box: the message, and nothing sent.
         const size_t before = services->seen("/tr/Translate").size();
         {
             msg::Capture capture;
-            form->phraseEdit->clear();
+            phraseEdit(form)->clear();
             item->trigger();
             QCOMPARE(capture.texts(), QStringList{"Type a text to translate, first!"});
             QCOMPARE(services->seen("/tr/Translate").size(), before);
-            QCOMPARE(form->phraseEdit->text(), QString());
+            QCOMPARE(phraseEdit(form)->text(), QString());
         }
 
         // A blank is text: it is sent, and the reply replaces it.
         msg::Capture capture;
-        form->phraseEdit->setText(" ");
+        phraseEdit(form)->setText(" ");
         item->trigger();
         auto sent = services->seen("/tr/Translate");
         QCOMPARE(sent.size(), before + 1);
         QCOMPARE(param(sent.back(), "text"), QStringLiteral(" "));
-        QCOMPARE(form->phraseEdit->text(), QStringLiteral("Leerzeichen"));
+        QCOMPARE(phraseEdit(form)->text(), QStringLiteral("Leerzeichen"));
 
-        form->phraseEdit->setText("house");
+        phraseEdit(form)->setText("house");
         item->trigger();
         sent = services->seen("/tr/Translate");
         QCOMPARE(param(sent.back(), "from"), QStringLiteral("en"));
         QCOMPARE(param(sent.back(), "to"), QStringLiteral("de"));
-        QCOMPARE(form->phraseEdit->text(), QStringLiteral("Haus"));
+        QCOMPARE(phraseEdit(form)->text(), QStringLiteral("Haus"));
         QVERIFY(capture.messages.isEmpty());
         // One token serves every translation of the run.
         QVERIFY(services->seen("/token").size() >= 1);
         const size_t tokens = services->seen("/token").size();
-        QCOMPARE(form->requestTranslation("house", "en", "de"), QStringLiteral("Haus"));
+        QCOMPARE(router(form)->translate("house", "en", "de"), QStringLiteral("Haus"));
         QCOMPARE(services->seen("/token").size(), tokens);
         finish(form);
     }
@@ -419,33 +458,32 @@ private slots:
         const size_t before = services->server.requests().size();
         auto form = makeWindow(*paths, false);
         QVERIFY(form);
-        QCOMPARE(form->tokenManager, nullptr);
-        QVERIFY(form->translator);
-        QVERIFY(!form->translator->isOnline());
-        QVERIFY2(form->routerCheck->toolTip().contains("Apertium (offline)"), qPrintable(form->routerCheck->toolTip()));
-        QVERIFY(form->translatorLabel->text().contains("Apertium (offline)"));
+        QCOMPARE(router(form)->tokenManager(), nullptr);
+        QVERIFY(router(form)->engine());
+        QVERIFY(!router(form)->engine()->isOnline());
+        QVERIFY2(routerCheck(form)->toolTip().contains("Apertium (offline)"), qPrintable(routerCheck(form)->toolTip()));
+        QVERIFY(part<QLabel>(form, "translatorLabel")->text().contains("Apertium (offline)"));
         // The lists show the installed pairs; the To list follows From.
-        QVERIFY(items(form->translateFromBox).contains("en"));
-        QCOMPARE(form->translateFromBox->currentText(), QStringLiteral("en"));
-        QVERIFY(items(form->translateToBox).contains("es"));
-        form->translateFromBox->setCurrentText("es");
-        QVERIFY(items(form->translateToBox).contains("en"));
-        QVERIFY(!items(form->translateToBox).contains("es"));
-        form->translateFromBox->setCurrentText("en");
-        form->translateToBox->setCurrentText("es");
+        QVERIFY(items(fromBox(form)).contains("en"));
+        QCOMPARE(fromBox(form)->currentText(), QStringLiteral("en"));
+        QVERIFY(items(toBox(form)).contains("es"));
+        fromBox(form)->setCurrentText("es");
+        QVERIFY(items(toBox(form)).contains("en"));
+        QVERIFY(!items(toBox(form)).contains("es"));
+        fromBox(form)->setCurrentText("en");
+        toBox(form)->setCurrentText("es");
 
-        form->preparePhraseMenu(form->phraseMenu);
-        QAction *item = form->phraseMenu->actions().first();
+        QAction *item = openPhraseMenu(form)->actions().first();
         QCOMPARE(item->text(), QStringLiteral("Translate from en to es"));
         msg::Capture capture;
-        form->phraseEdit->setText("house");
+        phraseEdit(form)->setText("house");
         item->trigger();
-        QCOMPARE(form->phraseEdit->text(), QStringLiteral("casa"));
+        QCOMPARE(phraseEdit(form)->text(), QStringLiteral("casa"));
         QVERIFY(capture.messages.isEmpty());
 
         // A pair Debian does not have: the message says so.
         try {
-            form->requestTranslation("house", "en", "de");
+            router(form)->translate("house", "en", "de");
             QFAIL("no error raised");
         } catch (const TranslationError &e) {
             QVERIFY2(e.message().startsWith("Debian offers no offline translator from English (en) to German (de)"),
@@ -461,16 +499,16 @@ private slots:
         auto paths = makePaths(services->server.baseUrl());
         auto form = makeWindow(*paths, false, QStringLiteral("/usr/share/mythes"));
         QVERIFY(form);
-        form->routerCheck->setChecked(true);
-        form->translateFromBox->setCurrentText("en");
-        form->translateToBox->setCurrentText("es");
-        QCOMPARE(form->translateToBox->currentText(), QStringLiteral("es"));
-        form->levelBox->setCurrentIndex(0);
-        form->phraseEdit->setText("bright idea");
+        routerCheck(form)->setChecked(true);
+        fromBox(form)->setCurrentText("en");
+        toBox(form)->setCurrentText("es");
+        QCOMPARE(toBox(form)->currentText(), QStringLiteral("es"));
+        part<QComboBox>(form, "levelBox")->setCurrentIndex(0);
+        phraseEdit(form)->setText("bright idea");
         msg::Capture capture;
-        form->runGo();
+        runGo(form);
         QVERIFY2(capture.messages.isEmpty(), qPrintable(capture.texts().join('|')));
-        const QList<ResultColumn *> columns = ResultColumn::columnsOf(form->columnsArea);
+        const QList<ResultColumn *> columns = ::columns(form);
         QCOMPARE(columns.size(), 2);
         QCOMPARE(columns.at(0)->caption(), QStringLiteral("  brillante"));
         QCOMPARE(columns.at(1)->caption(), QStringLiteral("  idea"));
@@ -485,19 +523,20 @@ private slots:
         auto paths = makePaths(services->server.baseUrl());
         auto form = makeWindow(*paths, true, testenv::dataDir() + "/thesaurus");
         QVERIFY(form);
-        const int englishUS = form->thesaurusLanguageBox->findText("English US [en]");
+        QComboBox *thesaurusLanguageBox = part<QComboBox>(form, "thesaurusLanguageBox");
+        SynonymProvider *synonymProvider = part<SynonymProvider>(form, "synonymProvider");
+        const int englishUS = thesaurusLanguageBox->findText("English US [en]");
         QVERIFY(englishUS >= 0);
-        form->thesaurusLanguageBox->setCurrentIndex(englishUS);
-        form->synonymProvider->setLanguage(langs::byDisplayText("English US [en]"));
-        form->routerCheck->setChecked(true);
-        QTRY_VERIFY(form->translateFromBox->count() > 0); // the list has arrived
-        form->translateFromBox->setCurrentText("en");
-        form->translateToBox->setCurrentText("de");
-        form->levelBox->setCurrentIndex(0);
-        form->phraseEdit->setText("house");
+        QVERIFY(testenv::chooseEnglishThesaurus(*form));
+        routerCheck(form)->setChecked(true);
+        QTRY_VERIFY(fromBox(form)->count() > 0); // the list has arrived
+        fromBox(form)->setCurrentText("en");
+        toBox(form)->setCurrentText("de");
+        part<QComboBox>(form, "levelBox")->setCurrentIndex(0);
+        phraseEdit(form)->setText("house");
 
         msg::Capture capture;
-        form->runGo();
+        runGo(form);
         QVERIFY2(capture.messages.isEmpty(), qPrintable(capture.texts().join('|')));
         const auto sent = services->seen("/tr/Translate");
         QVERIFY(!sent.empty());
@@ -505,22 +544,21 @@ private slots:
         QCOMPARE(param(sent.back(), "from"), QStringLiteral("en"));
         QCOMPARE(param(sent.back(), "to"), QStringLiteral("de"));
 
-        const QList<ResultColumn *> columns = ResultColumn::columnsOf(form->columnsArea);
+        const QList<ResultColumn *> columns = ::columns(form);
         QCOMPARE(columns.size(), 1);
         QCOMPARE(columns.first()->caption(), QStringLiteral("  Haus"));
         // Looked up in German: the German thesaurus's first synonym of Haus.
         QVERIFY(columns.first()->words()->count() > 0);
         QCOMPARE(columns.first()->words()->text(0), QStringLiteral("Gebäude"));
         // Afterwards the provider is back at the settings' language.
-        QCOMPARE(form->synonymProvider->language(), langs::byDisplayText("English US [en]"));
+        QCOMPARE(synonymProvider->language(), langs::byDisplayText("English US [en]"));
 
         // The tree of a word of that column, router ticked: built in the
         // settings' language.  German chosen there: the German tree.
-        const int german = form->thesaurusLanguageBox->findText("German [de]");
+        const int german = thesaurusLanguageBox->findText("German [de]");
         QVERIFY(german >= 0);
-        form->thesaurusLanguageBox->setCurrentIndex(german);
-        form->selectedWord = QStringLiteral("Haus");
-        form->openTreeOfSelectedWord(nullptr);
+        thesaurusLanguageBox->setCurrentIndex(german);
+        form->openSynonymTreeOf(QStringLiteral("Haus"));
         SynonymTreeWindow *tree = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *t = qobject_cast<SynonymTreeWindow *>(w); t && t->isVisible())
@@ -533,8 +571,8 @@ private slots:
         // English chosen there: "Haus" has no English synonyms, no window stays.
         tree->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        form->thesaurusLanguageBox->setCurrentIndex(englishUS);
-        form->openTreeOfSelectedWord(nullptr);
+        thesaurusLanguageBox->setCurrentIndex(englishUS);
+        form->openSynonymTreeOf(QStringLiteral("Haus"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         int visibleTrees = 0;
@@ -567,14 +605,14 @@ private slots:
         auto form = makeWindow(*paths, online, testenv::dataDir() + "/thesaurus");
         QVERIFY(form);
         QTest::qWait(200);
-        QCOMPARE(form->translateToBox->count(), 0);
-        form->routerCheck->setChecked(true);
-        form->phraseEdit->setText("house");
+        QCOMPARE(toBox(form)->count(), 0);
+        routerCheck(form)->setChecked(true);
+        phraseEdit(form)->setText("house");
         msg::Capture capture;
-        form->runGo();
+        runGo(form);
         QCOMPARE(capture.messages.size(), 1);
         QVERIFY2(capture.texts().first().contains(message), qPrintable(capture.texts().first()));
-        QVERIFY(ResultColumn::columnsOf(form->columnsArea).isEmpty());
+        QVERIFY(columns(form).isEmpty());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         finish(form);
     }
@@ -590,13 +628,13 @@ private slots:
         // The window is up while the language request is still unanswered.
         QTRY_VERIFY(stalling.languagesAsked());
         QVERIFY(form->isVisible());
-        QVERIFY(!form->progressDialog->isVisible());
-        QCOMPARE(form->translateFromBox->count(), 0);
-        QCOMPARE(form->translateToBox->count(), 0);
+        QVERIFY(!progressShown(form));
+        QCOMPARE(fromBox(form)->count(), 0);
+        QCOMPARE(toBox(form)->count(), 0);
         // The answer comes: the lists fill.
         stalling.release();
-        QTRY_COMPARE(items(form->translateFromBox), (QStringList{"de", "en"}));
-        QCOMPARE(items(form->translateToBox), (QStringList{"de", "en"}));
+        QTRY_COMPARE(items(fromBox(form)), (QStringList{"de", "en"}));
+        QCOMPARE(items(toBox(form)), (QStringList{"de", "en"}));
         QVERIFY(capture.messages.isEmpty());
         finish(form);
     }
@@ -608,24 +646,29 @@ private slots:
         auto paths = makePaths(services->server.baseUrl(), stalling.server.baseUrl());
         auto form = makeWindow(*paths, true, testenv::dataDir() + "/thesaurus", 600);
         QVERIFY(form);
-        QTRY_VERIFY(form->translateToBox->count() == 2);
-        form->routerCheck->setChecked(true);
-        form->translateFromBox->setCurrentText("en");
-        form->translateToBox->setCurrentText("de");
-        form->phraseEdit->setText("house");
+        QTRY_VERIFY(toBox(form)->count() == 2);
+        routerCheck(form)->setChecked(true);
+        fromBox(form)->setCurrentText("en");
+        toBox(form)->setCurrentText("de");
+        phraseEdit(form)->setText("house");
 
         // While GO waits for the translator, the window handles its events.
+        bool goReturned = false;
         bool handledDuringGo = false;
-        QTimer::singleShot(100, form.get(), [&] { handledDuringGo = form->goRunning; });
+        QTimer::singleShot(100, form.get(), [&] { handledDuringGo = !goReturned; });
         msg::Capture capture;
-        form->runGo();
+        runGo(form);
+        goReturned = true;
         QVERIFY(handledDuringGo);
         QCOMPARE(capture.messages.size(), 1);
         QVERIFY2(capture.texts().first().startsWith("The online translator could not be reached."),
                  qPrintable(capture.texts().first()));
-        QVERIFY(ResultColumn::columnsOf(form->columnsArea).isEmpty());
-        QVERIFY(!form->progressDialog->isVisible());
-        QVERIFY(!form->goRunning);
+        QVERIFY(columns(form).isEmpty());
+        QVERIFY(!progressShown(form));
+        // GO is over: another one runs (and stalls the same way).
+        capture.clear();
+        runGo(form);
+        QCOMPARE(capture.messages.size(), 1);
         stalling.stop();
         finish(form);
     }

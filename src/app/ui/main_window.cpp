@@ -606,7 +606,7 @@ void MainWindow::wireSignals()
     // input row
     phraseEdit->installEventFilter(this);
     connect(phraseEdit, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        preparePhraseMenu(phraseMenu);
+        preparePhraseMenu();
         if (!phraseMenu->isEmpty())
             phraseMenu->popup(phraseEdit->mapToGlobal(pos));
     });

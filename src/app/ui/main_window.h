@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
 
@@ -24,10 +25,9 @@ class QToolButton;
 class QWidget;
 
 class ProgressDialog;
-class AzureTokenManager;
-class TranslatorEngine;
 class HtmlView;
-class WebState;
+class InfoPages;
+class LanguageRouter;
 class QDialog;
 class RightPanelRow;
 
@@ -78,10 +78,6 @@ public:
     int wordsInPhrase = 0;
     QString selectedWord;
     bool cancelRequested = false;
-    AzureTokenManager *tokenManager = nullptr;
-    // The translator behind the language router: Apertium or the online
-    // service (chosen at first show; owned by the window).
-    TranslatorEngine *translator = nullptr;
     int openedBoxCount = 0;
     QString linkPrefix;
 
@@ -220,56 +216,76 @@ public:
     void rememberWordUnderMenu(QObject *Sender);
     QToolButton *addToolbarButton(QToolBar *ToolBar, int ImageIndex);
 
+private:
     // ---- translation, rhymes, dictionary: main_window_online.cpp ----
-    QString fetchText(const QString &url);
-    QString requestTranslation(const QString &What, const QString &aFrom, const QString &aTo);
-    void preparePhraseMenu(QObject *Sender);
-    void translatePhrase(QObject *Sender);
-    void showRhymes(QObject *Sender);
-    void openDictionaryPage(QObject *Sender);
+    // The language router, made (and wired to the router box, the From and
+    // To lists) at its first use.
+    LanguageRouter &router();
     // The translator step of the first show: chooses the engine ("Services"
     // section, the connection test) and fills the router's lists: at once
     // from the installed Apertium pairs, or, for the online translator, when
     // its language list arrives from a background fetch.
     void startTranslator(bool online);
-    // The background fetch of the online translator's languages.
-    void loadTranslatorLanguages();
-    // The To list of the offline translator follows the From choice.
+    // The router's languages have changed: both lists are filled again.
+    void fillRouterLists();
+    // A From choice: the offline To list follows it.
+    void followRouterSource();
     void fillRouterTargets();
     // Starts the chosen pair's offline programs while the router is ticked.
     void warmUpRouter();
     // Empty when GO may translate with the router; otherwise the message
     // saying what is missing.
-    QString routerProblem() const;
-    // True while a translation runs (the window stays responsive meanwhile).
-    bool translationRunning = false;
-    // Closing: releases tokenManager when one was created.
+    QString routerProblem();
+    // Raises TranslationError; the window stays responsive meanwhile.
+    QString requestTranslation(const QString &text, const QString &from, const QString &to);
+    // Closing: releases the router's token manager when one was created.
     void releaseTokenManager();
+    void preparePhraseMenu();
+    void translatePhrase();
+    // The column menu's items, for the word under the menu.
+    void showRhymes();
+    void openDictionaryPage();
+    void fillRhymeWindow(const QString &word);
+    // Runs `action`, reporting an error it raises in a message box.
+    void reportingErrors(const std::function<void()> &action);
+    LanguageRouter *m_router = nullptr;
 
     // ---- information pages: main_window_web.cpp ----
+    // The pages without their views, made with the nine views at first use.
+    InfoPages &infoPages();
     // The page part of the creation step: pages online, cached copies offline.
     void loadWebPages(bool online);
+    void navigateStartPages(bool online);
     // Asks the site in the background whether it answers; an answer after
     // an offline start brings the online pages (siteAnswered() keeps it).
     void startOnlineProbe();
     bool siteAnswered() const;
+    void goOnline();
+    void showBanner(const QString &name);
     void showHelpBanner();
     void showAboutBanner();
     void showContactBanner();
-    void saveHtmlSource(const QString &FileName, QWidget *Browser);
-    void hideTagsByClass(QWidget *Browser, const QString &ClassName);
+    void saveHtmlSource(const QString &fileName, HtmlView *view);
     // True while one of the banner views or the info view is still loading;
     // the closing step waits (processing events) until this is false.
     bool anyWebViewBusy() const;
-    // The information views (main_window_web.cpp): infoView info, helpView..supportView body,
-    // helpBanner/aboutBanner/contactBanner the banners of the Help, About and Contact tabs.
-    HtmlView *infoView = nullptr, *aboutBanner = nullptr, *helpBanner = nullptr, *contactBanner = nullptr, *helpView = nullptr,
-             *aboutView = nullptr, *contactsView = nullptr, *settingsView = nullptr, *supportView = nullptr;
-    // The update check (main_window_web.cpp): runs in the background; updateBlinkTimer
-    // blinks when a newer version is published.
+    // The update check: runs in the background; updateBlinkTimer blinks when
+    // a newer version is published.
     void startUpdateCheck();
+    void blinkWhenNewer(bool newer);
     // The dialog of the "UPDATE" button.
     QDialog *makeUpdateDialog();
+    InfoPages *m_infoPages = nullptr;
+    // The information views by name (InfoPages::views()).
+    QHash<QString, HtmlView *> m_pageViews;
+
+public:
+    // ---- a word's rhymes and dictionary page: main_window_online.cpp ----
+    // The rhymes of `word` in a rhyme window of their own (none when nothing
+    // rhymes with it); an error is reported in a message box.
+    void showRhymesOf(const QString &word);
+    // The online dictionary page of `word`, opened in the desktop's browser.
+    void openDictionaryPageOf(const QString &word);
 
     // ---- editor tabs: main_window_editor.cpp ----
     void rightTabChanged();
@@ -332,5 +348,4 @@ private:
     bool m_closeAccepted = false;
     bool m_placementSaved = false;
     int m_styleIndex = -1;       // appearanceBox item of the appearance in use (-1: none chosen)
-    WebState *m_web = nullptr;   // state of the information views and the update check
 };

@@ -3,106 +3,37 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
-#include <QEventLoop>
-#include <QGridLayout>
-#include <QLabel>
-#include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QUrl>
 
 #include <exception>
-#include <functional>
-#include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "base/app_error.h"
+#include "base/system_language.h"
 #include "base/ui/busy_cursor.h"
 #include "base/ui/messages.h"
 #include "app/ui/progress_dialog.h"
-#include "online/azure_access_token.h"
-#include "online/apertium.h"
-#include "online/azure_translate.h"
-#include "online/background_job.h"
-#include "online/offline_rhymes.h"
-#include "online/online_translator.h"
 #include "online/dictionary.h"
+#include "online/language_router.h"
+#include "online/offline_rhymes.h"
+#include "online/responsive_wait.h"
 #include "online/rhymes.h"
 #include "online/services_config.h"
 #include "online/ui/rhyme_window.h"
-#include "online/web_fetch.h"
-#include "base/system_language.h"
 #include "thesaurus/language_table.h"
 
 namespace {
-
-ServicesConfig servicesOf(const MainWindow &form)
-{
-    return ServicesConfig::load(form.paths().editorSettingsFile());
-}
-
-} // namespace
-
-QString MainWindow::fetchText(const QString &url) { return ::fetchText(url); }
-
-// ---------------------------------------------------------------- translation
-
-namespace {
-
-// Runs `work` (bounded by its own time-outs) on a worker thread while the
-// window goes on handling events; returns its result or rethrows its error.
-QString runWhileResponsive(std::function<QString()> work)
-{
-    struct State
-    {
-        std::mutex mutex;
-        bool done = false;
-        QString result;
-        std::exception_ptr error;
-        QEventLoop *loop = nullptr;
-    };
-    auto state = std::make_shared<State>();
-    QEventLoop loop;
-    state->loop = &loop;
-    std::thread worker([state, work = std::move(work)] {
-        QString result;
-        std::exception_ptr error;
-        try {
-            result = work();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        std::lock_guard<std::mutex> lock(state->mutex);
-        state->result = result;
-        state->error = error;
-        state->done = true;
-        if (state->loop)
-            QMetaObject::invokeMethod(state->loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    {
-        std::unique_lock<std::mutex> lock(state->mutex);
-        if (!state->done) {
-            lock.unlock();
-            loop.exec(QEventLoop::AllEvents);
-        }
-    }
-    worker.join();
-    {
-        std::lock_guard<std::mutex> lock(state->mutex);
-        state->loop = nullptr;
-    }
-    if (state->error)
-        std::rethrow_exception(state->error);
-    return state->result;
-}
 
 // Shows a pivot target as "fr  (via es)" in the open list, while the closed
 // box and currentText() keep the bare code the other features use.
@@ -122,108 +53,112 @@ protected:
     }
 };
 
-// The code of the system language's thesaurus entry ("en" for "English US
-// [en]"); `matched` false when no entry names the system language.
-QString systemLanguageCode(const MainWindow &form, bool *matched)
+// The code of the thesaurus entry that names the system language `name`
+// ("en" for "English US [en]"); nullopt when no entry names it.
+std::optional<QString> systemLanguageCode(const QString &name)
 {
-    const QString name = form.options().systemLanguageName.isEmpty() ? Test_VerLanguageName()
-                                                                      : form.options().systemLanguageName;
     const Language language = langs::preselected(name);
-    *matched = language.isValid();
+    if (!language.isValid())
+        return std::nullopt;
     return language.code();
 }
 
-// Keeps the owner's background fetches: destroyed with the window, after
-// which a late result is dropped.
-class TranslatorJobs : public QObject
+// A failed handler's message, as the user has always been shown it.
+void reportError(QWidget *parent, const QString &text)
 {
-public:
-    explicit TranslatorJobs(QObject *owner) : QObject(owner), jobs(this) {}
-    BackgroundJobs jobs;
-};
+    msg::show(parent, text, QStringLiteral("Error"), msg::Icon::Error);
+}
 
 } // namespace
 
+// Runs `action`; an error it raises ends in the error message box instead
+// of leaving the handler.
+void MainWindow::reportingErrors(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const std::exception &e) {
+        reportError(this, QString::fromUtf8(e.what()));
+    } catch (...) {
+        reportError(this, QStringLiteral("Unknown error"));
+    }
+}
+
+// ---------------------------------------------------------------- translation
+
+LanguageRouter &MainWindow::router()
+{
+    if (m_router)
+        return *m_router;
+    LanguageRouter::Setup setup;
+    setup.settingsFile = m_paths.editorSettingsFile();
+    setup.languagesCacheFile = m_paths.languagesCacheFile();
+    setup.translationTimeoutMs = m_options.translationTimeoutMs;
+    setup.systemLanguageCode = systemLanguageCode(
+        m_options.systemLanguageName.isEmpty() ? Test_VerLanguageName() : m_options.systemLanguageName);
+    m_router = new LanguageRouter(setup, this);
+    m_router->setObjectName(QStringLiteral("languageRouter"));
+
+    connect(m_router, &LanguageRouter::languagesChanged, this, &MainWindow::fillRouterLists);
+    connect(translateFromBox, &QComboBox::currentIndexChanged, this, &MainWindow::followRouterSource);
+    connect(translateToBox, &QComboBox::currentIndexChanged, this, &MainWindow::warmUpRouter);
+    connect(routerCheck, &QCheckBox::toggled, this, &MainWindow::warmUpRouter);
+    return *m_router;
+}
+
 void MainWindow::startTranslator(bool online)
 {
-    const ServicesConfig services = servicesOf(*this);
-    delete translator;
-    translator = nullptr;
-
-    if (services.useOnlineTranslator(online)) {
-        if (!tokenManager)
-            tokenManager = new AzureTokenManager(this, services);
-        tokenManager->SetClientSecret(services.clientSecret);
-        tokenManager->SetClientID(services.clientId);
-        auto *engine = new OnlineTranslator(services, tokenManager, this);
-        if (m_options.translationTimeoutMs > 0)
-            engine->setTimeoutMs(m_options.translationTimeoutMs);
-        translator = engine;
-        // The language list comes from the service; nothing is sent while
-        // the machine is offline.
-        if (online)
-            loadTranslatorLanguages();
-    } else {
-        auto *engine = new ApertiumTranslator(services.apertiumModes, this);
-        if (m_options.translationTimeoutMs > 0)
-            engine->setTimeoutMs(m_options.translationTimeoutMs);
-        translator = engine;
-        if (translateToBox->property("followsFrom").isNull()) {
-            translateToBox->setProperty("followsFrom", true);
-            translateToBox->setItemDelegate(new TargetItemDelegate(translateToBox));
-            translateToBox->view()->setMinimumWidth(110);
-            connect(translateFromBox, &QComboBox::currentIndexChanged, this, [this] { fillRouterTargets(); });
-            connect(translateToBox, &QComboBox::currentIndexChanged, this, [this] { warmUpRouter(); });
-            connect(routerCheck, &QCheckBox::toggled, this, [this] { warmUpRouter(); });
-        }
-        const QSignalBlocker block(translateFromBox);
-        translateFromBox->clear();
-        translateFromBox->addItems(engine->sourceLanguages());
-        translateFromBox->setCurrentIndex(translateFromBox->findText(QStringLiteral("en"), Qt::MatchFixedString));
-        fillRouterTargets();
-    }
-
-    const QString engineText = translator->name();
-    QString tip = QStringLiteral("Translator: ") + engineText;
-    if (auto *apertium = qobject_cast<ApertiumTranslator *>(translator))
-        tip += QStringLiteral(", %1 language pairs installed").arg(apertium->pairs().size());
-    routerCheck->setToolTip(tip);
+    router().start(online);
+    routerCheck->setToolTip(router().routerToolTip());
     if (!translatorLabel) {
         translatorLabel = new QLabel(settingsTab);
         translatorLabel->setObjectName(QStringLiteral("translatorLabel"));
         if (auto *grid = qobject_cast<QGridLayout *>(settingsTab->layout()))
             grid->addWidget(translatorLabel, 2, 0, 1, 5);
     }
-    translatorLabel->setText(QStringLiteral("Language router's translator : ") + engineText);
-    translatorLabel->setToolTip(
-        QStringLiteral("Chosen by Translator=auto|offline|online in the \"Services\" section of ideaburst.ini"));
+    translatorLabel->setText(router().translatorText());
+    translatorLabel->setToolTip(LanguageRouter::translatorToolTip());
+}
+
+void MainWindow::fillRouterLists()
+{
+    // The offline To list names its pivots; the delegate shows them.
+    if (router().targetsFollowSource() && !dynamic_cast<TargetItemDelegate *>(translateToBox->itemDelegate())) {
+        translateToBox->setItemDelegate(new TargetItemDelegate(translateToBox));
+        translateToBox->view()->setMinimumWidth(110);
+    }
+    {
+        const QSignalBlocker block(translateFromBox);
+        translateFromBox->clear();
+        translateFromBox->addItems(router().sourceLanguages());
+        translateFromBox->setCurrentIndex(router().initialSourceIndex());
+    }
+    fillRouterTargets();
+}
+
+void MainWindow::followRouterSource()
+{
+    if (router().targetsFollowSource())
+        fillRouterTargets();
 }
 
 void MainWindow::fillRouterTargets()
 {
-    if (!translator || translator->isOnline())
-        return;
     const QString previous = translateToBox->currentText();
-    const QSignalBlocker block(translateToBox);
-    translateToBox->clear();
-    for (const TargetLanguage &target : translator->targetsOf(translateFromBox->currentText())) {
-        translateToBox->addItem(target.code);
-        const int i = translateToBox->count() - 1;
-        if (!target.pivot.isEmpty()) {
+    const QList<TargetLanguage> targets = router().targetsOf(translateFromBox->currentText());
+    {
+        const QSignalBlocker block(translateToBox);
+        translateToBox->clear();
+        for (const TargetLanguage &target : targets) {
+            translateToBox->addItem(target.code);
+            if (target.pivot.isEmpty())
+                continue;
+            const int i = translateToBox->count() - 1;
             translateToBox->setItemData(i, target.pivot, TargetItemDelegate::PivotRole);
-            translateToBox->setItemData(
-                i, QStringLiteral("Translated through %1 (%2)").arg(ApertiumTranslator::languageName(target.pivot), target.pivot),
-                Qt::ToolTipRole);
+            translateToBox->setItemData(i, LanguageRouter::pivotToolTip(target.pivot), Qt::ToolTipRole);
         }
+        translateToBox->setCurrentIndex(router().targetIndex(targets, previous));
     }
-    // The choice stays when the new source offers it; otherwise French, as
-    // with the online list, else the first offered.
-    int index = translateToBox->findText(previous, Qt::MatchExactly);
-    if (index < 0)
-        index = translateToBox->findText(QStringLiteral("fr"), Qt::MatchExactly);
-    if (index < 0 && translateToBox->count() > 0)
-        index = 0;
-    translateToBox->setCurrentIndex(index);
     warmUpRouter();
 }
 
@@ -232,137 +167,61 @@ void MainWindow::warmUpRouter()
     // Starting a pair's programs costs processor time for a few hundred
     // milliseconds; only a ticked router is worth it (the first GO after
     // start would otherwise share the processor with them).
-    if (!routerCheck->isChecked())
-        return;
-    if (auto *apertium = qobject_cast<ApertiumTranslator *>(translator))
-        apertium->warmUpInBackground(translateFromBox->currentText(), translateToBox->currentText());
-}
-
-void MainWindow::loadTranslatorLanguages()
-{
-    const ServicesConfig services = servicesOf(*this);
-    const QString cacheFile = paths().languagesCacheFile();
-    auto *holder = dynamic_cast<TranslatorJobs *>(
-        findChild<QObject *>(QStringLiteral("translatorJobs"), Qt::FindDirectChildrenOnly));
-    if (!holder) {
-        holder = new TranslatorJobs(this);
-        holder->setObjectName(QStringLiteral("translatorJobs"));
-    }
-    QPointer<TranslatorEngine> engine = translator;
-    holder->jobs.run(
-        [services, cacheFile]() -> std::optional<QStringList> {
-            // A token manager of its own: the window's serves translations
-            // on another thread meanwhile.
-            try {
-                AzureTokenManager tokens(nullptr, services);
-                tokens.SetClientSecret(services.clientSecret);
-                tokens.SetClientID(services.clientId);
-                AzureTranslatorLanguages languages(nullptr, services);
-                languages.SetAccessToken(&tokens);
-                languages.SetCacheFilePath(cacheFile);
-                QStringList codes;
-                languages.AssignToString(codes, false);
-                return codes;
-            } catch (...) {
-                return std::nullopt;
-            }
-        },
-        [this, engine](std::optional<QStringList> codes) {
-            // No list (service error, non-XML reply, no reply): the lists
-            // stay empty.  A changed engine has lists of its own.
-            if (!codes || !engine || engine != translator)
-                return;
-            if (auto *online = qobject_cast<OnlineTranslator *>(translator))
-                online->setLanguages(*codes);
-            translateFromBox->clear();
-            translateFromBox->addItems(*codes);
-            translateToBox->clear();
-            translateToBox->addItems(*codes);
-            translateFromBox->setCurrentIndex(translateFromBox->findText(QStringLiteral("en"), Qt::MatchFixedString));
-            const int fr = translateFromBox->findText(QStringLiteral("fr"), Qt::MatchFixedString);
-            translateToBox->setCurrentIndex(fr < translateToBox->count() ? fr : -1);
-            // As the start's preselection does: the system language's code.
-            bool matched = false;
-            const QString code = systemLanguageCode(*this, &matched);
-            if (matched)
-                translateFromBox->setCurrentIndex(code.isEmpty() ? -1 : translateFromBox->findText(code, Qt::MatchExactly));
-        });
+    if (routerCheck->isChecked())
+        router().warmUp(translateFromBox->currentText(), translateToBox->currentText());
 }
 
 void MainWindow::releaseTokenManager()
 {
-    delete tokenManager;
-    tokenManager = nullptr;
+    if (m_router)
+        m_router->releaseTokenManager();
 }
 
-QString MainWindow::routerProblem() const
+QString MainWindow::routerProblem()
 {
-    if (!translator)
-        return QStringLiteral("The language router has no translator. Install the Debian packages \"apertium\" and "
-                              "\"apertium-eng-spa\" (sudo apt install apertium apertium-eng-spa).");
-    const QString from = translateFromBox->currentText();
-    const QString to = translateToBox->currentText();
-    if (from.isEmpty() || to.isEmpty()) {
-        if (translator->isOnline() && translator->sourceLanguages().isEmpty())
-            return QStringLiteral("The online translator's languages have not arrived (yet): the language router "
-                                  "cannot translate. Check the network connection, or use the offline translator "
-                                  "(Translator=offline in the \"Services\" section of ideaburst.ini).");
-        if (!translator->isOnline() && translator->sourceLanguages().isEmpty())
-            return translator->missingPairMessage(QStringLiteral("en"), QStringLiteral("es"));
-        return QStringLiteral("Choose the languages to translate from and to in the language router's lists first.");
-    }
-    return translator->missingPairMessage(from, to);
+    return router().problem(translateFromBox->currentText(), translateToBox->currentText());
 }
 
-QString MainWindow::requestTranslation(const QString &What, const QString &aFrom, const QString &aTo)
+QString MainWindow::requestTranslation(const QString &text, const QString &from, const QString &to)
 {
-    if (!translator)
-        throw TranslationError(routerProblem());
-    const QString problem = translator->missingPairMessage(aFrom, aTo);
-    if (!problem.isEmpty())
-        throw TranslationError(problem);
-    if (translationRunning)
-        throw TranslationError(QStringLiteral("A translation is already under way; try again when it is done."));
-    translationRunning = true;
-    struct Running
-    {
-        bool &flag;
-        ~Running() { flag = false; }
-    } running{translationRunning};
-    QPointer<TranslatorEngine> engine = translator;
-    // The engine stays alive while the worker uses it: it is only replaced
-    // at the first show, and the window outlives this call.
-    return runWhileResponsive([engine = engine.data(), What, aFrom, aTo] { return engine->translate(What, aFrom, aTo); });
+    return router().translate(text, from, to);
 }
 
-void MainWindow::preparePhraseMenu(QObject *Sender)
+void MainWindow::preparePhraseMenu()
 {
-    Q_UNUSED(Sender);
     phraseMenu->clear();
     QAction *item = phraseMenu->addAction(QStringLiteral("Translate from ") + translateFromBox->currentText()
-                                   + QStringLiteral(" to ") + translateToBox->currentText());
+                                          + QStringLiteral(" to ") + translateToBox->currentText());
     item->setObjectName(QStringLiteral("TranslateItem"));
-    connect(item, &QAction::triggered, this, [this, item] { translatePhrase(item); });
+    connect(item, &QAction::triggered, this, &MainWindow::translatePhrase);
     QAction *anagrams = phraseMenu->addAction(QStringLiteral("Find anagrams"));
     anagrams->setObjectName(QStringLiteral("FindAnagramsItem"));
     connect(anagrams, &QAction::triggered, this, [this, anagrams] { findAnagrams(anagrams); });
 }
 
-void MainWindow::translatePhrase(QObject *Sender)
+void MainWindow::translatePhrase()
 {
-    Q_UNUSED(Sender);
     if (phraseEdit->text().isEmpty()) {
         msg::show(this, QStringLiteral("Type a text to translate, first!"));
         return;
     }
-    phraseEdit->setText(requestTranslation(phraseEdit->text(), translateFromBox->currentText(), translateToBox->currentText()));
+    reportingErrors([this] {
+        phraseEdit->setText(
+            requestTranslation(phraseEdit->text(), translateFromBox->currentText(), translateToBox->currentText()));
+    });
 }
 
 // ---------------------------------------------------------------- rhymes
 
-void MainWindow::showRhymes(QObject *Sender)
+void MainWindow::showRhymes() { showRhymesOf(selectedWord); }
+
+void MainWindow::showRhymesOf(const QString &word)
 {
-    Q_UNUSED(Sender);
+    reportingErrors([this, word] { fillRhymeWindow(word); });
+}
+
+void MainWindow::fillRhymeWindow(const QString &word)
+{
     // The progress dialog and the cursor come back on every way out.
     struct Restore
     {
@@ -375,9 +234,8 @@ void MainWindow::showRhymes(QObject *Sender)
     Restore restore{progressDialog};
     progressDialog->show();
 
-    const QString word = selectedWord;
     const QString lang = rhymesLanguage(routerCheck->isChecked(), translateFromBox->currentText(), translateToBox->currentText());
-    const ServicesConfig services = servicesOf(*this);
+    const ServicesConfig services = ServicesConfig::load(m_paths.editorSettingsFile());
     const QString url = rhymesRequestUrl(services.rhymesUrl, word, lang);
     // The service is asked off the interface thread (10 s connect, 30 s in
     // all); the window keeps answering meanwhile.
@@ -428,12 +286,17 @@ void MainWindow::showRhymes(QObject *Sender)
 
 // ---------------------------------------------------------------- dictionary
 
-void MainWindow::openDictionaryPage(QObject *Sender)
+void MainWindow::openDictionaryPage() { openDictionaryPageOf(selectedWord); }
+
+void MainWindow::openDictionaryPageOf(const QString &word)
 {
-    Q_UNUSED(Sender);
-    const QString language = dictionaryLanguage(routerCheck->isChecked(), translateToBox->currentText(), thesaurusLanguageBox->currentText());
-    const QUrl address = dictionaryUrl(servicesOf(*this).dictionaryUrl, language, selectedWord);
-    // Handed to the desktop's browser; nothing is awaited and no failure is
-    // reported.
-    QDesktopServices::openUrl(address);
+    reportingErrors([this, word] {
+        const QString language = dictionaryLanguage(routerCheck->isChecked(), translateToBox->currentText(),
+                                                    thesaurusLanguageBox->currentText());
+        const QUrl address =
+            dictionaryUrl(ServicesConfig::load(m_paths.editorSettingsFile()).dictionaryUrl, language, word);
+        // Handed to the desktop's browser; nothing is awaited and no failure
+        // is reported.
+        QDesktopServices::openUrl(address);
+    });
 }

@@ -197,9 +197,9 @@ void MainWindow::runGo()
         QAction *dictionary = column->dictionaryAction();
         QAction *alpha3 = column->alpha3Action();
         QAction *rhyme = column->rhymeAction();
-        connect(dictionary, &QAction::triggered, this, [this, dictionary] { openDictionaryPage(dictionary); });
+        connect(dictionary, &QAction::triggered, this, [this] { openDictionaryPage(); });
         connect(alpha3, &QAction::triggered, this, [this, alpha3] { openTreeOfSelectedWord(alpha3); });
-        connect(rhyme, &QAction::triggered, this, [this, rhyme] { showRhymes(rhyme); });
+        connect(rhyme, &QAction::triggered, this, [this] { showRhymes(); });
         column->fill(words);
         connect(list, &WordListView::listDoubleClicked, this, [this, list] { openTreeFromList(list); });
     };
