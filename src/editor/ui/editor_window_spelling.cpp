@@ -65,7 +65,7 @@ bool EditorWindow::replaceWord(int start, int length, const QString &replacement
     const QTextCharFormat format = c.charFormat(); // of the word's first character
     c.setPosition(start);
     c.setPosition(start + length, QTextCursor::KeepAnchor);
-    m_editor->editAs(EditorControl::UndoTyping, [&] {
+    m_editor->editAs(UndoKind::Typing, [&] {
         c.beginEditBlock();
         c.insertText(replacement, format);
         c.endEditBlock();
