@@ -7,6 +7,7 @@
 #include "editor/rtf/rtf_document.h"
 #include "editor/ui/editor_control.h"
 #include "editor/ui/editor_window.h"
+#include "support/editor_window_fixture.h"
 #include "support/full_disk.h"
 #include "support/test_files.h"
 #include "support/test_env.h"
@@ -63,33 +64,34 @@ using testenv::readFile;
 void writeFile(const QString &path, const QByteArray &data) { QVERIFY(testenv::writeFile(path, data)); }
 
 // A shown editor window with its dialogs replaced by recorders.
-struct Window
+struct Window : testenv::EditorWindowFixture
 {
-    std::unique_ptr<EditorWindow> form;
     QStringList saveSuggestions; // what the save dialog was offered
     QString saveAnswer;          // path the save dialog returns ("" = cancel)
     int openAsked = 0;
     QString openAnswer;
 
+    // The recorders only store the lambdas while the fixture is being made;
+    // the members they use exist by the time a dialog is asked for.
     Window(const ProgramPaths &paths, bool startDocument = true)
-        : form(std::make_unique<EditorWindow>(paths, startDocument))
+        : EditorWindowFixture(paths, Options{.openStartDocument = startDocument,
+                                             .width = 700,
+                                             .height = 400,
+                                             .beforeShow = [this](EditorWindow &form) {
+                                                 form.setSaveFileHook([this](const QString &suggested) {
+                                                     saveSuggestions << suggested;
+                                                     return saveAnswer;
+                                                 });
+                                                 form.setOpenFileHook([this] {
+                                                     ++openAsked;
+                                                     return openAnswer;
+                                                 });
+                                                 form.setPrintHook([](QPrinter &) { return false; });
+                                             }})
     {
-        form->setSaveFileHook([this](const QString &suggested) {
-            saveSuggestions << suggested;
-            return saveAnswer;
-        });
-        form->setOpenFileHook([this] {
-            ++openAsked;
-            return openAnswer;
-        });
-        form->setPrintHook([](QPrinter &) { return false; });
-        form->resize(700, 400);
-        form->show();
     }
-    EditorWindow *operator->() const { return form.get(); }
-    EditorControl *editor() const { return form->editor(); }
-    QAction *action(const char *name) const { return form->findChild<QAction *>(QLatin1String(name)); }
-    QToolButton *button(const char *name) const { return form->findChild<QToolButton *>(QLatin1String(name)); }
+    EditorWindow *operator->() const { return w.get(); }
+    EditorControl *editor() const { return e(); }
     void type(const QString &text) const
     {
         editor()->setFocus();

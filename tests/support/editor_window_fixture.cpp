@@ -14,18 +14,35 @@ namespace testenv {
 
 EditorWindowFixture::EditorWindowFixture() : EditorWindowFixture(Options{}) {}
 
-EditorWindowFixture::EditorWindowFixture(const Options &options)
+namespace {
+QString freshFolders()
 {
-    dir = makeTempDir();
+    const QString dir = makeTempDir();
     QDir().mkpath(dir + QStringLiteral("/prog"));
-    paths = std::make_unique<ProgramPaths>(dir + QStringLiteral("/prog/ideaburst"), dir + QStringLiteral("/user"));
+    return dir;
+}
+} // namespace
+
+EditorWindowFixture::EditorWindowFixture(const Options &options) : dir(freshFolders())
+{
+    create(ProgramPaths(dir + QStringLiteral("/prog/ideaburst"), dir + QStringLiteral("/user")), options);
+}
+
+EditorWindowFixture::EditorWindowFixture(const ProgramPaths &givenPaths, const Options &options)
+{
+    create(givenPaths, options);
+}
+
+void EditorWindowFixture::create(const ProgramPaths &givenPaths, const Options &options)
+{
+    paths = std::make_unique<ProgramPaths>(givenPaths);
     if (!options.editorSettings.isEmpty())
         writeFile(paths->editorSettingsFile(), options.editorSettings);
     w = std::make_unique<EditorWindow>(*paths, options.openStartDocument);
     if (options.beforeShow)
         options.beforeShow(*w);
     if (options.width > 0)
-        w->resize(options.width, 500);
+        w->resize(options.width, options.height);
     w->show();
 }
 

@@ -23,14 +23,17 @@ struct EditorWindowFixture
         QByteArray editorSettings;      // written to the editor settings file first, when not empty
         bool openStartDocument = false; // see EditorWindow
         int width = 0;                  // 0: the window's own size
+        int height = 500;               // with width
         std::function<void(EditorWindow &)> beforeShow; // e.g. the spell checker
     };
 
     EditorWindowFixture();
     explicit EditorWindowFixture(const Options &options);
+    // A window of the given folders (which the test has prepared).
+    EditorWindowFixture(const ProgramPaths &givenPaths, const Options &options);
     ~EditorWindowFixture();
 
-    QString dir; // the temporary folder
+    QString dir; // the temporary folder; empty with given folders
     std::unique_ptr<ProgramPaths> paths;
     std::unique_ptr<EditorWindow> w;
 
@@ -47,6 +50,9 @@ struct EditorWindowFixture
     void setText(const QString &text) const;
     // Lets queued work (the undo bookkeeping, refreshes) run.
     static void settle();
+
+private:
+    void create(const ProgramPaths &givenPaths, const Options &options);
 };
 
 } // namespace testenv

@@ -241,6 +241,13 @@ void EditorControl::insertFromMimeData(const QMimeData *source)
     QTextEdit::insertFromMimeData(source);
 }
 
+void EditorControl::insertPicture(const QImage &image)
+{
+    QMimeData data;
+    data.setImageData(image);
+    insertFromMimeData(&data);
+}
+
 // ---------------------------------------------------------------- keyboard
 
 bool EditorControl::event(QEvent *e)
@@ -338,7 +345,7 @@ void EditorControl::keyPressEvent(QKeyEvent *e)
 
 void EditorControl::dropEvent(QDropEvent *e)
 {
-    if (dropHook && dropHook(e->mimeData())) {
+    if (m_dropHandler && m_dropHandler(e->mimeData())) {
         e->acceptProposedAction();
         return;
     }
@@ -380,8 +387,8 @@ void EditorControl::contextMenuEvent(QContextMenuEvent *e)
             }
         }
     }
-    if (contextMenuHook)
-        contextMenuHook(menu, e->pos());
+    if (m_contextMenuExtender)
+        m_contextMenuExtender(menu, e->pos());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(e->globalPos());
 }

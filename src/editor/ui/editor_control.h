@@ -10,17 +10,18 @@
 
 #include <optional>
 
+class QImage;
 class QMimeData;
 class QMenu;
 
 // The rich-text control of the editor window (objectName "documentEdit").
 //
 // Besides what QTextEdit offers it answers the questions the editor window
-// asks of a rich edit control: whole-document load and save (docio, by
-// extension), the read-only flag, whether the clipboard holds something
-// pasteable, display lines (wrapped lines count), selection attributes
-// (font name, size in points, colour, character style), paragraph
-// attributes, zoom and find.
+// asks of a rich edit control: the read-only flag, whether the clipboard
+// holds something pasteable, display lines (wrapped lines count),
+// selection attributes (font name, size in points, colour, character
+// style), paragraph attributes, zoom and find.  The document it shows
+// belongs to the window's EditorDocument, which opens and saves it.
 //
 // It also keeps, in step with its document's undo stack, the kind of every
 // undoable edit (UndoKind), because QTextDocument does not say what its next
@@ -116,12 +117,19 @@ public:
     // date) so that the undo steps it adds count as `kind`.
     void editAs(UndoKind kind, const std::function<void()> &edit);
 
+    // Places a picture at the caret, replacing the selection, as pasting it
+    // would (and recorded as a paste); refused while read-only.
+    void insertPicture(const QImage &image);
+
     // Called at a drop with the dropped data before the control imports it;
     // returning true means the data was taken care of (e.g. dropped files).
-    std::function<bool(const QMimeData *)> dropHook;
+    void setDropHandler(std::function<bool(const QMimeData *)> handler) { m_dropHandler = std::move(handler); }
     // Called with the context menu before it shows and the clicked point (in
     // viewport coordinates): the window adds its spelling and synonym items.
-    std::function<void(QMenu *, const QPoint &)> contextMenuHook;
+    void setContextMenuExtender(std::function<void(QMenu *, const QPoint &)> extender)
+    {
+        m_contextMenuExtender = std::move(extender);
+    }
 
     static int pointsToPixels(double points);
     static double pixelsToPoints(double pixels);
@@ -152,6 +160,8 @@ private:
 
     QTextCharFormat formatOfSelection() const; // of its first character
     void keepTypingFormat(const QTextCharFormat &replaced);
+    std::function<bool(const QMimeData *)> m_dropHandler;
+    std::function<void(QMenu *, const QPoint &)> m_contextMenuExtender;
     QVector<UndoKind> m_undoKinds; // newest last
     QAction *m_undoCommand = nullptr;
     QAction *m_redoCommand = nullptr;

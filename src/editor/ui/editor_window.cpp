@@ -75,7 +75,7 @@ EditorWindow::EditorWindow(const ProgramPaths &paths, bool openStartDocument, QW
 
     connect(m_editor, &EditorControl::changed, this, &EditorWindow::onContentsChanged);
     connect(m_editor, &EditorControl::selectionChange, this, &EditorWindow::onSelectionChanged);
-    m_editor->dropHook = [this](const QMimeData *data) { return acceptsDropData(data); };
+    m_editor->setDropHandler([this](const QMimeData *data) { return acceptsDropData(data); });
     createCommandExtras();
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updateControls(); });
 

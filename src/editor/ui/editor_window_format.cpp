@@ -41,13 +41,6 @@
 
 namespace {
 
-// The control's own picture insertion (the same as pasting a picture, and
-// recorded as a paste), reached without going through the clipboard.
-struct PictureInsert : EditorControl
-{
-    using EditorControl::insertFromMimeData;
-};
-
 CharStyles styleOf(const QFont &f)
 {
     CharStyles style;
@@ -416,9 +409,7 @@ bool EditorWindow::insertPictureFile(const QString &path, QString *error)
             *error = QStringLiteral("The document is protected.");
         return false;
     }
-    QMimeData data;
-    data.setImageData(image);
-    (m_editor->*(&PictureInsert::insertFromMimeData))(&data);
+    m_editor->insertPicture(image);
     return true;
 }
 

@@ -40,9 +40,9 @@ void EditorWindow::createSpellingExtras()
             [this](bool on) { m_spelling->setEnabled(on); });
     viewMenu->addAction(checkSpellingAsYouTypeAction);
 
-    m_editor->contextMenuHook = [this](QMenu *menu, const QPoint &pos) {
+    m_editor->setContextMenuExtender([this](QMenu *menu, const QPoint &pos) {
         addWordItems(menu, m_editor->cursorForPosition(pos).position());
-    };
+    });
 }
 
 void EditorWindow::setSpellChecker(SynonymProvider *provider)
