@@ -3,6 +3,7 @@
 // start of opening such a document until its first screen is checked, beside
 // the time until the whole document is.  Uses the system's en_US dictionary.
 #include "base/program_paths.h"
+#include "editor/rtf/rtf_document.h"
 #include "editor/ui/editor_control.h"
 #include "editor/ui/editor_window.h"
 #include "editor/ui/spelling_highlighter.h"
@@ -112,7 +113,7 @@ int main(int argc, char **argv)
     // The document as a file, opened as the user opens one.
     const QString file = dir.path() + QStringLiteral("/long.rtf");
     w.editor()->setPlainText(documentText());
-    const QString error = w.editor()->saveToFile(file);
+    const QString error = docio::save(file, w.editor()->document());
     if (!error.isEmpty()) {
         std::printf("bench_spelling: cannot write the document: %s\n", qPrintable(error));
         return 1;
@@ -123,7 +124,7 @@ int main(int argc, char **argv)
         w.setCheckSpellingAsYouType(checking);
         QElapsedTimer t;
         t.start();
-        w.editor()->loadFromFile(file);
+        w.openFile(file);
         const double loaded = double(t.nsecsElapsed()) / 1e6;
         double firstScreen = -1;
         while (checking && t.elapsed() < 120000) {

@@ -52,7 +52,7 @@ EditorSettings EditorSettings::read(const QString &fileName)
         if (const auto v = readInt(ini, kFont, QStringLiteral("FontSize")); v && *v >= 1 && *v <= 1638)
             s.fontSize = *v;
         if (const auto v = readInt(ini, kFont, QStringLiteral("FontStyle")))
-            s.fontStyle = *v & 0x0F;
+            s.fontStyle = CharStyles::fromInt(*v & 0x0F);
         if (const auto v = readInt(ini, kMargins, QStringLiteral("First")); v && *v >= -1584 && *v <= 1584)
             s.firstIndent = *v;
         if (const auto v = readInt(ini, kBackup, QStringLiteral("Scheduled")))
@@ -71,7 +71,7 @@ void EditorSettings::write(const QString &fileName) const
     ini.WriteString(kFont, QStringLiteral("FontName"), fontName);
     ini.WriteInteger(kFont, QStringLiteral("FontColor"), fontColor ? colorToValue(*fontColor) : kDefaultColorValue);
     ini.WriteInteger(kFont, QStringLiteral("FontSize"), fontSize);
-    ini.WriteInteger(kFont, QStringLiteral("FontStyle"), fontStyle.value_or(0) & 0xFF);
+    ini.WriteInteger(kFont, QStringLiteral("FontStyle"), fontStyle.value_or(CharStyles()).toInt());
     ini.WriteInteger(kMargins, QStringLiteral("First"), firstIndent.value_or(0));
     ini.WriteInteger(kBackup, QStringLiteral("Scheduled"), backupScheduled);
     ini.WriteInteger(kSpelling, QStringLiteral("AsYouType"), spellingAsYouType ? 1 : 0);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "editor/char_style.h"
+
 // The editor's keys in the plain ".ini" settings file: the font of the
 // selection, the first-line indent and the backup schedule.  Each editor
 // window reads them at its first show; the main window writes them from the
@@ -12,7 +14,7 @@ struct EditorSettings
     QString fontName = QStringLiteral("Arial");  // "Font" "FontName"
     std::optional<QColor> fontColor;             // "Font" "FontColor"; none: the appearance's text colour
     int fontSize = 12;                           // "Font" "FontSize", points
-    std::optional<int> fontStyle;                // "Font" "FontStyle", bits 1 bold 2 italic 4 underline 8 strike-out
+    std::optional<CharStyles> fontStyle;         // "Font" "FontStyle", the flags' values
     std::optional<int> firstIndent;              // "Margins" "First", points
     int backupScheduled = -1;                    // "Backup" "Scheduled", list index; -1 none
     bool spellingAsYouType = true;               // "Spelling" "AsYouType", 1 on 0 off

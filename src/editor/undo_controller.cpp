@@ -2,82 +2,82 @@
 
 UndoController::UndoController(UndoTarget *editor) : m_editor(editor) {}
 
-QString UndoController::NameOf(int type)
+QString UndoController::nameOf(UndoKind kind)
 {
-    switch (type) {
-    case 0: return QStringLiteral("Unknown");
-    case 1: return QStringLiteral("Typing");
-    case 2: return QStringLiteral("Delete");
-    case 3: return QStringLiteral("Drag And Drop");
-    case 4: return QStringLiteral("Cut");
-    case 5: return QStringLiteral("Paste");
-    case 6: return QStringLiteral("Color Change");
-    default: return QStringLiteral("Action %1").arg(type);
+    switch (kind) {
+    case UndoKind::Unknown: return QStringLiteral("Unknown");
+    case UndoKind::Typing: return QStringLiteral("Typing");
+    case UndoKind::Delete: return QStringLiteral("Delete");
+    case UndoKind::DragDrop: return QStringLiteral("Drag And Drop");
+    case UndoKind::Cut: return QStringLiteral("Cut");
+    case UndoKind::Paste: return QStringLiteral("Paste");
+    case UndoKind::ColorChange: return QStringLiteral("Color Change");
     }
+    return QStringLiteral("Action %1").arg(int(kind));
 }
 
-void UndoController::AnalyseMessage()
+void UndoController::recordLastChange()
 {
     if (m_locked || !m_editor)
         return;
-    const int type = m_editor->nextUndoKind();
-    if (type > 1)
-        AddAction(type);
-    else if (type == 1 && m_lastMessageId != 1)
-        AddAction(type);
+    const UndoKind kind = m_editor->nextUndoKind();
+    if (kind == UndoKind::Unknown)
+        return;
+    if (kind != UndoKind::Typing || m_lastKind != UndoKind::Typing)
+        addAction(kind);
 }
 
-void UndoController::AddAction(int type)
+void UndoController::addAction(UndoKind kind)
 {
-    if (type == 6 && m_editor && m_editor->selectionLength() == 0) {
-        m_lastMessageId = 6;
+    if (kind == UndoKind::ColorChange && m_editor && m_editor->selectionLength() == 0) {
+        m_lastKind = kind;
         return;
     }
-    PushUndo(NameOf(type));
-    m_lastMessageId = type;
+    pushUndo(nameOf(kind));
+    m_lastKind = kind;
 }
 
-void UndoController::PushUndo(const QString &name) { m_actions.prepend(name); }
+void UndoController::pushUndo(const QString &name) { m_actions.prepend(name); }
 
-void UndoController::PopUndo()
+void UndoController::popUndo()
 {
     if (!m_actions.isEmpty())
         m_actions.removeFirst();
 }
 
-bool UndoController::CanUndo() const
+bool UndoController::canUndo() const
 {
     return m_editor && m_editor->canUndo() && !m_actions.isEmpty();
 }
 
-bool UndoController::CanRedo() const { return m_editor && m_editor->canRedo(); }
+bool UndoController::canRedo() const { return m_editor && m_editor->canRedo(); }
 
-void UndoController::Undo(int steps)
+void UndoController::undo(int steps)
 {
-    Lock();
+    lock();
     struct Unlocker {
         UndoController *c;
-        ~Unlocker() { c->UnLock(); }
+        ~Unlocker() { c->unlock(); }
     } unlocker{this};
     while (steps > 0) {
-        if (!CanUndo())
+        if (!canUndo())
             break;
-        PopUndo();
+        popUndo();
         m_editor->undo();
         --steps;
     }
 }
 
-void UndoController::Redo()
+void UndoController::redo()
 {
     if (m_editor)
         m_editor->redo();
 }
 
-void UndoController::Lock()
+void UndoController::lock()
 {
     m_locked = true;
-    m_lastMessageId = 0;
+    m_lastKind = UndoKind::Unknown;
 }
 
-void UndoController::UnLock() { m_locked = false; }
+void UndoController::unlock() { m_locked = false; }

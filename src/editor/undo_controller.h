@@ -2,15 +2,26 @@
 #include <QString>
 #include <QStringList>
 
+// What kind of edit an undo step would reverse.  Unknown also stands for
+// "nothing to undo" and for edits that are not recorded (formatting).
+enum class UndoKind {
+    Unknown = 0,
+    Typing = 1,
+    Delete = 2,
+    DragDrop = 3,
+    Cut = 4,
+    Paste = 5,
+    ColorChange = 6,
+};
+
 // What the undo bookkeeping needs of the rich-text control: the kind of
-// action its next undo would reverse (0 unknown/none, 1 typing, 2 delete,
-// 3 drag and drop, 4 cut, 5 paste, 6 colour change), whether it can undo or
-// redo, the undo and redo themselves, and the selection length.
+// action its next undo would reverse, whether it can undo or redo, the undo
+// and redo themselves, and the selection length.
 class UndoTarget
 {
 public:
     virtual ~UndoTarget() = default;
-    virtual int nextUndoKind() const = 0;
+    virtual UndoKind nextUndoKind() const = 0;
     virtual bool canUndo() const = 0;
     virtual bool canRedo() const = 0;
     virtual void undo() = 0;
@@ -27,29 +38,31 @@ public:
     explicit UndoController(UndoTarget *editor);
 
     // Looks at the control's next undo kind and records it (run after every
-    // change, once the change's event has returned).
-    void AnalyseMessage();
-    void AddAction(int type);
-    void PushUndo(const QString &name);
-    void PopUndo();
-    bool CanUndo() const;
-    bool CanRedo() const;
-    void Undo(int steps);
-    void Redo();
-    void Lock();
-    void UnLock();
+    // change, once the change's event has returned).  Consecutive typing is
+    // one entry.
+    void recordLastChange();
+    void addAction(UndoKind kind);
+    void pushUndo(const QString &name);
+    void popUndo();
+    bool canUndo() const;
+    bool canRedo() const;
+    void undo(int steps);
+    void redo();
+    void lock();
+    void unlock();
 
-    const QStringList &Actions() const { return m_actions; }
-    int LastMessageID() const { return m_lastMessageId; }
-    bool IsLocked() const { return m_locked; }
+    const QStringList &actions() const { return m_actions; }
+    // The kind seen last (Unknown after a lock).
+    UndoKind lastKind() const { return m_lastKind; }
+    bool isLocked() const { return m_locked; }
 
     // "Typing", "Delete", ...; kinds the table does not name are recorded as
     // "Action <n>".
-    static QString NameOf(int type);
+    static QString nameOf(UndoKind kind);
 
 private:
     QStringList m_actions;
     UndoTarget *m_editor;
     bool m_locked = false;
-    int m_lastMessageId = 0;
+    UndoKind m_lastKind = UndoKind::Unknown;
 };

@@ -6,6 +6,7 @@
 #include "editor/rtf/rtf_document.h"
 #include "editor/ui/editor_control.h"
 #include "editor/ui/editor_window.h"
+#include "support/editor_window_fixture.h"
 #include "support/test_env.h"
 
 #include <QAction>
@@ -22,37 +23,13 @@
 
 namespace {
 
-struct Window
+struct Window : testenv::EditorWindowFixture
 {
-    QString dir;
-    std::unique_ptr<ProgramPaths> paths;
-    std::unique_ptr<EditorWindow> w;
-    explicit Window(const QByteArray &ini = QByteArray())
-    {
-        dir = testenv::makeTempDir();
-        QDir().mkpath(dir + QStringLiteral("/prog"));
-        paths = std::make_unique<ProgramPaths>(dir + QStringLiteral("/prog/ideaburst"), dir + QStringLiteral("/user"));
-        if (!ini.isEmpty()) {
-            QDir().mkpath(QFileInfo(paths->editorSettingsFile()).absolutePath());
-            QFile f(paths->editorSettingsFile());
-            f.open(QIODevice::WriteOnly);
-            f.write(ini);
-        }
-        w = std::make_unique<EditorWindow>(*paths, false);
-        w->show();
-    }
-    EditorControl *e() const { return w->editor(); }
+    explicit Window(const QByteArray &ini = QByteArray()) : EditorWindowFixture(Options{.editorSettings = ini}) {}
     QTimer *timer() const { return w->findChild<QTimer *>(QStringLiteral("backupTimer")); }
-    QMenu *list() const { return w->findChild<QMenu *>(QStringLiteral("backupList")); }
+    QMenu *list() const { return EditorWindowFixture::list("backupList"); }
     QAction *entry(int index) const { return list()->actions().at(index); }
-    int checked() const
-    {
-        const auto actions = list()->actions();
-        for (int i = 0; i < actions.size(); ++i)
-            if (actions.at(i)->isChecked())
-                return i;
-        return -1;
-    }
+    int checked() const { return checkedIndex("backupList"); }
     QStringList backupNames() const
     {
         return QDir(paths->backupFolder()).entryList(QDir::Files, QDir::Name);
@@ -190,7 +167,7 @@ void TestEditorBackup::storedIndex()
 void TestEditorBackup::tickWritesReadableBackup()
 {
     Window win;
-    win.w->nowHook = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); };
+    win.w->setClock([] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); });
     win.e()->setPlainText(QStringLiteral("keep a copy of me"));
     win.w->writeBackup();
     QCOMPARE(win.backupNames(), QStringList{"20260304050607_backup.rtf"});
@@ -198,7 +175,7 @@ void TestEditorBackup::tickWritesReadableBackup()
     QCOMPARE(docio::load(win.paths->backupFolder() + QStringLiteral("20260304050607_backup.rtf"), &doc), QString());
     QCOMPARE(doc.toPlainText(), QStringLiteral("keep a copy of me"));
     // an unchanged document is written again at the next tick
-    win.w->nowHook = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 11, 7)); };
+    win.w->setClock([] { return QDateTime(QDate(2026, 3, 4), QTime(5, 11, 7)); });
     win.w->writeBackup();
     QCOMPARE(win.backupNames().size(), 2);
 }
@@ -208,7 +185,7 @@ void TestEditorBackup::tickKeepsSixBackups()
     Window win;
     win.e()->setPlainText(QStringLiteral("x"));
     QDateTime at(QDate(2026, 1, 1), QTime(10, 0, 0));
-    win.w->nowHook = [&at] { return at; };
+    win.w->setClock([&at] { return at; });
     for (int i = 0; i < 9; ++i) {
         win.w->writeBackup();
         at = at.addSecs(300);

@@ -8,7 +8,9 @@
 #include "editor/rtf/rtf_document.h"
 #include "editor/ui/editor_control.h"
 #include "editor/ui/editor_window.h"
+#include "support/editor_window_fixture.h"
 #include "support/test_env.h"
+#include "support/test_files.h"
 
 #include <QAction>
 #include <QDir>
@@ -26,39 +28,16 @@
 
 namespace {
 
-struct Window
+struct Window : testenv::EditorWindowFixture
 {
-    QString dir;
-    std::unique_ptr<ProgramPaths> paths;
-    std::unique_ptr<EditorWindow> w;
-    Window()
-    {
-        dir = testenv::makeTempDir();
-        QDir().mkpath(dir + QStringLiteral("/prog"));
-        paths = std::make_unique<ProgramPaths>(dir + QStringLiteral("/prog/ideaburst"), dir + QStringLiteral("/user"));
-        w = std::make_unique<EditorWindow>(*paths, false);
-        w->show();
-    }
-    EditorControl *e() const { return w->editor(); }
-    void setText(const QString &text) const
-    {
-        e()->setPlainText(text);
-        QCoreApplication::processEvents();
-    }
     QString picture(const QString &name, int width) const
     {
-        QImage image(width, 8, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        const QString path = dir + QLatin1Char('/') + name;
-        image.save(path, "PNG");
-        return path;
+        return testenv::writePicture(dir, name, width, 8, Qt::red);
     }
     QString file(const QString &name, const QByteArray &content) const
     {
         const QString path = dir + QLatin1Char('/') + name;
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(content);
+        testenv::writeFile(path, content);
         return path;
     }
 };

@@ -5,8 +5,9 @@
 #include "base/program_paths.h"
 #include "base/ui/messages.h"
 #include "editor/ui/editor_control.h"
-#include "editor/ui/find_dialogs.h"
 #include "editor/ui/editor_window.h"
+#include "editor/ui/find_dialogs.h"
+#include "support/editor_window_fixture.h"
 #include "support/test_env.h"
 
 #include <QAction>
@@ -22,39 +23,17 @@ namespace {
 
 const QString kNotFound = QStringLiteral("The search text is not found.");
 
-struct Window
+struct Window : testenv::EditorWindowFixture
 {
-    QString dir;
-    std::unique_ptr<ProgramPaths> paths;
-    std::unique_ptr<EditorWindow> w;
     msg::Capture capture;
-    Window()
-    {
-        dir = testenv::makeTempDir();
-        QDir().mkpath(dir + QStringLiteral("/prog"));
-        paths = std::make_unique<ProgramPaths>(dir + QStringLiteral("/prog/ideaburst"), dir + QStringLiteral("/user"));
-        w = std::make_unique<EditorWindow>(*paths, false);
-        w->show();
-    }
-    EditorControl *e() const { return w->editor(); }
-    void setText(const QString &text) const
-    {
-        e()->setPlainText(text);
-        settle();
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
     FindReplaceDialog *openFind() const
     {
-        w->findChild<QAction *>(QStringLiteral("findAction"))->trigger();
+        action("findAction")->trigger();
         return w->findChild<FindReplaceDialog *>(QStringLiteral("findDialog"));
     }
     FindReplaceDialog *openReplace() const
     {
-        w->findChild<QAction *>(QStringLiteral("replaceAction"))->trigger();
+        action("replaceAction")->trigger();
         return w->findChild<FindReplaceDialog *>(QStringLiteral("replaceDialog"));
     }
     QPair<int, int> selection() const { return qMakePair(e()->selStart(), e()->selLength()); }

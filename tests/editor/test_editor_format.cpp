@@ -7,7 +7,9 @@
 #include "editor/rtf/rtf_document.h"
 #include "editor/ui/editor_control.h"
 #include "editor/ui/editor_window.h"
+#include "support/editor_window_fixture.h"
 #include "support/test_env.h"
+#include "support/test_files.h"
 #include "thesaurus/synonym_provider.h"
 #include "thesaurus/ui/spelling_dialog.h"
 
@@ -33,64 +35,7 @@
 
 namespace {
 
-class Probe : public EditorWindow
-{
-public:
-    using EditorWindow::EditorWindow;
-    using EditorWindow::m_updatingControls;
-};
-
-struct Window
-{
-    QString dir;
-    std::unique_ptr<ProgramPaths> paths;
-    std::unique_ptr<Probe> w;
-    Window()
-    {
-        dir = testenv::makeTempDir();
-        QDir().mkpath(dir + QStringLiteral("/prog"));
-        paths = std::make_unique<ProgramPaths>(dir + QStringLiteral("/prog/ideaburst"), dir + QStringLiteral("/user"));
-        w = std::make_unique<Probe>(*paths, false);
-        w->show();
-    }
-    EditorControl *e() const { return w->editor(); }
-    QAction *action(const char *name) const { return w->findChild<QAction *>(QLatin1String(name)); }
-    QMenu *list(const char *name) const { return w->findChild<QMenu *>(QLatin1String(name)); }
-    void setText(const QString &text) const
-    {
-        e()->setPlainText(text);
-        QCoreApplication::processEvents();
-    }
-    // Index of the checked entry of a check list, -1 when none.
-    int checkedIndex(const char *name) const
-    {
-        int i = 0;
-        for (QAction *a : list(name)->actions()) {
-            if (a->isSeparator())
-                continue;
-            if (a->isChecked())
-                return i;
-            ++i;
-        }
-        return -1;
-    }
-    QAction *entry(const char *name, const QString &caption) const
-    {
-        for (QAction *a : list(name)->actions())
-            if (a->text() == caption)
-                return a;
-        return nullptr;
-    }
-};
-
-QString writePicture(const QString &dir, const QString &name, int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    const QString path = dir + QLatin1Char('/') + name;
-    image.save(path, "PNG");
-    return path;
-}
+using Window = testenv::EditorWindowFixture;
 
 int imageCount(const QTextDocument *doc)
 {
@@ -159,10 +104,10 @@ void TestEditorFormat::styleBitsKept()
     Window win;
     win.setText(QStringLiteral("some words"));
     win.e()->selectAll();
-    win.e()->setSelStyle(before);
+    win.e()->setSelStyle(CharStyles::fromInt(before));
     win.w->updateControls();
     win.action(action.toLatin1().constData())->trigger();
-    QCOMPARE(win.e()->selStyle(), after);
+    QCOMPARE(win.e()->selStyle(), CharStyles::fromInt(after));
 }
 
 void TestEditorFormat::alignmentUncheckMakesLeft()
@@ -171,14 +116,14 @@ void TestEditorFormat::alignmentUncheckMakesLeft()
     win.setText(QStringLiteral("a paragraph"));
     QAction *center = win.action("alignCenterAction");
     center->trigger();
-    QCOMPARE(win.e()->paraAlignment(), int(EditorControl::AlignCenter));
+    QCOMPARE(win.e()->paraAlignment(), Qt::AlignHCenter);
     QVERIFY(center->isChecked());
     win.action("alignRightAction")->trigger();
-    QCOMPARE(win.e()->paraAlignment(), int(EditorControl::AlignRight));
+    QCOMPARE(win.e()->paraAlignment(), Qt::AlignRight);
     QVERIFY(!center->isChecked());
     // clicking the checked alignment again unchecks it: left
     win.action("alignRightAction")->trigger();
-    QCOMPARE(win.e()->paraAlignment(), int(EditorControl::AlignLeft));
+    QCOMPARE(win.e()->paraAlignment(), Qt::AlignLeft);
     QVERIFY(win.action("alignLeftAction")->isChecked());
 }
 
@@ -187,9 +132,9 @@ void TestEditorFormat::bulletsOnAndOff()
     Window win;
     win.setText(QStringLiteral("item"));
     win.action("bulletsAction")->trigger();
-    QCOMPARE(win.e()->paraNumbering(), int(EditorControl::NumberingBullet));
+    QCOMPARE(win.e()->paraNumbering(), EditorControl::Numbering::Bullet);
     win.action("bulletsAction")->trigger();
-    QCOMPARE(win.e()->paraNumbering(), int(EditorControl::NumberingNone));
+    QCOMPARE(win.e()->paraNumbering(), EditorControl::Numbering::None);
     QVERIFY(!win.action("bulletsAction")->isChecked());
 }
 
@@ -199,8 +144,8 @@ void TestEditorFormat::numberList()
     win.setText(QStringLiteral("one\ntwo\nthree"));
     win.e()->selectAll();
     win.action("numberListAction")->trigger();
-    QCOMPARE(win.e()->paraNumbering(), int(EditorControl::NumberingArabic));
-    QCOMPARE(win.e()->paraNumberingStyle(), int(EditorControl::NumberPeriod));
+    QCOMPARE(win.e()->paraNumbering(), EditorControl::Numbering::Arabic);
+    QCOMPARE(win.e()->paraNumberingStyle(), EditorControl::NumberingStyle::Period);
     QCOMPARE(win.e()->paraNumberingStart(), 1);
     const QTextBlock second = win.e()->document()->begin().next();
     QVERIFY(second.textList());
@@ -208,7 +153,7 @@ void TestEditorFormat::numberList()
     QVERIFY(win.action("bulletsAction")->isChecked());
     // Bullets unchecked removes the numbering
     win.action("bulletsAction")->trigger();
-    QCOMPARE(win.e()->paraNumbering(), int(EditorControl::NumberingNone));
+    QCOMPARE(win.e()->paraNumbering(), EditorControl::Numbering::None);
 }
 
 void TestEditorFormat::firstLineIndent()
@@ -260,10 +205,10 @@ void TestEditorFormat::lineSpacingClick()
         captions << a->text();
     QCOMPARE(captions, (QStringList{"1.0", "1.5", "2"}));
     win.entry("lineSpacingList", QStringLiteral("2"))->trigger();
-    QCOMPARE(win.e()->paraLineSpacingRule(), int(EditorControl::SpacingDouble));
+    QCOMPARE(win.e()->paraLineSpacingRule(), EditorControl::LineSpacing::Double);
     QCOMPARE(win.checkedIndex("lineSpacingList"), 2);
     win.entry("lineSpacingList", QStringLiteral("1.5"))->trigger();
-    QCOMPARE(win.e()->paraLineSpacingRule(), int(EditorControl::SpacingOneAndHalf));
+    QCOMPARE(win.e()->paraLineSpacingRule(), EditorControl::LineSpacing::OneAndHalf);
     QCOMPARE(win.checkedIndex("lineSpacingList"), 1);
 }
 
@@ -278,23 +223,32 @@ void TestEditorFormat::zoomList()
     win.entry("zoomList", QStringLiteral("200 %"))->trigger();
     QCOMPARE(win.e()->zoom(), 200);
     QCOMPARE(win.checkedIndex("zoomList"), 7);
-    // a click during a control refresh does nothing
-    ++win.w->m_updatingControls;
-    win.entry("zoomList", QStringLiteral("50 %"))->trigger();
-    --win.w->m_updatingControls;
+    // a click during a control refresh does nothing: the click comes while
+    // the refresh puts the selection's size back into the size box
+    auto *sizeBox = win.w->findChild<QComboBox *>(QStringLiteral("fontSizeBox"));
+    QVERIFY(sizeBox);
+    sizeBox->setEditText(QStringLiteral("99"));
+    int clicks = 0;
+    const QMetaObject::Connection during = QObject::connect(sizeBox, &QComboBox::editTextChanged, sizeBox, [&] {
+        ++clicks;
+        win.entry("zoomList", QStringLiteral("50 %"))->trigger();
+    });
+    win.w->updateControls();
+    QObject::disconnect(during);
+    QCOMPARE(clicks, 1);
     QCOMPARE(win.e()->zoom(), 200);
 }
 
 void TestEditorFormat::zoomScalesTextAndPictures()
 {
     Window win;
-    const QString pic = writePicture(win.dir, QStringLiteral("p.png"), 60, 60);
+    const QString pic = testenv::writePicture(win.dir, QStringLiteral("p.png"), 60, 60);
     win.setText(QStringLiteral("big text"));
     win.e()->selectAll();
     win.e()->setSelFontSize(30);
     win.e()->moveCursor(QTextCursor::End);
     win.e()->insertPlainText(QStringLiteral("\n"));
-    win.w->pictureFileHook = [pic] { return pic; };
+    win.w->setPictureFileHook([pic] { return pic; });
     win.action("insertPictureAction")->trigger();
     QCOMPARE(imageCount(win.e()->document()), 1);
 
@@ -316,7 +270,7 @@ void TestEditorFormat::addDateBeforeSelection()
 {
     Window win;
     const QDateTime at(QDate(2026, 3, 4), QTime(17, 6, 7));
-    win.w->nowHook = [at] { return at; };
+    win.w->setClock([at] { return at; });
     win.setText(QStringLiteral("alpha beta"));
     win.e()->setSelection(6, 4);
     win.action("addDateAction")->trigger();
@@ -406,24 +360,24 @@ void TestEditorFormat::fontDialog()
     win.e()->selectAll();
     win.e()->setSelFontSize(10);
     QFont offered;
-    win.w->fontHook = [&](const QFont &f) -> std::optional<QFont> {
+    win.w->setFontHook([&](const QFont &f) -> std::optional<QFont> {
         offered = f;
         return std::nullopt;
-    };
+    });
     win.action("fontAction")->trigger();
     QCOMPARE(offered.pointSize(), 10);
     QCOMPARE(win.e()->selFontSize(), 10); // cancelled: nothing changes
 
-    win.w->fontHook = [](const QFont &) -> std::optional<QFont> {
+    win.w->setFontHook([](const QFont &) -> std::optional<QFont> {
         QFont f(QStringLiteral("Liberation Serif"), 18);
         f.setBold(true);
         f.setUnderline(true);
         return f;
-    };
+    });
     win.action("fontAction")->trigger();
     QCOMPARE(win.e()->selFontName(), QStringLiteral("Liberation Serif"));
     QCOMPARE(win.e()->selFontSize(), 18);
-    QCOMPARE(win.e()->selStyle(), 1 | 4);
+    QCOMPARE(win.e()->selStyle(), CharStyle::Bold | CharStyle::Underline);
     QVERIFY(win.action("boldAction")->isChecked());
 }
 
@@ -437,17 +391,17 @@ void TestEditorFormat::fontDialogKeepsMissingFontName()
     win.e()->setSelFontSize(10);
     QString offered;
     // Like the real dialog: it shows, and returns, the font that stands in.
-    win.w->fontHook = [&](const QFont &f) -> std::optional<QFont> {
+    win.w->setFontHook([&](const QFont &f) -> std::optional<QFont> {
         offered = QFontInfo(f).family();
         QFont shown(offered, 14);
         return shown;
-    };
+    });
     win.action("fontAction")->trigger();
     QVERIFY(offered != missing);
     QCOMPARE(win.e()->selFontName(), missing); // only the size was changed
     QCOMPARE(win.e()->selFontSize(), 14);
     // another family chosen in the dialog is taken
-    win.w->fontHook = [](const QFont &) -> std::optional<QFont> { return QFont(QStringLiteral("Liberation Serif"), 14); };
+    win.w->setFontHook([](const QFont &) -> std::optional<QFont> { return QFont(QStringLiteral("Liberation Serif"), 14); });
     win.action("fontAction")->trigger();
     QCOMPARE(win.e()->selFontName(), QStringLiteral("Liberation Serif"));
 }
@@ -459,10 +413,10 @@ void TestEditorFormat::colorDialog()
     win.e()->selectAll();
     win.e()->setSelColor(QColor(0, 128, 0));
     QColor offered;
-    win.w->colorHook = [&](const QColor &c) -> std::optional<QColor> {
+    win.w->setColorHook([&](const QColor &c) -> std::optional<QColor> {
         offered = c;
         return QColor(200, 10, 20, 40);
-    };
+    });
     win.action("fontColorAction")->trigger();
     QCOMPARE(offered, QColor(0, 128, 0, 255));
     QCOMPARE(win.e()->selColor(), QColor(200, 10, 20, 255));
@@ -471,11 +425,11 @@ void TestEditorFormat::colorDialog()
 void TestEditorFormat::insertPictureLeavesClipboard()
 {
     Window win;
-    const QString pic = writePicture(win.dir, QStringLiteral("pic.png"), 16, 12);
+    const QString pic = testenv::writePicture(win.dir, QStringLiteral("pic.png"), 16, 12);
     win.setText(QStringLiteral("before [x] after"));
     win.e()->setSelection(7, 3);
     QApplication::clipboard()->setText(QStringLiteral("keep me"));
-    win.w->pictureFileHook = [pic] { return pic; };
+    win.w->setPictureFileHook([pic] { return pic; });
     msg::Capture capture;
     win.action("insertPictureAction")->trigger();
     QVERIFY(capture.messages.isEmpty());
@@ -483,7 +437,7 @@ void TestEditorFormat::insertPictureLeavesClipboard()
     QCOMPARE(win.e()->toPlainText().remove(QChar::ObjectReplacementCharacter), QStringLiteral("before  after"));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("keep me"));
     // cancelled dialog: nothing
-    win.w->pictureFileHook = [] { return QString(); };
+    win.w->setPictureFileHook([] { return QString(); });
     win.action("insertPictureAction")->trigger();
     QCOMPARE(imageCount(win.e()->document()), 1);
 }
@@ -498,7 +452,7 @@ void TestEditorFormat::insertPictureUnloadable()
     f.close();
     win.setText(QStringLiteral("text"));
     QApplication::clipboard()->setText(QStringLiteral("still here"));
-    win.w->pictureFileHook = [bad] { return bad; };
+    win.w->setPictureFileHook([bad] { return bad; });
     msg::Capture capture;
     win.action("insertPictureAction")->trigger();
     QCOMPARE(capture.messages.size(), 1);
@@ -511,11 +465,11 @@ void TestEditorFormat::insertPictureUnloadable()
 void TestEditorFormat::formatsSurviveSaveAndReload()
 {
     Window win;
-    const QString pic = writePicture(win.dir, QStringLiteral("r.png"), 20, 10);
+    const QString pic = testenv::writePicture(win.dir, QStringLiteral("r.png"), 20, 10);
     win.setText(QStringLiteral("red words\nfirst\nsecond\nspaced"));
     // colour on the first paragraph
     win.e()->setSelection(0, 3);
-    win.w->colorHook = [](const QColor &) -> std::optional<QColor> { return QColor(255, 0, 0); };
+    win.w->setColorHook([](const QColor &) -> std::optional<QColor> { return QColor(255, 0, 0); });
     win.action("fontColorAction")->trigger();
     // numbered list on paragraphs 2 and 3
     win.e()->setSelection(10, 12);
@@ -526,11 +480,11 @@ void TestEditorFormat::formatsSurviveSaveAndReload()
     win.entry("lineSpacingList", QStringLiteral("1.5"))->trigger();
     // a picture at the very end
     win.e()->moveCursor(QTextCursor::End);
-    win.w->pictureFileHook = [pic] { return pic; };
+    win.w->setPictureFileHook([pic] { return pic; });
     win.action("insertPictureAction")->trigger();
 
     const QString path = win.dir + QStringLiteral("/formats.rtf");
-    win.w->saveFileHook = [path](const QString &) { return path; };
+    win.w->setSaveFileHook([path](const QString &) { return path; });
     QVERIFY(win.w->saveFile(true));
 
     QTextDocument doc;
@@ -620,30 +574,30 @@ void TestEditorFormat::lockedDocumentUnchanged()
     SynonymProvider provider(nullptr, o);
     Window win;
     win.w->setSpellChecker(&provider);
-    const QString pic = writePicture(win.dir, QStringLiteral("p.png"), 8, 8);
+    const QString pic = testenv::writePicture(win.dir, QStringLiteral("p.png"), 8, 8);
     win.setText(QStringLiteral("hello wrold\nsecond line"));
     win.e()->setSelection(0, 5);
     win.e()->setSelFontSize(10);
     const QString path = win.dir + QStringLiteral("/locked.rtf");
-    win.w->saveFileHook = [path](const QString &) { return path; };
+    win.w->setSaveFileHook([path](const QString &) { return path; });
     QVERIFY(win.w->saveFile(true));
     QVERIFY(!win.w->isModified());
     win.w->setLocked(true);
     win.w->updateControls();
 
     int dialogs = 0;
-    win.w->fontHook = [&](const QFont &) -> std::optional<QFont> {
+    win.w->setFontHook([&](const QFont &) -> std::optional<QFont> {
         ++dialogs;
         return QFont(QStringLiteral("Liberation Serif"), 30);
-    };
-    win.w->colorHook = [&](const QColor &) -> std::optional<QColor> {
+    });
+    win.w->setColorHook([&](const QColor &) -> std::optional<QColor> {
         ++dialogs;
         return QColor(255, 0, 0);
-    };
-    win.w->pictureFileHook = [&] {
+    });
+    win.w->setPictureFileHook([&] {
         ++dialogs;
         return pic;
-    };
+    });
     SpellingSuggestionDialog::execHook = [&](SpellingSuggestionDialog &d) {
         ++dialogs;
         d.wordEdit->setText(QStringLiteral("world"));
@@ -701,7 +655,7 @@ void TestEditorFormat::lockedDocumentUnchanged()
         win.w->setLocked(false);
         win.action("boldAction")->trigger();
         QVERIFY(win.w->isModified());
-        QCOMPARE(win.e()->selStyle() & 1, boldChecked ? 0 : 1);
+        QCOMPARE(win.e()->selStyle().testFlag(CharStyle::Bold), !boldChecked);
     }
 }
 

@@ -195,10 +195,10 @@ void TestEditorTabs::shortcutsReachTheShownEditor()
     w.editorTabs->setCurrentIndex(1);
     int asked[2] = {0, 0};
     for (int i = 0; i < 2; ++i)
-        editorAt(w, i)->saveFileHook = [&asked, i](const QString &) {
+        editorAt(w, i)->setSaveFileHook([&asked, i](const QString &) {
             ++asked[i];
             return QString();
-        };
+        });
     EditorControl *second = editorAt(w, 1)->editor();
     second->setFocus();
     QTest::keyClicks(second, QStringLiteral("abc"));
@@ -242,14 +242,14 @@ void TestEditorTabs::closingAsksModifiedEditors()
     // Yes with a cancelled save dialog stops as well.
     capture.clear();
     capture.answers = {QMessageBox::Yes};
-    editorAt(w, 1)->saveFileHook = [](const QString &) { return QString(); };
+    editorAt(w, 1)->setSaveFileHook([](const QString &) { return QString(); });
     QVERIFY(!w.close());
     QCOMPARE(capture.messages.size(), 1);
 
     // Saving the one and discarding the other lets the program close.
     capture.clear();
     const QString target = env->root + QStringLiteral("/prog/second.rtf");
-    editorAt(w, 1)->saveFileHook = [target](const QString &) { return target; };
+    editorAt(w, 1)->setSaveFileHook([target](const QString &) { return target; });
     capture.answers = {QMessageBox::Yes, QMessageBox::No};
     QVERIFY(w.close());
     QCOMPARE(capture.messages.size(), 2);
@@ -268,7 +268,7 @@ void TestEditorTabs::closingWritesTheEditorSettings()
         EditorWindow *form = editorAt(w, 0);
         EditorControl *e = form->editor();
         e->setSelFontSize(18);
-        e->setSelStyle(2);
+        e->setSelStyle(CharStyle::Italic);
         e->setSelColor(QColor(0, 0, 255));
         e->setParaFirstIndent(20);
         QVERIFY(w.close());
@@ -291,7 +291,7 @@ void TestEditorTabs::closingWritesTheEditorSettings()
     switchToEditors(next);
     EditorControl *e = editorAt(next, 0)->editor();
     QCOMPARE(e->selFontSize(), 18);
-    QCOMPARE(e->selStyle(), 2);
+    QCOMPARE(e->selStyle(), CharStyle::Italic);
     QCOMPARE(e->selColor(), QColor(0, 0, 255));
     QCOMPARE(e->paraFirstIndent(), 20);
 }

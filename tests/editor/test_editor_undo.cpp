@@ -5,6 +5,7 @@
 #include "editor/ui/editor_control.h"
 #include "editor/ui/editor_window.h"
 #include "editor/undo_controller.h"
+#include "support/editor_window_fixture.h"
 #include "support/test_env.h"
 
 #include <QAction>
@@ -21,33 +22,17 @@
 
 namespace {
 
-struct Window
+struct Window : testenv::EditorWindowFixture
 {
-    QString dir;
-    std::unique_ptr<ProgramPaths> paths;
-    std::unique_ptr<EditorWindow> w;
     Window()
     {
-        dir = testenv::makeTempDir();
-        QDir().mkpath(dir + QStringLiteral("/prog"));
-        paths = std::make_unique<ProgramPaths>(dir + QStringLiteral("/prog/ideaburst"), dir + QStringLiteral("/user"));
-        w = std::make_unique<EditorWindow>(*paths, false);
-        w->show();
         QApplication::setActiveWindow(w.get());
         e()->setFocus();
         settle();
     }
-    EditorControl *e() const { return w->editor(); }
-    QAction *action(const char *name) const { return w->findChild<QAction *>(QLatin1String(name)); }
-    QStringList list() const { return w->undoController()->Actions(); }
+    QStringList list() const { return w->undoController()->actions(); }
     bool undoEnabled() const { return action("undoAction")->isEnabled(); }
     bool redoEnabled() const { return action("redoAction")->isEnabled(); }
-    // Lets the queued undo bookkeeping run.
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
     void trigger(const char *name) const
     {
         action(name)->trigger();
@@ -134,7 +119,7 @@ void TestEditorUndo::colourChange()
 {
     Window win;
     win.type(QStringLiteral("red"));
-    win.w->colorHook = [](const QColor &) -> std::optional<QColor> { return QColor(Qt::red); };
+    win.w->setColorHook([](const QColor &) -> std::optional<QColor> { return QColor(Qt::red); });
     // nothing selected: nothing to record
     win.trigger("fontColorAction");
     QCOMPARE(win.list(), QStringList{"Typing"});
@@ -159,10 +144,10 @@ void TestEditorUndo::redoLeavesTheList()
     win.trigger("undoAction");
     QVERIFY(win.list().isEmpty());
     QVERIFY(win.redoEnabled());
-    UndoController *c = win.w->undoController();
+    const UndoController *c = win.w->undoController();
     win.action("redoAction")->trigger();
     // Redo itself leaves the list alone...
-    QVERIFY(c->Actions().isEmpty());
+    QVERIFY(c->actions().isEmpty());
     QCOMPARE(win.e()->toPlainText(), QStringLiteral("one"));
     // ...the change it caused is analysed afterwards like any other
     win.settle();
@@ -185,7 +170,7 @@ void TestEditorUndo::undoDisabledWhileListEmptyThoughControlCanUndo()
     QVERIFY(!win.undoEnabled());
     win.action("undoAction")->trigger(); // even when called, nothing is undone
     win.settle();
-    QCOMPARE(win.e()->selStyle() & 1, 1);
+    QVERIFY(win.e()->selStyle().testFlag(CharStyle::Bold));
 }
 
 void TestEditorUndo::typingAfterPasteOrDropIsItsOwnStep_data()
@@ -244,7 +229,7 @@ void TestEditorUndo::everyUndoRouteFollowsTheList()
 
     QTest::keyClick(win.e(), Qt::Key_Z, Qt::ControlModifier);
     win.settle();
-    QCOMPARE(win.e()->selStyle() & 1, 1);
+    QVERIFY(win.e()->selStyle().testFlag(CharStyle::Bold));
 
     QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(5, 5), win.e()->viewport()->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(win.e()->viewport(), &menuEvent);
@@ -262,7 +247,7 @@ void TestEditorUndo::everyUndoRouteFollowsTheList()
     menuUndo->trigger();
     menu->close();
     win.settle();
-    QCOMPARE(win.e()->selStyle() & 1, 1);
+    QVERIFY(win.e()->selStyle().testFlag(CharStyle::Bold));
 
     // Once typing is on the list, the key and the menu undo it through the window.
     win.e()->moveCursor(QTextCursor::End);

@@ -7,7 +7,9 @@
 #include "editor/rtf/rtf_document.h"
 #include "editor/ui/editor_control.h"
 #include "editor/ui/editor_window.h"
+#include "support/editor_window_fixture.h"
 #include "support/full_disk.h"
+#include "support/test_files.h"
 #include "support/test_env.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -56,58 +58,40 @@ std::unique_ptr<Env> makeEnv()
     return std::make_unique<Env>(dir);
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
+using testenv::docText;
+using testenv::readFile;
 
-// The text of a document file as the program reads it back.
-QString docText(const QString &path)
-{
-    QTextDocument doc;
-    if (!docio::load(path, &doc).isEmpty())
-        return QStringLiteral("<unreadable>");
-    return doc.toPlainText();
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
+void writeFile(const QString &path, const QByteArray &data) { QVERIFY(testenv::writeFile(path, data)); }
 
 // A shown editor window with its dialogs replaced by recorders.
-struct Window
+struct Window : testenv::EditorWindowFixture
 {
-    std::unique_ptr<EditorWindow> form;
     QStringList saveSuggestions; // what the save dialog was offered
     QString saveAnswer;          // path the save dialog returns ("" = cancel)
     int openAsked = 0;
     QString openAnswer;
 
+    // The recorders only store the lambdas while the fixture is being made;
+    // the members they use exist by the time a dialog is asked for.
     Window(const ProgramPaths &paths, bool startDocument = true)
-        : form(std::make_unique<EditorWindow>(paths, startDocument))
+        : EditorWindowFixture(paths, Options{.openStartDocument = startDocument,
+                                             .width = 700,
+                                             .height = 400,
+                                             .beforeShow = [this](EditorWindow &form) {
+                                                 form.setSaveFileHook([this](const QString &suggested) {
+                                                     saveSuggestions << suggested;
+                                                     return saveAnswer;
+                                                 });
+                                                 form.setOpenFileHook([this] {
+                                                     ++openAsked;
+                                                     return openAnswer;
+                                                 });
+                                                 form.setPrintHook([](QPrinter &) { return false; });
+                                             }})
     {
-        form->saveFileHook = [this](const QString &suggested) {
-            saveSuggestions << suggested;
-            return saveAnswer;
-        };
-        form->openFileHook = [this] {
-            ++openAsked;
-            return openAnswer;
-        };
-        form->printHook = [](QPrinter &) { return false; };
-        form->resize(700, 400);
-        form->show();
     }
-    EditorWindow *operator->() const { return form.get(); }
-    EditorControl *editor() const { return form->editor(); }
-    QAction *action(const char *name) const { return form->findChild<QAction *>(QLatin1String(name)); }
-    QToolButton *button(const char *name) const { return form->findChild<QToolButton *>(QLatin1String(name)); }
+    EditorWindow *operator->() const { return w.get(); }
+    EditorControl *editor() const { return e(); }
     void type(const QString &text) const
     {
         editor()->setFocus();
@@ -681,19 +665,19 @@ void TestTextProcessorWindow::undoKinds()
     auto env = makeEnv();
     Window w(env->paths, false);
     EditorControl *e = w.editor();
-    QCOMPARE(e->nextUndoKind(), 0);
+    QCOMPARE(e->nextUndoKind(), UndoKind::Unknown);
 
     // three letters: one typing step
     w.type(QStringLiteral("abc"));
-    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoTyping));
+    QCOMPARE(e->nextUndoKind(), UndoKind::Typing);
     e->undo();
     QCOMPARE(w.text(), QString());
     QVERIFY(!e->canUndo());
-    QCOMPARE(e->nextUndoKind(), 0);
+    QCOMPARE(e->nextUndoKind(), UndoKind::Unknown);
     QVERIFY(e->canRedo());
     e->redo();
     QCOMPARE(w.text(), QStringLiteral("abc"));
-    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoTyping));
+    QCOMPARE(e->nextUndoKind(), UndoKind::Typing);
 
     // Delete three times: three delete steps
     e->setSelection(0, 0);
@@ -701,38 +685,38 @@ void TestTextProcessorWindow::undoKinds()
         QTest::keyClick(e, Qt::Key_Delete);
     QVERIFY(w.text().isEmpty());
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoDelete));
+        QCOMPARE(e->nextUndoKind(), UndoKind::Delete);
         e->undo();
     }
     QCOMPARE(w.text(), QStringLiteral("abc"));
-    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoTyping));
+    QCOMPARE(e->nextUndoKind(), UndoKind::Typing);
 
     // paste, cut, colour change
     QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
     e->setSelection(3, 0);
     w.action("pasteAction")->trigger();
     QCOMPARE(w.text(), QStringLiteral("abcxyz"));
-    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoPaste));
+    QCOMPARE(e->nextUndoKind(), UndoKind::Paste);
     e->setSelection(0, 1);
     w.action("cutAction")->trigger();
-    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoCut));
+    QCOMPARE(e->nextUndoKind(), UndoKind::Cut);
     e->setSelection(0, 2);
     e->setSelColor(Qt::red);
-    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoColorChange));
-    e->setSelStyle(1); // formatting: unknown
-    QCOMPARE(e->nextUndoKind(), 0);
+    QCOMPARE(e->nextUndoKind(), UndoKind::ColorChange);
+    e->setSelStyle(CharStyle::Bold); // formatting: unknown
+    QCOMPARE(e->nextUndoKind(), UndoKind::Unknown);
     QVERIFY(e->canUndo());
 
     // the keyboard's cut and paste are recorded the same way
     e->setSelection(0, 1);
     QTest::keyClick(e, Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoCut));
+    QCOMPARE(e->nextUndoKind(), UndoKind::Cut);
     QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoPaste));
+    QCOMPARE(e->nextUndoKind(), UndoKind::Paste);
 
     // a new typing run after an undo is a step of its own
     e->undo();
-    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoCut));
+    QCOMPARE(e->nextUndoKind(), UndoKind::Cut);
 }
 
 void TestTextProcessorWindow::undoCommandsFollowTheControl()
@@ -756,7 +740,7 @@ void TestTextProcessorWindow::undoCommandsFollowTheControl()
     QCoreApplication::processEvents();
     QTest::keyClick(w.editor(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(w.text(), QString());
-    QCOMPARE(w.editor()->nextUndoKind(), 0);
+    QCOMPARE(w.editor()->nextUndoKind(), UndoKind::Unknown);
 }
 
 void TestTextProcessorWindow::dropPasteAndTypingKinds()
@@ -770,7 +754,7 @@ void TestTextProcessorWindow::dropPasteAndTypingKinds()
     e->setSelection(0, 3);
     QTest::keyClicks(e, QStringLiteral("1"));
     QCOMPARE(w.text(), QStringLiteral("1 two"));
-    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoTyping));
+    QCOMPARE(e->nextUndoKind(), UndoKind::Typing);
 
     // text dropped from elsewhere
     QMimeData dropped;
@@ -783,7 +767,7 @@ void TestTextProcessorWindow::dropPasteAndTypingKinds()
     QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(e->viewport(), &drop);
     QVERIFY(w.text().contains(QStringLiteral("[dropped]")));
-    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoDragDrop));
+    QCOMPARE(e->nextUndoKind(), UndoKind::DragDrop);
 
     // a picture on the clipboard can be pasted, and is a paste
     QImage picture(8, 8, QImage::Format_RGB32);
@@ -794,7 +778,7 @@ void TestTextProcessorWindow::dropPasteAndTypingKinds()
     const int before = e->textLength();
     w.action("pasteAction")->trigger();
     QCOMPARE(e->textLength(), before + 1); // a picture is one character
-    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoPaste));
+    QCOMPARE(e->nextUndoKind(), UndoKind::Paste);
 
     // rich text from another program
     auto *rtfData = new QMimeData;
@@ -803,7 +787,7 @@ void TestTextProcessorWindow::dropPasteAndTypingKinds()
     QVERIFY(w->canPaste());
     w.action("pasteAction")->trigger();
     QVERIFY(w.text().contains(QStringLiteral("bold words")));
-    QCOMPARE(e->nextUndoKind(), int(EditorControl::UndoPaste));
+    QCOMPARE(e->nextUndoKind(), UndoKind::Paste);
 
     // an empty clipboard offers nothing
     QGuiApplication::clipboard()->clear();
@@ -907,7 +891,7 @@ void TestTextProcessorWindow::settingsAppliedAtFirstShow()
     Window w(env->paths, false);
     EditorControl *e = w.editor();
     QCOMPARE(e->selFontSize(), 20);
-    QCOMPARE(e->selStyle(), 5);
+    QCOMPARE(e->selStyle(), CharStyle::Bold | CharStyle::Underline);
     QCOMPARE(e->selColor(), QColor(255, 0, 0));
     QCOMPARE(e->selFontName(), QStringLiteral("Courier New"));
     QCOMPARE(e->paraFirstIndent(), 30);
@@ -987,12 +971,12 @@ void TestTextProcessorWindow::printWritesWholeDocument()
     w->openFile(doc);
     const QString pdf = env->prog(QStringLiteral("out.pdf"));
     QString jobName;
-    w->printHook = [&](QPrinter &printer) {
+    w->setPrintHook([&](QPrinter &printer) {
         jobName = printer.docName();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         return true;
-    };
+    });
     w.action("printAction")->trigger();
     QCOMPARE(jobName, w->fileName());
     const QByteArray out = readFile(pdf);

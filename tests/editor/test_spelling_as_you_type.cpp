@@ -3,9 +3,11 @@
 // suggestions and synonyms, the personal word list and a locked document.
 #include "base/program_paths.h"
 #include "editor/editor_settings.h"
+#include "editor/rtf/rtf_document.h"
 #include "editor/ui/editor_control.h"
 #include "editor/ui/editor_window.h"
 #include "editor/ui/spelling_highlighter.h"
+#include "support/editor_window_fixture.h"
 #include "support/test_env.h"
 #include "thesaurus/synonym_provider.h"
 
@@ -27,22 +29,21 @@ namespace {
 
 QString fixtureFolder() { return testenv::dataDir() + QStringLiteral("/spelling"); }
 
-struct Window
+// Made before the window and gone after it.
+struct ProviderHolder
 {
-    QString dir;
-    std::unique_ptr<ProgramPaths> paths;
     std::unique_ptr<SynonymProvider> provider;
-    std::unique_ptr<EditorWindow> w;
+};
+
+struct Window : ProviderHolder, testenv::EditorWindowFixture
+{
     explicit Window(bool withDictionary = true)
+        : EditorWindowFixture(Options{.beforeShow = [this, withDictionary](EditorWindow &form) {
+              QDir().mkpath(dir + QStringLiteral("/empty"));
+              provider = std::make_unique<SynonymProvider>(nullptr, options(dir, withDictionary));
+              form.setSpellChecker(provider.get());
+          }})
     {
-        dir = testenv::makeTempDir();
-        QDir().mkpath(dir + QStringLiteral("/prog"));
-        QDir().mkpath(dir + QStringLiteral("/empty"));
-        paths = std::make_unique<ProgramPaths>(dir + QStringLiteral("/prog/ideaburst"), dir + QStringLiteral("/user"));
-        provider = std::make_unique<SynonymProvider>(nullptr, options(dir, withDictionary));
-        w = std::make_unique<EditorWindow>(*paths, false);
-        w->setSpellChecker(provider.get());
-        w->show();
         QCoreApplication::processEvents();
     }
     static WordSourceOptions options(const QString &dir, bool withDictionary = true)
@@ -53,7 +54,6 @@ struct Window
         o.personalDictionaryFile = dir + QStringLiteral("/user/personal-words.txt");
         return o;
     }
-    EditorControl *e() const { return w->editor(); }
     void setText(const QString &text) const
     {
         e()->setPlainText(text);
@@ -150,7 +150,7 @@ private slots:
         // Opened from a file: the window starts unmodified.
         win.setText(QStringLiteral("hello helo\nwrld world"));
         const QString file = win.dir + QStringLiteral("/text.rtf");
-        QVERIFY(win.e()->saveToFile(file).isEmpty());
+        QVERIFY(docio::save(file, win.e()->document()).isEmpty());
         win.w->openFile(file);
         settle();
         QVERIFY(!win.w->isModified());

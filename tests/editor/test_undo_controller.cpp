@@ -9,18 +9,18 @@ namespace {
 class FakeEditor : public UndoTarget
 {
 public:
-    std::vector<int> history; // top = back
-    std::vector<int> redoStack;
+    std::vector<UndoKind> history; // top = back
+    std::vector<UndoKind> redoStack;
     int selection = 0;
 
-    void act(int kind)
+    void act(UndoKind kind)
     {
         redoStack.clear();
-        if (!(kind == 1 && !history.empty() && history.back() == 1 && !mergeBroken))
+        if (!(kind == UndoKind::Typing && !history.empty() && history.back() == UndoKind::Typing && !mergeBroken))
             history.push_back(kind);
         mergeBroken = false;
     }
-    int nextUndoKind() const override { return history.empty() ? 0 : history.back(); }
+    UndoKind nextUndoKind() const override { return history.empty() ? UndoKind::Unknown : history.back(); }
     bool canUndo() const override { return !history.empty(); }
     bool canRedo() const override { return !redoStack.empty(); }
     void undo() override
@@ -44,8 +44,8 @@ class TestUndoController : public QObject
     Q_OBJECT
 private slots:
     // Each step: 't' typing, 'd' delete, 'p' paste, 'x' cut, 'c' colour
-    // change with a selection, 'C' colour change without one, 'u' Undo(1),
-    // 'r' Redo.  After every step the change is analysed, as the window does
+    // change with a selection, 'C' colour change without one, 'u' undo(1),
+    // 'r' redo.  After every step the change is analysed, as the window does
     // once the change's own event has returned.
     void sequences_data()
     {
@@ -76,56 +76,56 @@ private slots:
         UndoController controller(&editor);
         for (QChar s : steps) {
             switch (s.unicode()) {
-            case 't': editor.act(1); break;
-            case 'd': editor.act(2); break;
-            case 'x': editor.act(4); break;
-            case 'p': editor.act(5); break;
-            case 'c': editor.selection = 3; editor.act(6); break;
-            case 'C': editor.selection = 0; editor.act(6); break;
-            case 'u': controller.Undo(1); break;
-            case 'r': controller.Redo(); break;
+            case 't': editor.act(UndoKind::Typing); break;
+            case 'd': editor.act(UndoKind::Delete); break;
+            case 'x': editor.act(UndoKind::Cut); break;
+            case 'p': editor.act(UndoKind::Paste); break;
+            case 'c': editor.selection = 3; editor.act(UndoKind::ColorChange); break;
+            case 'C': editor.selection = 0; editor.act(UndoKind::ColorChange); break;
+            case 'u': controller.undo(1); break;
+            case 'r': controller.redo(); break;
             }
-            controller.AnalyseMessage();
+            controller.recordLastChange();
         }
-        QCOMPARE(controller.Actions(), expected);
-        QCOMPARE(controller.CanUndo(), undoEnabled);
+        QCOMPARE(controller.actions(), expected);
+        QCOMPARE(controller.canUndo(), undoEnabled);
     }
 
     void undoDisabledWhileListEmpty()
     {
         FakeEditor editor;
-        editor.act(0); // formatting: the control can undo, nothing is recorded
+        editor.act(UndoKind::Unknown); // formatting: the control can undo, nothing is recorded
         UndoController controller(&editor);
-        controller.AnalyseMessage();
+        controller.recordLastChange();
         QVERIFY(editor.canUndo());
-        QVERIFY(controller.Actions().isEmpty());
-        QVERIFY(!controller.CanUndo());
+        QVERIFY(controller.actions().isEmpty());
+        QVERIFY(!controller.canUndo());
     }
 
     void lockSkipsAnalysisAndResetsTyping()
     {
         FakeEditor editor;
         UndoController controller(&editor);
-        editor.act(1);
-        controller.AnalyseMessage();
-        controller.Lock();
-        editor.act(2);
-        controller.AnalyseMessage();
-        QCOMPARE(controller.Actions(), QStringList{"Typing"});
-        QCOMPARE(controller.LastMessageID(), 0);
-        controller.UnLock();
-        controller.Undo(0); // only locks and unlocks
-        QVERIFY(!controller.IsLocked());
-        QCOMPARE(controller.Actions(), QStringList{"Typing"});
+        editor.act(UndoKind::Typing);
+        controller.recordLastChange();
+        controller.lock();
+        editor.act(UndoKind::Delete);
+        controller.recordLastChange();
+        QCOMPARE(controller.actions(), QStringList{"Typing"});
+        QCOMPARE(controller.lastKind(), UndoKind::Unknown);
+        controller.unlock();
+        controller.undo(0); // only locks and unlocks
+        QVERIFY(!controller.isLocked());
+        QCOMPARE(controller.actions(), QStringList{"Typing"});
     }
 
     void unnamedKindIsRecorded()
     {
         FakeEditor editor;
         UndoController controller(&editor);
-        editor.act(9);
-        controller.AnalyseMessage();
-        QCOMPARE(controller.Actions(), QStringList{"Action 9"});
+        editor.act(UndoKind(9));
+        controller.recordLastChange();
+        QCOMPARE(controller.actions(), QStringList{"Action 9"});
     }
 };
 

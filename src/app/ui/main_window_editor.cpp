@@ -88,7 +88,7 @@ void MainWindow::writeEditorSettings()
     if (!editor->selColorIsAutomatic())
         s.fontColor = editor->selColor();
     s.fontSize = editor->selFontSize();
-    s.fontStyle = editor->selStyle() & 0xFF;
+    s.fontStyle = editor->selStyle();
     s.firstIndent = editor->paraFirstIndent();
     s.backupScheduled = form->backupScheduleIndex();
     s.spellingAsYouType = form->checksSpellingAsYouType();

@@ -54,19 +54,19 @@ QString rtfFormatOf(const QMimeData *source)
 class EditorControl::KindScope
 {
 public:
-    KindScope(EditorControl *c, int kind) : m_c(c), m_outer(c->m_pendingKind)
+    KindScope(EditorControl *c, UndoKind kind) : m_c(c), m_outer(c->m_pendingKind)
     {
-        if (m_outer == -1)
+        if (!m_outer)
             m_c->m_pendingKind = kind;
     }
     ~KindScope() { m_c->m_pendingKind = m_outer; }
 
 private:
     EditorControl *m_c;
-    int m_outer;
+    std::optional<UndoKind> m_outer;
 };
 
-void EditorControl::editAs(int kind, const std::function<void()> &edit)
+void EditorControl::editAs(UndoKind kind, const std::function<void()> &edit)
 {
     KindScope scope(this, kind);
     edit();
@@ -133,45 +133,10 @@ void EditorControl::installDocument(QTextDocument *doc)
     emit selectionChange();
 }
 
-QString EditorControl::loadFromFile(const QString &path)
+void EditorControl::setTextDocument(QTextDocument *doc)
 {
-    auto *doc = new QTextDocument(this);
-    prepareDocument(doc);
-    doc->setUndoRedoEnabled(false);
-    QString error;
-    try {
-        error = docio::load(path, doc);
-    } catch (const std::exception &e) {
-        error = QStringLiteral("Cannot open \"%1\": %2").arg(path, QString::fromUtf8(e.what()));
-    }
-    if (!error.isEmpty()) {
-        delete doc;
-        return error;
-    }
-    doc->setUndoRedoEnabled(true); // the load itself is no undo step
-    doc->setModified(false);
-    installDocument(doc);
-    return QString();
-}
-
-QString EditorControl::saveToFile(const QString &path) const
-{
-    QString error;
-    try {
-        error = docio::save(path, document());
-    } catch (const std::exception &e) {
-        error = QStringLiteral("Cannot write \"%1\": %2").arg(path, QString::fromUtf8(e.what()));
-    }
-    if (error.isEmpty())
-        document()->setModified(false);
-    return error;
-}
-
-void EditorControl::newDocument()
-{
-    auto *doc = new QTextDocument(this);
-    prepareDocument(doc);
-    installDocument(doc);
+    if (doc)
+        installDocument(doc);
 }
 
 // ---------------------------------------------------------------- clipboard
@@ -211,7 +176,7 @@ void EditorControl::cutSelection()
 {
     if (isReadOnly() || !textCursor().hasSelection())
         return;
-    KindScope scope(this, UndoCut);
+    KindScope scope(this, UndoKind::Cut);
     const QTextCharFormat replaced = formatOfSelection();
     QTextEdit::cut();
     keepTypingFormat(replaced);
@@ -221,7 +186,7 @@ void EditorControl::pasteClipboard()
 {
     if (isReadOnly())
         return;
-    KindScope scope(this, UndoPaste);
+    KindScope scope(this, UndoKind::Paste);
     QTextEdit::paste();
 }
 
@@ -232,7 +197,7 @@ void EditorControl::clearSelection()
     QTextCursor c = textCursor();
     if (!c.hasSelection())
         return;
-    KindScope scope(this, UndoDelete);
+    KindScope scope(this, UndoKind::Delete);
     const QTextCharFormat replaced = formatOfSelection();
     c.removeSelectedText();
     setTextCursor(c);
@@ -250,7 +215,7 @@ void EditorControl::insertFromMimeData(const QMimeData *source)
 {
     if (isReadOnly() || !source)
         return;
-    KindScope scope(this, UndoPaste);
+    KindScope scope(this, UndoKind::Paste);
     const QString rtfFormat = rtfFormatOf(source);
     if (!rtfFormat.isEmpty() && !source->hasHtml()) {
         QTextDocument tmp;
@@ -274,6 +239,13 @@ void EditorControl::insertFromMimeData(const QMimeData *source)
         return;
     }
     QTextEdit::insertFromMimeData(source);
+}
+
+void EditorControl::insertPicture(const QImage &image)
+{
+    QMimeData data;
+    data.setImageData(image);
+    insertFromMimeData(&data);
 }
 
 // ---------------------------------------------------------------- keyboard
@@ -334,18 +306,18 @@ void EditorControl::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     }
-    int kind = UndoUnknown;
+    UndoKind kind = UndoKind::Unknown;
     if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete || e->matches(QKeySequence::Delete)
         || e->matches(QKeySequence::DeleteEndOfWord) || e->matches(QKeySequence::DeleteStartOfWord)
         || e->matches(QKeySequence::DeleteEndOfLine) || e->matches(QKeySequence::DeleteCompleteLine)) {
-        kind = UndoDelete;
+        kind = UndoKind::Delete;
     } else if (!e->text().isEmpty() && !(e->modifiers() & Qt::ControlModifier)) {
         const QChar ch = e->text().at(0);
         if (ch.isPrint() || ch == QLatin1Char('\r') || ch == QLatin1Char('\n') || ch == QLatin1Char('\t'))
-            kind = UndoTyping;
+            kind = UndoKind::Typing;
     }
     KindScope scope(this, kind);
-    if (kind == UndoTyping && nextUndoKind() != UndoTyping) {
+    if (kind == UndoKind::Typing && nextUndoKind() != UndoKind::Typing) {
         // QTextDocument merges a typed character into the insertion before
         // it, a paste or a drop included; in an edit block of its own it
         // starts a new step, which the keys after it then join.
@@ -355,7 +327,7 @@ void EditorControl::keyPressEvent(QKeyEvent *e)
         block.endEditBlock();
         return;
     }
-    if (kind == UndoDelete) {
+    if (kind == UndoKind::Delete) {
         // QTextDocument would merge a run of deletions into one undo step;
         // each press is a step of its own (only typing runs merge).
         const bool selection = textCursor().hasSelection();
@@ -373,7 +345,7 @@ void EditorControl::keyPressEvent(QKeyEvent *e)
 
 void EditorControl::dropEvent(QDropEvent *e)
 {
-    if (dropHook && dropHook(e->mimeData())) {
+    if (m_dropHandler && m_dropHandler(e->mimeData())) {
         e->acceptProposedAction();
         return;
     }
@@ -381,7 +353,7 @@ void EditorControl::dropEvent(QDropEvent *e)
         e->ignore();
         return;
     }
-    KindScope scope(this, UndoDragDrop);
+    KindScope scope(this, UndoKind::DragDrop);
     QTextEdit::dropEvent(e);
 }
 
@@ -415,8 +387,8 @@ void EditorControl::contextMenuEvent(QContextMenuEvent *e)
             }
         }
     }
-    if (contextMenuHook)
-        contextMenuHook(menu, e->pos());
+    if (m_contextMenuExtender)
+        m_contextMenuExtender(menu, e->pos());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(e->globalPos());
 }
@@ -521,19 +493,15 @@ bool EditorControl::selColorIsAutomatic() const
     return !f.hasProperty(QTextFormat::ForegroundBrush) || f.foreground().style() == Qt::NoBrush;
 }
 
-int EditorControl::selStyle() const
+CharStyles EditorControl::selStyle() const
 {
     const QTextCharFormat f = currentCharFormat();
-    int bits = 0;
-    if (f.fontWeight() >= QFont::Bold)
-        bits |= 1;
-    if (f.fontItalic())
-        bits |= 2;
-    if (f.fontUnderline())
-        bits |= 4;
-    if (f.fontStrikeOut())
-        bits |= 8;
-    return bits;
+    CharStyles style;
+    style.setFlag(CharStyle::Bold, f.fontWeight() >= QFont::Bold);
+    style.setFlag(CharStyle::Italic, f.fontItalic());
+    style.setFlag(CharStyle::Underline, f.fontUnderline());
+    style.setFlag(CharStyle::StrikeOut, f.fontStrikeOut());
+    return style;
 }
 
 void EditorControl::setSelFontName(const QString &name)
@@ -564,7 +532,7 @@ void EditorControl::setSelColor(const QColor &color)
         return; // a protected document keeps its formats
     if (!color.isValid())
         return;
-    KindScope scope(this, UndoColorChange);
+    KindScope scope(this, UndoKind::ColorChange);
     QTextCharFormat f;
     QColor c = color;
     c.setAlpha(255);
@@ -572,15 +540,15 @@ void EditorControl::setSelColor(const QColor &color)
     mergeCurrentCharFormat(f);
 }
 
-void EditorControl::setSelStyle(int styleBits)
+void EditorControl::setSelStyle(CharStyles style)
 {
     if (isReadOnly())
         return; // a protected document keeps its formats
     QTextCharFormat f;
-    f.setFontWeight((styleBits & 1) ? QFont::Bold : QFont::Normal);
-    f.setFontItalic(styleBits & 2);
-    f.setFontUnderline(styleBits & 4);
-    f.setFontStrikeOut(styleBits & 8);
+    f.setFontWeight(style.testFlag(CharStyle::Bold) ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(style.testFlag(CharStyle::Italic));
+    f.setFontUnderline(style.testFlag(CharStyle::Underline));
+    f.setFontStrikeOut(style.testFlag(CharStyle::StrikeOut));
     mergeCurrentCharFormat(f);
 }
 
@@ -595,54 +563,58 @@ void EditorControl::mergeBlockFormat(const QTextBlockFormat &fmt)
     setTextCursor(c);
 }
 
-int EditorControl::paraAlignment() const
+Qt::Alignment EditorControl::paraAlignment() const
 {
     const Qt::Alignment a = currentBlockFormat().alignment() & Qt::AlignHorizontal_Mask;
     if (a & Qt::AlignJustify)
-        return AlignJustify;
+        return Qt::AlignJustify;
     if (a & Qt::AlignHCenter)
-        return AlignCenter;
+        return Qt::AlignHCenter;
     if (a & Qt::AlignRight)
-        return AlignRight;
-    return AlignLeft;
+        return Qt::AlignRight;
+    return Qt::AlignLeft;
 }
 
-void EditorControl::setParaAlignment(int alignment)
+void EditorControl::setParaAlignment(Qt::Alignment alignment)
 {
     if (isReadOnly())
         return; // a protected document keeps its formats
+    // Left and right are absolute: a right-to-left paragraph keeps its side.
+    const Qt::Alignment a = alignment & Qt::AlignHorizontal_Mask;
     QTextBlockFormat f;
-    switch (alignment) {
-    case AlignRight: f.setAlignment(Qt::AlignRight | Qt::AlignAbsolute); break;
-    case AlignCenter: f.setAlignment(Qt::AlignHCenter); break;
-    case AlignJustify: f.setAlignment(Qt::AlignJustify); break;
-    default: f.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); break;
-    }
+    if (a & Qt::AlignJustify)
+        f.setAlignment(Qt::AlignJustify);
+    else if (a & Qt::AlignHCenter)
+        f.setAlignment(Qt::AlignHCenter);
+    else if (a & Qt::AlignRight)
+        f.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    else
+        f.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     mergeBlockFormat(f);
 }
 
-int EditorControl::paraNumbering() const
+EditorControl::Numbering EditorControl::paraNumbering() const
 {
     const QTextList *list = textCursor().currentList();
     if (!list)
-        return NumberingNone;
+        return Numbering::None;
     switch (list->format().style()) {
     case QTextListFormat::ListDisc:
     case QTextListFormat::ListCircle:
     case QTextListFormat::ListSquare:
-        return NumberingBullet;
+        return Numbering::Bullet;
     default:
-        return NumberingArabic;
+        return Numbering::Arabic;
     }
 }
 
-void EditorControl::setParaNumbering(int numbering)
+void EditorControl::setParaNumbering(Numbering numbering)
 {
     if (isReadOnly())
         return; // a protected document keeps its formats
     QTextCursor c = textCursor();
     QTextList *list = c.currentList();
-    if (numbering == NumberingNone) {
+    if (numbering == Numbering::None) {
         if (!list)
             return;
         c.beginEditBlock();
@@ -666,7 +638,7 @@ void EditorControl::setParaNumbering(int numbering)
         return;
     }
     const QTextListFormat::Style style =
-        numbering == NumberingBullet ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal;
+        numbering == Numbering::Bullet ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal;
     if (list) {
         QTextListFormat lf = list->format();
         lf.setStyle(style);
@@ -682,24 +654,24 @@ void EditorControl::setParaNumbering(int numbering)
     setTextCursor(c);
 }
 
-int EditorControl::paraNumberingStyle() const
+EditorControl::NumberingStyle EditorControl::paraNumberingStyle() const
 {
     const QTextList *list = textCursor().currentList();
     if (!list)
-        return NumberPeriod;
+        return NumberingStyle::Period;
     const QTextListFormat lf = list->format();
     const QString pre = lf.numberPrefix();
     const QString suf = lf.hasProperty(QTextFormat::ListNumberSuffix) ? lf.numberSuffix() : QStringLiteral(".");
     if (pre == QLatin1String("(") && suf == QLatin1String(")"))
-        return NumberEnclosed;
+        return NumberingStyle::Enclosed;
     if (suf == QLatin1String(")"))
-        return NumberParenthesis;
+        return NumberingStyle::Parenthesis;
     if (suf.isEmpty())
-        return NumberPlain;
-    return NumberPeriod;
+        return NumberingStyle::Plain;
+    return NumberingStyle::Period;
 }
 
-void EditorControl::setParaNumberingStyle(int style)
+void EditorControl::setParaNumberingStyle(NumberingStyle style)
 {
     if (isReadOnly())
         return; // a protected document keeps its formats
@@ -708,10 +680,10 @@ void EditorControl::setParaNumberingStyle(int style)
         return;
     QTextListFormat lf = list->format();
     switch (style) {
-    case NumberParenthesis: lf.setNumberPrefix(QString()); lf.setNumberSuffix(QStringLiteral(")")); break;
-    case NumberEnclosed: lf.setNumberPrefix(QStringLiteral("(")); lf.setNumberSuffix(QStringLiteral(")")); break;
-    case NumberPlain: lf.setNumberPrefix(QString()); lf.setNumberSuffix(QString()); break;
-    default: lf.setNumberPrefix(QString()); lf.setNumberSuffix(QStringLiteral(".")); break;
+    case NumberingStyle::Parenthesis: lf.setNumberPrefix(QString()); lf.setNumberSuffix(QStringLiteral(")")); break;
+    case NumberingStyle::Enclosed: lf.setNumberPrefix(QStringLiteral("(")); lf.setNumberSuffix(QStringLiteral(")")); break;
+    case NumberingStyle::Plain: lf.setNumberPrefix(QString()); lf.setNumberSuffix(QString()); break;
+    case NumberingStyle::Period: lf.setNumberPrefix(QString()); lf.setNumberSuffix(QStringLiteral(".")); break;
     }
     list->setFormat(lf);
 }
@@ -751,35 +723,35 @@ void EditorControl::setParaFirstIndent(int points)
     mergeBlockFormat(f);
 }
 
-int EditorControl::paraLineSpacingRule() const
+EditorControl::LineSpacing EditorControl::paraLineSpacingRule() const
 {
     const QTextBlockFormat f = currentBlockFormat();
     switch (f.lineHeightType()) {
     case QTextBlockFormat::ProportionalHeight: {
         const double h = f.lineHeight();
         if (qFuzzyCompare(h, 100.0))
-            return SpacingSingle;
+            return LineSpacing::Single;
         if (qFuzzyCompare(h, 150.0))
-            return SpacingOneAndHalf;
+            return LineSpacing::OneAndHalf;
         if (qFuzzyCompare(h, 200.0))
-            return SpacingDouble;
-        return SpacingMultiple;
+            return LineSpacing::Double;
+        return LineSpacing::Multiple;
     }
-    case QTextBlockFormat::MinimumHeight: return SpacingAtLeast;
-    case QTextBlockFormat::FixedHeight: return SpacingExactly;
-    default: return SpacingSingle;
+    case QTextBlockFormat::MinimumHeight: return LineSpacing::AtLeast;
+    case QTextBlockFormat::FixedHeight: return LineSpacing::Exactly;
+    default: return LineSpacing::Single;
     }
 }
 
-void EditorControl::setParaLineSpacingRule(int rule)
+void EditorControl::setParaLineSpacingRule(LineSpacing rule)
 {
     if (isReadOnly())
         return; // a protected document keeps its formats
     QTextBlockFormat f;
     switch (rule) {
-    case SpacingOneAndHalf: f.setLineHeight(150, QTextBlockFormat::ProportionalHeight); break;
-    case SpacingDouble: f.setLineHeight(200, QTextBlockFormat::ProportionalHeight); break;
-    case SpacingSingle: f.setLineHeight(100, QTextBlockFormat::SingleHeight); break;
+    case LineSpacing::OneAndHalf: f.setLineHeight(150, QTextBlockFormat::ProportionalHeight); break;
+    case LineSpacing::Double: f.setLineHeight(200, QTextBlockFormat::ProportionalHeight); break;
+    case LineSpacing::Single: f.setLineHeight(100, QTextBlockFormat::SingleHeight); break;
     default: return; // the other rules need a height of their own
     }
     mergeBlockFormat(f);
@@ -841,7 +813,7 @@ int EditorControl::find(const QString &text, int start, int length, bool wholeWo
 
 void EditorControl::onUndoCommandAdded()
 {
-    m_undoKinds.append(m_pendingKind < 0 ? UndoUnknown : m_pendingKind);
+    m_undoKinds.append(m_pendingKind.value_or(UndoKind::Unknown));
     m_redoKinds.clear();
 }
 
@@ -857,10 +829,10 @@ void EditorControl::onRedoAvailable(bool available)
         m_redoKinds.clear();
 }
 
-int EditorControl::nextUndoKind() const
+UndoKind EditorControl::nextUndoKind() const
 {
     if (!document()->isUndoAvailable() || m_undoKinds.isEmpty())
-        return UndoUnknown;
+        return UndoKind::Unknown;
     return m_undoKinds.last();
 }
 
@@ -872,7 +844,7 @@ void EditorControl::undo()
 {
     if (!canUndo())
         return;
-    const int kind = m_undoKinds.isEmpty() ? UndoUnknown : m_undoKinds.takeLast();
+    const UndoKind kind = m_undoKinds.isEmpty() ? UndoKind::Unknown : m_undoKinds.takeLast();
     QTextEdit::undo();
     m_redoKinds.append(kind);
 }
@@ -881,7 +853,7 @@ void EditorControl::redo()
 {
     if (!canRedo())
         return;
-    const int kind = m_redoKinds.isEmpty() ? UndoUnknown : m_redoKinds.takeLast();
+    const UndoKind kind = m_redoKinds.isEmpty() ? UndoKind::Unknown : m_redoKinds.takeLast();
     QTextEdit::redo();
     m_undoKinds.append(kind);
 }

@@ -5,19 +5,23 @@
 #include <QVector>
 #include <functional>
 
+#include "editor/char_style.h"
 #include "editor/undo_controller.h"
 
+#include <optional>
+
+class QImage;
 class QMimeData;
 class QMenu;
 
 // The rich-text control of the editor window (objectName "documentEdit").
 //
 // Besides what QTextEdit offers it answers the questions the editor window
-// asks of a rich edit control: whole-document load and save (docio, by
-// extension), the read-only flag, whether the clipboard holds something
-// pasteable, display lines (wrapped lines count), selection attributes
-// (font name, size in points, colour, style bits 1 bold, 2 italic,
-// 4 underline, 8 strike-out), paragraph attributes, zoom and find.
+// asks of a rich edit control: the read-only flag, whether the clipboard
+// holds something pasteable, display lines (wrapped lines count),
+// selection attributes (font name, size in points, colour, character
+// style), paragraph attributes, zoom and find.  The document it shows
+// belongs to the window's EditorDocument, which opens and saves it.
 //
 // It also keeps, in step with its document's undo stack, the kind of every
 // undoable edit (UndoKind), because QTextDocument does not say what its next
@@ -28,25 +32,18 @@ class EditorControl : public QTextEdit, public UndoTarget
 {
     Q_OBJECT
 public:
-    enum UndoKind { UndoUnknown = 0, UndoTyping = 1, UndoDelete = 2, UndoDragDrop = 3,
-                    UndoCut = 4, UndoPaste = 5, UndoColorChange = 6 };
-    enum Alignment { AlignLeft = 0, AlignRight = 1, AlignCenter = 2, AlignJustify = 3 };
-    enum Numbering { NumberingNone = 0, NumberingBullet = 1, NumberingArabic = 2 };
-    enum NumberingStyle { NumberParenthesis = 0, NumberPeriod = 1, NumberEnclosed = 2, NumberPlain = 3 };
-    enum LineSpacingRule { SpacingSingle = 0, SpacingOneAndHalf = 1, SpacingDouble = 2,
-                           SpacingAtLeast = 3, SpacingExactly = 4, SpacingMultiple = 5 };
+    enum class Numbering { None, Bullet, Arabic };
+    // How the numbers of a numbered list are written: "1)", "1.", "(1)", "1".
+    enum class NumberingStyle { Parenthesis, Period, Enclosed, Plain };
+    enum class LineSpacing { Single, OneAndHalf, Double, AtLeast, Exactly, Multiple };
 
     explicit EditorControl(QWidget *parent = nullptr);
     ~EditorControl() override;
 
     // --- whole document -------------------------------------------------
-    // Loads the file into a fresh document; the current document stays as it
-    // was when the load fails.  Returns an empty string or the error message.
-    QString loadFromFile(const QString &path);
-    // Writes the whole document atomically; returns empty or the error.
-    QString saveToFile(const QString &path) const;
-    // Replaces the document by an empty one (default font, empty undo record).
-    void newDocument();
+    // Shows another document (its owner keeps it; one the control made
+    // itself goes).  The undo record starts empty.
+    void setTextDocument(QTextDocument *doc);
 
     // --- clipboard --------------------------------------------------------
     // The clipboard holds text, html, rtf or an image (regardless of the
@@ -73,26 +70,27 @@ public:
     // True when the text has no colour of its own and shows in the
     // appearance's text colour.
     bool selColorIsAutomatic() const;
-    int selStyle() const;
+    CharStyles selStyle() const;
     void setSelFontName(const QString &name);
     void setSelFontSize(int points);
     void setSelColor(const QColor &color); // recorded as a colour change
-    void setSelStyle(int styleBits);
+    void setSelStyle(CharStyles style);
 
     // --- paragraph attributes (the paragraph of the caret or those touched
     // by the selection) ----------------------------------------------------
-    int paraAlignment() const;
-    void setParaAlignment(int alignment);
-    int paraNumbering() const;
-    void setParaNumbering(int numbering);
-    int paraNumberingStyle() const;
-    void setParaNumberingStyle(int style);
+    // One of Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter, Qt::AlignJustify.
+    Qt::Alignment paraAlignment() const;
+    void setParaAlignment(Qt::Alignment alignment);
+    Numbering paraNumbering() const;
+    void setParaNumbering(Numbering numbering);
+    NumberingStyle paraNumberingStyle() const;
+    void setParaNumberingStyle(NumberingStyle style);
     int paraNumberingStart() const;
     void setParaNumberingStart(int start);
     int paraFirstIndent() const; // points
     void setParaFirstIndent(int points);
-    int paraLineSpacingRule() const;
-    void setParaLineSpacingRule(int rule);
+    LineSpacing paraLineSpacingRule() const;
+    void setParaLineSpacingRule(LineSpacing rule);
 
     // --- view --------------------------------------------------------------
     int zoom() const { return m_zoom; } // percent, 100 = natural size
@@ -104,7 +102,7 @@ public:
     int find(const QString &text, int start, int length, bool wholeWord, bool matchCase) const;
 
     // --- undo record -----------------------------------------------------------
-    int nextUndoKind() const override; // what the next undo would reverse; 0 when none
+    UndoKind nextUndoKind() const override; // what the next undo would reverse; Unknown when none
     bool canUndo() const override;
     bool canRedo() const override;
     void undo() override;
@@ -117,14 +115,21 @@ public:
     void setUndoCommands(QAction *undoCommand, QAction *redoCommand);
     // Runs an edit made by one of the window's commands (replace, insert
     // date) so that the undo steps it adds count as `kind`.
-    void editAs(int kind, const std::function<void()> &edit);
+    void editAs(UndoKind kind, const std::function<void()> &edit);
+
+    // Places a picture at the caret, replacing the selection, as pasting it
+    // would (and recorded as a paste); refused while read-only.
+    void insertPicture(const QImage &image);
 
     // Called at a drop with the dropped data before the control imports it;
     // returning true means the data was taken care of (e.g. dropped files).
-    std::function<bool(const QMimeData *)> dropHook;
+    void setDropHandler(std::function<bool(const QMimeData *)> handler) { m_dropHandler = std::move(handler); }
     // Called with the context menu before it shows and the clicked point (in
     // viewport coordinates): the window adds its spelling and synonym items.
-    std::function<void(QMenu *, const QPoint &)> contextMenuHook;
+    void setContextMenuExtender(std::function<void(QMenu *, const QPoint &)> extender)
+    {
+        m_contextMenuExtender = std::move(extender);
+    }
 
     static int pointsToPixels(double points);
     static double pixelsToPoints(double pixels);
@@ -132,7 +137,7 @@ public:
 signals:
     void changed();          // the document's contents (text or formats) changed
     void selectionChange();  // caret moved or selection changed
-    void documentReplaced(); // load or newDocument installed another document
+    void documentReplaced(); // setTextDocument installed another document
 
 protected:
     bool canInsertFromMimeData(const QMimeData *source) const override;
@@ -155,11 +160,13 @@ private:
 
     QTextCharFormat formatOfSelection() const; // of its first character
     void keepTypingFormat(const QTextCharFormat &replaced);
-    QVector<int> m_undoKinds; // newest last
+    std::function<bool(const QMimeData *)> m_dropHandler;
+    std::function<void(QMenu *, const QPoint &)> m_contextMenuExtender;
+    QVector<UndoKind> m_undoKinds; // newest last
     QAction *m_undoCommand = nullptr;
     QAction *m_redoCommand = nullptr;
-    QVector<int> m_redoKinds; // newest last
-    int m_pendingKind = -1; // -1: no edit entry point is running
+    QVector<UndoKind> m_redoKinds; // newest last
+    std::optional<UndoKind> m_pendingKind; // none: no edit entry point is running
     int m_zoom = 100;
     class QImage *m_zoomDevice = nullptr;
 };

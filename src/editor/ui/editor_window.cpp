@@ -4,6 +4,7 @@
 #include "base/ui/busy_cursor.h"
 #include "base/ui/messages.h"
 #include "editor/bars_layout.h"
+#include "editor/editor_document.h"
 #include "editor/editor_settings.h"
 #include "editor/rtf/rtf_document.h"
 #include "editor/ui/editor_control.h"
@@ -27,7 +28,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -59,9 +59,13 @@ EditorWindow::EditorWindow(const ProgramPaths &paths, bool openStartDocument, QW
     m_editor->setAccessibleName(QStringLiteral("Document"));
     setCentralWidget(m_editor);
 
-    backupTimer = new QTimer(this);
-    backupTimer->setObjectName(QStringLiteral("backupTimer"));
-    connect(backupTimer, &QTimer::timeout, this, &EditorWindow::writeBackup);
+    // Made after the control, so that the control (which shows its text)
+    // goes first when the window is destroyed.
+    m_document = new EditorDocument(this);
+    m_document->setObjectName(QStringLiteral("editorDocument"));
+    connect(m_document, &EditorDocument::documentReplaced, this, &EditorWindow::showTextDocument);
+    connect(m_document, &EditorDocument::backupDue, this, &EditorWindow::writeBackup);
+    showTextDocument(m_document->textDocument());
 
     createActions();
     createMenus();
@@ -69,9 +73,9 @@ EditorWindow::EditorWindow(const ProgramPaths &paths, bool openStartDocument, QW
     createStatusBar();
     a11y::nameInnerControls(this);
 
-    connect(m_editor, &EditorControl::changed, this, &EditorWindow::onFormatChanged);
+    connect(m_editor, &EditorControl::changed, this, &EditorWindow::onContentsChanged);
     connect(m_editor, &EditorControl::selectionChange, this, &EditorWindow::onSelectionChanged);
-    m_editor->dropHook = [this](const QMimeData *data) { return acceptsDropData(data); };
+    m_editor->setDropHandler([this](const QMimeData *data) { return acceptsDropData(data); });
     createCommandExtras();
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updateControls(); });
 
@@ -152,9 +156,6 @@ void EditorWindow::createActions()
 
     // The alignments: at most one checked, and the checked one can be
     // unchecked again (which makes the paragraph left-aligned).
-    alignLeftAction->setData(0);
-    alignRightAction->setData(1);
-    alignCenterAction->setData(2);
     m_alignGroup = new QActionGroup(this);
     m_alignGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     m_alignGroup->addAction(alignLeftAction);
@@ -212,9 +213,9 @@ void EditorWindow::createActions()
     connect(boldAction, &QAction::triggered, this, &EditorWindow::toggleBold);
     connect(italicAction, &QAction::triggered, this, &EditorWindow::toggleItalic);
     connect(underlineAction, &QAction::triggered, this, &EditorWindow::toggleUnderline);
-    connect(alignLeftAction, &QAction::triggered, this, &EditorWindow::applyAlignment);
-    connect(alignRightAction, &QAction::triggered, this, &EditorWindow::applyAlignment);
-    connect(alignCenterAction, &QAction::triggered, this, &EditorWindow::applyAlignment);
+    connect(alignLeftAction, &QAction::triggered, this, &EditorWindow::alignLeft);
+    connect(alignRightAction, &QAction::triggered, this, &EditorWindow::alignRight);
+    connect(alignCenterAction, &QAction::triggered, this, &EditorWindow::alignCenter);
     connect(bulletsAction, &QAction::triggered, this, &EditorWindow::toggleBullets);
     connect(addDateAction, &QAction::triggered, this, &EditorWindow::addDate);
     connect(insertPictureAction, &QAction::triggered, this, &EditorWindow::insertPicture);
@@ -222,9 +223,8 @@ void EditorWindow::createActions()
     connect(numberListAction, &QAction::triggered, this, &EditorWindow::numberList);
     connect(firstIndentMoreAction, &QAction::triggered, this, &EditorWindow::increaseFirstIndent);
     connect(firstIndentLessAction, &QAction::triggered, this, &EditorWindow::decreaseFirstIndent);
-    connect(zoomList, &QMenu::triggered, this, &EditorWindow::zoomChosen);
-    connect(lineSpacingList, &QMenu::triggered, this, &EditorWindow::lineSpacingChosen);
-    connect(backupList, &QMenu::triggered, this, &EditorWindow::backupScheduleChosen);
+    // The entries of the Zoom, Line Spacing and Backup lists are connected
+    // one by one as the lists are filled.
 }
 
 void EditorWindow::createMenus()
@@ -260,6 +260,7 @@ void EditorWindow::createMenus()
     viewMenu = bar->addMenu(QStringLiteral("&View"));
     viewMenu->setObjectName(QStringLiteral("viewMenu"));
     m_viewZoomItem = new QAction(QStringLiteral("&Zoom"), this);
+    m_viewZoomItem->setObjectName(QStringLiteral("viewZoomItem"));
     m_viewZoomItem->setMenu(zoomList);
     viewMenu->addAction(m_viewZoomItem);
 
@@ -276,6 +277,7 @@ void EditorWindow::createMenus()
     formatMenu->addAction(lineSpacingListAction);
     formatMenu->addSeparator();
     m_protectedItem = new QAction(QStringLiteral("Protected"), this);
+    m_protectedItem->setObjectName(QStringLiteral("protectedItem"));
     m_protectedItem->setCheckable(true);
     m_protectedItem->setIcon(editorglyphs::glyph(QStringLiteral("locked")));
     formatMenu->addAction(m_protectedItem);
@@ -432,11 +434,13 @@ void EditorWindow::createStatusBar()
     sb->addPermanentWidget(gap, 1);
 
     m_statusZoom = new QToolButton(sb);
+    m_statusZoom->setObjectName(QStringLiteral("statusZoom"));
     m_statusZoom->setDefaultAction(zoomListAction);
     m_statusZoom->setPopupMode(QToolButton::InstantPopup);
     m_statusZoom->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_statusZoom->setAutoRaise(true);
     m_statusBackup = new QToolButton(sb);
+    m_statusBackup->setObjectName(QStringLiteral("statusBackup"));
     m_statusBackup->setDefaultAction(backupListAction);
     m_statusBackup->setPopupMode(QToolButton::InstantPopup);
     m_statusBackup->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -448,7 +452,7 @@ void EditorWindow::createStatusBar()
 
 void EditorWindow::applyBarsLayout()
 {
-    const std::optional<BarsLayout> layout = BarsLayout::read(barsLayoutFileName(), kBarNames);
+    const std::optional<BarsLayout> layout = BarsLayout::read(m_paths.barsLayoutFile(), kBarNames);
     if (!layout)
         return; // absent or malformed: the designed layout stands
     const auto barByName = [this](const QString &name) -> QToolBar * {
@@ -482,13 +486,8 @@ void EditorWindow::applyBarsLayout()
 
 void EditorWindow::finishCreation()
 {
-    createBackupFolder();
+    m_document->setBackupFolder(m_paths.backupFolder());
     m_undoController = std::make_unique<UndoController>(m_editor);
-    // The change notifications refresh the commands.
-    connect(this, &EditorWindow::documentChanged, this, &EditorWindow::onDocumentChanged,
-            Qt::UniqueConnection);
-    connect(this, &EditorWindow::undoListChanged, this, &EditorWindow::onUndoListChanged,
-            Qt::UniqueConnection);
     applyBarsLayout();
     updateControls();
 }
@@ -536,7 +535,7 @@ void EditorWindow::firstShow()
     const EditorSettings settings = EditorSettings::read(m_paths.editorSettingsFile());
     applyEditorSettings(settings);
     selectListIndex(backupList, settings.backupScheduled);
-    setBackupSchedule(settings.backupScheduled);
+    m_document->setBackupSchedule(settings.backupScheduled);
     populateZoomFactors();
     populateLineSpacing();
     updateControls();
@@ -544,26 +543,27 @@ void EditorWindow::firstShow()
 
 void EditorWindow::applyEditorSettings(const EditorSettings &s)
 {
-    const bool wasModified = m_modified;
+    const bool wasModified = m_document->isModified();
     {
         ++m_updatingControls;
         fontNameBox->setCurrentFont(QFont(s.fontName));
         fontNameBox->setEditText(s.fontName);
         --m_updatingControls;
     }
-    m_editor->setSelFontName(s.fontName);
-    if (s.fontColor)
-        m_editor->setSelColor(*s.fontColor);
-    m_editor->setSelFontSize(s.fontSize);
-    if (s.fontStyle)
-        m_editor->setSelStyle(*s.fontStyle);
+    if (!isLocked())
+        m_editor->mergeCurrentCharFormat(EditorDocument::storedFont(s));
     if (s.firstIndent)
         m_editor->setParaFirstIndent(*s.firstIndent);
     setCheckSpellingAsYouType(s.spellingAsYouType);
     // The stored defaults are no edit of the user's: nothing to undo or save.
     m_editor->clearUndoHistory();
-    m_editor->document()->setModified(false);
-    m_modified = wasModified;
+    m_document->setModified(false);
+    m_document->setModified(wasModified);
+}
+
+void EditorWindow::showTextDocument(QTextDocument *text)
+{
+    m_editor->setTextDocument(text);
 }
 
 // ------------------------------------------------------------------ document
@@ -577,8 +577,8 @@ void EditorWindow::openFile(const QString &fileName)
 {
     QString path = fileName;
     if (path.isEmpty()) {
-        if (openFileHook) {
-            path = openFileHook();
+        if (m_openFileHook) {
+            path = m_openFileHook();
         } else {
             QFileDialog dialog(this, QStringLiteral("Open"), m_paths.dataFolder(), rtfFilter());
             dialog.setObjectName(QStringLiteral("OpenDialog"));
@@ -595,7 +595,7 @@ void EditorWindow::openFile(const QString &fileName)
     QString error;
     {
         BusyCursor busy;
-        error = m_editor->loadFromFile(path);
+        error = m_document->open(path);
     }
     if (!error.isEmpty()) {
         // The document and its name stay as they were.  The message names
@@ -603,10 +603,8 @@ void EditorWindow::openFile(const QString &fileName)
         reportError(error);
         return;
     }
-    m_fileName = QFileInfo(path).absoluteFilePath();
-    m_modified = false;
     updateCaption();
-    doChanged();
+    updateControls();
 }
 
 bool EditorWindow::confirmDroppedParts()
@@ -630,11 +628,12 @@ bool EditorWindow::confirmDroppedParts()
 
 bool EditorWindow::saveFile(bool saveAs)
 {
-    if (saveAs || m_fileName.isEmpty()) {
-        const QString suggested = m_fileName.isEmpty() ? QString() : QFileInfo(m_fileName).completeBaseName();
+    const QString current = m_document->fileName();
+    if (saveAs || current.isEmpty()) {
+        const QString suggested = current.isEmpty() ? QString() : QFileInfo(current).completeBaseName();
         QString path;
-        if (saveFileHook) {
-            path = saveFileHook(suggested);
+        if (m_saveFileHook) {
+            path = m_saveFileHook(suggested);
         } else {
             QFileDialog dialog(this, QStringLiteral("Save As"), m_paths.dataFolder(), rtfFilter());
             dialog.setObjectName(QStringLiteral("SaveDialog"));
@@ -642,8 +641,8 @@ bool EditorWindow::saveFile(bool saveAs)
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
             dialog.setDefaultSuffix(QStringLiteral("rtf"));
-            if (!m_fileName.isEmpty())
-                dialog.setDirectory(QFileInfo(m_fileName).absolutePath());
+            if (!current.isEmpty())
+                dialog.setDirectory(QFileInfo(current).absolutePath());
             dialog.selectFile(suggested);
             if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
                 path = dialog.selectedFiles().constFirst();
@@ -652,7 +651,7 @@ bool EditorWindow::saveFile(bool saveAs)
             return false;
         if (QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".rtf");
-        m_fileName = QFileInfo(path).absoluteFilePath();
+        m_document->setFileName(path);
         updateCaption();
     }
     if (!confirmDroppedParts())
@@ -660,7 +659,7 @@ bool EditorWindow::saveFile(bool saveAs)
     QString error;
     {
         BusyCursor busy;
-        error = m_editor->saveToFile(m_fileName);
+        error = m_document->save();
     }
     if (!error.isEmpty()) {
         // The earlier file is untouched (atomic save); the changes are kept
@@ -669,8 +668,7 @@ bool EditorWindow::saveFile(bool saveAs)
         updateControls();
         return false;
     }
-    m_modified = false;
-    doChanged();
+    updateControls();
     return true;
 }
 
@@ -683,7 +681,7 @@ QMessageBox::StandardButton EditorWindow::querySaveFile()
 
 bool EditorWindow::checkSaveChanges()
 {
-    if (!m_modified)
+    if (!isModified())
         return true;
     switch (querySaveFile()) {
     case QMessageBox::Yes: return saveFile(false);
@@ -694,32 +692,38 @@ bool EditorWindow::checkSaveChanges()
 
 void EditorWindow::startNewDocument()
 {
-    connect(this, &EditorWindow::documentChanged, this, &EditorWindow::onDocumentChanged,
-            Qt::UniqueConnection);
-    connect(this, &EditorWindow::undoListChanged, this, &EditorWindow::onUndoListChanged,
-            Qt::UniqueConnection);
-    m_editor->newDocument(); // installs an empty document: no change event
+    m_document->startNew(); // installs an empty document: no change event
     updateControls();
 }
 
-void EditorWindow::updateCaption()
-{
-    setWindowTitle(m_fileName.isEmpty() ? QStringLiteral("New Document.rtf") : QFileInfo(m_fileName).fileName());
-}
+void EditorWindow::updateCaption() { setWindowTitle(m_document->title()); }
 
-QString EditorWindow::barsLayoutFileName() const { return m_paths.barsLayoutFile(); }
+QString EditorWindow::fileName() const { return m_document->fileName(); }
+bool EditorWindow::isModified() const { return m_document->isModified(); }
 
-bool EditorWindow::isLocked() const { return m_editor->isReadOnly(); }
+bool EditorWindow::isLocked() const { return m_document->isProtected(); }
 
 void EditorWindow::setLocked(bool value)
 {
     if (value == isLocked())
         return;
+    m_document->setProtected(value);
     m_editor->setReadOnly(value);
     if (value) // the caret still moves and selects from the keyboard
         m_editor->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    doChanged();
+    updateControls();
 }
+
+void EditorWindow::setOpenFileHook(std::function<QString()> hook) { m_openFileHook = std::move(hook); }
+void EditorWindow::setSaveFileHook(std::function<QString(const QString &)> hook) { m_saveFileHook = std::move(hook); }
+void EditorWindow::setPrintHook(std::function<bool(QPrinter &)> hook) { m_printHook = std::move(hook); }
+void EditorWindow::setFontHook(std::function<std::optional<QFont>(const QFont &)> hook) { m_fontHook = std::move(hook); }
+void EditorWindow::setColorHook(std::function<std::optional<QColor>(const QColor &)> hook)
+{
+    m_colorHook = std::move(hook);
+}
+void EditorWindow::setPictureFileHook(std::function<QString()> hook) { m_pictureFileHook = std::move(hook); }
+void EditorWindow::setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 bool EditorWindow::canPaste() const { return m_editor->canPasteClipboard(); }
 
@@ -779,7 +783,7 @@ void EditorWindow::doUpdateControls()
                        fontColorAction, italicAction, printAction, replaceAction})
         a->setEnabled(true);
     // 2.
-    saveAction->setEnabled(canSave());
+    saveAction->setEnabled(m_document->canSave());
     saveAsAction->setEnabled(true);
     selectAllAction->setEnabled(true);
     underlineAction->setEnabled(true);
@@ -796,7 +800,7 @@ void EditorWindow::doUpdateControls()
     cursorLineIndicator->setVisible(true);
     cursorColumnIndicator->setVisible(true);
     // 6.
-    modifiedIndicator->setVisible(m_modified);
+    modifiedIndicator->setVisible(isModified());
     // 7.
     const int start = m_editor->selStart();
     const int line = m_editor->lineFromChar(start);
@@ -812,21 +816,22 @@ void EditorWindow::doUpdateControls()
     fontNameBox->setCurrentFont(QFont(family));
     fontNameBox->setEditText(family);
     // 10.
-    const int style = m_editor->selStyle();
-    boldAction->setChecked(style & 1);
-    italicAction->setChecked(style & 2);
-    underlineAction->setChecked(style & 4);
+    const CharStyles style = m_editor->selStyle();
+    boldAction->setChecked(style.testFlag(CharStyle::Bold));
+    italicAction->setChecked(style.testFlag(CharStyle::Italic));
+    underlineAction->setChecked(style.testFlag(CharStyle::Underline));
     // 11.
-    bulletsAction->setChecked(m_editor->paraNumbering() != EditorControl::NumberingNone);
+    bulletsAction->setChecked(m_editor->paraNumbering() != EditorControl::Numbering::None);
     // 12.
-    switch (m_editor->paraAlignment()) {
-    case EditorControl::AlignLeft: alignLeftAction->setChecked(true); break;
-    case EditorControl::AlignRight: alignRightAction->setChecked(true); break;
-    case EditorControl::AlignCenter: alignCenterAction->setChecked(true); break;
-    default: break;
-    }
+    const Qt::Alignment alignment = m_editor->paraAlignment();
+    if (alignment == Qt::AlignLeft)
+        alignLeftAction->setChecked(true);
+    else if (alignment == Qt::AlignRight)
+        alignRightAction->setChecked(true);
+    else if (alignment == Qt::AlignHCenter)
+        alignCenterAction->setChecked(true);
     // 13.
-    selectListIndex(lineSpacingList, m_editor->paraLineSpacingRule());
+    selectListIndex(lineSpacingList, lineSpacingIndex(m_editor->paraLineSpacingRule()));
     // 14.
     const QString hint = QLatin1String(isLocked() ? kLockedHint : kWritableHint);
     lockButton->setToolTip(hint);
@@ -836,21 +841,17 @@ void EditorWindow::doUpdateControls()
 
 void EditorWindow::updateUndoControls()
 {
-    redoAction->setEnabled(m_undoController && m_undoController->CanRedo());
-    undoAction->setEnabled(m_undoController && m_undoController->CanUndo());
+    redoAction->setEnabled(m_undoController && m_undoController->canRedo());
+    undoAction->setEnabled(m_undoController && m_undoController->canUndo());
 }
-
-void EditorWindow::doChanged() { emit documentChanged(this); }
-void EditorWindow::doUndoListChanged() { emit undoListChanged(this); }
-void EditorWindow::onDocumentChanged(QObject *) { updateControls(); }
-void EditorWindow::onUndoListChanged(QObject *) { updateUndoControls(); }
 
 // ------------------------------------------------------------------ events
 
-void EditorWindow::onFormatChanged()
+// The document has marked itself modified already (it hears of the change
+// first); the commands and indicators follow.
+void EditorWindow::onContentsChanged()
 {
-    m_modified = true;
-    doChanged();
+    updateControls();
     // The undo bookkeeping runs after the change has returned.
     QMetaObject::invokeMethod(this, &EditorWindow::updateUndo, Qt::QueuedConnection);
 }
@@ -872,10 +873,10 @@ void EditorWindow::newDocument()
     startNewDocument();
     // A new document is untitled and unmodified, so that Save asks for a
     // name instead of writing over the previous file.
-    m_fileName.clear();
-    m_modified = false;
+    m_document->setFileName(QString());
+    m_document->setModified(false);
     updateCaption();
-    doChanged();
+    updateControls();
 }
 
 void EditorWindow::openDocument()
@@ -892,10 +893,10 @@ void EditorWindow::saveDocumentAs() { saveFile(true); }
 void EditorWindow::printDocument()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(m_fileName);
+    printer.setDocName(m_document->fileName());
     bool go = false;
-    if (printHook) {
-        go = printHook(printer);
+    if (m_printHook) {
+        go = m_printHook(printer);
     } else {
         QPrintDialog dialog(&printer, this);
         dialog.setObjectName(QStringLiteral("printDialog"));
@@ -921,16 +922,16 @@ void EditorWindow::selectAllText() { m_editor->selectAll(); }
 
 void EditorWindow::updateUndo()
 {
-    m_undoController->AnalyseMessage();
-    doUndoListChanged();
+    m_undoController->recordLastChange();
+    updateUndoControls();
 }
 
 void EditorWindow::undoStep()
 {
-    m_undoController->Undo(1);
+    m_undoController->undo(1);
 }
 
 void EditorWindow::redoStep()
 {
-    m_undoController->Redo();
+    m_undoController->redo();
 }

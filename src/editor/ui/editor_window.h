@@ -1,18 +1,20 @@
 #pragma once
+#include <QColor>
+#include <QDateTime>
 #include <QFont>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "base/program_paths.h"
+#include "editor/char_style.h"
+#include "editor/ui/editor_control.h"
 #include "editor/undo_controller.h"
 
-#include <QDateTime>
-#include <memory>
-
-class EditorControl;
+class EditorDocument;
 class SpellingHighlighter;
 class SynonymProvider;
 struct EditorSettings;
@@ -24,13 +26,15 @@ class QFontComboBox;
 class QMenu;
 class QMimeData;
 class QPrinter;
-class QTimer;
+class QTextDocument;
 class QToolBar;
 class QToolButton;
 
 // The editor window: one rich-text document in the control `Editor`, with
 // menu bar, four tool bars and a status bar.  Used as a borderless child
-// filling one editor tab of the main window.
+// filling one editor tab of the main window.  The document itself (file,
+// modified and protected state, backups) is an EditorDocument; the window
+// shows it and turns the commands into its calls.
 //
 // The handlers of the formatting and insertion commands live in
 // editor_window_format.cpp, those of find and replace in
@@ -47,41 +51,37 @@ public:
     ~EditorWindow() override;
 
     // --- document ----------------------------------------------------------
+    // Opens the file (an empty name: asks for one); a failure is reported
+    // and leaves the document as it was.
     void openFile(const QString &fileName);
+    // Saves (asking for a name when untitled or saveAs); false when cancelled
+    // or failed (reported).
     bool saveFile(bool saveAs);
+    // Asks whether to save unsaved changes; false when the user cancelled.
     bool checkSaveChanges();
-    QMessageBox::StandardButton querySaveFile();
-    void startNewDocument();
-    void updateCaption();
+    // Refreshes every command and indicator from the document and selection.
     void updateControls();
-    void doUpdateControls();
-    void updateUndoControls();
-    void doChanged();
-    void doUndoListChanged();
-    QString barsLayoutFileName() const;
 
     bool isLocked() const;
     void setLocked(bool value);
-    bool canEdit() const { return !isLocked(); }
     bool canPaste() const;
-    bool canSave() const { return m_modified || m_fileName.isEmpty(); }
 
-    QString fileName() const { return m_fileName; }
-    bool isModified() const { return m_modified; }
+    QString fileName() const;
+    bool isModified() const;
     EditorControl *editor() const { return m_editor; }
 
     // The values the main window stores at shut-down (the ".ini" keys).
     QString fontNameBoxValue() const;
     int backupScheduleIndex() const;
 
-    // --- test hooks: when set they stand in for the modal dialogs ------------
-    std::function<QString()> openFileHook;                      // chosen path, empty: cancelled
-    std::function<QString(const QString &suggested)> saveFileHook; // chosen path, empty: cancelled
-    std::function<bool(QPrinter &)> printHook;                  // true: print
-    std::function<std::optional<QFont>(const QFont &)> fontHook;     // chosen font, none: cancelled
-    std::function<std::optional<QColor>(const QColor &)> colorHook; // chosen colour, none: cancelled
-    std::function<QString()> pictureFileHook;                   // chosen picture, empty: cancelled
-    std::function<QDateTime()> nowHook;                         // the clock of Add date and the backups
+    // --- stand-ins for the modal dialogs (tests) -----------------------------
+    void setOpenFileHook(std::function<QString()> hook);                        // chosen path, empty: cancelled
+    void setSaveFileHook(std::function<QString(const QString &suggested)> hook); // chosen path, empty: cancelled
+    void setPrintHook(std::function<bool(QPrinter &)> hook);                    // true: print
+    void setFontHook(std::function<std::optional<QFont>(const QFont &)> hook);     // chosen font, none: cancelled
+    void setColorHook(std::function<std::optional<QColor>(const QColor &)> hook);  // chosen colour, none: cancelled
+    void setPictureFileHook(std::function<QString()> hook);                     // chosen picture, empty: cancelled
+    void setClock(std::function<QDateTime()> clock); // the clock of Add date and the backups
 
     // The synonym provider whose dictionary serves "Check spelling" (not owned; may be null).
     // It also serves the marks of spelling as you type and the synonyms of
@@ -97,20 +97,30 @@ public:
     // Replaces [start, start + length) by `replacement` in the format of its
     // first character, as one undo step; false (nothing done) when locked.
     bool replaceWord(int start, int length, const QString &replacement);
-    UndoController *undoController() const { return m_undoController.get(); }
+    const UndoController *undoController() const { return m_undoController.get(); }
 
-    static QString rtfFilter() { return QStringLiteral("Rich Text Files (*.RTF)"); }
+    // Handles dropped files as a drop on the document does: one RTF or text
+    // file opens, pictures go in at the caret.
+    void dropFiles(const QStringList &files);
+    // One backup now, as a tick of the schedule takes it; a failure is reported.
+    void writeBackup();
+    // The Undo command.
+    void undoStep();
 
 signals:
-    void documentChanged(QObject *sender);
-    void undoListChanged(QObject *sender);
     // "Look up in Ideaburst": the word for the phrase box and GO.
     void lookUpRequested(const QString &word);
     // "More…" of the Synonyms menu: the word for the synonym tree.
     void synonymTreeRequested(const QString &word);
 
-public slots:
-    // --- the action handlers --------------------------------------------------
+protected:
+    void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    QMenu *createPopupMenu() override { return nullptr; } // the bars are not customisable
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // --- the action handlers ----------------------------------------------------
     void newDocument();
     void openDocument();
     void saveDocument();
@@ -121,13 +131,10 @@ public slots:
     void pasteClipboard();
     void deleteSelection();
     void selectAllText();
-    void undoStep();
     void redoStep();
     void toggleProtection();
-    void onFormatChanged();
+    void onContentsChanged();
     void onSelectionChanged();
-    void onDocumentChanged(QObject *sender);
-    void onUndoListChanged(QObject *sender);
     void updateUndo();
 
     // --- formatting and insertion (editor_window_format.cpp) -------------------
@@ -138,22 +145,26 @@ public slots:
     void toggleBold();
     void toggleItalic();
     void toggleUnderline();
-    void applyAlignment(); // all three alignments; the sender's tag decides
+    void setSelectionStyle(CharStyle style, bool on);
+    void alignLeft();
+    void alignRight();
+    void alignCenter();
+    void applyAlignment(Qt::Alignment alignment, bool checked);
     void toggleBullets();
     void numberList();
     void increaseFirstIndent();
     void decreaseFirstIndent();
-    void lineSpacingChosen(QAction *item);
-    void zoomChosen(QAction *item);
+    void applyLineSpacing(EditorControl::LineSpacing rule);
+    void applyZoom(int percent);
     void addDate();
     void highlightArea();
     void insertPicture();
     bool acceptsDropData(const QMimeData *data);
-    void dropFiles(const QStringList &files);
     Qt::DropAction dropEffectFor(Qt::KeyboardModifiers keys, Qt::DropActions allowed);
     void checkSpelling();
     void populateZoomFactors();
     void populateLineSpacing();
+    static int lineSpacingIndex(EditorControl::LineSpacing rule);
 
     // --- find and replace (editor_window_find.cpp) ---------------------------
     void showFindDialog();
@@ -163,49 +174,70 @@ public slots:
     void replaceMatches();
 
     // --- backups (editor_window_backup.cpp) -----------------------------------
-    void createBackupFolder();
     void populateBackups();
-    void setBackupSchedule(int index);
-    void backupScheduleChosen(QAction *item);
-    void writeBackup();
+    void chooseBackupSchedule(int index);
 
-public:
-    static bool backupFileNames(const QString &folder, QStringList &names);
-
-protected:
-    void showEvent(QShowEvent *e) override;
-    void resizeEvent(QResizeEvent *e) override;
-    QMenu *createPopupMenu() override { return nullptr; } // the bars are not customisable
-
+    // --- building and refreshing ---------------------------------------------------
     void finishCreation();
     void firstShow();
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    void createStatusBar();
+    void createCommandExtras(); // drag filter and the spelling command
+    void createSpellingExtras(); // the marks, their View item and the context menu items
+    void applyBarsLayout();
+    // In the designed bar order the Format bar shares a row with the Font
+    // bar; where the two do not fit side by side (the half-width editor),
+    // the Format bar gets a row of its own instead of hiding items behind »
+    void fitFormatBar();
+    void applyEditorSettings(const EditorSettings &settings);
+    void showTextDocument(QTextDocument *text);
+    void doUpdateControls();
+    void updateUndoControls();
+    void updateCaption();
+    void startNewDocument();
+    QMessageBox::StandardButton querySaveFile();
+    bool canEdit() const { return !isLocked(); }
+    static QString rtfFilter() { return QStringLiteral("Rich Text Files (*.RTF)"); }
+    void reportError(const QString &text);
+    // Before the first save of a document that held parts the editor could
+    // not read (headers, footnotes ...): asks whether to save without them.
+    bool confirmDroppedParts();
+    QDateTime currentTime() const;
+    bool insertPictureFile(const QString &path, QString *error);
+    static void selectListIndex(QMenu *list, int index);
+    static int listIndex(const QMenu *list);
+    QAction *makeAction(const char *name, const QString &caption, const QString &hint,
+                        const QKeySequence &shortcut, const QString &glyph, bool checkable = false);
 
-    // --- document state --------------------------------------------------------
+    // --- the dialogs' stand-ins ---------------------------------------------------
+    std::function<QString()> m_openFileHook;
+    std::function<QString(const QString &)> m_saveFileHook;
+    std::function<bool(QPrinter &)> m_printHook;
+    std::function<std::optional<QFont>(const QFont &)> m_fontHook;
+    std::function<std::optional<QColor>(const QColor &)> m_colorHook;
+    std::function<QString()> m_pictureFileHook;
+    std::function<QDateTime()> m_clock;
+
+    // --- state ----------------------------------------------------------------
     ProgramPaths m_paths;
     bool m_openStartDocument = true;
     bool m_shown = false;
-    QString m_fileName;
-    bool m_modified = false;
     int m_updatingControls = 0;
     bool m_dragStartedHere = false;
+    bool m_designedBarOrder = true;
+    bool m_formatBarOwnRow = false;
+    bool m_toldNoDictionary = false; // the context menu said once why nothing is marked
     std::unique_ptr<UndoController> m_undoController;
     SynonymProvider *m_synonymProvider = nullptr;
-    QAction *checkSpellingAction = nullptr;
-    QAction *checkSpellingAsYouTypeAction = nullptr;
     SpellingHighlighter *m_spelling = nullptr;
-    bool m_toldNoDictionary = false; // the context menu said once why nothing is marked
-    void createSpellingExtras();     // the marks, their View item and the context menu items
-
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void createCommandExtras(); // drag filter and the spelling command
-    QDateTime currentTime() const;
-    bool insertPictureFile(const QString &path, QString *error);
 
     // --- controls ----------------------------------------------------------------
     EditorControl *m_editor = nullptr;
+    EditorDocument *m_document = nullptr;
     QDialog *m_findDialog = nullptr;     // built by the find commands
     QDialog *m_replaceDialog = nullptr;  // built by the replace commands
-    QTimer *backupTimer = nullptr;
 
     QAction *newAction = nullptr, *openAction = nullptr, *saveAction = nullptr, *saveAsAction = nullptr,
             *printAction = nullptr, *cutAction = nullptr, *copyAction = nullptr, *pasteAction = nullptr,
@@ -214,6 +246,8 @@ protected:
             *boldAction = nullptr, *italicAction = nullptr, *underlineAction = nullptr, *alignLeftAction = nullptr,
             *alignRightAction = nullptr, *alignCenterAction = nullptr, *bulletsAction = nullptr,
             *addDateAction = nullptr, *insertPictureAction = nullptr, *highlightAreaAction = nullptr;
+    QAction *checkSpellingAction = nullptr;
+    QAction *checkSpellingAsYouTypeAction = nullptr;
     QActionGroup *m_alignGroup = nullptr;
 
     QMenu *fileMenu = nullptr, *editMenu = nullptr, *viewMenu = nullptr, *formatMenu = nullptr;
@@ -229,26 +263,4 @@ protected:
 
     QToolButton *cursorLineIndicator = nullptr, *cursorColumnIndicator = nullptr, *lockButton = nullptr,
                 *modifiedIndicator = nullptr, *m_statusZoom = nullptr, *m_statusBackup = nullptr;
-
-private:
-    void createActions();
-    void createMenus();
-    void createToolBars();
-    void createStatusBar();
-    void applyBarsLayout();
-    // In the designed bar order the Format bar shares a row with the Font
-    // bar; where the two do not fit side by side (the half-width editor),
-    // the Format bar gets a row of its own instead of hiding items behind »
-    void fitFormatBar();
-    bool m_designedBarOrder = true;
-    bool m_formatBarOwnRow = false;
-    void applyEditorSettings(const EditorSettings &settings);
-    void reportError(const QString &text);
-    // Before the first save of a document that held parts the editor could
-    // not read (headers, footnotes ...): asks whether to save without them.
-    bool confirmDroppedParts();
-    static void selectListIndex(QMenu *list, int index);
-    static int listIndex(const QMenu *list);
-    QAction *makeAction(const char *name, const QString &caption, const QString &hint,
-                        const QKeySequence &shortcut, const QString &glyph, bool checkable = false);
 };

@@ -134,7 +134,7 @@ void EditorWindow::replaceMatches()
         // Replace the selection when it is an occurrence, then find the next.
         QTextCursor c = m_editor->textCursor();
         if (findreplace::selectionMatches(c, findText, options.matchCase) && !isLocked()) {
-            m_editor->editAs(EditorControl::UndoTyping, [&] { c.insertText(replaceText); });
+            m_editor->editAs(UndoKind::Typing, [&] { c.insertText(replaceText); });
             m_editor->setTextCursor(c);
         }
         findStepFor(this, m_editor, d, false);
@@ -151,7 +151,7 @@ void EditorWindow::replaceMatches()
         BusyCursor busy;
         QTextCursor c = m_editor->textCursor();
         // One undoable step, from the home position to the end of the text.
-        m_editor->editAs(EditorControl::UndoTyping,
+        m_editor->editAs(UndoKind::Typing,
                        [&] { count = findreplace::replaceAll(c, findText, replaceText, options); });
         m_editor->setTextCursor(c);
     }

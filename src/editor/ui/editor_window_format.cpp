@@ -41,16 +41,14 @@
 
 namespace {
 
-// The control's own picture insertion (the same as pasting a picture, and
-// recorded as a paste), reached without going through the clipboard.
-struct PictureInsert : EditorControl
+CharStyles styleOf(const QFont &f)
 {
-    using EditorControl::insertFromMimeData;
-};
-
-int styleBitsOf(const QFont &f)
-{
-    return (f.bold() ? 1 : 0) | (f.italic() ? 2 : 0) | (f.underline() ? 4 : 0) | (f.strikeOut() ? 8 : 0);
+    CharStyles style;
+    style.setFlag(CharStyle::Bold, f.bold());
+    style.setFlag(CharStyle::Italic, f.italic());
+    style.setFlag(CharStyle::Underline, f.underline());
+    style.setFlag(CharStyle::StrikeOut, f.strikeOut());
+    return style;
 }
 
 // The local files of a drop, in the drop's order; empty when there is none.
@@ -147,7 +145,7 @@ void EditorWindow::createCommandExtras()
 
 QDateTime EditorWindow::currentTime() const
 {
-    return nowHook ? nowHook() : QDateTime::currentDateTime();
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
 }
 
 // ------------------------------------------------------------------ font
@@ -183,15 +181,15 @@ void EditorWindow::chooseFont()
         return;
     QFont start(m_editor->selFontName());
     start.setPointSize(qMax(1, m_editor->selFontSize()));
-    const int style = m_editor->selStyle();
-    start.setBold(style & 1);
-    start.setItalic(style & 2);
-    start.setUnderline(style & 4);
-    start.setStrikeOut(style & 8);
+    const CharStyles style = m_editor->selStyle();
+    start.setBold(style.testFlag(CharStyle::Bold));
+    start.setItalic(style.testFlag(CharStyle::Italic));
+    start.setUnderline(style.testFlag(CharStyle::Underline));
+    start.setStrikeOut(style.testFlag(CharStyle::StrikeOut));
 
     std::optional<QFont> chosen;
-    if (fontHook) {
-        chosen = fontHook(start);
+    if (m_fontHook) {
+        chosen = m_fontHook(start);
     } else {
         bool ok = false;
         const QFont f = QFontDialog::getFont(&ok, start, this, QStringLiteral("Font"));
@@ -212,7 +210,7 @@ void EditorWindow::chooseFont()
     const int points = chosen->pointSize() > 0 ? chosen->pointSize() : qRound(chosen->pointSizeF());
     if (points > 0)
         m_editor->setSelFontSize(points);
-    m_editor->setSelStyle(styleBitsOf(*chosen));
+    m_editor->setSelStyle(styleOf(*chosen));
     block.endEditBlock();
     updateControls();
 }
@@ -224,8 +222,8 @@ void EditorWindow::chooseFontColor()
     QColor start = m_editor->selColor();
     start.setAlpha(255);
     std::optional<QColor> chosen;
-    if (colorHook) {
-        chosen = colorHook(start);
+    if (m_colorHook) {
+        chosen = m_colorHook(start);
     } else {
         const QColor c = QColorDialog::getColor(start, this, QStringLiteral("Font Color"));
         if (c.isValid())
@@ -240,52 +238,41 @@ void EditorWindow::chooseFontColor()
     // changes, which is no edit of the document; the undo list still hears
     // of it, so that the typing that follows starts an entry of its own.
     if (m_editor->selLength() == 0 && m_undoController)
-        m_undoController->AddAction(EditorControl::UndoColorChange);
+        m_undoController->addAction(UndoKind::ColorChange);
 }
 
-namespace {
-int withBit(int style, int bit, bool on) { return on ? (style | bit) : (style & ~bit); }
-} // namespace
-
-void EditorWindow::toggleBold()
+void EditorWindow::setSelectionStyle(CharStyle style, bool on)
 {
     if (refusedWhileLocked(*this))
         return;
-    m_editor->setSelStyle(withBit(m_editor->selStyle(), 1, boldAction->isChecked()));
+    m_editor->setSelStyle(m_editor->selStyle().setFlag(style, on));
 }
 
-void EditorWindow::toggleItalic()
-{
-    if (refusedWhileLocked(*this))
-        return;
-    m_editor->setSelStyle(withBit(m_editor->selStyle(), 2, italicAction->isChecked()));
-}
-
-void EditorWindow::toggleUnderline()
-{
-    if (refusedWhileLocked(*this))
-        return;
-    m_editor->setSelStyle(withBit(m_editor->selStyle(), 4, underlineAction->isChecked()));
-}
+void EditorWindow::toggleBold() { setSelectionStyle(CharStyle::Bold, boldAction->isChecked()); }
+void EditorWindow::toggleItalic() { setSelectionStyle(CharStyle::Italic, italicAction->isChecked()); }
+void EditorWindow::toggleUnderline() { setSelectionStyle(CharStyle::Underline, underlineAction->isChecked()); }
 
 // ------------------------------------------------------------------ paragraph
 
-void EditorWindow::applyAlignment()
+// Unchecking the checked alignment makes the paragraph left-aligned.
+void EditorWindow::applyAlignment(Qt::Alignment alignment, bool checked)
 {
     if (refusedWhileLocked(*this))
         return;
-    auto *action = qobject_cast<QAction *>(sender());
-    if (!action)
-        action = alignLeftAction;
-    m_editor->setParaAlignment(action->isChecked() ? action->data().toInt() : int(EditorControl::AlignLeft));
+    m_editor->setParaAlignment(checked ? alignment : Qt::AlignLeft);
     updateControls();
 }
+
+void EditorWindow::alignLeft() { applyAlignment(Qt::AlignLeft, alignLeftAction->isChecked()); }
+void EditorWindow::alignRight() { applyAlignment(Qt::AlignRight, alignRightAction->isChecked()); }
+void EditorWindow::alignCenter() { applyAlignment(Qt::AlignHCenter, alignCenterAction->isChecked()); }
 
 void EditorWindow::toggleBullets()
 {
     if (refusedWhileLocked(*this))
         return;
-    m_editor->setParaNumbering(bulletsAction->isChecked() ? EditorControl::NumberingBullet : EditorControl::NumberingNone);
+    m_editor->setParaNumbering(bulletsAction->isChecked() ? EditorControl::Numbering::Bullet
+                                                          : EditorControl::Numbering::None);
     updateControls();
 }
 
@@ -295,9 +282,9 @@ void EditorWindow::numberList()
         return;
     QTextCursor block = m_editor->textCursor();
     block.beginEditBlock();
-    m_editor->setParaNumberingStyle(EditorControl::NumberPeriod);
-    m_editor->setParaNumbering(EditorControl::NumberingArabic);
-    m_editor->setParaNumberingStyle(EditorControl::NumberPeriod); // a new list takes the style too
+    m_editor->setParaNumberingStyle(EditorControl::NumberingStyle::Period);
+    m_editor->setParaNumbering(EditorControl::Numbering::Arabic);
+    m_editor->setParaNumberingStyle(EditorControl::NumberingStyle::Period); // a new list takes the style too
     m_editor->setParaNumberingStart(1);
     block.endEditBlock();
     updateControls();
@@ -317,19 +304,19 @@ void EditorWindow::decreaseFirstIndent()
     m_editor->setParaFirstIndent(m_editor->paraFirstIndent() - 10);
 }
 
-void EditorWindow::lineSpacingChosen(QAction *item)
+void EditorWindow::applyLineSpacing(EditorControl::LineSpacing rule)
 {
-    if (!item || refusedWhileLocked(*this))
+    if (refusedWhileLocked(*this))
         return;
-    m_editor->setParaLineSpacingRule(item->data().toInt());
+    m_editor->setParaLineSpacingRule(rule);
     updateControls();
 }
 
-void EditorWindow::zoomChosen(QAction *item)
+void EditorWindow::applyZoom(int percent)
 {
-    if (m_updatingControls > 0 || !item)
+    if (m_updatingControls > 0)
         return;
-    m_editor->setZoom(item->data().toInt());
+    m_editor->setZoom(percent);
     updateControls();
 }
 
@@ -340,11 +327,31 @@ void EditorWindow::populateZoomFactors()
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (int percent : {50, 80, 100, 110, 120, 140, 150, 200, 400}) {
         QAction *a = zoomList->addAction(QString::number(percent) + QStringLiteral(" %"));
-        a->setData(percent);
+        connect(a, &QAction::triggered, this, [this, percent] { applyZoom(percent); });
         a->setCheckable(true);
         a->setChecked(percent == m_editor->zoom());
         group->addAction(a);
     }
+}
+
+namespace {
+struct LineSpacingEntry
+{
+    const char *caption;
+    EditorControl::LineSpacing rule;
+};
+// The rules the Line Spacing list offers, in its order.
+constexpr LineSpacingEntry kLineSpacingEntries[] = {{"1.0", EditorControl::LineSpacing::Single},
+                                                    {"1.5", EditorControl::LineSpacing::OneAndHalf},
+                                                    {"2", EditorControl::LineSpacing::Double}};
+} // namespace
+
+int EditorWindow::lineSpacingIndex(EditorControl::LineSpacing rule)
+{
+    for (int i = 0; i < int(std::size(kLineSpacingEntries)); ++i)
+        if (kLineSpacingEntries[i].rule == rule)
+            return i;
+    return -1; // a rule the list does not offer: nothing checked
 }
 
 void EditorWindow::populateLineSpacing()
@@ -352,20 +359,14 @@ void EditorWindow::populateLineSpacing()
     lineSpacingList->clear();
     auto *group = new QActionGroup(lineSpacingList);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    const struct
-    {
-        const char *caption;
-        int rule;
-    } entries[] = {{"1.0", EditorControl::SpacingSingle},
-                   {"1.5", EditorControl::SpacingOneAndHalf},
-                   {"2", EditorControl::SpacingDouble}};
-    for (const auto &e : entries) {
+    for (const LineSpacingEntry &e : kLineSpacingEntries) {
         QAction *a = lineSpacingList->addAction(QString::fromLatin1(e.caption));
-        a->setData(e.rule);
+        const EditorControl::LineSpacing rule = e.rule;
+        connect(a, &QAction::triggered, this, [this, rule] { applyLineSpacing(rule); });
         a->setCheckable(true);
         group->addAction(a);
     }
-    selectListIndex(lineSpacingList, m_editor->paraLineSpacingRule());
+    selectListIndex(lineSpacingList, lineSpacingIndex(m_editor->paraLineSpacingRule()));
 }
 
 // ------------------------------------------------------------------ insertion
@@ -382,7 +383,7 @@ void EditorWindow::addDate()
     const QLocale locale = QLocale::system();
     const QString stamp = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
                         + locale.toString(now.time(), QLocale::LongFormat);
-    m_editor->editAs(EditorControl::UndoTyping, [&] { m_editor->insertPlainText(stamp); });
+    m_editor->editAs(UndoKind::Typing, [&] { m_editor->insertPlainText(stamp); });
 }
 
 void EditorWindow::highlightArea()
@@ -408,9 +409,7 @@ bool EditorWindow::insertPictureFile(const QString &path, QString *error)
             *error = QStringLiteral("The document is protected.");
         return false;
     }
-    QMimeData data;
-    data.setImageData(image);
-    (m_editor->*(&PictureInsert::insertFromMimeData))(&data);
+    m_editor->insertPicture(image);
     return true;
 }
 
@@ -419,8 +418,8 @@ void EditorWindow::insertPicture()
     if (refusedWithMessage(*this))
         return;
     QString path;
-    if (pictureFileHook) {
-        path = pictureFileHook();
+    if (m_pictureFileHook) {
+        path = m_pictureFileHook();
     } else {
         QFileDialog dialog(this, QStringLiteral("Open"), m_paths.dataFolder(), pictureFilter());
         dialog.setObjectName(QStringLiteral("insertPictureDialog"));

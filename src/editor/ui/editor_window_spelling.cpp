@@ -40,9 +40,9 @@ void EditorWindow::createSpellingExtras()
             [this](bool on) { m_spelling->setEnabled(on); });
     viewMenu->addAction(checkSpellingAsYouTypeAction);
 
-    m_editor->contextMenuHook = [this](QMenu *menu, const QPoint &pos) {
+    m_editor->setContextMenuExtender([this](QMenu *menu, const QPoint &pos) {
         addWordItems(menu, m_editor->cursorForPosition(pos).position());
-    };
+    });
 }
 
 void EditorWindow::setSpellChecker(SynonymProvider *provider)
@@ -65,7 +65,7 @@ bool EditorWindow::replaceWord(int start, int length, const QString &replacement
     const QTextCharFormat format = c.charFormat(); // of the word's first character
     c.setPosition(start);
     c.setPosition(start + length, QTextCursor::KeepAnchor);
-    m_editor->editAs(EditorControl::UndoTyping, [&] {
+    m_editor->editAs(UndoKind::Typing, [&] {
         c.beginEditBlock();
         c.insertText(replacement, format);
         c.endEditBlock();

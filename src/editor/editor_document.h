@@ -1,0 +1,91 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QTextCharFormat>
+
+class QDateTime;
+class QTextDocument;
+class QTimer;
+struct EditorSettings;
+
+// The document of an editor window, apart from any widget: its text (a
+// QTextDocument the window's control shows), its file, whether it holds
+// unsaved changes, whether it is protected against changes, and its
+// scheduled backups.
+//
+// Opening reads RTF or plain text (by the file's extension); saving writes
+// the whole file atomically, so that a failed save leaves the old file as it
+// was.  Opening or starting a new document installs another QTextDocument,
+// announced by documentReplaced.
+class EditorDocument : public QObject
+{
+    Q_OBJECT
+public:
+    explicit EditorDocument(QObject *parent = nullptr);
+    ~EditorDocument() override;
+
+    QTextDocument *textDocument() const { return m_text; }
+
+    // --- file ------------------------------------------------------------------
+    // Reads the file into a fresh text document, which then replaces the
+    // current one; the document takes the file's name and is unmodified.
+    // When the file cannot be read nothing changes.  Returns an empty string
+    // or the error message (which names the file).
+    QString open(const QString &path);
+    // An empty text document replaces the current one; name and modified
+    // flag stay as they are (see clearFileName).
+    void startNew();
+    // Writes the document to fileName().  On success the document is
+    // unmodified; on failure the old file is untouched and the document stays
+    // modified.  Returns an empty string or the error message.
+    QString save();
+
+    QString fileName() const { return m_fileName; }
+    // Takes the absolute form of path; an empty path makes it untitled.
+    void setFileName(const QString &path);
+    // "New Document.rtf" while untitled, else the file's name without folder.
+    QString title() const;
+
+    // --- state -------------------------------------------------------------------
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified);
+    // Save has something to do: the document is modified or untitled.
+    bool canSave() const { return m_modified || m_fileName.isEmpty(); }
+    // A protected document takes no edits; it can still be saved.
+    bool isProtected() const { return m_protected; }
+    void setProtected(bool on);
+
+    // --- backups -----------------------------------------------------------------
+    // The folder the backups go to; made at once when it does not exist (a
+    // folder that cannot be made is reported by the first backup).
+    void setBackupFolder(const QString &folder);
+    // Starts or stops the backup timer for an index of the schedule list
+    // (backups::schedule()); the interval already in force keeps counting.
+    void setBackupSchedule(int index);
+    // Saves the document as a new backup taken at `now` and prunes the old
+    // ones.  Returns an empty string or the error message.
+    QString writeBackup(const QDateTime &now) const;
+
+    // --- the stored font ---------------------------------------------------------
+    // The character format the editor settings give new text: font name,
+    // size, and the colour and style when they are stored.
+    static QTextCharFormat storedFont(const EditorSettings &settings);
+
+signals:
+    // Another text document replaced the current one (open, startNew).
+    void documentReplaced(QTextDocument *document);
+    void modifiedChanged(bool modified);
+    // The backup timer ran out: a backup is due.
+    void backupDue();
+
+private:
+    QTextDocument *newTextDocument();
+    void install(QTextDocument *text);
+
+    QTextDocument *m_text = nullptr;
+    QString m_fileName;
+    bool m_modified = false;
+    bool m_protected = false;
+    QString m_backupFolder;
+    QTimer *m_backupTimer = nullptr;
+};

@@ -1,0 +1,20 @@
+#pragma once
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+
+// Files the tests write and read back.
+namespace testenv {
+
+// The whole file; empty when it cannot be read.
+QByteArray readFile(const QString &path);
+// Replaces the file (making its folder); false when it cannot be written.
+bool writeFile(const QString &path, const QByteArray &data);
+// The text of a document file as the program reads it back; "<unreadable>"
+// when the program cannot read it.
+QString docText(const QString &path);
+// A PNG picture of one colour at dir/name; returns its path.
+QString writePicture(const QString &dir, const QString &name, int width, int height,
+                     const QColor &color = Qt::blue);
+
+} // namespace testenv
