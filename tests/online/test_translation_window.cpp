@@ -520,7 +520,7 @@ private slots:
         QVERIFY(german >= 0);
         form->thesaurusLanguageBox->setCurrentIndex(german);
         form->selectedWord = QStringLiteral("Haus");
-        form->openTreeOfSelectedWord(nullptr);
+        form->openTreeOfSelectedWord();
         SynonymTreeWindow *tree = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *t = qobject_cast<SynonymTreeWindow *>(w); t && t->isVisible())
@@ -534,7 +534,7 @@ private slots:
         tree->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         form->thesaurusLanguageBox->setCurrentIndex(englishUS);
-        form->openTreeOfSelectedWord(nullptr);
+        form->openTreeOfSelectedWord();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         int visibleTrees = 0;

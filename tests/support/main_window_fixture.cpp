@@ -9,6 +9,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using testenv::child;
+
 namespace testenv {
 MainWindowOptions fixtureWindowOptions()
 {
@@ -23,12 +25,12 @@ MainWindowOptions fixtureWindowOptions()
 
 bool chooseEnglishThesaurus(MainWindow &form)
 {
-    const int englishUS = form.thesaurusLanguageBox->findText(QStringLiteral("English US [en]"));
+    const int englishUS = child<QComboBox>(form, "thesaurusLanguageBox")->findText(QStringLiteral("English US [en]"));
     if (englishUS < 0)
         return false;
-    form.thesaurusLanguageBox->setCurrentIndex(englishUS);
-    form.synonymProvider->SetLanguage(langs::enumeratorOfListPosition(englishUS));
-    return form.synonymProvider->Active();
+    child<QComboBox>(form, "thesaurusLanguageBox")->setCurrentIndex(englishUS);
+    child<SynonymProvider>(form, "synonymProvider")->SetLanguage(langs::enumeratorOfListPosition(englishUS));
+    return child<SynonymProvider>(form, "synonymProvider")->Active();
 }
 
 QStringList hiddenBarItems(QToolBar *bar)

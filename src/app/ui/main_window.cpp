@@ -9,6 +9,7 @@
 #include "app/ui/progress_dialog.h"
 #include "app/ui/styles.h"
 #include "app/ui/update_dialog.h"
+#include "thesaurus/go_session.h"
 #include "online/web_fetch.h"
 #include "thesaurus/language_table.h"
 
@@ -142,19 +143,19 @@ QWidget *makeSlot(const QString &name, QWidget *parent)
     return slot;
 }
 
-void setUpdateButtonColor(QPushButton *button, const QColor &color)
+} // namespace
+
+void MainWindow::setUpdateButtonColor(const QColor &color)
 {
-    button->setProperty("faceColor", color);
+    m_updateButtonColor = color;
     if (color == UpdateOrange)
-        button->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(255,128,64);"
+        updateButton->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(255,128,64);"
                                              " color: black; border: 1px solid #a04010;"
                                              " border-radius: 3px; padding: 2px 10px; }"
                                              "QPushButton:pressed { background-color: rgb(230,100,40); }"));
     else
-        button->setStyleSheet(QString());
+        updateButton->setStyleSheet(QString());
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // construction
@@ -168,6 +169,8 @@ MainWindow::MainWindow(const ProgramPaths &paths, const MainWindowOptions &optio
 
     synonymProvider = new SynonymProvider(this, m_options.wordSource);
     synonymProvider->setObjectName(QStringLiteral("synonymProvider"));
+    m_go = new GoSession(*synonymProvider, this);
+    m_go->setObjectName(QStringLiteral("goSession"));
     progressDialog = new ProgressDialog(this);
     progressTimer = named(new QTimer(this), "progressTimer");
     progressTimer->setInterval(500);
@@ -297,7 +300,7 @@ void MainWindow::buildInputRow()
     updateButton = makeButton(QStringLiteral("UPDATE"), "updateButton", thesaurusTab);
     setPixelSize(updateButton, 16, true);
     updateButton->setMinimumWidth(100);
-    setUpdateButtonColor(updateButton, UpdateOrange);
+    setUpdateButtonColor(UpdateOrange);
 
     auto *grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
@@ -435,7 +438,6 @@ void MainWindow::buildRightPanel()
 
     textProcessorTab = named(new QWidget, "textProcessorTab");
     textProcessorPanel = named(new QWidget(textProcessorTab), "textProcessorPanel");
-    textProcessorPanel->setProperty("caption", QStringLiteral("Loading text processor, please wait..."));
     editorToolsPanel = named(new QWidget(textProcessorPanel), "editorToolsPanel");
     editorToolsPanel->setFixedWidth(26);
     const QSize glyph(24, 25);
@@ -459,7 +461,7 @@ void MainWindow::buildRightPanel()
     tools->addStretch(1);
 
     auto *editors = new CaptionTabWidget(textProcessorPanel);
-    editors->caption = textProcessorPanel->property("caption").toString();
+    editors->caption = QStringLiteral("Loading text processor, please wait...");
     editorTabs = named(static_cast<QTabWidget *>(editors), "editorTabs");
     auto *panelLayout = new QHBoxLayout(textProcessorPanel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
@@ -610,8 +612,8 @@ void MainWindow::wireSignals()
             phraseMenu->popup(phraseEdit->mapToGlobal(pos));
     });
     connect(goButton, &QPushButton::clicked, this, [this] { runGo(); });
-    connect(saveButton, &QPushButton::clicked, this, [this] { saveOrCopyWords(saveButton); });
-    connect(copyButton, &QPushButton::clicked, this, [this] { saveOrCopyWords(copyButton); });
+    connect(saveButton, &QPushButton::clicked, this, &MainWindow::saveWords);
+    connect(copyButton, &QPushButton::clicked, this, &MainWindow::copyWords);
     connect(clearClipboardButton, &QPushButton::clicked, this, [this] { clearClipboard(); });
     connect(fontButton, &QPushButton::clicked, this, [this] { chooseWordFont(); });
     connect(shrinkFontButton, &QPushButton::clicked, this, [this] { shrinkWordFont(); });
@@ -640,14 +642,15 @@ void MainWindow::wireSignals()
     connect(progressTimer, &QTimer::timeout, this, [this] { advanceProgress(); });
     connect(updateBlinkTimer, &QTimer::timeout, this, [this] { blinkUpdateButton(); });
     connect(updateCheckTimer, &QTimer::timeout, this, [this] { runUpdateCheck(); });
+
+    wireGoSession();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == phraseEdit && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        int code = key->key();
-        phraseKeyDown(code, key->modifiers());
+        phraseKeyDown(key->key());
         return false; // the key is not consumed
     }
     if ((watched == rightTabs || watched == rightTabs->tabBar()) && event->type() == QEvent::MouseButtonPress) {
@@ -873,7 +876,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     if (goRunning) {
         // A long run is under way: ask it to stop and close once it has.
-        cancelRequested = true;
+        cancelRun();
         event->ignore();
         QTimer::singleShot(100, this, [this] { close(); });
         return;
@@ -998,26 +1001,25 @@ void MainWindow::showUpdateDialog()
     dialog->open();
 }
 
-void MainWindow::cancelRun() { cancelRequested = true; }
-
-void MainWindow::openAuthorsLink(const QString &Link)
+void MainWindow::cancelRun()
 {
-    const QUrl url(Link);
+    cancelRequested = true;
+    m_go->cancel();
+}
+
+void MainWindow::openAuthorsLink(const QString &link)
+{
+    const QUrl url(link);
     if (url.isValid() && !url.isEmpty())
         QDesktopServices::openUrl(url);
 }
 
 void MainWindow::advanceProgress() { progressDialog->setPosition(progressDialog->position() + 1); }
 
-QColor MainWindow::updateButtonColor() const
-{
-    return updateButton->property("faceColor").value<QColor>();
-}
-
 void MainWindow::blinkUpdateButton()
 {
     const QColor face = palette().color(QPalette::Button);
-    setUpdateButtonColor(updateButton, updateButtonColor() == face ? UpdateOrange : face);
+    setUpdateButtonColor(updateButtonColor() == face ? UpdateOrange : face);
 }
 
 void MainWindow::runUpdateCheck()

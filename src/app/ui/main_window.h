@@ -2,12 +2,14 @@
 #include <QColor>
 #include <QFont>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
 #include "base/program_paths.h"
 #include "thesaurus/synonym_provider.h"
+#include "thesaurus/ui/result_column.h"
 
 class QCheckBox;
 class QComboBox;
@@ -30,6 +32,10 @@ class HtmlView;
 class WebState;
 class QDialog;
 class RightPanelRow;
+class GoSession;
+class ResultColumn;
+class WordListView;
+struct GoColumn;
 
 // What the main window takes from outside; tests replace the parts that
 // would otherwise look at the machine (network, locale).
@@ -57,9 +63,9 @@ struct MainWindowOptions
 // with the information page and the text processor, and the footer.
 //
 // The handlers of the window live in several files, one per feature; each
-// group below names its file.  Controls are public so that the feature
-// files and the tests reach them by name (each also carries its name as
-// objectName).
+// group below names its file.  Controls are private: tests find them by
+// objectName (each carries its name) and reach the logic through plain
+// classes (GoSession, WordListGenerator, the settings readers).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -68,157 +74,66 @@ public:
                     QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // ---- plain fields ----
-    // The word-list font (face, size, style).  A value: code that needs it
-    // copies it (QFont is implicitly shared).  Its colour is kept beside it in
-    // wordFontColor as the toolkit colour value of the settings file
-    // (536870912 = default colour); colorFromValue() turns it into a QColor.
-    QFont wordFont;
-    int wordFontColor = 536870912;
-    int wordsInPhrase = 0;
-    QString selectedWord;
-    bool cancelRequested = false;
-    AzureTokenManager *tokenManager = nullptr;
-    // The translator behind the language router: Apertium or the online
-    // service (chosen at first show; owned by the window).
-    TranslatorEngine *translator = nullptr;
-    int openedBoxCount = 0;
-    QString linkPrefix;
-
-    // ---- non-visual parts ----
-    SynonymProvider *synonymProvider = nullptr;
-    ProgressDialog *progressDialog = nullptr;
-    QTimer *progressTimer = nullptr;            // 500 ms, progress position + 1
-    QTimer *updateBlinkTimer = nullptr;            // 2000 ms, "UPDATE" blinks
-    QTimer *updateCheckTimer = nullptr;  // 5000 ms, single shot, update check
-    QMenu *phraseMenu = nullptr;              // context menu of phraseEdit
-
-    // ---- top strip ----
-    QTabWidget *topTabs = nullptr;
-    QWidget *thesaurusTab = nullptr, *helpTab = nullptr, *aboutTab = nullptr, *contactTab = nullptr, *settingsTab = nullptr,
-            *supportTab = nullptr;
-    // Hosts of the banner views of the Help, About and Contact tabs (each has
-    // a QVBoxLayout without margins; the web code puts its view in).
-    QWidget *helpBannerSlot = nullptr, *aboutBannerSlot = nullptr, *contactBannerSlot = nullptr;
-
-    // input row on thesaurusTab
-    QLabel *logoImage = nullptr;
-    QLabel *phraseLabel = nullptr;
-    QLineEdit *phraseEdit = nullptr;
-    QLabel *levelLabel = nullptr;
-    QComboBox *levelBox = nullptr;
-    QCheckBox *routerCheck = nullptr;
-    QComboBox *translateFromBox = nullptr;
-    QComboBox *translateToBox = nullptr;
-    QPushButton *goButton = nullptr;      // "GO"
-    QPushButton *saveButton = nullptr;// "Save"
-    QPushButton *copyButton = nullptr;      // "Copy"
-    QPushButton *clearClipboardButton = nullptr;      // "Clear clipboard"
-    QPushButton *fontButton = nullptr;      // "Font"
-    QPushButton *growFontButton = nullptr;      // "+"
-    QPushButton *shrinkFontButton = nullptr;      // "-"
-    QPushButton *helpButton = nullptr;      // "Help"
-    QPushButton *updateButton = nullptr; // "UPDATE"
-
-    // settings tab settingsTab
-    QLabel *thesaurusLanguageLabel = nullptr;
-    QComboBox *thesaurusLanguageBox = nullptr;
-    QLabel *appearanceLabel = nullptr;
-    QComboBox *appearanceBox = nullptr;
-    QCheckBox *onlineThesaurusCheck = nullptr;
-    QLabel *delimiterLabel = nullptr;
-    QLineEdit *delimiterEdit = nullptr;
-    QLabel *translatorLabel = nullptr; // which translator the router uses
-
-    // ---- footer ----
-    QWidget *footerPanel = nullptr;
-    QLabel *authorsLink = nullptr;
-    QLabel *systemLanguageLabel = nullptr;
-
-    // ---- right panel ----
-    QTabWidget *rightTabs = nullptr;
-    QWidget *infoTab = nullptr;
-    QWidget *infoBar = nullptr;
-    QPushButton *hideInfoButton = nullptr;   // "Hide"
-    QWidget *infoViewSlot = nullptr;       // host of the info view (QVBoxLayout, no margins)
-    QWidget *textProcessorTab = nullptr;
-    QWidget *textProcessorPanel = nullptr;
-    QWidget *editorToolsPanel = nullptr;
-    QPushButton *fullWidthButton = nullptr;      // full width
-    QPushButton *halfWidthButton = nullptr;      // half width
-    QPushButton *newBoxButton = nullptr;     // writing box
-    QTabWidget *editorTabs = nullptr;
-
-    // ---- body ----
-    QStackedWidget *bodyPanels = nullptr;
-    QWidget *searchPanel = nullptr;
-    QScrollArea *columnsArea = nullptr;
-    QWidget *helpPanel = nullptr, *aboutPanel = nullptr, *contactsPanel = nullptr,
-            *settingsPanel = nullptr, *supportPanel = nullptr;
-    // Hosts of the body views (QVBoxLayout without margins, below the heading).
-    QWidget *helpViewSlot = nullptr, *aboutViewSlot = nullptr, *contactsViewSlot = nullptr, *settingsViewSlot = nullptr,
-            *supportViewSlot = nullptr;
-
     const ProgramPaths &paths() const { return m_paths; }
     const MainWindowOptions &options() const { return m_options; }
 
     // The connectivity test of the options (the site's answer by default).
     bool isOnline() const;
 
-    // ---- right-panel widths ----
+    // Width of the collapsed right panel (its tabs alone).
     static constexpr int CollapsedWidth = 30;
-    // Half of a client width, rounded to the nearest integer, ties to even.
+    // Half of a client width, rounded to the nearest integer, ties to even:
+    // the width of the right panel at half and of a wide result column.
     static int halfOf(int clientWidth);
-    int clientWidth() const;
-    int rightPanelWidth() const;
-    void setRightPanelWidth(int width);
-    void setRightPanelHalf() { setRightPanelWidth(halfOf(clientWidth())); }
-    void setRightPanelFull() { setRightPanelWidth(clientWidth()); }
-    void setRightPanelCollapsed() { setRightPanelWidth(CollapsedWidth); }
 
-    // ---- handlers of the window itself: main_window.cpp ----
-    void finishCreation();
-    void firstShow();
-    void topTabChanged();
-    void showHelp();
-    void hideInfoPanel();
-    void changeAppearance();
-    void showUpdateDialog();
-    void cancelRun();
-    void openAuthorsLink(const QString &Link);
-    void advanceProgress();
-    void blinkUpdateButton();
-    void runUpdateCheck();
-    // Current face colour of the "UPDATE" button (orange at start).
-    QColor updateButtonColor() const;
-    // Brings the body panel of the active top tab to the front.
-    QWidget *bodyPanelOfTab(int index) const;
-
+    // ---- named by the router and information-page code and its tests ----
+    // (main_window_online.cpp, main_window_web.cpp and the tests of the
+    // translation, rhyme, dictionary and page windows).  They join the
+    // private part once that code finds them by objectName or member code.
+    AzureTokenManager *tokenManager = nullptr;
+    // The translator behind the language router: Apertium or the online
+    // service (chosen at first show; owned by the window).
+    TranslatorEngine *translator = nullptr;
+    QString linkPrefix;
+    QFont wordFont;
+    QString selectedWord;
+    bool goRunning = false; // true while GO (or another long run) is under way
+    SynonymProvider *synonymProvider = nullptr;
+    ProgressDialog *progressDialog = nullptr;
+    QTimer *updateBlinkTimer = nullptr;            // 2000 ms, "UPDATE" blinks
+    QTimer *updateCheckTimer = nullptr;  // 5000 ms, single shot, update check
+    QMenu *phraseMenu = nullptr;              // context menu of phraseEdit
+    QTabWidget *topTabs = nullptr;
+    QWidget *thesaurusTab = nullptr, *helpTab = nullptr, *aboutTab = nullptr, *contactTab = nullptr;
+    // Hosts of the banner views of the Help, About and Contact tabs (each has
+    // a QVBoxLayout without margins; the web code puts its view in).
+    QWidget *helpBannerSlot = nullptr, *aboutBannerSlot = nullptr, *contactBannerSlot = nullptr;
+    QLineEdit *phraseEdit = nullptr;
+    QComboBox *levelBox = nullptr;
+    QCheckBox *routerCheck = nullptr;
+    QComboBox *translateFromBox = nullptr;
+    QComboBox *translateToBox = nullptr;
+    QPushButton *helpButton = nullptr;      // "Help"
+    QPushButton *updateButton = nullptr; // "UPDATE"
+    QComboBox *thesaurusLanguageBox = nullptr;
+    QLabel *translatorLabel = nullptr; // which translator the router uses
+    QWidget *infoViewSlot = nullptr;       // host of the info view (QVBoxLayout, no margins)
+    QScrollArea *columnsArea = nullptr;
+    // Hosts of the body views (QVBoxLayout without margins, below the heading).
+    QWidget *helpViewSlot = nullptr, *aboutViewSlot = nullptr, *contactsViewSlot = nullptr, *settingsViewSlot = nullptr,
+            *supportViewSlot = nullptr;
     // Test hook: when set, the update dialog is handed here instead of being
     // shown.
     std::function<void(QWidget *dialog)> onUpdateDialog;
-
-    // ---- result columns and GO: main_window_thesaurus.cpp ----
-    bool goRunning = false; // true while GO (or another long run) is under way
+    int clientWidth() const;
+    int rightPanelWidth() const;
+    void showHelp();
+    void runUpdateCheck();
     void runGo();
-    // The synonym tree of a word (the editor's "More…" synonyms).
-    void openSynonymTreeOf(const QString &word);
-    void phraseKeyDown(int &Key, Qt::KeyboardModifiers Shift);
-    void saveOrCopyWords(QObject *Sender); // "Save" (saveButton) and "Copy" (copyButton)
-    void clearClipboard();
-    void chooseWordFont();
-    // Gives a word-list window (column, tree, rhyme window) the text colour
-    // of wordFontColor; the default colour leaves its palette alone.
-    void applyWordFontColor(QWidget *window) const;
-    void shrinkWordFont();
-    void growWordFont();
-    void openTreeOfSelectedWord(QObject *Sender);
-    void openTreeFromList(QObject *Sender);
-    void toggleWideColumn(QObject *Sender);
-    void checkOrUncheckAll(QObject *Sender);
-    void copyCheckedWords(QObject *Sender);
-    void rememberWordUnderMenu(QObject *Sender);
-    QToolButton *addToolbarButton(QToolBar *ToolBar, int ImageIndex);
+    void openTreeOfSelectedWord();
+    // The word under the pointer of a column's (or a rhyme window's) list
+    // becomes the word of the column menu.
+    void rememberWordUnderMenu(WordListView *list);
 
     // ---- translation, rhymes, dictionary: main_window_online.cpp ----
     QString fetchText(const QString &url);
@@ -271,6 +186,126 @@ public:
     // The dialog of the "UPDATE" button.
     QDialog *makeUpdateDialog();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+signals:
+    // The closing steps have run and the close was accepted: the program
+    // ends now, with every window it owns (writing boxes, tree windows).
+    void formClosed();
+
+private:
+    // ---- plain fields ----
+    // The word-list font is wordFont (face, size, style).  Its colour is
+    // kept beside it as the toolkit colour value of the settings file
+    // (536870912 = default colour); colorFromValue() turns it into a QColor.
+    int wordFontColor = 536870912;
+    bool cancelRequested = false;
+    int openedBoxCount = 0;
+
+    // ---- non-visual parts ----
+    GoSession *m_go = nullptr;
+    QTimer *progressTimer = nullptr;            // 500 ms, progress position + 1
+
+    // ---- top strip ----
+    QWidget *settingsTab = nullptr, *supportTab = nullptr;
+
+    // input row on thesaurusTab
+    QLabel *logoImage = nullptr;
+    QLabel *phraseLabel = nullptr;
+    QLabel *levelLabel = nullptr;
+    QPushButton *goButton = nullptr;      // "GO"
+    QPushButton *saveButton = nullptr;// "Save"
+    QPushButton *copyButton = nullptr;      // "Copy"
+    QPushButton *clearClipboardButton = nullptr;      // "Clear clipboard"
+    QPushButton *fontButton = nullptr;      // "Font"
+    QPushButton *growFontButton = nullptr;      // "+"
+    QPushButton *shrinkFontButton = nullptr;      // "-"
+
+    // settings tab settingsTab
+    QLabel *thesaurusLanguageLabel = nullptr;
+    QLabel *appearanceLabel = nullptr;
+    QComboBox *appearanceBox = nullptr;
+    QCheckBox *onlineThesaurusCheck = nullptr;
+    QLabel *delimiterLabel = nullptr;
+    QLineEdit *delimiterEdit = nullptr;
+
+    // ---- footer ----
+    QWidget *footerPanel = nullptr;
+    QLabel *authorsLink = nullptr;
+    QLabel *systemLanguageLabel = nullptr;
+
+    // ---- right panel ----
+    QTabWidget *rightTabs = nullptr;
+    QWidget *infoTab = nullptr;
+    QWidget *infoBar = nullptr;
+    QPushButton *hideInfoButton = nullptr;   // "Hide"
+    QWidget *textProcessorTab = nullptr;
+    QWidget *textProcessorPanel = nullptr;
+    QWidget *editorToolsPanel = nullptr;
+    QPushButton *fullWidthButton = nullptr;      // full width
+    QPushButton *halfWidthButton = nullptr;      // half width
+    QPushButton *newBoxButton = nullptr;     // writing box
+    QTabWidget *editorTabs = nullptr;
+
+    // ---- body ----
+    QStackedWidget *bodyPanels = nullptr;
+    QWidget *searchPanel = nullptr;
+    QWidget *helpPanel = nullptr, *aboutPanel = nullptr, *contactsPanel = nullptr,
+            *settingsPanel = nullptr, *supportPanel = nullptr;
+
+    // ---- right-panel widths ----
+    void setRightPanelWidth(int width);
+    void setRightPanelHalf() { setRightPanelWidth(halfOf(clientWidth())); }
+    void setRightPanelFull() { setRightPanelWidth(clientWidth()); }
+    void setRightPanelCollapsed() { setRightPanelWidth(CollapsedWidth); }
+
+    // ---- handlers of the window itself: main_window.cpp ----
+    void finishCreation();
+    void firstShow();
+    void topTabChanged();
+    void hideInfoPanel();
+    void changeAppearance();
+    void showUpdateDialog();
+    void cancelRun();
+    void openAuthorsLink(const QString &link);
+    void advanceProgress();
+    void blinkUpdateButton();
+    // Current face colour of the "UPDATE" button (orange at start).
+    QColor updateButtonColor() const { return m_updateButtonColor; }
+    // Brings the body panel of the active top tab to the front.
+    QWidget *bodyPanelOfTab(int index) const;
+    // An error the user reads in an error box ("Error").
+    void reportError(const QString &text);
+
+    // ---- result columns and GO: main_window_thesaurus.cpp ----
+    void wireGoSession();
+    void startColumn(int number, const QString &caption);
+    void completeColumn(const GoColumn &column);
+    // The synonym tree of a word (the editor's "More…" synonyms).
+    void openSynonymTreeOf(const QString &word);
+    void showSynonymTree(const QString &word);
+    void phraseKeyDown(int key);
+    // The ticked words of every column, in rows with the delimiter.
+    QStringList checkedRows() const;
+    void saveWords(); // "Save"
+    void copyWords(); // "Copy"
+    void clearClipboard();
+    void chooseWordFont();
+    // Gives a word-list window (column, tree, rhyme window) the text colour
+    // of wordFontColor; the default colour leaves its palette alone.
+    void applyWordFontColor(QWidget *window) const;
+    void stepWordFont(int delta);
+    void shrinkWordFont();
+    void growWordFont();
+    void toggleWideColumn(ResultColumn *column);
+    // The toolbar buttons of a rhyme window's list.
+    void checkOrUncheckAll(WordListView *list);
+    void copyCheckedWords(WordListView *list);
+
     // ---- editor tabs: main_window_editor.cpp ----
     void rightTabChanged();
     bool rightTabMayChange(); // asked before a click switches the page; false keeps it
@@ -291,20 +326,9 @@ public:
     // ---- anagrams of the search box: main_window_spelling.cpp ----
     // The longest text the anagram search takes (every ordering is tried).
     static constexpr int MaxAnagramLetters = 8;
-    void findAnagrams(QObject *Sender);
+    void findAnagrams();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-signals:
-    // The closing steps have run and the close was accepted: the program
-    // ends now, with every window it owns (writing boxes, tree windows).
-    void formClosed();
-
-private:
+    // ---- building ----
     void buildTopStrip();
     void buildInputRow();
     void buildSettingsTab();
@@ -323,6 +347,7 @@ private:
     void preselectThesaurusLanguage();
     void restorePlacement();
     void storePlacement();
+    void setUpdateButtonColor(const QColor &color);
 
     ProgramPaths m_paths;
     MainWindowOptions m_options;
@@ -333,4 +358,12 @@ private:
     bool m_placementSaved = false;
     int m_styleIndex = -1;       // appearanceBox item of the appearance in use (-1: none chosen)
     WebState *m_web = nullptr;   // state of the information views and the update check
+    // The column GO is building.
+    QPointer<ResultColumn> m_column;
+    // Size steps of the word-list font since it was last chosen.
+    FontSizeSteps m_wordFontSteps;
+    // True once the font dialog confirmed a font: it then opens with it.
+    bool m_wordFontChosen = false;
+    // Face colour of the "UPDATE" button (orange at start).
+    QColor m_updateButtonColor;
 };

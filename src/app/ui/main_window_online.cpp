@@ -347,7 +347,7 @@ void MainWindow::preparePhraseMenu(QObject *Sender)
     connect(item, &QAction::triggered, this, [this, item] { translatePhrase(item); });
     QAction *anagrams = phraseMenu->addAction(QStringLiteral("Find anagrams"));
     anagrams->setObjectName(QStringLiteral("FindAnagramsItem"));
-    connect(anagrams, &QAction::triggered, this, [this, anagrams] { findAnagrams(anagrams); });
+    connect(anagrams, &QAction::triggered, this, [this] { findAnagrams(); });
 }
 
 void MainWindow::translatePhrase(QObject *Sender)
@@ -404,8 +404,8 @@ void MainWindow::showRhymes(QObject *Sender)
     applyWordFontColor(window);
     QToolButton *checkAll = window->checkAllButton();
     QToolButton *copy = window->copyButton();
-    connect(checkAll, &QToolButton::clicked, this, [this, checkAll] { checkOrUncheckAll(checkAll); });
-    connect(copy, &QToolButton::clicked, this, [this, copy] { copyCheckedWords(copy); });
+    connect(checkAll, &QToolButton::clicked, this, [this, window] { checkOrUncheckAll(window->list()); });
+    connect(copy, &QToolButton::clicked, this, [this, window] { copyCheckedWords(window->list()); });
     window->showPlaced();
 
     struct EndFill

@@ -38,9 +38,11 @@ public:
     explicit SynonymTreeWindow(const SynonymTreeContext &context, QWidget *parent = nullptr);
     ~SynonymTreeWindow() override;
 
-    // Creates a window for `word` and shows it (not modal).  A word without
-    // synonyms gives no lasting window: the result is then null (or soon
-    // null, the window being on its way out).
+    // Creates a window for `word`, builds its tree and shows it (not
+    // modal).  A word without synonyms gives no lasting window: the result
+    // is then null (or soon null, the window being on its way out).  A
+    // failing look-up (a translation with the router) is thrown to the
+    // caller, and no window stays.
     static QPointer<SynonymTreeWindow> open(const QString &word, const SynonymTreeContext &context);
 
     QString rootWord;
@@ -48,8 +50,6 @@ public:
 
     // Number of windows alive (tests and the main window's bookkeeping).
     static int liveCount();
-
-    void setVisible(bool visible) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -60,7 +60,6 @@ private:
     bool buildTree();
 
     SynonymTreeContext m_context;
-    bool m_built = false;
     bool m_closing = false;
 };
 
