@@ -106,6 +106,28 @@ protected:
     }
 };
 
+// Hands the events of one type that reach a control to a function; true
+// from the function consumes the event.
+class EventHook : public QObject
+{
+public:
+    EventHook(QObject *watched, QEvent::Type type, std::function<bool(QEvent *)> onEvent)
+        : QObject(watched), m_type(type), m_onEvent(std::move(onEvent))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == m_type && m_onEvent(event);
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<bool(QEvent *)> m_onEvent;
+};
+
 template <class W>
 W *named(W *widget, const char *name)
 {
@@ -605,7 +627,11 @@ void MainWindow::wireSignals()
     });
 
     // input row
-    phraseEdit->installEventFilter(this);
+    // Enter in the search box clicks GO; the key is not consumed.
+    new EventHook(phraseEdit, QEvent::KeyPress, [this](QEvent *event) {
+        phraseKeyDown(static_cast<QKeyEvent *>(event)->key());
+        return false;
+    });
     connect(phraseEdit, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         preparePhraseMenu(phraseMenu);
         if (!phraseMenu->isEmpty())
@@ -631,8 +657,19 @@ void MainWindow::wireSignals()
     // right panel
     connect(hideInfoButton, &QPushButton::clicked, this, [this] { hideInfoPanel(); });
     connect(rightTabs, &QTabWidget::currentChanged, this, [this](int) { rightTabChanged(); });
-    rightTabs->installEventFilter(this);
-    rightTabs->tabBar()->installEventFilter(this);
+    new EventHook(rightTabs, QEvent::MouseButtonPress, [this](QEvent *event) {
+        pressOnRightTabs(rightTabs, static_cast<QMouseEvent *>(event));
+        return false;
+    });
+    new EventHook(rightTabs->tabBar(), QEvent::MouseButtonPress, [this](QEvent *event) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        pressOnRightTabs(rightTabs->tabBar(), mouse);
+        // A press on another tab asks first whether the page may change.
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        const int tab = rightTabs->tabBar()->tabAt(mouse->position().toPoint());
+        return tab >= 0 && tab != rightTabs->currentIndex() && !rightTabMayChange();
+    });
     connect(fullWidthButton, &QPushButton::clicked, this, [this] { showFullWidth(); });
     connect(halfWidthButton, &QPushButton::clicked, this, [this] { showHalfWidth(); });
     connect(newBoxButton, &QPushButton::clicked, this, [this] { openWritingBox(); });
@@ -646,26 +683,11 @@ void MainWindow::wireSignals()
     wireGoSession();
 }
 
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+
+void MainWindow::pressOnRightTabs(QWidget *pressed, QMouseEvent *mouse)
 {
-    if (watched == phraseEdit && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        phraseKeyDown(key->key());
-        return false; // the key is not consumed
-    }
-    if ((watched == rightTabs || watched == rightTabs->tabBar()) && event->type() == QEvent::MouseButtonPress) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        const QPoint p = static_cast<QWidget *>(watched)->mapTo(rightTabs, mouse->position().toPoint());
-        rightTabsMouseDown(mouse->button(), mouse->modifiers(), p.x(), p.y());
-        // A press on another tab asks first whether the page may change.
-        if (watched == rightTabs->tabBar() && mouse->button() == Qt::LeftButton) {
-            const int tab = rightTabs->tabBar()->tabAt(mouse->position().toPoint());
-            if (tab >= 0 && tab != rightTabs->currentIndex() && !rightTabMayChange())
-                return true;
-        }
-        return false;
-    }
-    return QMainWindow::eventFilter(watched, event);
+    const QPoint p = pressed->mapTo(rightTabs, mouse->position().toPoint());
+    rightTabsMouseDown(mouse->button(), mouse->modifiers(), p.x(), p.y());
 }
 
 // ---------------------------------------------------------------------------

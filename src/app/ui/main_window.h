@@ -16,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMouseEvent;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -190,7 +191,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     // The closing steps have run and the close was accepted: the program
@@ -310,6 +310,8 @@ private:
     void rightTabChanged();
     bool rightTabMayChange(); // asked before a click switches the page; false keeps it
     void rightTabsMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    // A press on the right panel's tabs (the control or its tab bar).
+    void pressOnRightTabs(QWidget *pressed, QMouseEvent *mouse);
     void showFullWidth();
     void showHalfWidth();
     // Closing: false keeps the program open (an editor's save question was
