@@ -280,6 +280,9 @@ private:
     QWidget *bodyPanelOfTab(int index) const;
     // An error the user reads in an error box ("Error").
     void reportError(const QString &text);
+    // Runs the work of a handler; a failure ends in reportError and never
+    // leaves the handler.
+    void runReportingErrors(const std::function<void()> &work);
 
     // ---- result columns and GO: main_window_thesaurus.cpp ----
     void wireGoSession();

@@ -344,7 +344,7 @@ void MainWindow::preparePhraseMenu(QObject *Sender)
     QAction *item = phraseMenu->addAction(QStringLiteral("Translate from ") + translateFromBox->currentText()
                                    + QStringLiteral(" to ") + translateToBox->currentText());
     item->setObjectName(QStringLiteral("TranslateItem"));
-    connect(item, &QAction::triggered, this, [this, item] { translatePhrase(item); });
+    connect(item, &QAction::triggered, this, [this, item] { runReportingErrors([this, item] { translatePhrase(item); }); });
     QAction *anagrams = phraseMenu->addAction(QStringLiteral("Find anagrams"));
     anagrams->setObjectName(QStringLiteral("FindAnagramsItem"));
     connect(anagrams, &QAction::triggered, this, [this] { findAnagrams(); });

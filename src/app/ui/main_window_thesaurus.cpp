@@ -137,9 +137,11 @@ void MainWindow::completeColumn(const GoColumn &words)
     connect(column, &ResultColumn::menuOpening, this, [this](const QString &word) { selectedWord = word; });
     QAction *dictionary = column->dictionaryAction();
     QAction *rhyme = column->rhymeAction();
-    connect(dictionary, &QAction::triggered, this, [this, dictionary] { openDictionaryPage(dictionary); });
+    connect(dictionary, &QAction::triggered, this,
+            [this, dictionary] { runReportingErrors([this, dictionary] { openDictionaryPage(dictionary); }); });
     connect(column->alpha3Action(), &QAction::triggered, this, [this] { openTreeOfSelectedWord(); });
-    connect(rhyme, &QAction::triggered, this, [this, rhyme] { showRhymes(rhyme); });
+    connect(rhyme, &QAction::triggered, this,
+            [this, rhyme] { runReportingErrors([this, rhyme] { showRhymes(rhyme); }); });
     connect(column, &ResultColumn::wordDoubleClicked, this, [this](const QString &word) { showSynonymTree(word); });
     column->fill(words.words);
 }
@@ -198,6 +200,15 @@ void MainWindow::clearClipboard()
 void MainWindow::reportError(const QString &text)
 {
     msg::show(this, text, QStringLiteral("Error"), msg::Icon::Error);
+}
+
+void MainWindow::runReportingErrors(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const std::exception &e) {
+        reportError(QString::fromUtf8(e.what()));
+    }
 }
 
 // ---------------------------------------------------------------- fonts
