@@ -12,13 +12,27 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWindow>
+#include <QPushButton>
 #include <cstdio>
 
 #include "base/program_paths.h"
 #include "app/ui/main_window.h"
 #include "thesaurus/language_table.h"
+#include "thesaurus/ui/language_box.h"
 #include "thesaurus/ui/result_column.h"
 #include "thesaurus/ui/word_list_view.h"
+
+namespace {
+// The control named `name` below `parent`; stops the bench when it is missing.
+template <class T>
+T *child(const QObject &parent, const char *name)
+{
+    T *found = parent.findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("No control named \"%s\"", name);
+    return found;
+}
+} // namespace
 
 namespace {
 bool waitExposed(QWidget &w)
@@ -46,19 +60,19 @@ struct GoFigure
 GoFigure timeGo(MainWindow &form, const QString &phrase)
 {
     GoFigure f;
-    form.levelBox->setCurrentIndex(2);
-    form.phraseEdit->setText(phrase);
+    child<QComboBox>(form, "levelBox")->setCurrentIndex(2);
+    child<QLineEdit>(form, "phraseEdit")->setText(phrase);
     QElapsedTimer t;
     t.start();
-    form.runGo();
+    child<QPushButton>(form, "goButton")->click();
     f.goMs = ms(t);
     // On screen: the results area shown, laid out and painted.
     QCoreApplication::processEvents();
-    form.columnsArea->repaint();
-    for (ResultColumn *c : ResultColumn::columnsOf(form.columnsArea))
+    child<QScrollArea>(form, "columnsArea")->repaint();
+    for (ResultColumn *c : ResultColumn::columnsOf(child<QScrollArea>(form, "columnsArea")))
         c->repaint();
     f.paintMs = ms(t) - f.goMs;
-    for (ResultColumn *c : ResultColumn::columnsOf(form.columnsArea))
+    for (ResultColumn *c : ResultColumn::columnsOf(child<QScrollArea>(form, "columnsArea")))
         f.sizes << c->words()->count();
     return f;
 }
@@ -80,10 +94,10 @@ int main(int argc, char **argv)
         std::printf("window not exposed\n");
         return 1;
     }
-    const int englishUS = form.thesaurusLanguageBox->findText(QStringLiteral("English US [en]"));
-    form.thesaurusLanguageBox->setCurrentIndex(englishUS);
-    form.synonymProvider->setLanguage(langs::byDisplayText(QStringLiteral("English US [en]")));
-    if (!form.synonymProvider->Active()) {
+    const Language englishUS = langs::byDisplayText(QStringLiteral("English US [en]"));
+    chooseLanguage(child<QComboBox>(form, "thesaurusLanguageBox"), englishUS);
+    child<SynonymProvider>(form, "synonymProvider")->setLanguage(englishUS);
+    if (!child<SynonymProvider>(form, "synonymProvider")->Active()) {
         std::printf("no thesaurus installed: nothing to measure\n");
         return 1;
     }
@@ -100,7 +114,10 @@ int main(int argc, char **argv)
     std::printf("  second GO (lookups cached):              %.1f ms GO + %.1f ms paint = %.1f ms\n",
                 warm.goMs, warm.paintMs, warm.goMs + warm.paintMs);
 
-    // Building and showing one column of N words, and scrolling through it.
+    // Building and showing one column of N words, and scrolling through it,
+    // in the font of the GO columns.
+    const QList<ResultColumn *> made = ResultColumn::columnsOf(child<QScrollArea>(form, "columnsArea"));
+    const QFont wordFont = made.isEmpty() ? QApplication::font() : made.constFirst()->font();
     for (int n : {3000, 10000}) {
         QList<ColumnWord> words;
         words.reserve(n);
@@ -112,7 +129,7 @@ int main(int argc, char **argv)
         waitExposed(area);
         QElapsedTimer t;
         t.start();
-        ResultColumn *column = ResultColumn::create(&area, 0, QStringLiteral("  bench"), form.wordFont);
+        ResultColumn *column = ResultColumn::create(&area, 0, QStringLiteral("  bench"), wordFont);
         column->complete();
         column->fill(words);
         QCoreApplication::processEvents();

@@ -5,9 +5,9 @@
 //
 //   bench_startup [runs]      (default 9 runs)
 #include "base/program_paths.h"
-#include "app/ui/application.h"
 #include "app/ui/main_window.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -46,7 +46,7 @@ double median(std::vector<double> v)
 int child(int argc, char **argv)
 {
     const double entered = nowMs();
-    IdeaburstApplication app(argc, argv);
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Ideaburst"));
     QTemporaryDir dir;
     if (!dir.isValid())

@@ -1,6 +1,7 @@
 #include "base/program_paths.h"
-#include "app/ui/application.h"
 #include "app/ui/main_window.h"
+
+#include <QApplication>
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -57,7 +58,7 @@ int main(int argc, char **argv)
     std::signal(SIGTERM, requestStop);
 
     QtMessageHandler previous = qInstallMessageHandler(startupMessages);
-    IdeaburstApplication app(argc, argv);
+    QApplication app(argc, argv);
     qInstallMessageHandler(previous);
     // The application name also titles the message boxes.  No display name
     // is set: the desktop would append it to every window title ("... —

@@ -2,9 +2,9 @@
 #include <QString>
 #include <stdexcept>
 
-// The program's exception type.  Errors that a handler does not catch reach
-// the event loop boundary (IdeaburstApplication::notify) and are shown in one
-// message box; the program goes on.
+// The program's exception type.  The handler in whose work it happens
+// catches it and tells the user through the message helper; none leaves a
+// handler for the event loop.
 class AppError : public std::runtime_error
 {
 public:

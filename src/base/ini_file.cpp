@@ -192,7 +192,7 @@ IniText loadForWrite(const QString &path)
     return t;
 }
 
-// Integers as the toolkit reads them: optional sign, decimal digits, or
+// Integers as the settings files have always held them: optional sign, decimal digits, or
 // hexadecimal after "0x" / "$" (32 bits, wrapping into the sign like a
 // colour value does).  Anything else fails.
 bool parseInteger(const QString &text, int *out)

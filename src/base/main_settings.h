@@ -8,7 +8,7 @@
 struct MainSettings
 {
     QString fontName = QStringLiteral("Arial");
-    int fontColor = 536870912; // the toolkit's "default colour"
+    int fontColor = 536870912; // the settings file's "default colour"
     int fontSize = 10;         // points
     int fontStyle = 0;         // 1 bold, 2 italic, 4 underline, 8 strike-out
     QString delimiter = QStringLiteral(". ");
@@ -26,7 +26,7 @@ void saveMainSettings(const QString &ibpPath, const MainSettings &settings);
 
 // Name, size and style of the settings (the colour is separate).
 QFont fontFromSettings(const MainSettings &settings);
-// Toolkit colour value: red in the low byte, then green, then blue.
+// Colour value of the settings file: red in the low byte, then green, then blue.
 // 536870912 (and "no colour") give an invalid QColor, meaning the default
 // text colour; system colours (high byte FF) the nearest palette colour.
 QColor colorFromValue(int value);

@@ -5,8 +5,8 @@
 // executable and passed down; nothing else computes paths, so tests hand in a
 // temporary folder.
 //
-// Files live beside the program file when that folder is writable (as the
-// original program does); otherwise in the per-user folders of
+// Files live beside the program file when that folder is writable (where
+// existing installations keep them); otherwise in the per-user folders of
 // QStandardPaths under the same names.
 class ProgramPaths
 {

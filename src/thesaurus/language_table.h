@@ -47,9 +47,9 @@ const QList<Language> &languages();
 Language byLocale(const QString &locale);
 Language byDisplayText(const QString &displayText);
 Language byWordId(int wordId);
-// The language the list starts at for a system language name: key := the
-// characters of the name before its first "(", trimmed (empty when there is
-// no "("); the first language whose display text contains key
+// The language the list starts at for a system language name: the key is
+// the characters of the name before its first "(", trimmed (empty when
+// there is no "("); the first language whose display text contains the key
 // (case-sensitive).  No language when none matches; an empty key matches
 // nothing.
 Language preselected(const QString &systemLanguageName);

@@ -28,7 +28,7 @@ struct GoRequest
 struct GoHooks
 {
     std::function<void()> clearColumns;          // remove all columns, hide the results area
-    std::function<void()> resetCancel;           // cancelRequested := false
+    std::function<void()> resetCancel;           // clears the cancel request
     std::function<bool()> cancelled;             // cancelRequested, polled before each first-level word
     std::function<int()> level;                  // levelBox position (-1 typed text, 0, 1, 2), re-read per first-level word
     // thesaurusLanguageBox choice, read for every piece and at an ending before the first

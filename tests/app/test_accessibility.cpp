@@ -34,6 +34,8 @@
 #include "thesaurus/ui/synonym_tree_window.h"
 #include "thesaurus/ui/word_list_view.h"
 
+using testenv::child;
+
 using WindowFactory = std::function<QWidget *(MainWindow &)>;
 Q_DECLARE_METATYPE(WindowFactory)
 
@@ -46,9 +48,9 @@ class TestAccessibility : public QObject
 
     void go(const QString &phrase, int level)
     {
-        form->levelBox->setCurrentIndex(level);
-        form->phraseEdit->setText(phrase);
-        form->runGo();
+        child<QComboBox>(*form, "levelBox")->setCurrentIndex(level);
+        child<QLineEdit>(*form, "phraseEdit")->setText(phrase);
+        child<QPushButton>(*form, "goButton")->click();
         QCoreApplication::processEvents();
     }
 
@@ -76,42 +78,42 @@ private slots:
     // The phrase box has the focus as soon as the window shows.
     void phraseBoxHasFocusAtStart()
     {
-        QCOMPARE(form->focusWidget(), static_cast<QWidget *>(form->phraseEdit));
+        QCOMPARE(form->focusWidget(), static_cast<QWidget *>(child<QLineEdit>(*form, "phraseEdit")));
     }
 
     // Every tab of the main window, with result columns and an editor open.
     void mainWindowNamesEveryControl()
     {
         go(QStringLiteral("good cut"), 2);
-        QVERIFY(!ResultColumn::columnsOf(form->columnsArea).isEmpty());
-        form->rightTabs->setCurrentWidget(form->textProcessorTab);
+        QVERIFY(!ResultColumn::columnsOf(child<QScrollArea>(*form, "columnsArea")).isEmpty());
+        child<QTabWidget>(*form, "rightTabs")->setCurrentWidget(child<QWidget>(*form, "textProcessorTab"));
         QCoreApplication::processEvents();
-        QVERIFY(form->editorTabs->count() >= 1);
-        for (int top = 0; top < form->topTabs->count(); ++top) {
-            form->topTabs->setCurrentIndex(top);
-            for (int right = 0; right < form->rightTabs->count(); ++right) {
-                form->rightTabs->setCurrentIndex(right);
+        QVERIFY(child<QTabWidget>(*form, "editorTabs")->count() >= 1);
+        for (int top = 0; top < child<QTabWidget>(*form, "topTabs")->count(); ++top) {
+            child<QTabWidget>(*form, "topTabs")->setCurrentIndex(top);
+            for (int right = 0; right < child<QTabWidget>(*form, "rightTabs")->count(); ++right) {
+                child<QTabWidget>(*form, "rightTabs")->setCurrentIndex(right);
                 QCoreApplication::processEvents();
                 const QStringList unnamed = a11y::unnamedControls(form.get());
                 QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("top tab %1, side tab %2: %3")
                                                            .arg(top).arg(right).arg(unnamed.join("; "))));
             }
         }
-        form->topTabs->setCurrentIndex(0);
-        form->rightTabs->setCurrentWidget(form->infoTab);
+        child<QTabWidget>(*form, "topTabs")->setCurrentIndex(0);
+        child<QTabWidget>(*form, "rightTabs")->setCurrentWidget(child<QWidget>(*form, "infoTab"));
     }
 
     // A combo box is announced by what it is for, its value after it (Qt's
     // own interface on Linux reads the value as the name).
     void comboBoxesSpeakNameThenValue()
     {
-        form->levelBox->setCurrentIndex(0);
+        child<QComboBox>(*form, "levelBox")->setCurrentIndex(0);
         const QList<std::pair<QComboBox *, QString>> combos = {
-            {form->levelBox, QStringLiteral("Level")},
-            {form->translateFromBox, QStringLiteral("Translate from")},
-            {form->translateToBox, QStringLiteral("Translate to")},
-            {form->thesaurusLanguageBox, QStringLiteral("Thesaurus language")},
-            {form->appearanceBox, QStringLiteral("Application appearance")}};
+            {child<QComboBox>(*form, "levelBox"), QStringLiteral("Level")},
+            {child<QComboBox>(*form, "translateFromBox"), QStringLiteral("Translate from")},
+            {child<QComboBox>(*form, "translateToBox"), QStringLiteral("Translate to")},
+            {child<QComboBox>(*form, "thesaurusLanguageBox"), QStringLiteral("Thesaurus language")},
+            {child<QComboBox>(*form, "appearanceBox"), QStringLiteral("Application appearance")}};
         for (const auto &[combo, name] : combos) {
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(combo);
             QVERIFY(iface);
@@ -119,7 +121,7 @@ private slots:
             QCOMPARE(iface->text(QAccessible::Name), name);
             QCOMPARE(iface->text(QAccessible::Value), combo->currentText());
         }
-        QCOMPARE(QAccessible::queryAccessibleInterface(form->levelBox)->text(QAccessible::Value),
+        QCOMPARE(QAccessible::queryAccessibleInterface(child<QComboBox>(*form, "levelBox"))->text(QAccessible::Value),
                  QStringLiteral("Quick Match"));
     }
 
@@ -154,7 +156,7 @@ private slots:
         QTest::newRow("update") << WindowFactory([](MainWindow &) -> QWidget * { return new UpdateDialog; });
         QTest::newRow("synonym tree") << WindowFactory([](MainWindow &w) -> QWidget * {
             SynonymTreeContext c;
-            c.provider = w.synonymProvider;
+            c.provider = child<SynonymProvider>(w, "synonymProvider");
             QPointer<SynonymTreeWindow> tree = SynonymTreeWindow::open(QStringLiteral("cut"), c);
             if (tree)
                 tree->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -178,7 +180,7 @@ private slots:
     void wordListsSpeakWordAndLevel()
     {
         go(QStringLiteral("cut"), 2);
-        const QList<ResultColumn *> columns = ResultColumn::columnsOf(form->columnsArea);
+        const QList<ResultColumn *> columns = ResultColumn::columnsOf(child<QScrollArea>(*form, "columnsArea"));
         QCOMPARE(columns.size(), 1);
         WordListView *list = columns.first()->list();
         QCOMPARE(a11y::spokenName(list), QStringLiteral("Synonyms of cut"));
@@ -210,7 +212,7 @@ private slots:
     void tabOrderFollowsReading()
     {
         go(QStringLiteral("good cut"), 0);
-        const QList<ResultColumn *> columns = ResultColumn::columnsOf(form->columnsArea);
+        const QList<ResultColumn *> columns = ResultColumn::columnsOf(child<QScrollArea>(*form, "columnsArea"));
         QCOMPARE(columns.size(), 2);
         QStringList expected = {"phraseEdit", "levelBox", "routerCheck", "translateFromBox", "translateToBox",
                                 "goButton", "saveButton", "copyButton", "clearClipboardButton", "fontButton",
@@ -218,11 +220,11 @@ private slots:
         QList<QWidget *> expectedWidgets;
         for (ResultColumn *c : columns)
             expectedWidgets << c->checkAllButton() << c->copyButton() << c->list();
-        expectedWidgets << form->rightTabs;
+        expectedWidgets << child<QTabWidget>(*form, "rightTabs");
 
         QList<QWidget *> chain;
-        QWidget *w = form->phraseEdit;
-        for (int i = 0; i < 500 && (chain.isEmpty() || w != form->phraseEdit); ++i) {
+        QWidget *w = child<QLineEdit>(*form, "phraseEdit");
+        for (int i = 0; i < 500 && (chain.isEmpty() || w != child<QLineEdit>(*form, "phraseEdit")); ++i) {
             chain << w;
             w = w->nextInFocusChain();
         }
@@ -237,8 +239,8 @@ private slots:
         QCOMPARE(names, expected);
         QCOMPARE(wanted, expectedWidgets);
         // The columns come after the input row and before the side panel.
-        QVERIFY(chain.indexOf(form->updateButton) < chain.indexOf(columns.first()->checkAllButton()));
-        QVERIFY(chain.indexOf(columns.last()->list()) < chain.indexOf(form->rightTabs));
+        QVERIFY(chain.indexOf(child<QPushButton>(*form, "updateButton")) < chain.indexOf(columns.first()->checkAllButton()));
+        QVERIFY(chain.indexOf(columns.last()->list()) < chain.indexOf(child<QTabWidget>(*form, "rightTabs")));
     }
 };
 

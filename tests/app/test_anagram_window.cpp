@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QtTest>
+#include "support/main_window_fixture.h"
+
+using testenv::child;
 
 namespace {
 struct Window
@@ -38,10 +41,11 @@ std::unique_ptr<Window> makeWindow()
 
 QAction *anagramItem(MainWindow &form)
 {
-    // The search box's context menu, as it opens.
-    emit form.phraseEdit->customContextMenuRequested(QPoint(1, 1));
-    form.phraseMenu->hide();
-    return form.phraseMenu->findChild<QAction *>(QStringLiteral("FindAnagramsItem"));
+    // The menu of the search box, as a right click opens it.
+    auto *menu = child<QMenu>(form, "phraseMenu");
+    emit child<QLineEdit>(form, "phraseEdit")->customContextMenuRequested(QPoint(1, 1));
+    menu->hide();
+    return menu->findChild<QAction *>(QStringLiteral("FindAnagramsItem"));
 }
 } // namespace
 
@@ -52,7 +56,7 @@ private slots:
     void listsTheAnagrams()
     {
         auto w = makeWindow();
-        w->form.phraseEdit->setText("tca");
+        child<QLineEdit>(w->form, "phraseEdit")->setText("tca");
         QAction *item = anagramItem(w->form);
         QVERIFY(item);
         QCOMPARE(item->text(), QStringLiteral("Find anagrams"));
@@ -79,7 +83,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, message);
         auto w = makeWindow();
-        w->form.phraseEdit->setText(text);
+        child<QLineEdit>(w->form, "phraseEdit")->setText(text);
         msg::Capture capture;
         anagramItem(w->form)->trigger();
         QCOMPARE(capture.texts(), QStringList{message});

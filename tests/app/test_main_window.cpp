@@ -43,6 +43,15 @@
 #include <unistd.h>
 
 #include <memory>
+#include "support/main_window_fixture.h"
+#include "boxes/ui/writing_box.h"
+#include "thesaurus/go_session.h"
+#include "thesaurus/ui/result_column.h"
+#include "thesaurus/ui/word_list_view.h"
+
+#include <QScrollArea>
+
+using testenv::child;
 
 namespace {
 
@@ -181,52 +190,55 @@ void TestMainWindow::controlsCarryTheirNames()
     for (const char *n : names)
         QVERIFY2(w.findChild<QWidget *>(QLatin1String(n)) != nullptr, n);
 
-    QCOMPARE(w.topTabs->count(), 6);
-    QCOMPARE(w.topTabs->tabText(0), QStringLiteral("Thesaurus Tool"));
-    QCOMPARE(w.topTabs->tabText(5), QStringLiteral("Support"));
-    QCOMPARE(w.rightTabs->tabText(0), QStringLiteral("Click for info"));
-    QCOMPARE(w.rightTabs->tabText(1), QStringLiteral("Text Processor"));
-    QCOMPARE(w.phraseEdit->placeholderText(), QStringLiteral("<Type text here>"));
-    QCOMPARE(w.levelBox->count(), 3);
-    QCOMPARE(w.levelBox->currentText(), QStringLiteral("Quick Match"));
-    QCOMPARE(w.thesaurusLanguageBox->count(), langs::languages().size());
-    QCOMPARE(w.thesaurusLanguageBox->currentText(), QStringLiteral("Danish [da]"));
-    QCOMPARE(w.translateFromBox->width(), 50);
-    QVERIFY(!w.translateFromBox->isEditable());
+    QCOMPARE(child<QTabWidget>(w, "topTabs")->count(), 6);
+    QCOMPARE(child<QTabWidget>(w, "topTabs")->tabText(0), QStringLiteral("Thesaurus Tool"));
+    QCOMPARE(child<QTabWidget>(w, "topTabs")->tabText(5), QStringLiteral("Support"));
+    QCOMPARE(child<QTabWidget>(w, "rightTabs")->tabText(0), QStringLiteral("Click for info"));
+    QCOMPARE(child<QTabWidget>(w, "rightTabs")->tabText(1), QStringLiteral("Text Processor"));
+    QCOMPARE(child<QLineEdit>(w, "phraseEdit")->placeholderText(), QStringLiteral("<Type text here>"));
+    QCOMPARE(child<QComboBox>(w, "levelBox")->count(), 3);
+    QCOMPARE(child<QComboBox>(w, "levelBox")->currentText(), QStringLiteral("Quick Match"));
+    QCOMPARE(child<QComboBox>(w, "thesaurusLanguageBox")->count(), langs::languages().size());
+    QCOMPARE(child<QComboBox>(w, "thesaurusLanguageBox")->currentText(), QStringLiteral("Danish [da]"));
+    QCOMPARE(child<QComboBox>(w, "translateFromBox")->width(), 50);
+    QVERIFY(!child<QComboBox>(w, "translateFromBox")->isEditable());
     // No button is built only to stay hidden (it would sit in the accessible tree).
-    for (QWidget *tab : {w.thesaurusTab, w.settingsTab, static_cast<QWidget *>(w.editorToolsPanel)})
+    for (QWidget *tab : {child<QWidget>(w, "thesaurusTab"), child<QWidget>(w, "settingsTab"), static_cast<QWidget *>(child<QWidget>(w, "editorToolsPanel"))})
         for (QAbstractButton *b : tab->findChildren<QAbstractButton *>())
             QVERIFY2(!b->isHidden(), qPrintable(b->objectName()));
-    QCOMPARE(w.appearanceLabel->text(), QStringLiteral("Application appareance :"));
-    QCOMPARE(w.delimiterLabel->text(), QStringLiteral("Clipboard delimiter : "));
-    QCOMPARE(w.updateButton->text(), QStringLiteral("UPDATE"));
-    QCOMPARE(w.updateButtonColor(), QColor(255, 128, 64));
-    QCOMPARE(w.openedBoxCount, 0);
-    QCOMPARE(w.linkPrefix, QStringLiteral("de"));
-    QCOMPARE(w.footerPanel->height(), 31);
-    QCOMPARE(w.topTabs->height(), 105);
+    QCOMPARE(child<QLabel>(w, "appearanceLabel")->text(), QStringLiteral("Application appareance :"));
+    QCOMPARE(child<QLabel>(w, "delimiterLabel")->text(), QStringLiteral("Clipboard delimiter : "));
+    QCOMPARE(child<QPushButton>(w, "updateButton")->text(), QStringLiteral("UPDATE"));
+    QVERIFY(child<QPushButton>(w, "updateButton")->styleSheet().contains(QStringLiteral("rgb(255,128,64)")));
+    QVERIFY(w.findChildren<WritingBox *>().isEmpty());
+    QCOMPARE(w.pageLanguageCode(), QStringLiteral("de"));
+    QCOMPARE(child<QWidget>(w, "footerPanel")->height(), 31);
+    QCOMPARE(child<QTabWidget>(w, "topTabs")->height(), 105);
 }
 
 void TestMainWindow::firstStartDefaults()
 {
     auto env = makeEnv();
     MainWindow w(env->paths, offlineOptions());
-    QCOMPARE(w.delimiterEdit->text(), QStringLiteral(", ")); // design text until the first show
+    QCOMPARE(child<QLineEdit>(w, "delimiterEdit")->text(), QStringLiteral(", ")); // design text until the first show
     w.show();
-    QCOMPARE(w.delimiterEdit->text(), QStringLiteral(". "));
-    QCOMPARE(w.wordFont.family(), QStringLiteral("Arial"));
-    QCOMPARE(w.wordFont.pointSize(), 10);
-    QVERIFY(!w.wordFont.bold() && !w.wordFont.italic() && !w.wordFont.underline() && !w.wordFont.strikeOut());
-    QCOMPARE(w.wordFontColor, 536870912);
+    QCOMPARE(child<QLineEdit>(w, "delimiterEdit")->text(), QStringLiteral(". "));
     QCOMPARE(w.windowTitle(), QStringLiteral("Ideaburst Business Edition v. ") + buildInfoText());
-    QCOMPARE(w.topTabs->currentWidget(), w.thesaurusTab);
-    QCOMPARE(w.bodyPanels->currentWidget(), w.searchPanel);
-    QCOMPARE(w.rightTabs->currentWidget(), w.infoTab);
-    QCOMPARE(w.progressDialog->caption(), QStringLiteral("Generating thesaurus..."));
-    QVERIFY(!w.progressDialog->isVisible());
+    QCOMPARE(child<QTabWidget>(w, "topTabs")->currentWidget(), child<QWidget>(w, "thesaurusTab"));
+    QCOMPARE(child<QStackedWidget>(w, "bodyPanels")->currentWidget(), child<QWidget>(w, "searchPanel"));
+    QCOMPARE(child<QTabWidget>(w, "rightTabs")->currentWidget(), child<QWidget>(w, "infoTab"));
+    QCOMPARE(child<ProgressDialog>(w, "progressDialog")->caption(), QStringLiteral("Generating thesaurus..."));
+    QVERIFY(!child<ProgressDialog>(w, "progressDialog")->isVisible());
     QVERIFY(w.minimumWidth() <= 1120);
     QCOMPARE(w.size(), QSize(1150, 806));
     QVERIFY(!QFile::exists(env->paths.mainSettingsFile())); // only closing writes it
+    // The word-list font of a first start, as the closing keeps it.
+    QVERIFY(w.close());
+    const MainSettings kept = loadMainSettings(env->paths.mainSettingsFile());
+    QCOMPARE(kept.fontName, QStringLiteral("Arial"));
+    QCOMPARE(kept.fontSize, 10);
+    QCOMPARE(kept.fontStyle, 0); // not bold, italic, underlined or struck out
+    QCOMPARE(kept.fontColor, 536870912);
 }
 
 void TestMainWindow::closeWritesSettingsAndNextStartReadsThem()
@@ -240,17 +252,27 @@ void TestMainWindow::closeWritesSettingsAndNextStartReadsThem()
         f.setPointSize(14);
         f.setBold(true);
         f.setUnderline(true);
-        w.wordFont = f;
-        w.wordFontColor = 0x0000FF; // red
-        w.delimiterEdit->setText(QStringLiteral("  ;  "));
+        // The user chooses the font and a red colour in the "Font" dialogs.
+        columnhooks::fontDialog = [f](QFont &font) {
+            font = f;
+            return true;
+        };
+        columnhooks::colorDialog = [](QColor &color) {
+            color = colorFromValue(0x0000FF); // red
+            return true;
+        };
+        child<QPushButton>(w, "fontButton")->click();
+        columnhooks::fontDialog = {};
+        columnhooks::colorDialog = {};
+        child<QLineEdit>(w, "delimiterEdit")->setText(QStringLiteral("  ;  "));
         w.setGeometry(60, 70, 1200, 700);
         QVERIFY(w.close());
         QVERIFY(!w.isVisible());
-        QCOMPARE(w.topTabs->currentWidget(), w.thesaurusTab);
-        QCOMPARE(w.progressDialog->caption(), QStringLiteral("Closing down application..."));
-        QCOMPARE(w.progressDialog->text(), QStringLiteral("Please wait ..."));
-        QVERIFY(!w.progressDialog->showCancel());
-        QVERIFY(!w.progressTimer->isActive());
+        QCOMPARE(child<QTabWidget>(w, "topTabs")->currentWidget(), child<QWidget>(w, "thesaurusTab"));
+        QCOMPARE(child<ProgressDialog>(w, "progressDialog")->caption(), QStringLiteral("Closing down application..."));
+        QCOMPARE(child<ProgressDialog>(w, "progressDialog")->text(), QStringLiteral("Please wait ..."));
+        QVERIFY(!child<ProgressDialog>(w, "progressDialog")->showCancel());
+        QVERIFY(!child<QTimer>(w, "progressTimer")->isActive());
     }
     QVERIFY(capture.messages.isEmpty());
     QVERIFY(QFile::exists(env->paths.mainSettingsFile()));
@@ -262,16 +284,18 @@ void TestMainWindow::closeWritesSettingsAndNextStartReadsThem()
 
     MainWindow next(env->paths, offlineOptions());
     next.show();
-    QCOMPARE(next.wordFont.family(), QStringLiteral("Courier New"));
-    QCOMPARE(next.wordFont.pointSize(), 14);
-    QVERIFY(next.wordFont.bold());
-    QVERIFY(next.wordFont.underline());
-    QVERIFY(!next.wordFont.italic());
-    QCOMPARE(next.wordFontColor, 0x0000FF);
-    QCOMPARE(next.delimiterEdit->text(), QStringLiteral("  ;  "));
+    QCOMPARE(child<QLineEdit>(next, "delimiterEdit")->text(), QStringLiteral("  ;  "));
     QCOMPARE(next.size(), QSize(1200, 700));
     QCOMPARE(next.geometry().topLeft(), QPoint(60, 70));
     QVERIFY(!next.isMaximized());
+    // The next start took the font in: it closes with the same one.
+    QFile::remove(env->paths.mainSettingsFile());
+    QVERIFY(next.close());
+    const MainSettings kept = loadMainSettings(env->paths.mainSettingsFile());
+    QCOMPARE(kept.fontName, QStringLiteral("Courier New"));
+    QCOMPARE(kept.fontSize, 14);
+    QCOMPARE(kept.fontStyle, 1 | 4); // bold, underlined, not italic
+    QCOMPARE(kept.fontColor, 0x0000FF);
 }
 
 void TestMainWindow::maximisedWindowComesBackMaximised()
@@ -368,17 +392,37 @@ void TestMainWindow::unwritableSettingsStillClose()
 void TestMainWindow::closeWaitsForGo()
 {
     auto env = makeEnv();
-    MainWindow w(env->paths, offlineOptions());
+    MainWindowOptions options = offlineOptions();
+    options.wordSource = testenv::fixtureWindowOptions().wordSource;
+    MainWindow w(env->paths, options);
     w.show();
-    w.goRunning = true;
-    w.cancelRequested = false;
+    QVERIFY(testenv::chooseEnglishThesaurus(w));
+    auto *go = child<GoSession>(w, "goSession");
     QSignalSpy closed(&w, &MainWindow::formClosed);
-    QVERIFY(!w.close());
-    QVERIFY(w.isVisible());
-    QVERIFY(w.cancelRequested);
+    // The close request arrives while GO runs (it processes events between
+    // words).
+    bool closedDuringGo = true, visibleDuringGo = false, cancelledDuringGo = false, settingsDuringGo = true;
+    bool ranDuringGo = false;
+    QTimer::singleShot(0, &w, [&] {
+        ranDuringGo = go->isRunning();
+        closedDuringGo = w.close();
+        visibleDuringGo = w.isVisible();
+        cancelledDuringGo = go->isCancelled();
+        settingsDuringGo = QFile::exists(env->paths.mainSettingsFile());
+    });
+    child<QComboBox>(w, "levelBox")->setCurrentIndex(2);
+    child<QLineEdit>(w, "phraseEdit")->setText(QStringLiteral("cut"));
+    child<QPushButton>(w, "goButton")->click();
+    QVERIFY(ranDuringGo);
+    QVERIFY(!closedDuringGo);
+    QVERIFY(visibleDuringGo);
+    QVERIFY(cancelledDuringGo);
+    QVERIFY(!settingsDuringGo);
     QCOMPARE(closed.count(), 0); // the program goes on
-    QVERIFY(!QFile::exists(env->paths.mainSettingsFile()));
-    w.goRunning = false; // GO has seen the cancel request and ended
+    // GO has seen the cancel request and ended: fewer words than a full run.
+    const QList<ResultColumn *> columns = ResultColumn::columnsOf(child<QScrollArea>(w, "columnsArea"));
+    QCOMPARE(columns.size(), 1);
+    QVERIFY(columns.first()->words()->count() < 8);
     QTRY_VERIFY(!w.isVisible());
     QCOMPARE(closed.count(), 1); // now it ends
     QVERIFY(QFile::exists(env->paths.mainSettingsFile()));
@@ -416,19 +460,20 @@ void TestMainWindow::preselection()
     services.write("[Services]\r\nTranslator=online\r\n");
     services.close();
     MainWindow w(env->paths, offlineOptions(systemLanguage));
-    w.translateFromBox->addItems({QStringLiteral("da"), QStringLiteral("en"), QStringLiteral("pt")});
-    w.translateFromBox->setCurrentIndex(0);
+    child<QComboBox>(w, "translateFromBox")->addItems({QStringLiteral("da"), QStringLiteral("en"), QStringLiteral("pt")});
+    child<QComboBox>(w, "translateFromBox")->setCurrentIndex(0);
     w.show();
 
-    QCOMPARE(w.systemLanguageLabel->text(), QStringLiteral("System language :") + systemLanguage);
-    QCOMPARE(w.thesaurusLanguageBox->currentText(), expectedItem);
+    QCOMPARE(child<QLabel>(w, "systemLanguageLabel")->text(), QStringLiteral("System language :") + systemLanguage);
+    QCOMPARE(child<QComboBox>(w, "thesaurusLanguageBox")->currentText(), expectedItem);
     if (matches)
-        QCOMPARE(w.synonymProvider->language().displayText(), w.thesaurusLanguageBox->currentText());
+        QCOMPARE(child<SynonymProvider>(w, "synonymProvider")->language().displayText(),
+                 child<QComboBox>(w, "thesaurusLanguageBox")->currentText());
     else
-        QCOMPARE(w.synonymProvider->language(), langs::byLocale("en_US"));
-    QCOMPARE(w.translateFromBox->currentText(), expectedFrom);
+        QCOMPARE(child<SynonymProvider>(w, "synonymProvider")->language(), langs::byLocale("en_US"));
+    QCOMPARE(child<QComboBox>(w, "translateFromBox")->currentText(), expectedFrom);
     if (expectedFrom.isEmpty())
-        QCOMPARE(w.translateFromBox->currentIndex(), -1);
+        QCOMPARE(child<QComboBox>(w, "translateFromBox")->currentIndex(), -1);
 }
 
 void TestMainWindow::halfWidthRounding_data()
@@ -455,23 +500,23 @@ void TestMainWindow::panelWidthsOnResize()
     MainWindow w(env->paths, offlineOptions());
     w.show();
     w.setMinimumWidth(0); // the examples are narrower than the usual minimum
-    w.setRightPanelHalf();
+    child<QPushButton>(w, "halfWidthButton")->click();
 
     w.resize(1001, 806);
     QCOMPARE(w.rightPanelWidth(), 500);
-    QCOMPARE(w.rightTabs->width(), 500);
-    QCOMPARE(w.bodyPanels->width(), 501);
+    QCOMPARE(child<QTabWidget>(w, "rightTabs")->width(), 500);
+    QCOMPARE(child<QStackedWidget>(w, "bodyPanels")->width(), 501);
 
     w.resize(1003, 806);
-    QCOMPARE(w.rightTabs->width(), 502);
+    QCOMPARE(child<QTabWidget>(w, "rightTabs")->width(), 502);
 
     // full width, then a resize: back to half
-    w.setRightPanelFull();
-    QCOMPARE(w.rightTabs->width(), 1003);
-    QCOMPARE(w.bodyPanels->width(), 0);
+    child<QPushButton>(w, "fullWidthButton")->click();
+    QCOMPARE(child<QTabWidget>(w, "rightTabs")->width(), 1003);
+    QCOMPARE(child<QStackedWidget>(w, "bodyPanels")->width(), 0);
     w.resize(1201, 806);
-    QCOMPARE(w.rightTabs->width(), 600);
-    QCOMPARE(w.rightTabs->x(), 601);
+    QCOMPARE(child<QTabWidget>(w, "rightTabs")->width(), 600);
+    QCOMPARE(child<QTabWidget>(w, "rightTabs")->x(), 601);
 }
 
 void TestMainWindow::offlineStartStaysCollapsed()
@@ -480,14 +525,14 @@ void TestMainWindow::offlineStartStaysCollapsed()
     MainWindow w(env->paths, offlineOptions());
     QCOMPARE(w.rightPanelWidth(), 30);
     w.show();
-    QCOMPARE(w.rightTabs->width(), 30);
+    QCOMPARE(child<QTabWidget>(w, "rightTabs")->width(), 30);
     w.resize(1300, 850);
-    QCOMPARE(w.rightTabs->width(), 30);
-    QCOMPARE(w.bodyPanels->width(), 1270);
+    QCOMPARE(child<QTabWidget>(w, "rightTabs")->width(), 30);
+    QCOMPARE(child<QStackedWidget>(w, "bodyPanels")->width(), 1270);
     w.resize(1140, 800);
-    QCOMPARE(w.rightTabs->width(), 30);
-    QTest::mouseClick(w.hideInfoButton, Qt::LeftButton); // "Hide" keeps it collapsed
-    QCOMPARE(w.rightTabs->width(), 30);
+    QCOMPARE(child<QTabWidget>(w, "rightTabs")->width(), 30);
+    QTest::mouseClick(child<QPushButton>(w, "hideInfoButton"), Qt::LeftButton); // "Hide" keeps it collapsed
+    QCOMPARE(child<QTabWidget>(w, "rightTabs")->width(), 30);
 }
 
 void TestMainWindow::hideCollapses()
@@ -495,13 +540,13 @@ void TestMainWindow::hideCollapses()
     auto env = makeEnv();
     MainWindow w(env->paths, offlineOptions());
     w.show();
-    w.setRightPanelHalf();
-    QCOMPARE(w.rightTabs->width(), 575);
-    QTest::mouseClick(w.hideInfoButton, Qt::LeftButton);
+    child<QPushButton>(w, "halfWidthButton")->click();
+    QCOMPARE(child<QTabWidget>(w, "rightTabs")->width(), 575);
+    QTest::mouseClick(child<QPushButton>(w, "hideInfoButton"), Qt::LeftButton);
     QCOMPARE(w.rightPanelWidth(), 30);
-    QCOMPARE(w.rightTabs->width(), 30);
+    QCOMPARE(child<QTabWidget>(w, "rightTabs")->width(), 30);
     w.resize(1250, 806); // and it stays collapsed on the next resize
-    QCOMPARE(w.rightTabs->width(), 30);
+    QCOMPARE(child<QTabWidget>(w, "rightTabs")->width(), 30);
 }
 
 void TestMainWindow::helpButtonShowsHelpPanel()
@@ -509,12 +554,12 @@ void TestMainWindow::helpButtonShowsHelpPanel()
     auto env = makeEnv();
     MainWindow w(env->paths, offlineOptions());
     w.show();
-    QCOMPARE(w.bodyPanels->currentWidget(), w.searchPanel);
-    QTest::mouseClick(w.helpButton, Qt::LeftButton);
-    QCOMPARE(w.topTabs->currentWidget(), w.helpTab);
-    QCOMPARE(w.bodyPanels->currentWidget(), w.helpPanel);
-    QVERIFY(w.helpPanel->isVisible());
-    QVERIFY(!w.searchPanel->isVisible());
+    QCOMPARE(child<QStackedWidget>(w, "bodyPanels")->currentWidget(), child<QWidget>(w, "searchPanel"));
+    QTest::mouseClick(child<QPushButton>(w, "helpButton"), Qt::LeftButton);
+    QCOMPARE(child<QTabWidget>(w, "topTabs")->currentWidget(), child<QWidget>(w, "helpTab"));
+    QCOMPARE(child<QStackedWidget>(w, "bodyPanels")->currentWidget(), child<QWidget>(w, "helpPanel"));
+    QVERIFY(child<QWidget>(w, "helpPanel")->isVisible());
+    QVERIFY(!child<QWidget>(w, "searchPanel")->isVisible());
 }
 
 void TestMainWindow::tabsBringTheirBodyPanels_data()
@@ -536,11 +581,11 @@ void TestMainWindow::tabsBringTheirBodyPanels()
     auto env = makeEnv();
     MainWindow w(env->paths, offlineOptions());
     w.show();
-    w.topTabs->setCurrentIndex(tab == 0 ? 4 : 0); // start somewhere else
-    QTest::mouseClick(w.topTabs->tabBar(), Qt::LeftButton, {},
-                      w.topTabs->tabBar()->tabRect(tab).center());
-    QCOMPARE(w.topTabs->currentIndex(), tab);
-    QCOMPARE(w.bodyPanels->currentWidget()->objectName(), panel);
+    child<QTabWidget>(w, "topTabs")->setCurrentIndex(tab == 0 ? 4 : 0); // start somewhere else
+    QTest::mouseClick(child<QTabWidget>(w, "topTabs")->tabBar(), Qt::LeftButton, {},
+                      child<QTabWidget>(w, "topTabs")->tabBar()->tabRect(tab).center());
+    QCOMPARE(child<QTabWidget>(w, "topTabs")->currentIndex(), tab);
+    QCOMPARE(child<QStackedWidget>(w, "bodyPanels")->currentWidget()->objectName(), panel);
 }
 
 void TestMainWindow::offlineStartSendsNothing()
@@ -561,8 +606,8 @@ void TestMainWindow::offlineStartSendsNothing()
         MainWindow w(env->paths, offlineOptions(QStringLiteral("German (Germany)"), &onlineCalls));
         w.show();
         QTest::qWait(50);
-        QVERIFY(!w.progressDialog->isVisible()); // no language load at start
-        QTest::mouseClick(w.helpButton, Qt::LeftButton);  // the Help tab shows offline too
+        QVERIFY(!child<ProgressDialog>(w, "progressDialog")->isVisible()); // no language load at start
+        QTest::mouseClick(child<QPushButton>(w, "helpButton"), Qt::LeftButton);  // the Help tab shows offline too
         w.close();
     }
     for (const char *v : vars)
@@ -577,37 +622,54 @@ void TestMainWindow::progressDialogAndTimers()
     auto env = makeEnv();
     MainWindow w(env->paths, offlineOptions());
     w.show();
-    ProgressDialog *d = w.progressDialog;
+    ProgressDialog *d = child<ProgressDialog>(w, "progressDialog");
     QCOMPARE(d->maximum(), 1000);
     QCOMPARE(d->caption(), QStringLiteral("Generating thesaurus..."));
     QVERIFY(d->showCancel());
-    QCOMPARE(w.progressTimer->interval(), 500);
-    QCOMPARE(w.updateBlinkTimer->interval(), 2000);
-    QCOMPARE(w.updateCheckTimer->interval(), 5000);
-    QVERIFY(!w.progressTimer->isActive() && !w.updateBlinkTimer->isActive() && !w.updateCheckTimer->isActive());
+    QCOMPARE(child<QTimer>(w, "progressTimer")->interval(), 500);
+    QCOMPARE(child<QTimer>(w, "updateBlinkTimer")->interval(), 2000);
+    QCOMPARE(child<QTimer>(w, "updateCheckTimer")->interval(), 5000);
+    QVERIFY(!child<QTimer>(w, "progressTimer")->isActive() && !child<QTimer>(w, "updateBlinkTimer")->isActive() && !child<QTimer>(w, "updateCheckTimer")->isActive());
 
     // Cancel sets the flag and does nothing else.
     d->show();
-    w.cancelRequested = false;
+    auto *go = child<GoSession>(w, "goSession");
+    QVERIFY(!go->isCancelled());
     QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
-    QVERIFY(w.cancelRequested);
+    QVERIFY(go->isCancelled());
     QVERIFY(d->isVisible());
     d->hide();
 
+    // Each tick of the progress timer moves the bar one step, up to its end.
+    auto *progressTimer = child<QTimer>(w, "progressTimer");
+    progressTimer->setInterval(1);
+    QSignalSpy progressTicks(progressTimer, &QTimer::timeout);
     d->setPosition(7);
-    w.advanceProgress();
+    progressTimer->start();
+    QVERIFY(progressTicks.wait());
+    progressTimer->stop();
     QCOMPARE(d->position(), 8);
     d->setPosition(1000);
-    w.advanceProgress();
+    progressTimer->start();
+    QVERIFY(progressTicks.wait());
+    progressTimer->stop();
     QCOMPARE(d->position(), 1000);
 
     // "UPDATE" blinks between orange and the button face.
-    const QColor orange(255, 128, 64);
-    QCOMPARE(w.updateButtonColor(), orange);
-    w.blinkUpdateButton();
-    QCOMPARE(w.updateButtonColor(), w.palette().color(QPalette::Button));
-    w.blinkUpdateButton();
-    QCOMPARE(w.updateButtonColor(), orange);
+    auto *update = child<QPushButton>(w, "updateButton");
+    auto *blinkTimer = child<QTimer>(w, "updateBlinkTimer");
+    blinkTimer->setInterval(1);
+    QSignalSpy blinks(blinkTimer, &QTimer::timeout);
+    const QString orange = QStringLiteral("rgb(255,128,64)");
+    QVERIFY(update->styleSheet().contains(orange));
+    blinkTimer->start();
+    QVERIFY(blinks.wait());
+    blinkTimer->stop();
+    QCOMPARE(update->styleSheet(), QString()); // the button face of the palette
+    blinkTimer->start();
+    QVERIFY(blinks.wait());
+    blinkTimer->stop();
+    QVERIFY(update->styleSheet().contains(orange));
 }
 
 void TestMainWindow::updateButtonOpensDialog()
@@ -615,14 +677,13 @@ void TestMainWindow::updateButtonOpensDialog()
     auto env = makeEnv();
     MainWindow w(env->paths, offlineOptions());
     w.show();
-    QWidget *seen = nullptr;
-    w.onUpdateDialog = [&seen](QWidget *dialog) { seen = dialog; };
-    QTest::mouseClick(w.updateButton, Qt::LeftButton);
-    QVERIFY(seen != nullptr);
-    auto *text = seen->findChild<QLabel *>(QStringLiteral("updateText"));
-    QVERIFY(text);
+    QTest::mouseClick(child<QPushButton>(w, "updateButton"), Qt::LeftButton);
+    // The dialog opens without blocking, over the window.
+    auto *text = child<QLabel>(w, "updateText");
+    QVERIFY(text->window() != &w);
+    QVERIFY(text->window()->isVisible());
     QVERIFY(text->text().contains(buildInfoText()));
-    delete seen;
+    delete text->window();
 }
 
 void TestMainWindow::appearanceListAndSwitch()
@@ -630,11 +691,11 @@ void TestMainWindow::appearanceListAndSwitch()
     auto env = makeEnv();
     MainWindow w(env->paths, offlineOptions());
     w.show();
-    QCOMPARE(w.appearanceBox->count(), 30);
-    QCOMPARE(w.appearanceBox->currentIndex(), -1);
+    QCOMPARE(child<QComboBox>(w, "appearanceBox")->count(), 30);
+    QCOMPARE(child<QComboBox>(w, "appearanceBox")->currentIndex(), -1);
     QStringList items;
-    for (int i = 0; i < w.appearanceBox->count(); ++i)
-        items << w.appearanceBox->itemText(i);
+    for (int i = 0; i < child<QComboBox>(w, "appearanceBox")->count(); ++i)
+        items << child<QComboBox>(w, "appearanceBox")->itemText(i);
     QStringList sorted = items;
     sorted.sort();
     QCOMPARE(items, sorted);
@@ -642,26 +703,26 @@ void TestMainWindow::appearanceListAndSwitch()
     QVERIFY(items.contains(QStringLiteral("Metropolis UI Black")));
 
     const QString systemStyle = QApplication::style()->name();
-    const int carbon = w.appearanceBox->findText(QStringLiteral("Carbon"));
-    w.appearanceBox->setCurrentIndex(carbon);
-    w.changeAppearance();
+    const int carbon = child<QComboBox>(w, "appearanceBox")->findText(QStringLiteral("Carbon"));
+    child<QComboBox>(w, "appearanceBox")->setCurrentIndex(carbon);
+    emit child<QComboBox>(w, "appearanceBox")->activated(child<QComboBox>(w, "appearanceBox")->currentIndex());
     QCOMPARE(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
     QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 80);
-    QTRY_VERIFY(w.phraseEdit->palette().color(QPalette::Base).lightness() < 80);
+    QTRY_VERIFY(child<QLineEdit>(w, "phraseEdit")->palette().color(QPalette::Base).lightness() < 80);
     QCOMPARE(styles::current(), QStringLiteral("Carbon"));
 
-    w.appearanceBox->setCurrentIndex(w.appearanceBox->findText(QStringLiteral("Windows")));
-    w.changeAppearance();
+    child<QComboBox>(w, "appearanceBox")->setCurrentIndex(child<QComboBox>(w, "appearanceBox")->findText(QStringLiteral("Windows")));
+    emit child<QComboBox>(w, "appearanceBox")->activated(child<QComboBox>(w, "appearanceBox")->currentIndex());
     QCOMPARE(QApplication::style()->name(), systemStyle);
     QCOMPARE(QApplication::palette().color(QPalette::Window),
              QApplication::style()->standardPalette().color(QPalette::Window));
 
     // The choice is not kept: the next window starts with nothing chosen.
-    w.appearanceBox->setCurrentIndex(carbon);
-    w.changeAppearance();
+    child<QComboBox>(w, "appearanceBox")->setCurrentIndex(carbon);
+    emit child<QComboBox>(w, "appearanceBox")->activated(child<QComboBox>(w, "appearanceBox")->currentIndex());
     w.close();
     MainWindow next(env->paths, offlineOptions());
-    QCOMPARE(next.appearanceBox->currentIndex(), -1);
+    QCOMPARE(child<QComboBox>(next, "appearanceBox")->currentIndex(), -1);
 }
 
 void TestMainWindow::appearanceSchemesAreReadable()
@@ -697,23 +758,23 @@ void TestMainWindow::unsavedEditorBlocksStyleAndClose()
     capture.defaultAnswer = QMessageBox::Cancel;
     MainWindow w(env->paths, offlineOptions());
     w.show();
-    w.rightTabs->setCurrentWidget(w.textProcessorTab); // opens the first editor tab
-    QCOMPARE(w.editorTabs->count(), 1);
-    auto *form = w.editorTabs->widget(0)->findChild<EditorWindow *>();
+    child<QTabWidget>(w, "rightTabs")->setCurrentWidget(child<QWidget>(w, "textProcessorTab")); // opens the first editor tab
+    QCOMPARE(child<QTabWidget>(w, "editorTabs")->count(), 1);
+    auto *form = child<QTabWidget>(w, "editorTabs")->widget(0)->findChild<EditorWindow *>();
     QVERIFY(form);
     form->editor()->insertPlainText(QStringLiteral("draft"));
     QTRY_VERIFY(form->isModified());
 
     // The appearance stays as it is while an editor holds changes.
-    w.appearanceBox->setCurrentIndex(w.appearanceBox->findText(QStringLiteral("Carbon")));
-    w.changeAppearance();
+    child<QComboBox>(w, "appearanceBox")->setCurrentIndex(child<QComboBox>(w, "appearanceBox")->findText(QStringLiteral("Carbon")));
+    emit child<QComboBox>(w, "appearanceBox")->activated(child<QComboBox>(w, "appearanceBox")->currentIndex());
     // The refusal says how to go on.
     QCOMPARE(capture.texts(),
              QStringList{QStringLiteral("Appaerance change is not allowed when using text editor.\n\n"
                                         "Save the document in the Text Processor (or undo its changes), "
                                         "then choose the appearance again.")});
     QCOMPARE(styles::current(), QStringLiteral("Windows"));
-    QCOMPARE(w.appearanceBox->currentIndex(), -1);
+    QCOMPARE(child<QComboBox>(w, "appearanceBox")->currentIndex(), -1);
 
     // Cancel at the save question keeps the program open; the main settings
     // were written before the question, the closing dialog never came.
@@ -723,9 +784,9 @@ void TestMainWindow::unsavedEditorBlocksStyleAndClose()
     QVERIFY(!capture.messages.isEmpty());
     QVERIFY(capture.messages.last().question);
     QVERIFY(QFile::exists(env->paths.mainSettingsFile()));
-    QVERIFY(!w.progressDialog->isVisible());
-    QCOMPARE(w.progressDialog->caption(), QStringLiteral("Generating thesaurus..."));
-    QVERIFY(!w.progressTimer->isActive());
+    QVERIFY(!child<ProgressDialog>(w, "progressDialog")->isVisible());
+    QCOMPARE(child<ProgressDialog>(w, "progressDialog")->caption(), QStringLiteral("Generating thesaurus..."));
+    QVERIFY(!child<QTimer>(w, "progressTimer")->isActive());
 
     // "No" lets it close.
     capture.defaultAnswer = QMessageBox::No;
@@ -764,17 +825,17 @@ void TestMainWindow::onlineStartOverLoopback()
     w.show();
     QVERIFY(onlineCalls >= 2);
     // The language load failed (404); start-up went on and put everything back.
-    QVERIFY(!w.progressDialog->isVisible());
-    QCOMPARE(w.progressDialog->caption(), QStringLiteral("Generating thesaurus..."));
-    QVERIFY(w.progressDialog->showCancel());
-    QVERIFY(!w.progressTimer->isActive());
-    QCOMPARE(w.thesaurusLanguageBox->currentText(), QStringLiteral("English AUS [en]"));
-    QCOMPARE(w.systemLanguageLabel->text(), QStringLiteral("System language :English (United States)"));
+    QVERIFY(!child<ProgressDialog>(w, "progressDialog")->isVisible());
+    QCOMPARE(child<ProgressDialog>(w, "progressDialog")->caption(), QStringLiteral("Generating thesaurus..."));
+    QVERIFY(child<ProgressDialog>(w, "progressDialog")->showCancel());
+    QVERIFY(!child<QTimer>(w, "progressTimer")->isActive());
+    QCOMPARE(child<QComboBox>(w, "thesaurusLanguageBox")->currentText(), QStringLiteral("English AUS [en]"));
+    QCOMPARE(child<QLabel>(w, "systemLanguageLabel")->text(), QStringLiteral("System language :English (United States)"));
     // The pages (and, with credentials, the language list) are fetched in
     // the background.
     QTRY_VERIFY(!server.requests().empty());
     w.resize(1300, 806);
-    QCOMPARE(w.rightTabs->width(), 650);
+    QCOMPARE(child<QTabWidget>(w, "rightTabs")->width(), 650);
     QVERIFY(w.close());
 }
 

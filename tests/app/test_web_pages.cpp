@@ -530,7 +530,7 @@ void TestWebPages::updateButtonDialog()
     QTRY_VERIFY(timer(w, "updateBlinkTimer")->isActive());
 
     QWidget *shown = nullptr;
-    w->onUpdateDialog = [&](QWidget *dialog) { shown = dialog; };
+    w->setUpdateDialogHook([&](QWidget *dialog) { shown = dialog; });
     button(w, "updateButton")->click();
     auto *dialog = qobject_cast<UpdateDialog *>(shown);
     QVERIFY(dialog);
@@ -564,7 +564,7 @@ void TestWebPages::updateDialogTellsAFailedCheck()
     QVERIFY(waitIdle(w.get()));
 
     QWidget *shown = nullptr;
-    w->onUpdateDialog = [&](QWidget *dialog) { shown = dialog; };
+    w->setUpdateDialogHook([&](QWidget *dialog) { shown = dialog; });
     button(w, "updateButton")->click();
     std::unique_ptr<UpdateDialog> dialog(qobject_cast<UpdateDialog *>(shown));
     QVERIFY(dialog);

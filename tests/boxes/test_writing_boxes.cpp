@@ -20,6 +20,9 @@
 #include <QTest>
 
 #include <memory>
+#include "support/main_window_fixture.h"
+
+using testenv::child;
 
 namespace {
 QString status(WritingBox *box) { return box->statusLine->currentMessage(); }
@@ -325,6 +328,12 @@ void answerDialog(const QString &chars, const QString &words, bool create = true
     });
 }
 
+// The writing-box button of the text processor's tools.
+void openBox(MainWindow &w)
+{
+    child<QPushButton>(w, "newBoxButton")->click();
+}
+
 QList<WritingBox *> visibleBoxes(MainWindow *w)
 {
     QList<WritingBox *> out;
@@ -338,10 +347,10 @@ QList<WritingBox *> visibleBoxes(MainWindow *w)
 void TestWritingBoxes::mainWindowOpensBoxes()
 {
     auto w = makeMainWindow();
-    QCOMPARE(w->openedBoxCount, 0);
+    QCOMPARE(visibleBoxes(w.get()).size(), 0);
     answerDialog(QStringLiteral("20"), QString());
-    w->newBoxButton->click();
-    QCOMPARE(w->openedBoxCount, 1);
+    child<QPushButton>(*w, "newBoxButton")->click();
+    QCOMPARE(visibleBoxes(w.get()).size(), 1);
     const QList<WritingBox *> boxes = visibleBoxes(w.get());
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first()->parentWidget(), w.get());
@@ -349,16 +358,20 @@ void TestWritingBoxes::mainWindowOpensBoxes()
     QCOMPARE(status(boxes.first()), QStringLiteral("Max 20 characters. 20 remaining"));
     boxes.first()->close();
     QVERIFY(!boxes.first()->isVisible());
-    QCOMPARE(w->openedBoxCount, 0);
-    boxes.first()->close(); // closing again counts nothing
-    QCOMPARE(w->openedBoxCount, 0);
+    QCOMPARE(visibleBoxes(w.get()).size(), 0);
+    boxes.first()->close(); // closing again counts nothing: still three at most
+    msg::Capture capture;
+    for (int i = 0; i < 4; ++i)
+        openBox(*w);
+    QCOMPARE(visibleBoxes(w.get()).size(), 3);
+    QCOMPARE(capture.texts(), QStringList{QStringLiteral("Only 3 boxes simultaneously allowed!")});
 }
 
 void TestWritingBoxes::bothFieldsGiveWordBox()
 {
     auto w = makeMainWindow();
     answerDialog(QStringLiteral("10"), QStringLiteral("3"));
-    w->openWritingBox();
+    openBox(*w);
     const QList<WritingBox *> boxes = visibleBoxes(w.get());
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first()->maxWords, 3);
@@ -371,8 +384,8 @@ void TestWritingBoxes::noUsableLimitOpensNothing()
     auto w = makeMainWindow();
     msg::Capture capture;
     answerDialog(QStringLiteral("abc"), QStringLiteral("0"));
-    w->openWritingBox();
-    QCOMPARE(w->openedBoxCount, 0);
+    openBox(*w);
+    QCOMPARE(visibleBoxes(w.get()).size(), 0);
     QVERIFY(visibleBoxes(w.get()).isEmpty());
     QVERIFY(capture.messages.isEmpty());
 }
@@ -381,8 +394,8 @@ void TestWritingBoxes::cancelOpensNothing()
 {
     auto w = makeMainWindow();
     answerDialog(QStringLiteral("10"), QString(), false);
-    w->openWritingBox();
-    QCOMPARE(w->openedBoxCount, 0);
+    openBox(*w);
+    QCOMPARE(visibleBoxes(w.get()).size(), 0);
     QVERIFY(visibleBoxes(w.get()).isEmpty());
 }
 
@@ -393,21 +406,21 @@ void TestWritingBoxes::threeBoxesThenTheMessage()
     int opened = 0;
     answerDialog(QStringLiteral("10"), QString(), true, &opened);
     for (int i = 0; i < 3; ++i)
-        w->openWritingBox();
-    QCOMPARE(w->openedBoxCount, 3);
+        openBox(*w);
+    QCOMPARE(visibleBoxes(w.get()).size(), 3);
     QCOMPARE(opened, 3);
     QVERIFY(capture.messages.isEmpty());
 
-    w->openWritingBox();
+    openBox(*w);
     QCOMPARE(opened, 3); // no dialog
     QCOMPARE(capture.texts(), QStringList{QStringLiteral("Only 3 boxes simultaneously allowed!")});
     QCOMPARE(visibleBoxes(w.get()).size(), 3);
 
     visibleBoxes(w.get()).first()->close();
-    QCOMPARE(w->openedBoxCount, 2);
-    w->openWritingBox();
+    QCOMPARE(visibleBoxes(w.get()).size(), 2);
+    openBox(*w);
     QCOMPARE(opened, 4);
-    QCOMPARE(w->openedBoxCount, 3);
+    QCOMPARE(visibleBoxes(w.get()).size(), 3);
     QCOMPARE(capture.messages.size(), 1);
 }
 
@@ -416,9 +429,9 @@ void TestWritingBoxes::openBoxesDoNotKeepTheProgramRunning()
     auto w = makeMainWindow();
     w->show();
     answerDialog(QStringLiteral("10"), QString());
-    w->openWritingBox();
+    openBox(*w);
     answerDialog(QString(), QStringLiteral("5"));
-    w->openWritingBox();
+    openBox(*w);
     const QList<WritingBox *> boxes = visibleBoxes(w.get());
     QCOMPARE(boxes.size(), 2);
     // An open box does not count as a window the program waits for ...

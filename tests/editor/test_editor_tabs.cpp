@@ -8,6 +8,8 @@
 #include "editor/ui/editor_control.h"
 #include "editor/ui/editor_window.h"
 #include "support/main_window_fixture.h"
+#include <QTabBar>
+#include <QComboBox>
 #include "support/test_env.h"
 
 #include <QDir>
@@ -21,6 +23,8 @@
 #include <QToolButton>
 
 #include <memory>
+
+using testenv::child;
 
 namespace {
 
@@ -52,14 +56,14 @@ MainWindowOptions offlineOptions()
 
 EditorWindow *editorAt(MainWindow &w, int index)
 {
-    QWidget *sheet = w.editorTabs->widget(index);
+    QWidget *sheet = child<QTabWidget>(w, "editorTabs")->widget(index);
     return sheet ? sheet->findChild<EditorWindow *>() : nullptr;
 }
 
 void switchToEditors(MainWindow &w)
 {
-    w.rightTabs->setCurrentWidget(w.infoTab);
-    w.rightTabs->setCurrentWidget(w.textProcessorTab);
+    child<QTabWidget>(w, "rightTabs")->setCurrentWidget(child<QWidget>(w, "infoTab"));
+    child<QTabWidget>(w, "rightTabs")->setCurrentWidget(child<QWidget>(w, "textProcessorTab"));
 }
 
 void typeInto(EditorWindow *form, const QString &text)
@@ -95,27 +99,27 @@ void TestEditorTabs::everySwitchAddsANamedTab()
     auto env = makeEnv();
     MainWindow w(env->paths, offlineOptions());
     w.show();
-    QCOMPARE(w.editorTabs->count(), 0);
-    w.rightTabs->setCurrentWidget(w.textProcessorTab);
-    QCOMPARE(w.editorTabs->count(), 1);
-    QCOMPARE(w.editorTabs->tabText(0), QStringLiteral("File 1"));
-    QCOMPARE(w.editorTabs->currentIndex(), 0);
+    QCOMPARE(child<QTabWidget>(w, "editorTabs")->count(), 0);
+    child<QTabWidget>(w, "rightTabs")->setCurrentWidget(child<QWidget>(w, "textProcessorTab"));
+    QCOMPARE(child<QTabWidget>(w, "editorTabs")->count(), 1);
+    QCOMPARE(child<QTabWidget>(w, "editorTabs")->tabText(0), QStringLiteral("File 1"));
+    QCOMPARE(child<QTabWidget>(w, "editorTabs")->currentIndex(), 0);
     EditorWindow *first = editorAt(w, 0);
     QVERIFY(first);
     QVERIFY(first->isVisible());
     QVERIFY(first->editor()->isVisible());
 
     switchToEditors(w);
-    QCOMPARE(w.editorTabs->count(), 2);
-    QCOMPARE(w.editorTabs->tabText(1), QStringLiteral("File 2"));
-    QCOMPARE(w.editorTabs->currentIndex(), 0); // the shown tab stays
+    QCOMPARE(child<QTabWidget>(w, "editorTabs")->count(), 2);
+    QCOMPARE(child<QTabWidget>(w, "editorTabs")->tabText(1), QStringLiteral("File 2"));
+    QCOMPARE(child<QTabWidget>(w, "editorTabs")->currentIndex(), 0); // the shown tab stays
     switchToEditors(w);
-    QCOMPARE(w.editorTabs->tabText(2), QStringLiteral("File 3"));
-    QCOMPARE(w.editorTabs->currentIndex(), 0);
+    QCOMPARE(child<QTabWidget>(w, "editorTabs")->tabText(2), QStringLiteral("File 3"));
+    QCOMPARE(child<QTabWidget>(w, "editorTabs")->currentIndex(), 0);
 
     // Switching to another page adds nothing.
-    w.rightTabs->setCurrentWidget(w.infoTab);
-    QCOMPARE(w.editorTabs->count(), 3);
+    child<QTabWidget>(w, "rightTabs")->setCurrentWidget(child<QWidget>(w, "infoTab"));
+    QCOMPARE(child<QTabWidget>(w, "editorTabs")->count(), 3);
 }
 
 void TestEditorTabs::onlyTheFirstTabOpensTheStartDocument()
@@ -131,8 +135,8 @@ void TestEditorTabs::onlyTheFirstTabOpensTheStartDocument()
     w.show();
     switchToEditors(w);
     switchToEditors(w);
-    QCOMPARE(w.editorTabs->count(), 2);
-    w.editorTabs->setCurrentIndex(1); // shows (and so starts) the second editor
+    QCOMPARE(child<QTabWidget>(w, "editorTabs")->count(), 2);
+    child<QTabWidget>(w, "editorTabs")->setCurrentIndex(1); // shows (and so starts) the second editor
     EditorWindow *first = editorAt(w, 0);
     EditorWindow *second = editorAt(w, 1);
     QCOMPARE(first->fileName(), QFileInfo(start).absoluteFilePath());
@@ -149,19 +153,21 @@ void TestEditorTabs::widthButtons()
     w.show();
     w.setMinimumWidth(0);
     w.resize(1001, 806);
-    w.setRightPanelCollapsed();
+    child<QPushButton>(w, "hideInfoButton")->click();
     QCOMPARE(w.rightPanelWidth(), 30);
 
-    w.rightTabsMouseDown(Qt::RightButton, Qt::NoModifier, 5, 5);
+    // A left press on the tabs of the collapsed panel opens it at half.
+    QTabBar *tabs = child<QTabWidget>(w, "rightTabs")->tabBar();
+    QTest::mouseClick(tabs, Qt::RightButton, {}, QPoint(5, 5));
     QCOMPARE(w.rightPanelWidth(), 30);
-    w.rightTabsMouseDown(Qt::LeftButton, Qt::NoModifier, 5, 5);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(w.rightPanelWidth(), 500);
-    w.rightTabsMouseDown(Qt::LeftButton, Qt::NoModifier, 5, 5); // not collapsed: nothing
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(5, 5)); // not collapsed: nothing
     QCOMPARE(w.rightPanelWidth(), 500);
 
-    QTest::mouseClick(w.fullWidthButton, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(w, "fullWidthButton"), Qt::LeftButton);
     QCOMPARE(w.rightPanelWidth(), w.clientWidth());
-    QTest::mouseClick(w.halfWidthButton, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(w, "halfWidthButton"), Qt::LeftButton);
     QCOMPARE(w.rightPanelWidth(), 500);
 }
 
@@ -173,7 +179,7 @@ void TestEditorTabs::formatBarWholeAtHalfWidth()
     MainWindow w(env->paths, offlineOptions());
     w.show();
     switchToEditors(w);
-    QTest::mouseClick(w.halfWidthButton, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(w, "halfWidthButton"), Qt::LeftButton);
     QCoreApplication::processEvents();
     EditorWindow *editor = editorAt(w, 0);
     QVERIFY(editor);
@@ -192,7 +198,7 @@ void TestEditorTabs::shortcutsReachTheShownEditor()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     switchToEditors(w);
     switchToEditors(w);
-    w.editorTabs->setCurrentIndex(1);
+    child<QTabWidget>(w, "editorTabs")->setCurrentIndex(1);
     int asked[2] = {0, 0};
     for (int i = 0; i < 2; ++i)
         editorAt(w, i)->setSaveFileHook([&asked, i](const QString &) {
@@ -222,9 +228,9 @@ void TestEditorTabs::closingAsksModifiedEditors()
     switchToEditors(w);
     switchToEditors(w);
     switchToEditors(w);
-    w.editorTabs->setCurrentIndex(1);
+    child<QTabWidget>(w, "editorTabs")->setCurrentIndex(1);
     typeInto(editorAt(w, 1), QStringLiteral("second"));
-    w.editorTabs->setCurrentIndex(2);
+    child<QTabWidget>(w, "editorTabs")->setCurrentIndex(2);
     typeInto(editorAt(w, 2), QStringLiteral("third"));
 
     msg::Capture capture;
@@ -301,11 +307,19 @@ void TestEditorTabs::appearanceChangeRefusedWhileModified()
     auto env = makeEnv();
     MainWindow w(env->paths, offlineOptions());
     w.show();
-    QVERIFY(!w.editorsBlockStyleChange());
+    // The user picks an appearance; a refusal is a message.
+    auto refusesAppearance = [&w] {
+        auto *box = child<QComboBox>(w, "appearanceBox");
+        msg::Capture capture;
+        box->setCurrentIndex(0);
+        emit box->activated(0);
+        return !capture.messages.isEmpty();
+    };
+    QVERIFY(!refusesAppearance());
     switchToEditors(w);
-    QVERIFY(!w.editorsBlockStyleChange());
+    QVERIFY(!refusesAppearance());
     typeInto(editorAt(w, 0), QStringLiteral("x"));
-    QVERIFY(w.editorsBlockStyleChange());
+    QVERIFY(refusesAppearance());
 }
 
 QTEST_MAIN(TestEditorTabs)

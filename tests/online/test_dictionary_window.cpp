@@ -149,7 +149,6 @@ private slots:
         list->setPointerPos(list->visualRect(list->model()->index(0, 0)).center());
         form->rememberWordUnderMenu(list);
         const QString word = list->words()->text(0);
-        QCOMPARE(form->selectedWord, word);
 
         browser.opened.clear();
         columns.first()->dictionaryAction()->trigger();

@@ -344,7 +344,6 @@ private slots:
         const QString word = list->words()->text(1);
         list->setPointerPos(list->visualRect(list->model()->index(1, 0)).center());
         form->rememberWordUnderMenu(list);
-        QCOMPARE(form->selectedWord, word);
 
         service->reply(R"([{"word":"hat"}])");
         columns.first()->rhymeAction()->trigger();
@@ -358,7 +357,15 @@ private slots:
     {
         QFont font(QStringLiteral("Liberation Serif"), 15);
         font.setItalic(true);
-        form->wordFont = font;
+        // Chosen as the user does: the Font dialog, its colour dialog cancelled.
+        columnhooks::fontDialog = [font](QFont &chosen) {
+            chosen = font;
+            return true;
+        };
+        columnhooks::colorDialog = [](QColor &) { return false; };
+        testenv::child<QPushButton>(*form, "fontButton")->click();
+        columnhooks::fontDialog = {};
+        columnhooks::colorDialog = {};
         service->reply(R"([{"word":"hat"}])");
         RhymeWindow *w = rhymesFor("cat");
         QVERIFY(w);

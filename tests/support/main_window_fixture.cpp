@@ -10,6 +10,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using testenv::child;
+
 namespace testenv {
 MainWindowOptions fixtureWindowOptions()
 {
@@ -25,10 +27,10 @@ MainWindowOptions fixtureWindowOptions()
 bool chooseEnglishThesaurus(MainWindow &form)
 {
     const Language englishUS = langs::byDisplayText(QStringLiteral("English US [en]"));
-    if (!chooseLanguage(form.thesaurusLanguageBox, englishUS))
+    if (!chooseLanguage(child<QComboBox>(form, "thesaurusLanguageBox"), englishUS))
         return false;
-    form.synonymProvider->setLanguage(englishUS);
-    return form.synonymProvider->Active();
+    child<SynonymProvider>(form, "synonymProvider")->setLanguage(englishUS);
+    return child<SynonymProvider>(form, "synonymProvider")->Active();
 }
 
 QStringList hiddenBarItems(QToolBar *bar)

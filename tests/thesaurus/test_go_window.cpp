@@ -27,11 +27,15 @@
 #include "base/ui/messages.h"
 #include "app/ui/progress_dialog.h"
 #include "support/main_window_fixture.h"
+#include "thesaurus/go_session.h"
+#include "thesaurus/synonym_provider.h"
 #include "support/test_env.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/ui/result_column.h"
 #include "thesaurus/ui/synonym_tree_window.h"
 #include "thesaurus/ui/word_list_view.h"
+
+using testenv::child;
 
 namespace {
 QStringList describe(const WordListModel *words)
@@ -56,7 +60,37 @@ class TestGoWindow : public QObject
     std::unique_ptr<ProgramPaths> paths;
     std::unique_ptr<MainWindow> form;
 
-    QList<ResultColumn *> columns() const { return ResultColumn::columnsOf(form->columnsArea); }
+    QList<ResultColumn *> columns() const { return ResultColumn::columnsOf(child<QScrollArea>(*form, "columnsArea")); }
+    GoSession *session() const { return child<GoSession>(*form, "goSession"); }
+    // The word-list font, as the "Font" dialog offers it (once a font was
+    // chosen there); the dialog is cancelled.
+    QFont offeredFont()
+    {
+        QFont offered;
+        const auto chosen = columnhooks::fontDialog;
+        columnhooks::fontDialog = [&](QFont &font) {
+            offered = font;
+            return false;
+        };
+        child<QPushButton>(*form, "fontButton")->click();
+        columnhooks::fontDialog = chosen;
+        return offered;
+    }
+    // The column menu opened over a word makes it the word of the menu.
+    void openMenuOver(ResultColumn *column, int row)
+    {
+        WordListView *list = column->list();
+        emit list->customContextMenuRequested(list->visualRect(list->words()->index(row)).center());
+        column->menu()->hide();
+    }
+    // The synonym tree windows of a word.
+    static SynonymTreeWindow *treeOf(const QString &word)
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *t = qobject_cast<SynonymTreeWindow *>(w); t && t->rootWord == word && t->isVisible())
+                return t;
+        return nullptr;
+    }
     QStringList captions() const
     {
         QStringList out;
@@ -66,9 +100,9 @@ class TestGoWindow : public QObject
     }
     void go(const QString &phrase, int level)
     {
-        form->levelBox->setCurrentIndex(level);
-        form->phraseEdit->setText(phrase);
-        form->runGo();
+        child<QComboBox>(*form, "levelBox")->setCurrentIndex(level);
+        child<QLineEdit>(*form, "phraseEdit")->setText(phrase);
+        child<QPushButton>(*form, "goButton")->click();
     }
     // Left edge of a column within the row of columns.
     int leftOf(ResultColumn *column) const { return column->geometry().left(); }
@@ -103,8 +137,8 @@ private slots:
 
     void init()
     {
-        form->routerCheck->setChecked(false);
-        form->delimiterEdit->setText(QStringLiteral(", "));
+        child<QCheckBox>(*form, "routerCheck")->setChecked(false);
+        child<QLineEdit>(*form, "delimiterEdit")->setText(QStringLiteral(", "));
         columnhooks::saveDialog = {};
         columnhooks::fontDialog = {};
         columnhooks::colorDialog = [](QColor &) { return false; };
@@ -154,12 +188,13 @@ private slots:
             for (int row = 0; row < column->words()->count(); ++row)
                 QVERIFY(!column->words()->isChecked(row));
         }
-        QVERIFY(form->columnsArea->isVisible());
-        QVERIFY(!form->progressDialog->isVisible());
-        QVERIFY(!form->goRunning);
+        QVERIFY(child<QScrollArea>(*form, "columnsArea")->isVisible());
+        QVERIFY(!child<ProgressDialog>(*form, "progressDialog")->isVisible());
+        QVERIFY(!session()->isRunning());
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         // The provider is back at the settings choice.
-        QCOMPARE(form->synonymProvider->language().displayText(), form->thesaurusLanguageBox->currentText());
+        QCOMPARE(child<SynonymProvider>(*form, "synonymProvider")->language().displayText(),
+                 child<QComboBox>(*form, "thesaurusLanguageBox")->currentText());
     }
 
     void columnsStandSideBySideInCreationOrder()
@@ -170,8 +205,8 @@ private slots:
         QCOMPARE(cs.size(), 3);
         QVERIFY(leftOf(cs[0]) < leftOf(cs[1]));
         QVERIFY(leftOf(cs[1]) < leftOf(cs[2]));
-        QCOMPARE(cs[0]->height(), form->columnsArea->viewport()->height());
-        QCOMPARE(form->wordsInPhrase, 3);
+        QCOMPARE(cs[0]->height(), child<QScrollArea>(*form, "columnsArea")->viewport()->height());
+        QCOMPARE(session()->wordsInPhrase(), 3);
     }
 
     void refusals_data()
@@ -202,43 +237,43 @@ private slots:
         go(phrase, level);
         QCOMPARE(capture.texts(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(columns().size(), columnsAfter);
-        QVERIFY(form->columnsArea->isVisible());
-        QVERIFY(!form->goRunning);
+        QVERIFY(child<QScrollArea>(*form, "columnsArea")->isVisible());
+        QVERIFY(!session()->isRunning());
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     }
 
     void typedLevelTextWorksAtQuickMatchWithoutTheLimit()
     {
-        form->levelBox->setCurrentIndex(2);
-        form->levelBox->setEditText(QStringLiteral("deep please"));
-        form->phraseEdit->setText(QStringLiteral("cut good fine slash"));
+        child<QComboBox>(*form, "levelBox")->setCurrentIndex(2);
+        child<QComboBox>(*form, "levelBox")->setEditText(QStringLiteral("deep please"));
+        child<QLineEdit>(*form, "phraseEdit")->setText(QStringLiteral("cut good fine slash"));
         msg::Capture capture;
-        form->runGo();
+        child<QPushButton>(*form, "goButton")->click();
         QVERIFY(capture.messages.isEmpty());
         QCOMPARE(columns().size(), 4);
         QCOMPARE(describe(columns().constFirst()->words()), (QStringList{"slash/0", "gash/0", "trim/0"}));
         // Typed text taken in as a fourth item still counts as no level.
-        form->levelBox->addItem(QStringLiteral("deeper"));
-        form->levelBox->setCurrentIndex(3);
+        child<QComboBox>(*form, "levelBox")->addItem(QStringLiteral("deeper"));
+        child<QComboBox>(*form, "levelBox")->setCurrentIndex(3);
         go(QStringLiteral("cut"), 3);
         QCOMPARE(describe(columns().constFirst()->words()), (QStringList{"slash/0", "gash/0", "trim/0"}));
-        form->levelBox->removeItem(3);
+        child<QComboBox>(*form, "levelBox")->removeItem(3);
         // Typed text naming a level works at that level.
-        form->levelBox->setEditText(QStringLiteral("ideaburst"));
-        form->runGo();
+        child<QComboBox>(*form, "levelBox")->setEditText(QStringLiteral("ideaburst"));
+        child<QPushButton>(*form, "goButton")->click();
         QCOMPARE(columns().constFirst()->words()->level(1), 1);
-        form->levelBox->setCurrentIndex(0);
+        child<QComboBox>(*form, "levelBox")->setCurrentIndex(0);
     }
 
     void enterKeyStartsGo()
     {
         go(QStringLiteral("cut"), 0);
-        form->phraseEdit->setText(QStringLiteral("good"));
-        form->phraseEdit->setFocus();
-        QTest::keyClick(form->phraseEdit, Qt::Key_Return);
+        child<QLineEdit>(*form, "phraseEdit")->setText(QStringLiteral("good"));
+        child<QLineEdit>(*form, "phraseEdit")->setFocus();
+        QTest::keyClick(child<QLineEdit>(*form, "phraseEdit"), Qt::Key_Return);
         QCOMPARE(captions(), QStringList{"  good"});
-        QTest::keyClick(form->phraseEdit, Qt::Key_A);
-        QCOMPARE(form->phraseEdit->text(), QStringLiteral("gooda"));
+        QTest::keyClick(child<QLineEdit>(*form, "phraseEdit"), Qt::Key_A);
+        QCOMPARE(child<QLineEdit>(*form, "phraseEdit")->text(), QStringLiteral("gooda"));
         QCOMPARE(captions(), QStringList{"  good"});
     }
 
@@ -252,14 +287,14 @@ private slots:
         // GO lets the window process pending messages between words; a GO
         // queued meanwhile must not disturb the one under way.
         QTimer::singleShot(0, form.get(), [&] {
-            runningSeen = form->goRunning;
-            areaHidden = !form->columnsArea->isVisible();
-            progressShown = form->progressDialog->isVisible();
-            cancelShown = form->progressDialog->showCancel();
-            progressMaximum = form->progressDialog->maximum();
-            progressText = form->progressDialog->text();
-            form->phraseEdit->setText(QStringLiteral("fine"));
-            form->runGo();
+            runningSeen = session()->isRunning();
+            areaHidden = !child<QScrollArea>(*form, "columnsArea")->isVisible();
+            progressShown = child<ProgressDialog>(*form, "progressDialog")->isVisible();
+            cancelShown = child<ProgressDialog>(*form, "progressDialog")->showCancel();
+            progressMaximum = child<ProgressDialog>(*form, "progressDialog")->maximum();
+            progressText = child<ProgressDialog>(*form, "progressDialog")->text();
+            child<QLineEdit>(*form, "phraseEdit")->setText(QStringLiteral("fine"));
+            child<QPushButton>(*form, "goButton")->click();
             tried = true;
         });
         go(QStringLiteral("good cut"), 1);
@@ -273,7 +308,7 @@ private slots:
         QCOMPARE(progressMaximum, 2);
         QCOMPARE(progressText, QStringLiteral("Generating word list for fine"));
         QCOMPARE(captions(), (QStringList{"  good", "  cut"}));
-        QVERIFY(!form->goRunning);
+        QVERIFY(!session()->isRunning());
         // And GO runs again afterwards.
         go(QStringLiteral("fine"), 0);
         QCOMPARE(captions(), QStringList{"  fine"});
@@ -281,11 +316,11 @@ private slots:
 
     void progressBarCountsThePiecesDone()
     {
-        auto *bar = form->progressDialog->findChild<QProgressBar *>(QStringLiteral("progressBar"));
+        auto *bar = child<ProgressDialog>(*form, "progressDialog")->findChild<QProgressBar *>(QStringLiteral("progressBar"));
         QVERIFY(bar);
         QList<int> seen;
         QMetaObject::Connection c = connect(bar, &QProgressBar::valueChanged, [&](int v) {
-            if (form->goRunning)
+            if (session()->isRunning())
                 seen << v;
         });
         // Three pieces, the middle one without words: the bar moves one step
@@ -311,23 +346,23 @@ private slots:
         cs[0]->words()->setChecked(0, true); // slash
         cs[0]->words()->setChecked(2, true); // trim
         cs[1]->words()->setChecked(1, true); // nice
-        form->delimiterEdit->setText(QStringLiteral(";"));
+        child<QLineEdit>(*form, "delimiterEdit")->setText(QStringLiteral(";"));
         // The wide view moves the second column to the front; the rows keep
         // the creation order.
-        form->toggleWideColumn(cs[1]->label());
+        QTest::mouseDClick(cs[1]->label(), Qt::LeftButton);
 
-        form->copyButton->click();
+        child<QPushButton>(*form, "copyButton")->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("slash;nice;\r\ntrim;\r\n"));
 
         const QString file = testenv::makeTempDir() + "/words.txt";
         int dialogs = 0;
         columnhooks::saveDialog = [&] { ++dialogs; return file; };
-        form->saveButton->click();
+        child<QPushButton>(*form, "saveButton")->click();
         QCOMPARE(dialogs, 1);
         QFile saved(file);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("slash;nice;\r\ntrim;\r\n"));
-        form->toggleWideColumn(cs[1]->label());
+        QTest::mouseDClick(cs[1]->label(), Qt::LeftButton);
     }
 
     void saveWritesUtf8WithoutBom()
@@ -336,7 +371,7 @@ private slots:
         columns().constFirst()->words()->setAllChecked(true);
         const QString file = testenv::makeTempDir() + "/amp.txt";
         columnhooks::saveDialog = [&] { return file; };
-        form->saveOrCopyWords(form->saveButton);
+        child<QPushButton>(*form, "saveButton")->click();
         QFile saved(file);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("rock & roll, \r\nR&B, \r\n"));
@@ -347,32 +382,78 @@ private slots:
         go(QStringLiteral("cut"), 0);
         const QString dir = testenv::makeTempDir();
         columnhooks::saveDialog = [] { return QString(); };
-        form->saveOrCopyWords(form->saveButton);
+        child<QPushButton>(*form, "saveButton")->click();
         QVERIFY(QDir(dir).isEmpty());
         // Nothing ticked: an empty file; Copy: an empty text.
         columnhooks::saveDialog = [&] { return dir + "/empty.txt"; };
-        form->saveOrCopyWords(form->saveButton);
+        child<QPushButton>(*form, "saveButton")->click();
         QCOMPARE(QFileInfo(dir + "/empty.txt").size(), 0);
         QGuiApplication::clipboard()->setText(QStringLiteral("old"));
-        form->saveOrCopyWords(form->copyButton);
+        child<QPushButton>(*form, "copyButton")->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QString());
     }
 
-    void saveErrorReachesTheErrorDisplay()
+    // A failure the user can meet ends in a message where it happens: no
+    // error leaves the handler.
+    void knownFailuresEndInAMessage_data()
     {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("save to a folder that is not there") << "save" << "Error";
+        QTest::newRow("copy to a refusing clipboard") << "copy" << "Error";
+        QTest::newRow("GO without the thesaurus of the language") << "go" << "";
+    }
+    void knownFailuresEndInAMessage()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, title);
         go(QStringLiteral("cut"), 0);
         columns().constFirst()->words()->setChecked(0, true);
         const QString file = testenv::makeTempDir() + "/no/such/folder/words.txt";
         columnhooks::saveDialog = [&] { return file; };
-        QVERIFY_THROWS_EXCEPTION(AppError, form->saveOrCopyWords(form->saveButton));
+        wordlist::setClipboardSetter([](const QString &text) { return text.isEmpty(); });
+        auto *languages = child<QComboBox>(*form, "thesaurusLanguageBox");
+        const int english = languages->currentIndex();
+        QString expected;
+        if (action == "go") {
+            const int german = languages->findText(QStringLiteral("German [de]"));
+            QVERIFY(german >= 0);
+            languages->setCurrentIndex(german);
+            expected = child<SynonymProvider>(*form, "synonymProvider")
+                           ->missingThesaurusMessage(langs::byDisplayText(QStringLiteral("German [de]")));
+        }
+        msg::Capture capture;
+        bool escaped = false;
+        try {
+            if (action == "save") {
+                expected = QStringLiteral("Cannot write file \"%1\". ").arg(QDir::toNativeSeparators(file));
+                child<QPushButton>(*form, "saveButton")->click();
+            } else if (action == "copy") {
+                expected = QStringLiteral("Cannot set clipboard!");
+                columns().constFirst()->copyButton()->click();
+            } else {
+                go(QStringLiteral("Haus"), 0);
+            }
+        } catch (...) {
+            escaped = true;
+        }
+        languages->setCurrentIndex(english);
+        wordlist::setClipboardSetter({});
+        QVERIFY(!escaped);
+        QCOMPARE(capture.messages.size(), 1);
+        QVERIFY2(capture.messages.first().text.startsWith(expected), qPrintable(capture.messages.first().text));
+        // An empty title is the application's.
+        QCOMPARE(capture.messages.first().title, title.isEmpty() ? QGuiApplication::applicationDisplayName() : title);
+        QCOMPARE(capture.messages.first().icon, title.isEmpty() ? msg::Icon::None : msg::Icon::Error);
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QVERIFY(!QFile::exists(file));
+        QVERIFY(!session()->isRunning());
     }
 
     void clearClipboard()
     {
         QGuiApplication::clipboard()->setText(QStringLiteral("something"));
-        form->clearClipboardButton->click();
+        child<QPushButton>(*form, "clearClipboardButton")->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QString());
     }
 
@@ -411,13 +492,13 @@ private slots:
         settle();
         ResultColumn *second = columns().at(1);
         QVERIFY(leftOf(second) > 0);
-        form->toggleWideColumn(second->label());
+        QTest::mouseDClick(second->label(), Qt::LeftButton);
         settle();
-        QCOMPARE(controlTag(second), 1);
+        QVERIFY(second->isWide());
         QCOMPARE(second->width(), MainWindow::halfOf(form->clientWidth()));
         QCOMPARE(leftOf(second), 0);
         QCOMPARE(second->list()->columns(), 3);
-        QCOMPARE(form->columnsArea->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(child<QScrollArea>(*form, "columnsArea")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         // Items run down the first of three columns, then on into the next.
         WordListView *list = second->list();
         QCOMPARE(list->visualRect(list->words()->index(0)).width(), list->viewport()->width() / 3);
@@ -425,11 +506,11 @@ private slots:
         // A real double-click on the label toggles back.
         QTest::mouseDClick(second->label(), Qt::LeftButton);
         settle();
-        QCOMPARE(controlTag(second), 0);
+        QVERIFY(!second->isWide());
         QCOMPARE(second->width(), 140);
         QCOMPARE(leftOf(second), 0); // stays at the front
         QCOMPARE(second->list()->columns(), 1);
-        QCOMPARE(form->columnsArea->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(child<QScrollArea>(*form, "columnsArea")->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     }
 
     void halfWidthRoundsTiesToEven_data()
@@ -453,23 +534,29 @@ private slots:
         settle();
         ResultColumn *column = columns().constFirst();
         WordListView *list = column->list();
-        form->selectedWord = QStringLiteral("before");
+        openMenuOver(column, 0); // slash
         const QRect last = list->visualRect(list->words()->index(2));
         emit list->customContextMenuRequested(QPoint(last.center().x(), last.bottom() + 15));
         QVERIFY(!column->menu()->isVisible());
-        QCOMPARE(form->selectedWord, QStringLiteral("before"));
+        // The menu's word is still the one before: Alpha 3 opens its tree.
+        column->alpha3Action()->trigger();
+        QVERIFY(treeOf(QStringLiteral("slash")));
+        treeOf(QStringLiteral("slash"))->close();
         const QRect second = list->visualRect(list->words()->index(1));
         emit list->customContextMenuRequested(second.center());
-        QCOMPARE(form->selectedWord, QStringLiteral("gash"));
         QVERIFY(column->menu()->isVisible());
         column->menu()->hide();
+        column->alpha3Action()->trigger();
+        QVERIFY(treeOf(QStringLiteral("gash")));
+        treeOf(QStringLiteral("gash"))->close();
+        flushDeletes();
     }
 
     void alpha3MenuItemOpensTheTreeOfTheSelectedWord()
     {
         go(QStringLiteral("cut"), 0);
         ResultColumn *column = columns().constFirst();
-        form->selectedWord = QStringLiteral("slash");
+        openMenuOver(column, 0); // slash
         const int before = SynonymTreeWindow::liveCount();
         column->alpha3Action()->trigger();
         QCOMPARE(SynonymTreeWindow::liveCount(), before + 1);
@@ -506,7 +593,7 @@ private slots:
         QCOMPARE(tree->rootWord, QStringLiteral("trim"));
         QCOMPARE(tree->windowTitle(), QStringLiteral("trim"));
         QVERIFY(tree->isVisible());
-        QVERIFY(!form->progressDialog->isVisible());
+        QVERIFY(!child<ProgressDialog>(*form, "progressDialog")->isVisible());
         tree->close();
         flushDeletes();
         QCOMPARE(SynonymTreeWindow::liveCount(), before);
@@ -514,28 +601,37 @@ private slots:
 
     void treeOfAWordWithoutSynonymsClosesSilently()
     {
+        go(QStringLiteral("cut"), 2);
+        ResultColumn *column = columns().constFirst();
+        QCOMPARE(column->words()->text(2), QStringLiteral("opening")); // no entry of its own
         msg::Capture capture;
         const int before = SynonymTreeWindow::liveCount();
-        form->selectedWord = QStringLiteral("nonesuch");
-        form->openTreeOfSelectedWord(nullptr);
+        openMenuOver(column, 2);
+        column->alpha3Action()->trigger();
         flushDeletes();
         QCOMPARE(SynonymTreeWindow::liveCount(), before);
         QVERIFY(capture.messages.isEmpty());
-        QVERIFY(!form->progressDialog->isVisible());
+        QVERIFY(!child<ProgressDialog>(*form, "progressDialog")->isVisible());
     }
 
     void fontStepsHaveNoBounds()
     {
         go(QStringLiteral("cut good"), 0);
-        QFont start = form->wordFont;
-        start.setPointSize(3);
-        form->wordFont = start;
+        // The user chooses a 3-point font.
+        QFont start;
+        columnhooks::fontDialog = [&start](QFont &font) {
+            font.setPointSize(3);
+            start = font;
+            return true;
+        };
+        child<QPushButton>(*form, "fontButton")->click();
+        columnhooks::fontDialog = {};
         for (ResultColumn *c : columns())
-            c->setFont(start);
+            QCOMPARE(c->font().pointSize(), 3);
         for (int i = 0; i < 5; ++i)
-            form->shrinkFontButton->click();
+            child<QPushButton>(*form, "shrinkFontButton")->click();
         // Requested -2: the font cannot go below one point.
-        QCOMPARE(form->wordFont.pointSize(), 1);
+        QCOMPARE(offeredFont().pointSize(), 1);
         for (ResultColumn *c : columns()) {
             QCOMPARE(c->font().pointSize(), 1);
             QCOMPARE(c->list()->font().pointSize(), 1);
@@ -543,13 +639,13 @@ private slots:
         // The presses below one point were counted: three "+" reach 1 again,
         // the fourth gives 2.
         for (int i = 0; i < 3; ++i)
-            form->growFontButton->click();
-        QCOMPARE(form->wordFont.pointSize(), 1);
-        form->growFontButton->click();
-        QCOMPARE(form->wordFont.pointSize(), 2);
+            child<QPushButton>(*form, "growFontButton")->click();
+        QCOMPARE(offeredFont().pointSize(), 1);
+        child<QPushButton>(*form, "growFontButton")->click();
+        QCOMPARE(offeredFont().pointSize(), 2);
         QCOMPARE(columns().constFirst()->font().pointSize(), 2);
-        form->growFontButton->click();
-        QCOMPARE(form->wordFont.pointSize(), 3);
+        child<QPushButton>(*form, "growFontButton")->click();
+        QCOMPARE(offeredFont().pointSize(), 3);
         // A new GO takes wordFont.
         go(QStringLiteral("cut"), 0);
         QCOMPARE(columns().constFirst()->font().pointSize(), 3);
@@ -567,22 +663,22 @@ private slots:
             font.setItalic(true);
             return true;
         };
-        form->fontButton->click();
-        QCOMPARE(form->wordFont.pointSize(), 17);
-        QVERIFY(form->wordFont.italic());
+        child<QPushButton>(*form, "fontButton")->click();
+        QCOMPARE(offeredFont().pointSize(), 17);
+        QVERIFY(offeredFont().italic());
         for (ResultColumn *c : columns())
             QCOMPARE(c->font().pointSize(), 17);
         // From now on the dialog opens with wordFont, "+" included.
-        form->growFontButton->click();
-        form->fontButton->click();
+        child<QPushButton>(*form, "growFontButton")->click();
+        child<QPushButton>(*form, "fontButton")->click();
         QCOMPARE(seen.pointSize(), 18);
         // Cancelled: nothing changes.
         columnhooks::fontDialog = [&](QFont &font) {
             font.setPointSize(5);
             return false;
         };
-        form->fontButton->click();
-        QCOMPARE(form->wordFont.pointSize(), 17);
+        child<QPushButton>(*form, "fontButton")->click();
+        QCOMPARE(offeredFont().pointSize(), 17);
     }
 
     // The colour chosen after the font reaches the columns' captions, new
@@ -590,7 +686,7 @@ private slots:
     void fontColourIsChosenAndApplied()
     {
         go(QStringLiteral("cut good"), 0);
-        const int before = form->wordFontColor;
+        const int before = kDefaultColorValue; // no colour chosen yet
         const QColor red(200, 0, 0);
         QColor offered;
         columnhooks::fontDialog = [](QFont &) { return true; };
@@ -599,16 +695,15 @@ private slots:
             color = red;
             return true;
         };
-        form->fontButton->click();
+        child<QPushButton>(*form, "fontButton")->click();
         QCOMPARE(offered, colorFromValue(before));
-        QCOMPARE(colorFromValue(form->wordFontColor), red);
         for (ResultColumn *c : columns())
             QCOMPARE(c->label()->palette().color(QPalette::WindowText), red);
 
         go(QStringLiteral("cut"), 0);
         QCOMPARE(columns().constFirst()->label()->palette().color(QPalette::WindowText), red);
 
-        form->selectedWord = QStringLiteral("slash");
+        openMenuOver(columns().constFirst(), 0); // slash
         columns().constFirst()->alpha3Action()->trigger();
         SynonymTreeWindow *tree = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -628,10 +723,11 @@ private slots:
             color = Qt::blue;
             return false;
         };
-        form->fontButton->click();
-        QCOMPARE(form->wordFont.pointSize(), 15);
-        QCOMPARE(colorFromValue(form->wordFontColor), red);
-        form->wordFontColor = before;
+        child<QPushButton>(*form, "fontButton")->click();
+        QCOMPARE(offeredFont().pointSize(), 15);
+        go(QStringLiteral("cut"), 0);
+        QCOMPARE(columns().constFirst()->label()->palette().color(QPalette::WindowText), red);
+        QCOMPARE(columns().constFirst()->font().pointSize(), 15);
     }
 
     // Last: the window goes.
@@ -644,10 +740,10 @@ private slots:
         });
         go(QStringLiteral("cut good"), 1);
         QVERIFY(closeTried);
-        QVERIFY(!form->goRunning);
-        // GO stopped early: the cancel flag was raised by the close request.
-        QVERIFY(form->cancelRequested);
-        QVERIFY(!form->progressDialog->isVisible());
+        QVERIFY(!session()->isRunning());
+        // GO stopped early: the close request cancelled it.
+        QVERIFY(session()->isCancelled());
+        QVERIFY(!child<ProgressDialog>(*form, "progressDialog")->isVisible());
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 5000);
     }

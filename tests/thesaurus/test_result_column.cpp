@@ -75,10 +75,10 @@ private slots:
         }
         QCOMPARE(column->width(), 140);
         QCOMPARE(column->caption(), QStringLiteral("  cut"));
-        QCOMPARE(controlTag(column), 0);
+        QVERIFY(!column->isWide());
         // Toolbar: check-all then copy, both with their images; the menu's
         // three items in order.
-        QCOMPARE(controlTag(column->checkAllButton()), 0);
+        QVERIFY(!column->list()->tickedAllLast());
         QCOMPARE(column->checkAllButton()->property("imageIndex").toInt(), 0);
         QCOMPARE(column->copyButton()->property("imageIndex").toInt(), 1);
         QVERIFY(!column->checkAllButton()->icon().isNull());
@@ -260,14 +260,14 @@ private slots:
         // The user ticks everything by hand; the fresh button still ticks all.
         words->setAllChecked(true);
         words->setChecked(2, false);
-        wordlist::checkUnCheckAll(column->checkAllButton(), words);
+        column->checkAllButton()->click();
         QCOMPARE(words->checkedWords().size(), 5);
-        QCOMPARE(controlTag(column->checkAllButton()), 1);
+        QVERIFY(column->list()->tickedAllLast());
         words->setChecked(0, false);
-        wordlist::checkUnCheckAll(column->checkAllButton(), words);
+        column->checkAllButton()->click();
         QCOMPARE(words->checkedWords().size(), 0);
-        QCOMPARE(controlTag(column->checkAllButton()), 0);
-        wordlist::checkUnCheckAll(column->checkAllButton(), words);
+        QVERIFY(!column->list()->tickedAllLast());
+        column->checkAllButton()->click();
         QCOMPARE(words->checkedWords().size(), 5);
     }
 
@@ -325,14 +325,22 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         bool raised = false;
+        bool pasted = false;
         try {
-            wordlist::pasteWords(&list, list.words());
-        } catch (const AppError &e) {
+            pasted = wordlist::pasteWords(&list, list.words());
+        } catch (...) {
             raised = true;
-            QCOMPARE(e.message(), QStringLiteral("Cannot set clipboard!"));
         }
-        QCOMPARE(raised, !succeeds);
-        QCOMPARE(capture.messages.isEmpty(), !succeeds);
+        QVERIFY(!raised);
+        QCOMPARE(pasted, succeeds);
+        // Either the user may paste now, or reads the error.
+        QCOMPARE(capture.messages.size(), 1);
+        const msg::Record &told = capture.messages.first();
+        QCOMPARE(told.text, succeeds ? QStringLiteral("Now you can paste the words in your editor window")
+                                     : QStringLiteral("Cannot set clipboard!"));
+        if (!succeeds)
+            QCOMPARE(told.title, QStringLiteral("Error"));
+        QCOMPARE(told.icon, succeeds ? msg::Icon::None : msg::Icon::Error);
         QCOMPARE(offered.size(), 1 + qMin(refusals + 1, 3));
         if (refusals >= 2)
             QVERIFY(timer.elapsed() >= 290);

@@ -9,6 +9,7 @@
 #include "app/ui/progress_dialog.h"
 #include "app/ui/styles.h"
 #include "app/ui/update_dialog.h"
+#include "thesaurus/go_session.h"
 #include "online/web_fetch.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/ui/language_box.h"
@@ -106,6 +107,28 @@ protected:
     }
 };
 
+// Hands the events of one type that reach a control to a function; true
+// from the function consumes the event.
+class EventHook : public QObject
+{
+public:
+    EventHook(QObject *watched, QEvent::Type type, std::function<bool(QEvent *)> onEvent)
+        : QObject(watched), m_type(type), m_onEvent(std::move(onEvent))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == m_type && m_onEvent(event);
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<bool(QEvent *)> m_onEvent;
+};
+
 template <class W>
 W *named(W *widget, const char *name)
 {
@@ -143,19 +166,19 @@ QWidget *makeSlot(const QString &name, QWidget *parent)
     return slot;
 }
 
-void setUpdateButtonColor(QPushButton *button, const QColor &color)
+} // namespace
+
+void MainWindow::setUpdateButtonColor(const QColor &color)
 {
-    button->setProperty("faceColor", color);
+    m_updateButtonColor = color;
     if (color == UpdateOrange)
-        button->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(255,128,64);"
+        updateButton->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(255,128,64);"
                                              " color: black; border: 1px solid #a04010;"
                                              " border-radius: 3px; padding: 2px 10px; }"
                                              "QPushButton:pressed { background-color: rgb(230,100,40); }"));
     else
-        button->setStyleSheet(QString());
+        updateButton->setStyleSheet(QString());
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // construction
@@ -169,6 +192,8 @@ MainWindow::MainWindow(const ProgramPaths &paths, const MainWindowOptions &optio
 
     synonymProvider = new SynonymProvider(this, m_options.wordSource);
     synonymProvider->setObjectName(QStringLiteral("synonymProvider"));
+    m_go = new GoSession(*synonymProvider, this);
+    m_go->setObjectName(QStringLiteral("goSession"));
     progressDialog = new ProgressDialog(this);
     progressTimer = named(new QTimer(this), "progressTimer");
     progressTimer->setInterval(500);
@@ -298,7 +323,7 @@ void MainWindow::buildInputRow()
     updateButton = makeButton(QStringLiteral("UPDATE"), "updateButton", thesaurusTab);
     setPixelSize(updateButton, 16, true);
     updateButton->setMinimumWidth(100);
-    setUpdateButtonColor(updateButton, UpdateOrange);
+    setUpdateButtonColor(UpdateOrange);
 
     auto *grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
@@ -436,7 +461,6 @@ void MainWindow::buildRightPanel()
 
     textProcessorTab = named(new QWidget, "textProcessorTab");
     textProcessorPanel = named(new QWidget(textProcessorTab), "textProcessorPanel");
-    textProcessorPanel->setProperty("caption", QStringLiteral("Loading text processor, please wait..."));
     editorToolsPanel = named(new QWidget(textProcessorPanel), "editorToolsPanel");
     editorToolsPanel->setFixedWidth(26);
     const QSize glyph(24, 25);
@@ -460,7 +484,7 @@ void MainWindow::buildRightPanel()
     tools->addStretch(1);
 
     auto *editors = new CaptionTabWidget(textProcessorPanel);
-    editors->caption = textProcessorPanel->property("caption").toString();
+    editors->caption = QStringLiteral("Loading text processor, please wait...");
     editorTabs = named(static_cast<QTabWidget *>(editors), "editorTabs");
     auto *panelLayout = new QHBoxLayout(textProcessorPanel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
@@ -604,15 +628,19 @@ void MainWindow::wireSignals()
     });
 
     // input row
-    phraseEdit->installEventFilter(this);
+    // Enter in the search box clicks GO; the key is not consumed.
+    new EventHook(phraseEdit, QEvent::KeyPress, [this](QEvent *event) {
+        phraseKeyDown(static_cast<QKeyEvent *>(event)->key());
+        return false;
+    });
     connect(phraseEdit, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         preparePhraseMenu();
         if (!phraseMenu->isEmpty())
             phraseMenu->popup(phraseEdit->mapToGlobal(pos));
     });
     connect(goButton, &QPushButton::clicked, this, [this] { runGo(); });
-    connect(saveButton, &QPushButton::clicked, this, [this] { saveOrCopyWords(saveButton); });
-    connect(copyButton, &QPushButton::clicked, this, [this] { saveOrCopyWords(copyButton); });
+    connect(saveButton, &QPushButton::clicked, this, &MainWindow::saveWords);
+    connect(copyButton, &QPushButton::clicked, this, &MainWindow::copyWords);
     connect(clearClipboardButton, &QPushButton::clicked, this, [this] { clearClipboard(); });
     connect(fontButton, &QPushButton::clicked, this, [this] { chooseWordFont(); });
     connect(shrinkFontButton, &QPushButton::clicked, this, [this] { shrinkWordFont(); });
@@ -630,8 +658,19 @@ void MainWindow::wireSignals()
     // right panel
     connect(hideInfoButton, &QPushButton::clicked, this, [this] { hideInfoPanel(); });
     connect(rightTabs, &QTabWidget::currentChanged, this, [this](int) { rightTabChanged(); });
-    rightTabs->installEventFilter(this);
-    rightTabs->tabBar()->installEventFilter(this);
+    new EventHook(rightTabs, QEvent::MouseButtonPress, [this](QEvent *event) {
+        pressOnRightTabs(rightTabs, static_cast<QMouseEvent *>(event));
+        return false;
+    });
+    new EventHook(rightTabs->tabBar(), QEvent::MouseButtonPress, [this](QEvent *event) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        pressOnRightTabs(rightTabs->tabBar(), mouse);
+        // A press on another tab asks first whether the page may change.
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        const int tab = rightTabs->tabBar()->tabAt(mouse->position().toPoint());
+        return tab >= 0 && tab != rightTabs->currentIndex() && !rightTabMayChange();
+    });
     connect(fullWidthButton, &QPushButton::clicked, this, [this] { showFullWidth(); });
     connect(halfWidthButton, &QPushButton::clicked, this, [this] { showHalfWidth(); });
     connect(newBoxButton, &QPushButton::clicked, this, [this] { openWritingBox(); });
@@ -641,29 +680,15 @@ void MainWindow::wireSignals()
     connect(progressTimer, &QTimer::timeout, this, [this] { advanceProgress(); });
     connect(updateBlinkTimer, &QTimer::timeout, this, [this] { blinkUpdateButton(); });
     connect(updateCheckTimer, &QTimer::timeout, this, [this] { runUpdateCheck(); });
+
+    wireGoSession();
 }
 
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+
+void MainWindow::pressOnRightTabs(QWidget *pressed, QMouseEvent *mouse)
 {
-    if (watched == phraseEdit && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        int code = key->key();
-        phraseKeyDown(code, key->modifiers());
-        return false; // the key is not consumed
-    }
-    if ((watched == rightTabs || watched == rightTabs->tabBar()) && event->type() == QEvent::MouseButtonPress) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        const QPoint p = static_cast<QWidget *>(watched)->mapTo(rightTabs, mouse->position().toPoint());
-        rightTabsMouseDown(mouse->button(), mouse->modifiers(), p.x(), p.y());
-        // A press on another tab asks first whether the page may change.
-        if (watched == rightTabs->tabBar() && mouse->button() == Qt::LeftButton) {
-            const int tab = rightTabs->tabBar()->tabAt(mouse->position().toPoint());
-            if (tab >= 0 && tab != rightTabs->currentIndex() && !rightTabMayChange())
-                return true;
-        }
-        return false;
-    }
-    return QMainWindow::eventFilter(watched, event);
+    const QPoint p = pressed->mapTo(rightTabs, mouse->position().toPoint());
+    rightTabsMouseDown(mouse->button(), mouse->modifiers(), p.x(), p.y());
 }
 
 // ---------------------------------------------------------------------------
@@ -873,7 +898,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     if (goRunning) {
         // A long run is under way: ask it to stop and close once it has.
-        cancelRequested = true;
+        cancelRun();
         event->ignore();
         QTimer::singleShot(100, this, [this] { close(); });
         return;
@@ -991,33 +1016,32 @@ void MainWindow::showUpdateDialog()
 {
     QDialog *dialog = makeUpdateDialog();
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    if (onUpdateDialog) {
-        onUpdateDialog(dialog);
+    if (m_onUpdateDialog) {
+        m_onUpdateDialog(dialog);
         return;
     }
     dialog->open();
 }
 
-void MainWindow::cancelRun() { cancelRequested = true; }
-
-void MainWindow::openAuthorsLink(const QString &Link)
+void MainWindow::cancelRun()
 {
-    const QUrl url(Link);
+    cancelRequested = true;
+    m_go->cancel();
+}
+
+void MainWindow::openAuthorsLink(const QString &link)
+{
+    const QUrl url(link);
     if (url.isValid() && !url.isEmpty())
         QDesktopServices::openUrl(url);
 }
 
 void MainWindow::advanceProgress() { progressDialog->setPosition(progressDialog->position() + 1); }
 
-QColor MainWindow::updateButtonColor() const
-{
-    return updateButton->property("faceColor").value<QColor>();
-}
-
 void MainWindow::blinkUpdateButton()
 {
     const QColor face = palette().color(QPalette::Button);
-    setUpdateButtonColor(updateButton, updateButtonColor() == face ? UpdateOrange : face);
+    setUpdateButtonColor(updateButtonColor() == face ? UpdateOrange : face);
 }
 
 void MainWindow::runUpdateCheck()

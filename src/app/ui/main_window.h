@@ -3,18 +3,21 @@
 #include <QFont>
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
 #include "base/program_paths.h"
 #include "thesaurus/synonym_provider.h"
+#include "thesaurus/ui/result_column.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMouseEvent;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -30,6 +33,10 @@ class InfoPages;
 class LanguageRouter;
 class QDialog;
 class RightPanelRow;
+class GoSession;
+class ResultColumn;
+class WordListView;
+struct GoColumn;
 
 // What the main window takes from outside; tests replace the parts that
 // would otherwise look at the machine (network, locale).
@@ -57,9 +64,9 @@ struct MainWindowOptions
 // with the information page and the text processor, and the footer.
 //
 // The handlers of the window live in several files, one per feature; each
-// group below names its file.  Controls are public so that the feature
-// files and the tests reach them by name (each also carries its name as
-// objectName).
+// group below names its file.  Controls are private: tests find them by
+// objectName (each carries its name) and reach the logic through plain
+// classes (GoSession, WordListGenerator, the settings readers).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -68,153 +75,34 @@ public:
                     QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // ---- plain fields ----
-    // The word-list font (face, size, style).  A value: code that needs it
-    // copies it (QFont is implicitly shared).  Its colour is kept beside it in
-    // wordFontColor as the toolkit colour value of the settings file
-    // (536870912 = default colour); colorFromValue() turns it into a QColor.
-    QFont wordFont;
-    int wordFontColor = 536870912;
-    int wordsInPhrase = 0;
-    QString selectedWord;
-    bool cancelRequested = false;
-    int openedBoxCount = 0;
-    QString linkPrefix;
-
-    // ---- non-visual parts ----
-    SynonymProvider *synonymProvider = nullptr;
-    ProgressDialog *progressDialog = nullptr;
-    QTimer *progressTimer = nullptr;            // 500 ms, progress position + 1
-    QTimer *updateBlinkTimer = nullptr;            // 2000 ms, "UPDATE" blinks
-    QTimer *updateCheckTimer = nullptr;  // 5000 ms, single shot, update check
-    QMenu *phraseMenu = nullptr;              // context menu of phraseEdit
-
-    // ---- top strip ----
-    QTabWidget *topTabs = nullptr;
-    QWidget *thesaurusTab = nullptr, *helpTab = nullptr, *aboutTab = nullptr, *contactTab = nullptr, *settingsTab = nullptr,
-            *supportTab = nullptr;
-    // Hosts of the banner views of the Help, About and Contact tabs (each has
-    // a QVBoxLayout without margins; the web code puts its view in).
-    QWidget *helpBannerSlot = nullptr, *aboutBannerSlot = nullptr, *contactBannerSlot = nullptr;
-
-    // input row on thesaurusTab
-    QLabel *logoImage = nullptr;
-    QLabel *phraseLabel = nullptr;
-    QLineEdit *phraseEdit = nullptr;
-    QLabel *levelLabel = nullptr;
-    QComboBox *levelBox = nullptr;
-    QCheckBox *routerCheck = nullptr;
-    QComboBox *translateFromBox = nullptr;
-    QComboBox *translateToBox = nullptr;
-    QPushButton *goButton = nullptr;      // "GO"
-    QPushButton *saveButton = nullptr;// "Save"
-    QPushButton *copyButton = nullptr;      // "Copy"
-    QPushButton *clearClipboardButton = nullptr;      // "Clear clipboard"
-    QPushButton *fontButton = nullptr;      // "Font"
-    QPushButton *growFontButton = nullptr;      // "+"
-    QPushButton *shrinkFontButton = nullptr;      // "-"
-    QPushButton *helpButton = nullptr;      // "Help"
-    QPushButton *updateButton = nullptr; // "UPDATE"
-
-    // settings tab settingsTab
-    QLabel *thesaurusLanguageLabel = nullptr;
-    QComboBox *thesaurusLanguageBox = nullptr;
-    QLabel *appearanceLabel = nullptr;
-    QComboBox *appearanceBox = nullptr;
-    QCheckBox *onlineThesaurusCheck = nullptr;
-    QLabel *delimiterLabel = nullptr;
-    QLineEdit *delimiterEdit = nullptr;
-    QLabel *translatorLabel = nullptr; // which translator the router uses
-
-    // ---- footer ----
-    QWidget *footerPanel = nullptr;
-    QLabel *authorsLink = nullptr;
-    QLabel *systemLanguageLabel = nullptr;
-
-    // ---- right panel ----
-    QTabWidget *rightTabs = nullptr;
-    QWidget *infoTab = nullptr;
-    QWidget *infoBar = nullptr;
-    QPushButton *hideInfoButton = nullptr;   // "Hide"
-    QWidget *infoViewSlot = nullptr;       // host of the info view (QVBoxLayout, no margins)
-    QWidget *textProcessorTab = nullptr;
-    QWidget *textProcessorPanel = nullptr;
-    QWidget *editorToolsPanel = nullptr;
-    QPushButton *fullWidthButton = nullptr;      // full width
-    QPushButton *halfWidthButton = nullptr;      // half width
-    QPushButton *newBoxButton = nullptr;     // writing box
-    QTabWidget *editorTabs = nullptr;
-
-    // ---- body ----
-    QStackedWidget *bodyPanels = nullptr;
-    QWidget *searchPanel = nullptr;
-    QScrollArea *columnsArea = nullptr;
-    QWidget *helpPanel = nullptr, *aboutPanel = nullptr, *contactsPanel = nullptr,
-            *settingsPanel = nullptr, *supportPanel = nullptr;
-    // Hosts of the body views (QVBoxLayout without margins, below the heading).
-    QWidget *helpViewSlot = nullptr, *aboutViewSlot = nullptr, *contactsViewSlot = nullptr, *settingsViewSlot = nullptr,
-            *supportViewSlot = nullptr;
-
     const ProgramPaths &paths() const { return m_paths; }
     const MainWindowOptions &options() const { return m_options; }
 
     // The connectivity test of the options (the site's answer by default).
     bool isOnline() const;
 
-    // ---- right-panel widths ----
+    // Width of the collapsed right panel (its tabs alone).
     static constexpr int CollapsedWidth = 30;
-    // Half of a client width, rounded to the nearest integer, ties to even.
+    // Half of a client width, rounded to the nearest integer, ties to even:
+    // the width of the right panel at half and of a wide result column.
     static int halfOf(int clientWidth);
-    int clientWidth() const;
-    int rightPanelWidth() const;
-    void setRightPanelWidth(int width);
-    void setRightPanelHalf() { setRightPanelWidth(halfOf(clientWidth())); }
-    void setRightPanelFull() { setRightPanelWidth(clientWidth()); }
-    void setRightPanelCollapsed() { setRightPanelWidth(CollapsedWidth); }
-
-    // ---- handlers of the window itself: main_window.cpp ----
-    void finishCreation();
-    void firstShow();
-    void topTabChanged();
-    void showHelp();
-    void hideInfoPanel();
-    void changeAppearance();
-    void showUpdateDialog();
-    void cancelRun();
-    void openAuthorsLink(const QString &Link);
-    void advanceProgress();
-    void blinkUpdateButton();
-    void runUpdateCheck();
-    // Current face colour of the "UPDATE" button (orange at start).
-    QColor updateButtonColor() const;
-    // Brings the body panel of the active top tab to the front.
-    QWidget *bodyPanelOfTab(int index) const;
 
     // Test hook: when set, the update dialog is handed here instead of being
     // shown.
-    std::function<void(QWidget *dialog)> onUpdateDialog;
-
-    // ---- result columns and GO: main_window_thesaurus.cpp ----
-    bool goRunning = false; // true while GO (or another long run) is under way
+    void setUpdateDialogHook(std::function<void(QWidget *dialog)> hook) { m_onUpdateDialog = std::move(hook); }
+    // The user's two-letter language code, which the online pages' addresses carry.
+    QString pageLanguageCode() const { return linkPrefix; }
+    int clientWidth() const;
+    int rightPanelWidth() const;
+    void showHelp();
+    void runUpdateCheck();
     void runGo();
+    void openTreeOfSelectedWord();
     // The synonym tree of a word (the editor's "More…" synonyms).
     void openSynonymTreeOf(const QString &word);
-    void phraseKeyDown(int &Key, Qt::KeyboardModifiers Shift);
-    void saveOrCopyWords(QObject *Sender); // "Save" (saveButton) and "Copy" (copyButton)
-    void clearClipboard();
-    void chooseWordFont();
-    // Gives a word-list window (column, tree, rhyme window) the text colour
-    // of wordFontColor; the default colour leaves its palette alone.
-    void applyWordFontColor(QWidget *window) const;
-    void shrinkWordFont();
-    void growWordFont();
-    void openTreeOfSelectedWord(QObject *Sender);
-    void openTreeFromList(QObject *Sender);
-    void toggleWideColumn(QObject *Sender);
-    void checkOrUncheckAll(QObject *Sender);
-    void copyCheckedWords(QObject *Sender);
-    void rememberWordUnderMenu(QObject *Sender);
-    QToolButton *addToolbarButton(QToolBar *ToolBar, int ImageIndex);
+    // The word under the pointer of a column's (or a rhyme window's) list
+    // becomes the word of the column menu.
+    void rememberWordUnderMenu(WordListView *list);
 
 private:
     // ---- translation, rhymes, dictionary: main_window_online.cpp ----
@@ -246,8 +134,6 @@ private:
     void showRhymes();
     void openDictionaryPage();
     void fillRhymeWindow(const QString &word);
-    // Runs `action`, reporting an error it raises in a message box.
-    void reportingErrors(const std::function<void()> &action);
     LanguageRouter *m_router = nullptr;
 
     // ---- information pages: main_window_web.cpp ----
@@ -287,10 +173,163 @@ public:
     // The online dictionary page of `word`, opened in the desktop's browser.
     void openDictionaryPageOf(const QString &word);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+signals:
+    // The closing steps have run and the close was accepted: the program
+    // ends now, with every window it owns (writing boxes, tree windows).
+    void formClosed();
+
+private:
+    // ---- plain fields ----
+    // The word-list font is wordFont (face, size, style).  Its colour is
+    // kept beside it as the colour value of the settings file
+    // (536870912 = default colour); colorFromValue() turns it into a QColor.
+    int wordFontColor = 536870912;
+    bool cancelRequested = false;
+    int openedBoxCount = 0;
+
+    // ---- shared by the features ----
+    QString linkPrefix;
+    QFont wordFont;
+    QString selectedWord;
+    bool goRunning = false; // true while GO (or another long run) is under way
+    SynonymProvider *synonymProvider = nullptr;
+    ProgressDialog *progressDialog = nullptr;
+    QTimer *updateBlinkTimer = nullptr;            // 2000 ms, "UPDATE" blinks
+    QTimer *updateCheckTimer = nullptr;  // 5000 ms, single shot, update check
+    QMenu *phraseMenu = nullptr;              // context menu of phraseEdit
+    QTabWidget *topTabs = nullptr;
+    QWidget *thesaurusTab = nullptr, *helpTab = nullptr, *aboutTab = nullptr, *contactTab = nullptr;
+    // Hosts of the banner views of the Help, About and Contact tabs (each has
+    // a QVBoxLayout without margins; the web code puts its view in).
+    QWidget *helpBannerSlot = nullptr, *aboutBannerSlot = nullptr, *contactBannerSlot = nullptr;
+    QLineEdit *phraseEdit = nullptr;
+    QComboBox *levelBox = nullptr;
+    QCheckBox *routerCheck = nullptr;
+    QComboBox *translateFromBox = nullptr;
+    QComboBox *translateToBox = nullptr;
+    QPushButton *helpButton = nullptr;      // "Help"
+    QPushButton *updateButton = nullptr; // "UPDATE"
+    QComboBox *thesaurusLanguageBox = nullptr;
+    QLabel *translatorLabel = nullptr; // which translator the router uses
+    QWidget *infoViewSlot = nullptr;       // host of the info view (QVBoxLayout, no margins)
+    QScrollArea *columnsArea = nullptr;
+    // Hosts of the body views (QVBoxLayout without margins, below the heading).
+    QWidget *helpViewSlot = nullptr, *aboutViewSlot = nullptr, *contactsViewSlot = nullptr, *settingsViewSlot = nullptr,
+            *supportViewSlot = nullptr;
+    std::function<void(QWidget *dialog)> m_onUpdateDialog;
+
+    // ---- non-visual parts ----
+    GoSession *m_go = nullptr;
+    QTimer *progressTimer = nullptr;            // 500 ms, progress position + 1
+
+    // ---- top strip ----
+    QWidget *settingsTab = nullptr, *supportTab = nullptr;
+
+    // input row on thesaurusTab
+    QLabel *logoImage = nullptr;
+    QLabel *phraseLabel = nullptr;
+    QLabel *levelLabel = nullptr;
+    QPushButton *goButton = nullptr;      // "GO"
+    QPushButton *saveButton = nullptr;// "Save"
+    QPushButton *copyButton = nullptr;      // "Copy"
+    QPushButton *clearClipboardButton = nullptr;      // "Clear clipboard"
+    QPushButton *fontButton = nullptr;      // "Font"
+    QPushButton *growFontButton = nullptr;      // "+"
+    QPushButton *shrinkFontButton = nullptr;      // "-"
+
+    // settings tab settingsTab
+    QLabel *thesaurusLanguageLabel = nullptr;
+    QLabel *appearanceLabel = nullptr;
+    QComboBox *appearanceBox = nullptr;
+    QCheckBox *onlineThesaurusCheck = nullptr;
+    QLabel *delimiterLabel = nullptr;
+    QLineEdit *delimiterEdit = nullptr;
+
+    // ---- footer ----
+    QWidget *footerPanel = nullptr;
+    QLabel *authorsLink = nullptr;
+    QLabel *systemLanguageLabel = nullptr;
+
+    // ---- right panel ----
+    QTabWidget *rightTabs = nullptr;
+    QWidget *infoTab = nullptr;
+    QWidget *infoBar = nullptr;
+    QPushButton *hideInfoButton = nullptr;   // "Hide"
+    QWidget *textProcessorTab = nullptr;
+    QWidget *textProcessorPanel = nullptr;
+    QWidget *editorToolsPanel = nullptr;
+    QPushButton *fullWidthButton = nullptr;      // full width
+    QPushButton *halfWidthButton = nullptr;      // half width
+    QPushButton *newBoxButton = nullptr;     // writing box
+    QTabWidget *editorTabs = nullptr;
+
+    // ---- body ----
+    QStackedWidget *bodyPanels = nullptr;
+    QWidget *searchPanel = nullptr;
+    QWidget *helpPanel = nullptr, *aboutPanel = nullptr, *contactsPanel = nullptr,
+            *settingsPanel = nullptr, *supportPanel = nullptr;
+
+    // ---- right-panel widths ----
+    void setRightPanelWidth(int width);
+    void setRightPanelHalf() { setRightPanelWidth(halfOf(clientWidth())); }
+    void setRightPanelFull() { setRightPanelWidth(clientWidth()); }
+    void setRightPanelCollapsed() { setRightPanelWidth(CollapsedWidth); }
+
+    // ---- handlers of the window itself: main_window.cpp ----
+    void finishCreation();
+    void firstShow();
+    void topTabChanged();
+    void hideInfoPanel();
+    void changeAppearance();
+    void showUpdateDialog();
+    void cancelRun();
+    void openAuthorsLink(const QString &link);
+    void advanceProgress();
+    void blinkUpdateButton();
+    // Current face colour of the "UPDATE" button (orange at start).
+    QColor updateButtonColor() const { return m_updateButtonColor; }
+    // Brings the body panel of the active top tab to the front.
+    QWidget *bodyPanelOfTab(int index) const;
+    // An error the user reads in an error box ("Error").
+    void reportError(const QString &text);
+    // Runs the work of a handler; a failure ends in reportError and never
+    // leaves the handler.
+    void runReportingErrors(const std::function<void()> &work);
+
+    // ---- result columns and GO: main_window_thesaurus.cpp ----
+    void wireGoSession();
+    void startColumn(int number, const QString &caption);
+    void completeColumn(const GoColumn &column);
+    void showSynonymTree(const QString &word);
+    void phraseKeyDown(int key);
+    // The ticked words of every column, in rows with the delimiter.
+    QStringList checkedRows() const;
+    void saveWords(); // "Save"
+    void copyWords(); // "Copy"
+    void clearClipboard();
+    void chooseWordFont();
+    // Gives a word-list window (column, tree, rhyme window) the text colour
+    // of wordFontColor; the default colour leaves its palette alone.
+    void applyWordFontColor(QWidget *window) const;
+    void stepWordFont(int delta);
+    void shrinkWordFont();
+    void growWordFont();
+    void toggleWideColumn(ResultColumn *column);
+    // The toolbar buttons of a rhyme window's list.
+    void checkOrUncheckAll(WordListView *list);
+    void copyCheckedWords(WordListView *list);
+
     // ---- editor tabs: main_window_editor.cpp ----
     void rightTabChanged();
     bool rightTabMayChange(); // asked before a click switches the page; false keeps it
     void rightTabsMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    // A press on the right panel's tabs (the control or its tab bar).
+    void pressOnRightTabs(QWidget *pressed, QMouseEvent *mouse);
     void showFullWidth();
     void showHalfWidth();
     // Closing: false keeps the program open (an editor's save question was
@@ -307,20 +346,9 @@ public:
     // ---- anagrams of the search box: main_window_spelling.cpp ----
     // The longest text the anagram search takes (every ordering is tried).
     static constexpr int MaxAnagramLetters = 8;
-    void findAnagrams(QObject *Sender);
+    void findAnagrams();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-signals:
-    // The closing steps have run and the close was accepted: the program
-    // ends now, with every window it owns (writing boxes, tree windows).
-    void formClosed();
-
-private:
+    // ---- building ----
     void buildTopStrip();
     void buildInputRow();
     void buildSettingsTab();
@@ -339,6 +367,7 @@ private:
     void preselectThesaurusLanguage();
     void restorePlacement();
     void storePlacement();
+    void setUpdateButtonColor(const QColor &color);
 
     ProgramPaths m_paths;
     MainWindowOptions m_options;
@@ -348,4 +377,12 @@ private:
     bool m_closeAccepted = false;
     bool m_placementSaved = false;
     int m_styleIndex = -1;       // appearanceBox item of the appearance in use (-1: none chosen)
+    // The column GO is building.
+    QPointer<ResultColumn> m_column;
+    // Size steps of the word-list font since it was last chosen.
+    FontSizeSteps m_wordFontSteps;
+    // True once the font dialog confirmed a font: it then opens with it.
+    bool m_wordFontChosen = false;
+    // Face colour of the "UPDATE" button (orange at start).
+    QColor m_updateButtonColor;
 };

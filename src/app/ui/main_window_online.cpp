@@ -63,26 +63,7 @@ std::optional<QString> systemLanguageCode(const QString &name)
     return language.code();
 }
 
-// A failed handler's message, as the user has always been shown it.
-void reportError(QWidget *parent, const QString &text)
-{
-    msg::show(parent, text, QStringLiteral("Error"), msg::Icon::Error);
-}
-
 } // namespace
-
-// Runs `action`; an error it raises ends in the error message box instead
-// of leaving the handler.
-void MainWindow::reportingErrors(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const std::exception &e) {
-        reportError(this, QString::fromUtf8(e.what()));
-    } catch (...) {
-        reportError(this, QStringLiteral("Unknown error"));
-    }
-}
 
 // ---------------------------------------------------------------- translation
 
@@ -196,7 +177,7 @@ void MainWindow::preparePhraseMenu()
     connect(item, &QAction::triggered, this, &MainWindow::translatePhrase);
     QAction *anagrams = phraseMenu->addAction(QStringLiteral("Find anagrams"));
     anagrams->setObjectName(QStringLiteral("FindAnagramsItem"));
-    connect(anagrams, &QAction::triggered, this, [this, anagrams] { findAnagrams(anagrams); });
+    connect(anagrams, &QAction::triggered, this, [this] { findAnagrams(); });
 }
 
 void MainWindow::translatePhrase()
@@ -205,7 +186,7 @@ void MainWindow::translatePhrase()
         msg::show(this, QStringLiteral("Type a text to translate, first!"));
         return;
     }
-    reportingErrors([this] {
+    runReportingErrors([this] {
         phraseEdit->setText(
             requestTranslation(phraseEdit->text(), translateFromBox->currentText(), translateToBox->currentText()));
     });
@@ -217,7 +198,7 @@ void MainWindow::showRhymes() { showRhymesOf(selectedWord); }
 
 void MainWindow::showRhymesOf(const QString &word)
 {
-    reportingErrors([this, word] { fillRhymeWindow(word); });
+    runReportingErrors([this, word] { fillRhymeWindow(word); });
 }
 
 void MainWindow::fillRhymeWindow(const QString &word)
@@ -260,8 +241,8 @@ void MainWindow::fillRhymeWindow(const QString &word)
     applyWordFontColor(window);
     QToolButton *checkAll = window->checkAllButton();
     QToolButton *copy = window->copyButton();
-    connect(checkAll, &QToolButton::clicked, this, [this, checkAll] { checkOrUncheckAll(checkAll); });
-    connect(copy, &QToolButton::clicked, this, [this, copy] { copyCheckedWords(copy); });
+    connect(checkAll, &QToolButton::clicked, this, [this, window] { checkOrUncheckAll(window->list()); });
+    connect(copy, &QToolButton::clicked, this, [this, window] { copyCheckedWords(window->list()); });
     window->showPlaced();
 
     struct EndFill
@@ -290,7 +271,7 @@ void MainWindow::openDictionaryPage() { openDictionaryPageOf(selectedWord); }
 
 void MainWindow::openDictionaryPageOf(const QString &word)
 {
-    reportingErrors([this, word] {
+    runReportingErrors([this, word] {
         const QString language = dictionaryLanguage(routerCheck->isChecked(), translateToBox->currentText(),
                                                     thesaurusLanguageBox->currentText());
         const QUrl address =

@@ -10,9 +10,8 @@
 
 #include <QLineEdit>
 
-void MainWindow::findAnagrams(QObject *Sender)
+void MainWindow::findAnagrams()
 {
-    Q_UNUSED(Sender);
     const QString text = phraseEdit->text().trimmed();
     if (text.isEmpty()) {
         msg::show(this, QStringLiteral("Type a word to find its anagrams, first!"));
@@ -24,12 +23,15 @@ void MainWindow::findAnagrams(QObject *Sender)
                             .arg(MaxAnagramLetters));
         return;
     }
-    if (!SpellingAvailable(*synonymProvider, this))
-        return;
     QStringList found;
-    {
+    try {
+        if (!SpellingAvailable(*synonymProvider, this))
+            return;
         BusyCursor busy;
         Anagrams(*synonymProvider, text, found, this);
+    } catch (const std::exception &e) {
+        reportError(QString::fromUtf8(e.what()));
+        return;
     }
     auto *window = new RhymeWindow(text, wordFont, this);
     applyWordFontColor(window);

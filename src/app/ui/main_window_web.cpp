@@ -45,7 +45,7 @@ InfoPages &MainWindow::infoPages()
 
 void MainWindow::loadWebPages(bool online)
 {
-    reportingErrors([this, online] { navigateStartPages(online); });
+    runReportingErrors([this, online] { navigateStartPages(online); });
 }
 
 void MainWindow::navigateStartPages(bool online)
@@ -80,7 +80,7 @@ void MainWindow::navigateStartPages(bool online)
 void MainWindow::showBanner(const QString &name)
 {
     BusyCursor busy;
-    reportingErrors([this, &name] {
+    runReportingErrors([this, &name] {
         const QString address = infoPages().onlineAddress(name, linkPrefix);
         HtmlView *view = m_pageViews.value(name);
         if (isOnline())
@@ -106,7 +106,7 @@ void MainWindow::goOnline()
     // The online translator, when one is set up, takes over from the offline
     // one the start chose.
     if (m_shown && infoPages().services().useOnlineTranslator(true) && !router().usesOnlineTranslator())
-        reportingErrors([this] { startTranslator(true); });
+        runReportingErrors([this] { startTranslator(true); });
 }
 
 void MainWindow::showHelpBanner() { showBanner(QStringLiteral("helpBanner")); }

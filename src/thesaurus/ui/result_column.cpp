@@ -13,7 +13,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "base/app_error.h"
 #include "base/ui/accessibility.h"
 #include "base/ui/busy_cursor.h"
 #include "base/ui/messages.h"
@@ -21,20 +20,8 @@
 #include "thesaurus/word_rows.h"
 
 namespace {
-const char *const TagProperty = "Tag";
 const char *const HostName = "columnsContents";
 } // namespace
-
-int controlTag(const QObject *control)
-{
-    return control ? control->property(TagProperty).toInt() : 0;
-}
-
-void setControlTag(QObject *control, int tag)
-{
-    if (control)
-        control->setProperty(TagProperty, tag);
-}
 
 QIcon toolbarIcon(int index)
 {
@@ -45,16 +32,18 @@ QIcon toolbarIcon(int index)
     }
 }
 
+ToolbarButton::ToolbarButton(int imageIndex, QWidget *parent) : QToolButton(parent), m_imageIndex(imageIndex)
+{
+    setIcon(toolbarIcon(imageIndex));
+    setIconSize(QSize(16, 16));
+    setAutoRaise(true);
+}
+
 QToolButton *addToolbarButton(QToolBar *toolBar, int imageIndex)
 {
     // The toolbar lays its buttons out one after the other, so a new button
     // lands right of the last one.
-    auto *button = new QToolButton(toolBar);
-    button->setIcon(toolbarIcon(imageIndex));
-    button->setIconSize(QSize(16, 16));
-    button->setAutoRaise(true);
-    button->setProperty("imageIndex", imageIndex);
-    setControlTag(button, 0);
+    auto *button = new ToolbarButton(imageIndex, toolBar);
     toolBar->addWidget(button);
     return button;
 }
@@ -88,20 +77,7 @@ bool setClipboardText(const QString &text)
     return clipboard->text() == text;
 }
 
-void checkUnCheckAll(QToolButton *button, WordListModel *words)
-{
-    if (!button || !words)
-        return;
-    if (controlTag(button) == 0) {
-        words->setAllChecked(true);
-        setControlTag(button, 1);
-    } else {
-        words->setAllChecked(false);
-        setControlTag(button, 0);
-    }
-}
-
-void pasteWords(QWidget *messageParent, const WordListModel *words)
+bool pasteWords(QWidget *messageParent, const WordListModel *words)
 {
     BusyCursor busy;
     setClipboardText(QString());
@@ -115,9 +91,12 @@ void pasteWords(QWidget *messageParent, const WordListModel *words)
         QThread::msleep(200);
         done = setClipboardText(text);
     }
-    if (!done)
-        throw AppError(QStringLiteral("Cannot set clipboard!"));
+    if (!done) {
+        msg::show(messageParent, QStringLiteral("Cannot set clipboard!"), QStringLiteral("Error"), msg::Icon::Error);
+        return false;
+    }
     msg::show(messageParent, QStringLiteral("Now you can paste the words in your editor window"));
+    return true;
 }
 
 Toolbar makeToolbar(QWidget *parent)
@@ -139,20 +118,24 @@ Toolbar makeToolbar(QWidget *parent)
     return t;
 }
 
-QToolBar *makeWordListToolbar(QWidget *parent, WordListView *list)
+void wireToolbar(const Toolbar &toolbar, WordListView *list)
 {
-    const Toolbar t = makeToolbar(parent);
     QPointer<WordListView> guarded(list);
-    QToolButton *checkAll = t.checkAll;
-    QToolButton *copy = t.copy;
-    QObject::connect(checkAll, &QToolButton::clicked, checkAll, [checkAll, guarded] {
+    QToolButton *copy = toolbar.copy;
+    QObject::connect(toolbar.checkAll, &QToolButton::clicked, toolbar.checkAll, [guarded] {
         if (guarded)
-            checkUnCheckAll(checkAll, guarded->words());
+            guarded->toggleAllChecked();
     });
     QObject::connect(copy, &QToolButton::clicked, copy, [copy, guarded] {
         if (guarded)
             pasteWords(copy->window(), guarded->words());
     });
+}
+
+QToolBar *makeWordListToolbar(QWidget *parent, WordListView *list)
+{
+    const Toolbar t = makeToolbar(parent);
+    wireToolbar(t, list);
     return t.bar;
 }
 
@@ -163,6 +146,23 @@ std::function<QString()> saveDialog;
 std::function<bool(QFont &font)> fontDialog;
 std::function<bool(QColor &color)> colorDialog;
 } // namespace columnhooks
+
+// ---------------------------------------------------------------- font size
+
+void FontSizeSteps::step(QFont &font, int delta)
+{
+    const bool points = font.pointSize() > 0;
+    const int applied = points ? font.pointSize() : font.pixelSize();
+    int requested = applied;
+    if (m_requested && qMax(1, *m_requested) == applied)
+        requested = *m_requested;
+    requested += delta;
+    m_requested = requested;
+    if (points)
+        font.setPointSize(qMax(1, requested));
+    else
+        font.setPixelSize(qMax(1, requested));
+}
 
 // ---------------------------------------------------------------- caption
 
@@ -212,7 +212,6 @@ ResultColumn::ResultColumn(QWidget *host, int number, const QString &caption, co
     setLineWidth(1);
     setAutoFillBackground(true);
     setFont(font);
-    setControlTag(this, 0);
     setFixedWidth(NormalWidth);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
@@ -221,6 +220,7 @@ ResultColumn::ResultColumn(QWidget *host, int number, const QString &caption, co
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
     layout->addWidget(m_label);
+    connect(m_label, &ColumnCaption::doubleClicked, this, &ResultColumn::captionDoubleClicked);
 }
 
 ResultColumn *ResultColumn::create(QScrollArea *area, int columnNumber, const QString &caption,
@@ -343,6 +343,12 @@ void ResultColumn::complete()
     m_alpha3Action = m_menu->addAction(QStringLiteral("Alpha 3"));
     m_rhymeAction = m_menu->addAction(QStringLiteral("Rhyme this word"));
     connect(m_list, &QWidget::customContextMenuRequested, this, &ResultColumn::requestMenu);
+    connect(m_list, &WordListView::listDoubleClicked, this, [this] {
+        const QString word = wordUnderPointer();
+        if (!word.isEmpty())
+            emit wordDoubleClicked(word);
+    });
+    wordlist::wireToolbar(toolbar, m_list);
 
     layout->addWidget(m_toolBar);
     layout->addWidget(m_list, 1);
@@ -363,14 +369,49 @@ void ResultColumn::fill(const QList<ColumnWord> &words)
     m_list->setUpdatesEnabled(true);
 }
 
+QString ResultColumn::wordUnderPointer() const
+{
+    if (!m_list)
+        return QString();
+    const int row = m_list->itemAt(m_list->pointerPos());
+    return row >= 0 ? m_list->words()->text(row) : QString();
+}
+
 void ResultColumn::requestMenu(const QPoint &viewportPos)
 {
     m_list->setPointerPos(viewportPos);
     // No word under the pointer: the menu's commands would have nothing to
     // act on, so it does not open.
-    if (!menuAboutToOpen || !menuAboutToOpen(this))
+    if (m_list->itemAt(viewportPos) < 0)
         return;
+    emit menuOpening(wordUnderPointer());
     m_menu->popup(m_list->viewport()->mapToGlobal(viewportPos));
+}
+
+void ResultColumn::setWordFont(const QFont &font)
+{
+    setFont(font);
+    m_sizeSteps.reset();
+}
+
+void ResultColumn::stepFontSize(int delta)
+{
+    QFont font = this->font();
+    m_sizeSteps.step(font, delta);
+    setFont(font);
+}
+
+void ResultColumn::setWide(bool wide, int wideWidth)
+{
+    m_wide = wide;
+    if (wide) {
+        moveToFront();
+        setColumnWidth(wideWidth);
+    } else {
+        setColumnWidth(NormalWidth);
+    }
+    if (m_list)
+        m_list->setColumns(wide ? WideColumns : 1);
 }
 
 void ResultColumn::moveToFront()

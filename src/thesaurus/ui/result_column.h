@@ -6,7 +6,9 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <QToolButton>
 #include <functional>
+#include <optional>
 
 #include "thesaurus/word_list_generator.h"
 
@@ -18,31 +20,35 @@ class QToolButton;
 class WordListView;
 class WordListModel;
 
-// The integer Tag of a control (0 when never set): per-control toggles live
-// here (the check-all button's state, a column's wide view).
-int controlTag(const QObject *control);
-void setControlTag(QObject *control, int tag);
-
 // The toolbar icons (16 x 16): 0 a page with ticked boxes (check all),
 // 1 two pages with a plus sign (copy the ticked words).
 QIcon toolbarIcon(int index);
 
+// A word-list toolbar button; imageIndex names its picture (see toolbarIcon).
+class ToolbarButton : public QToolButton
+{
+    Q_OBJECT
+    Q_PROPERTY(int imageIndex READ imageIndex CONSTANT)
+public:
+    ToolbarButton(int imageIndex, QWidget *parent);
+    int imageIndex() const { return m_imageIndex; }
+
+private:
+    int m_imageIndex;
+};
+
 // Appends a tool button with image `imageIndex` to the toolbar and
-// returns it.  Its Tag starts at 0.
+// returns it.
 QToolButton *addToolbarButton(QToolBar *toolBar, int imageIndex);
 
 // The two toolbar actions, shared by the result columns and the rhyme window.
 namespace wordlist {
 
-// Ticks every item when the button's Tag is 0 (Tag := 1), otherwise
-// unticks every item (Tag := 0).  The state belongs to the button.
-void checkUnCheckAll(QToolButton *button, WordListModel *words);
-
 // Empties the clipboard, puts the ticked words (each followed by ", ") on
 // it, retrying twice (after 100 and 200 ms) when the clipboard refuses, and
-// tells the user.  Throws AppError("Cannot set clipboard!") after the third
-// refusal; the message is then not shown.
-void pasteWords(QWidget *messageParent, const WordListModel *words);
+// tells the user.  After the third refusal the user reads the error
+// "Cannot set clipboard!" instead, and the result is false.
+bool pasteWords(QWidget *messageParent, const WordListModel *words);
 
 // Puts a text on the clipboard and reads it back; false when the clipboard
 // did not take it.  Tests replace it to play a refusing clipboard; an empty
@@ -52,7 +58,8 @@ void setClipboardSetter(ClipboardSetter setter);
 bool setClipboardText(const QString &text);
 
 // The toolbar of a word list: the check-all button (image 0) and the copy
-// button (image 1), made by addToolbarButton.  The caller wires them.
+// button (image 1), made by addToolbarButton.  The caller wires them
+// (wireToolbar does it for a list).
 struct Toolbar
 {
     QToolBar *bar = nullptr;
@@ -60,6 +67,10 @@ struct Toolbar
     QToolButton *copy = nullptr;
 };
 Toolbar makeToolbar(QWidget *parent);
+
+// Check-all toggles the list's ticks; copy puts its ticked words on the
+// clipboard, telling the window of the button.
+void wireToolbar(const Toolbar &toolbar, WordListView *list);
 
 // The same toolbar with its buttons wired to the two actions for `list`, for
 // word lists that stand on their own.
@@ -80,6 +91,20 @@ extern std::function<bool(QFont &font)> fontDialog;
 // when the user confirms.
 extern std::function<bool(QColor &color)> colorDialog;
 } // namespace columnhooks
+
+// Font sizes change one point per press without bounds.  A font cannot be
+// smaller than one point, so the size asked for is counted here and only
+// what can be applied reaches the font.
+class FontSizeSteps
+{
+public:
+    void step(QFont &font, int delta);
+    // A font chosen anew: the count starts again from its size.
+    void reset() { m_requested.reset(); }
+
+private:
+    std::optional<int> m_requested;
+};
 
 // The caption label of a column; a double-click is reported.
 class ColumnCaption : public QLabel
@@ -112,6 +137,7 @@ public:
     // The column that holds a control (a label, a list, a toolbar button or
     // a menu of a column); null when the control is in none.
     static ResultColumn *ofControl(const QObject *control);
+    static constexpr int WideColumns = 3;
 
     int columnNumber() const { return m_number; }
     ColumnCaption *label() const { return m_label; }
@@ -119,7 +145,8 @@ public:
     void setCaption(const QString &caption);
 
     // Second construction step: the word list (fixed item height), the
-    // toolbar with its two buttons and the column menu.  Then the words.
+    // toolbar with its two buttons (wired to the list) and the column menu.
+    // Then the words.
     void complete();
     void fill(const QList<ColumnWord> &words);
     bool isCompleted() const { return m_list != nullptr; }
@@ -134,15 +161,32 @@ public:
     QAction *alpha3Action() const { return m_alpha3Action; }
     QAction *rhymeAction() const { return m_rhymeAction; }
 
-    // Moves the column to the front of the row (left := 0).
+    // The word-list font: a chosen font, or one size step up or down.
+    void setWordFont(const QFont &font);
+    void stepFontSize(int delta);
+
+    // Moves the column to the front (the left end) of the row.
     void moveToFront();
     // Normal width (140) or another fixed width.
     void setColumnWidth(int width);
 
-    // The list asks for its menu at a point of its viewport (kept as the
-    // list's pointerPos); this decides, and sets selectedWord, whether the
-    // menu opens there.  Unset: the menu does not open.
-    std::function<bool(ResultColumn *column)> menuAboutToOpen;
+    // The wide view: at the front of the row, `wideWidth` wide, the words
+    // in three columns; off again: normal width, one column.
+    void setWide(bool wide, int wideWidth);
+    bool isWide() const { return m_wide; }
+
+    // The word under the pointer of the list (its pointerPos); empty when
+    // there is none.
+    QString wordUnderPointer() const;
+
+signals:
+    // The caption was double-clicked.
+    void captionDoubleClicked();
+    // The list was double-clicked on `word`.
+    void wordDoubleClicked(const QString &word);
+    // The menu opens for `word` (the word under the pointer; with no word
+    // there the menu stays closed).
+    void menuOpening(const QString &word);
 
 private:
     ResultColumn(QWidget *host, int number, const QString &caption, const QFont &font);
@@ -161,4 +205,6 @@ private:
     QAction *m_dictionaryAction = nullptr;
     QAction *m_alpha3Action = nullptr;
     QAction *m_rhymeAction = nullptr;
+    bool m_wide = false;
+    FontSizeSteps m_sizeSteps;
 };

@@ -86,38 +86,35 @@ QPointer<SynonymTreeWindow> SynonymTreeWindow::open(const QString &word, const S
 {
     QPointer<SynonymTreeWindow> window = new SynonymTreeWindow(context, nullptr);
     window->rootWord = word;
+    // The tree is built before the window first appears; a failure leaves
+    // no window behind and reaches the caller, never the show step.
+    bool keep = false;
+    try {
+        keep = window->buildTree();
+    } catch (...) {
+        if (window) {
+            window->m_closing = true;
+            window->deleteLater();
+        }
+        throw;
+    }
+    if (!window)
+        return nullptr;
+    if (!keep) {
+        // No synonyms: the window closes at once, without a message.
+        window->m_closing = true;
+        window->deleteLater();
+        return nullptr;
+    }
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), window->size());
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
     window->show();
     if (window && window->m_closing)
         return nullptr;
     return window;
-}
-
-void SynonymTreeWindow::setVisible(bool visible)
-{
-    if (visible && !m_built) {
-        // The show step builds the tree before the window first appears.
-        m_built = true;
-        bool keep = false;
-        try {
-            keep = buildTree();
-        } catch (...) {
-            m_closing = true;
-            deleteLater();
-            throw;
-        }
-        if (!keep) {
-            // No synonyms: the window closes at once, without a message.
-            m_closing = true;
-            deleteLater();
-            return;
-        }
-        if (QScreen *screen = QGuiApplication::primaryScreen()) {
-            QRect frame(QPoint(0, 0), size());
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
-    QWidget::setVisible(visible);
 }
 
 void SynonymTreeWindow::closeEvent(QCloseEvent *event)

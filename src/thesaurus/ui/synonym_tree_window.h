@@ -20,7 +20,7 @@ struct SynonymTreeContext
     QColor textColor;                  // its colour; invalid: the palette's
     bool router = false;               // routerCheck ticked
     Language thesaurusLanguage;        // thesaurusLanguageBox choice (used with the router)
-    std::function<void()> clearCancel; // cancelRequested := false
+    std::function<void()> clearCancel; // clears the cancel request
     std::function<bool()> cancelled;   // cancelRequested
     // The progress dialog, shown in the state GO left it.
     std::function<void()> progressShow;
@@ -40,9 +40,11 @@ public:
     explicit SynonymTreeWindow(const SynonymTreeContext &context, QWidget *parent = nullptr);
     ~SynonymTreeWindow() override;
 
-    // Creates a window for `word` and shows it (not modal).  A word without
-    // synonyms gives no lasting window: the result is then null (or soon
-    // null, the window being on its way out).
+    // Creates a window for `word`, builds its tree and shows it (not
+    // modal).  A word without synonyms gives no lasting window: the result
+    // is then null (or soon null, the window being on its way out).  A
+    // failing look-up (a translation with the router) is thrown to the
+    // caller, and no window stays.
     static QPointer<SynonymTreeWindow> open(const QString &word, const SynonymTreeContext &context);
 
     QString rootWord;
@@ -50,8 +52,6 @@ public:
 
     // Number of windows alive (tests and the main window's bookkeeping).
     static int liveCount();
-
-    void setVisible(bool visible) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -62,7 +62,6 @@ private:
     bool buildTree();
 
     SynonymTreeContext m_context;
-    bool m_built = false;
     bool m_closing = false;
 };
 

@@ -329,3 +329,9 @@ void WordListView::mouseDoubleClickEvent(QMouseEvent *event)
     QListView::mouseDoubleClickEvent(event);
     emit listDoubleClicked();
 }
+
+void WordListView::toggleAllChecked()
+{
+    m_tickedAllLast = !m_tickedAllLast;
+    words()->setAllChecked(m_tickedAllLast);
+}

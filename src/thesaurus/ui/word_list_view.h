@@ -123,6 +123,13 @@ public:
     // Height of "test" in the application's default font, plus 3.
     static int defaultItemHeight();
 
+    // The check-all button of the list's toolbar: ticks every word, or
+    // unticks them all when the last press ticked them.  What the user ticks
+    // by hand does not change what the next press does.
+    void toggleAllChecked();
+    // True when the last press of the check-all button ticked every word.
+    bool tickedAllLast() const { return m_tickedAllLast; }
+
 signals:
     // A double-click anywhere in the list (on an item or not).
     void listDoubleClicked();
@@ -138,4 +145,5 @@ private:
     WordItemDelegate *m_delegate;
     int m_columns = 1;
     QPoint m_pointerPos{-1, -1};
+    bool m_tickedAllLast = false;
 };
