@@ -97,7 +97,7 @@ int main(int argc, char **argv)
     const Language englishUS = langs::byDisplayText(QStringLiteral("English US [en]"));
     chooseLanguage(child<QComboBox>(form, "thesaurusLanguageBox"), englishUS);
     child<SynonymProvider>(form, "synonymProvider")->setLanguage(englishUS);
-    if (!child<SynonymProvider>(form, "synonymProvider")->Active()) {
+    if (!child<SynonymProvider>(form, "synonymProvider")->isActive()) {
         std::printf("no thesaurus installed: nothing to measure\n");
         return 1;
     }

@@ -118,7 +118,7 @@ int main(int argc, char **argv)
         std::printf("bench_spelling: cannot write the document: %s\n", qPrintable(error));
         return 1;
     }
-    provider.CheckWordSpelling(QStringLiteral("warm"), nullptr); // the dictionary is loaded before timing
+    provider.checkWordSpelling(QStringLiteral("warm"), nullptr); // the dictionary is loaded before timing
 
     for (const bool checking : {false, true}) {
         w.setCheckSpellingAsYouType(checking);

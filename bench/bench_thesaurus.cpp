@@ -1,6 +1,6 @@
 // Figures of the thesaurus engine over the installed en_US thesaurus:
 //  (a) raw MyThes lookups per second on a fixed list of 2000 words,
-//  (b) SynonymProvider::GetSynonyms per second on the same list, cold and warm
+//  (b) SynonymProvider::lookUpSynonyms per second on the same list, cold and warm
 //      cache,
 //  (c) the engine part of GO at Alpha 3 for "chromatic cut good": lookups,
 //      time, peak resident memory;
@@ -59,7 +59,7 @@ QStringList wordList(SynonymProvider &sc)
     QStringList syn;
     for (const QString &s : seeds) {
         add(s);
-        sc.GetSynonyms(s, syn);
+        sc.lookUpSynonyms(s, syn);
         for (const QString &w : std::as_const(syn))
             add(w);
     }
@@ -113,14 +113,14 @@ Q_NEVER_INLINE qint64 synonymPass(SynonymProvider &sc, const QStringList &words,
 {
     qint64 found = 0;
     for (const QString &w : words)
-        found += sc.GetSynonyms(w, syn) ? 1 : 0;
+        found += sc.lookUpSynonyms(w, syn) ? 1 : 0;
     return found;
 }
 
 Q_NEVER_INLINE void warmPass(SynonymProvider &sc, const QStringList &words, QStringList &syn)
 {
     for (const QString &w : words)
-        sc.GetSynonyms(w, syn);
+        sc.lookUpSynonyms(w, syn);
 }
 
 double perSecond(qint64 count, qint64 nsecs) { return nsecs > 0 ? count * 1e9 / double(nsecs) : 0; }
@@ -333,7 +333,7 @@ int main(int argc, char **argv)
     for (const QString &w : words)
         encoded.push_back(w.toUtf8());
 
-    // (a) raw MyThes and (b) GetSynonyms, cold (emptied cache) and warm,
+    // (a) raw MyThes and (b) lookUpSynonyms, cold (emptied cache) and warm,
     // interleaved pass by pass so that load from elsewhere hits all three
     // alike; the best pass of each counts.
     MyThes raw(QFile::encodeName(kIdx).constData(), QFile::encodeName(kDat).constData());

@@ -24,9 +24,9 @@
 
 #include "app/ui/main_window.h"
 #include "base/program_paths.h"
-#include "online/apertium.h"
-#include "online/azure_xml.h"
-#include "online/offline_rhymes.h"
+#include "word_services/apertium.h"
+#include "word_services/service_xml.h"
+#include "word_services/offline_rhymes.h"
 #include "online/services_config.h"
 #include "thesaurus/ui/result_column.h"
 
@@ -185,7 +185,7 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         QStringList list;
-        AzureXmlHelper::XMLBytesToStrings(xml, list, false);
+        ServiceXml::xmlBytesToStrings(xml, list, false);
         verdict("translator reply nested 100,000 deep, refused", ms(t), 100);
     }
     return 0;

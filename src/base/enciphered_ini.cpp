@@ -30,19 +30,19 @@ EncipheredIni::EncipheredIni(const QString &fileName)
 {
 }
 
-void EncipheredIni::SetCryptingData(CryptProc encrypt, CryptProc decrypt, quint16 key)
+void EncipheredIni::setCipher(CryptProc encrypt, CryptProc decrypt, quint16 key)
 {
     m_encrypt = std::move(encrypt);
     m_decrypt = std::move(decrypt);
     m_key = key;
 }
 
-void EncipheredIni::UseInternalVersion(quint16 key)
+void EncipheredIni::useBuiltInCipher(quint16 key)
 {
-    SetCryptingData(&EncipheredIni::EncryptV1, &EncipheredIni::DecryptV1, key);
+    setCipher(&EncipheredIni::encryptV1, &EncipheredIni::decryptV1, key);
 }
 
-QString EncipheredIni::ReadString(const QString &section, const QString &key, const QString &def) const
+QString EncipheredIni::readString(const QString &section, const QString &key, const QString &def) const
 {
     const QString rawDefault = m_encrypt ? m_encrypt(def, m_key) : def;
     const QString raw = rawRead(section, key, rawDefault);
@@ -56,12 +56,12 @@ QString EncipheredIni::ReadString(const QString &section, const QString &key, co
     }
 }
 
-void EncipheredIni::WriteString(const QString &section, const QString &key, const QString &value)
+void EncipheredIni::writeString(const QString &section, const QString &key, const QString &value)
 {
     rawWrite(section, key, m_encrypt ? m_encrypt(value, m_key) : value);
 }
 
-QString EncipheredIni::EncryptV1(const QString &text, quint16 key)
+QString EncipheredIni::encryptV1(const QString &text, quint16 key)
 {
     if (text.isEmpty())
         return QString();
@@ -75,17 +75,17 @@ QString EncipheredIni::EncryptV1(const QString &text, quint16 key)
         bytes.append(char(e >> 8));
         k = nextKey(k, e);
     }
-    return AsHexString(bytes, int(bytes.size()) - 1);
+    return asHexString(bytes, int(bytes.size()) - 1);
 }
 
-QString EncipheredIni::DecryptV1(const QString &text, quint16 key)
+QString EncipheredIni::decryptV1(const QString &text, quint16 key)
 {
     if (text.isEmpty())
         return QString();
     if (text.size() % 6 != 0)
         throw CipherFormatError(QStringLiteral("'%1' is not a valid enciphered value").arg(text));
     QByteArray bytes;
-    MoveHexString2Dest(bytes, text);
+    decodeHexString(bytes, text);
     QString out;
     out.reserve(bytes.size() / 2);
     quint16 k = key;
@@ -97,7 +97,7 @@ QString EncipheredIni::DecryptV1(const QString &text, quint16 key)
     return out;
 }
 
-QString EncipheredIni::AsHexString(const QByteArray &buffer, int lastIndex)
+QString EncipheredIni::asHexString(const QByteArray &buffer, int lastIndex)
 {
     static const char digits[] = "0123456789ABCDEF";
     QString out;
@@ -112,7 +112,7 @@ QString EncipheredIni::AsHexString(const QByteArray &buffer, int lastIndex)
     return out;
 }
 
-void EncipheredIni::MoveHexString2Dest(QByteArray &dest, const QString &hex)
+void EncipheredIni::decodeHexString(QByteArray &dest, const QString &hex)
 {
     if (hex.size() % 3 != 0)
         throw CipherFormatError(QStringLiteral("'%1' is not a valid hexadecimal text").arg(hex));

@@ -20,7 +20,7 @@ public:
 // An ini file whose values pass through an encipher/decipher pair.  A new
 // object has no routines installed and behaves as the plain IniFile.  Every
 // typed read and write of IniFile (integers, Booleans) goes through
-// ReadString/WriteString and so through the cipher too.
+// readString/writeString and so through the cipher too.
 class EncipheredIni : public IniFile
 {
 public:
@@ -28,15 +28,15 @@ public:
 
     explicit EncipheredIni(const QString &fileName);
 
-    void SetCryptingData(CryptProc encrypt, CryptProc decrypt, quint16 key);
-    // Installs EncryptV1/DecryptV1 with the given start key.
-    void UseInternalVersion(quint16 key);
+    void setCipher(CryptProc encrypt, CryptProc decrypt, quint16 key);
+    // Installs encryptV1/decryptV1 with the given start key.
+    void useBuiltInCipher(quint16 key);
 
     // The default is enciphered before the raw read, so a missing key gives
     // the caller's default back unchanged.  A stored value that cannot be
     // deciphered (not in the hexadecimal form) gives the caller's default.
-    QString ReadString(const QString &section, const QString &key, const QString &def) const override;
-    void WriteString(const QString &section, const QString &key, const QString &value) override;
+    QString readString(const QString &section, const QString &key, const QString &def) const override;
+    void writeString(const QString &section, const QString &key, const QString &value) override;
 
     // The built-in cipher.  Each UTF-16 code unit c becomes
     //   e = (c & 0xFF00) | ((c & 0xFF) ^ (K >> 8)),
@@ -44,16 +44,16 @@ public:
     // stored as "$ll$hh" (low byte first, upper-case hex).  For characters
     // below U+0100 this is the cipher the files have always used, and the
     // high byte of other characters is kept instead of being lost.
-    static QString EncryptV1(const QString &text, quint16 key);
+    static QString encryptV1(const QString &text, quint16 key);
     // Throws CipherFormatError when `text` is not a run of "$hh" groups
     // whose length is a multiple of six.
-    static QString DecryptV1(const QString &text, quint16 key);
+    static QString decryptV1(const QString &text, quint16 key);
 
     // "$HH" for each byte of buffer[0..lastIndex].
-    static QString AsHexString(const QByteArray &buffer, int lastIndex);
+    static QString asHexString(const QByteArray &buffer, int lastIndex);
     // Stores the bytes of a "$hh$hh..." text into `dest` (replacing its
     // contents).  Throws CipherFormatError on anything else.
-    static void MoveHexString2Dest(QByteArray &dest, const QString &hex);
+    static void decodeHexString(QByteArray &dest, const QString &hex);
 
 private:
     CryptProc m_encrypt;

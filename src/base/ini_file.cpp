@@ -276,7 +276,7 @@ void IniFile::store(const IniText &text)
     }
 }
 
-void IniFile::BeginUpdate()
+void IniFile::beginUpdate()
 {
     if (m_pending)
         return;
@@ -285,7 +285,7 @@ void IniFile::BeginUpdate()
     m_pending = std::move(pending);
 }
 
-void IniFile::EndUpdate()
+void IniFile::endUpdate()
 {
     if (!m_pending)
         return;
@@ -297,12 +297,12 @@ void IniFile::EndUpdate()
     saveText(m_fileName, pending->text);
 }
 
-QString IniFile::ReadString(const QString &section, const QString &key, const QString &def) const
+QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
 {
     return rawRead(section, key, def);
 }
 
-void IniFile::WriteString(const QString &section, const QString &key, const QString &value)
+void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     rawWrite(section, key, value);
 }
@@ -346,36 +346,36 @@ void IniFile::rawWrite(const QString &section, const QString &key, const QString
     store(t);
 }
 
-int IniFile::ReadInteger(const QString &section, const QString &key, int def) const
+int IniFile::readInteger(const QString &section, const QString &key, int def) const
 {
-    const QString s = ReadString(section, key, QString());
+    const QString s = readString(section, key, QString());
     int v = 0;
     return parseInteger(s, &v) ? v : def;
 }
 
-void IniFile::WriteInteger(const QString &section, const QString &key, int value)
+void IniFile::writeInteger(const QString &section, const QString &key, int value)
 {
-    WriteString(section, key, QString::number(value));
+    writeString(section, key, QString::number(value));
 }
 
-bool IniFile::ReadBool(const QString &section, const QString &key, bool def) const
+bool IniFile::readBool(const QString &section, const QString &key, bool def) const
 {
-    return ReadInteger(section, key, def ? 1 : 0) != 0;
+    return readInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void IniFile::WriteBool(const QString &section, const QString &key, bool value)
+void IniFile::writeBool(const QString &section, const QString &key, bool value)
 {
-    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool IniFile::SectionExists(const QString &section) const
+bool IniFile::sectionExists(const QString &section) const
 {
     const IniText t = current();
     qsizetype end = 0;
     return findSection(t.lines, section, &end) >= 0;
 }
 
-bool IniFile::ValueExists(const QString &section, const QString &key) const
+bool IniFile::valueExists(const QString &section, const QString &key) const
 {
     const IniText t = current();
     qsizetype end = 0;
@@ -383,7 +383,7 @@ bool IniFile::ValueExists(const QString &section, const QString &key) const
     return head >= 0 && findKey(t.lines, head + 1, end, key) >= 0;
 }
 
-QStringList IniFile::ReadSection(const QString &section) const
+QStringList IniFile::readSection(const QString &section) const
 {
     const IniText t = current();
     qsizetype end = 0;
@@ -399,7 +399,7 @@ QStringList IniFile::ReadSection(const QString &section) const
     return keys;
 }
 
-void IniFile::EraseSection(const QString &section)
+void IniFile::eraseSection(const QString &section)
 {
     if (!m_pending && !QFileInfo::exists(m_fileName))
         return;
@@ -414,7 +414,7 @@ void IniFile::EraseSection(const QString &section)
         store(t);
 }
 
-void IniFile::DeleteKey(const QString &section, const QString &key)
+void IniFile::deleteKey(const QString &section, const QString &key)
 {
     if (!m_pending && !QFileInfo::exists(m_fileName))
         return;

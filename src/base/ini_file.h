@@ -30,28 +30,28 @@ public:
 
     QString fileName() const { return m_fileName; }
 
-    virtual QString ReadString(const QString &section, const QString &key, const QString &def) const;
-    virtual void WriteString(const QString &section, const QString &key, const QString &value);
+    virtual QString readString(const QString &section, const QString &key, const QString &def) const;
+    virtual void writeString(const QString &section, const QString &key, const QString &value);
 
-    // Built on ReadString/WriteString.  Integers: decimal, or hexadecimal with
+    // Built on readString/writeString.  Integers: decimal, or hexadecimal with
     // a "0x" prefix; a value that is not a number gives the default.
-    int ReadInteger(const QString &section, const QString &key, int def) const;
-    void WriteInteger(const QString &section, const QString &key, int value);
-    bool ReadBool(const QString &section, const QString &key, bool def) const;
-    void WriteBool(const QString &section, const QString &key, bool value);
+    int readInteger(const QString &section, const QString &key, int def) const;
+    void writeInteger(const QString &section, const QString &key, int value);
+    bool readBool(const QString &section, const QString &key, bool def) const;
+    void writeBool(const QString &section, const QString &key, bool value);
 
-    bool SectionExists(const QString &section) const;
-    bool ValueExists(const QString &section, const QString &key) const;
-    QStringList ReadSection(const QString &section) const; // key names in file order
-    void EraseSection(const QString &section);
-    void DeleteKey(const QString &section, const QString &key);
+    bool sectionExists(const QString &section) const;
+    bool valueExists(const QString &section, const QString &key) const;
+    QStringList readSection(const QString &section) const; // key names in file order
+    void eraseSection(const QString &section);
+    void deleteKey(const QString &section, const QString &key);
 
     // Gathers the writes that follow into one update of the file: until
-    // EndUpdate() they change a copy in memory (reads see it), and
-    // EndUpdate() writes the file once, atomically, or throws IniWriteError
+    // endUpdate() they change a copy in memory (reads see it), and
+    // endUpdate() writes the file once, atomically, or throws IniWriteError
     // and leaves the file as it was.
-    void BeginUpdate();
-    void EndUpdate();
+    void beginUpdate();
+    void endUpdate();
 
 protected:
     // The raw (stored) text of a key, without any cipher.

@@ -9,7 +9,7 @@ bool isCLocale(const QLocale &locale)
 }
 } // namespace
 
-QString GetLanguageID(const QLocale &locale)
+QString systemLanguageId(const QLocale &locale)
 {
     if (isCLocale(locale))
         return QStringLiteral("en");
@@ -22,7 +22,7 @@ QString GetLanguageID(const QLocale &locale)
     return code;
 }
 
-QString Test_VerLanguageName(const QLocale &locale)
+QString systemLanguageName(const QLocale &locale)
 {
     if (isCLocale(locale))
         return QStringLiteral("English (United States)");
@@ -33,7 +33,7 @@ QString Test_VerLanguageName(const QLocale &locale)
     return name.left(255);
 }
 
-void GetBuildInfo(quint16 &V1, quint16 &V2, quint16 &V3, quint16 &V4)
+void buildVersion(quint16 &V1, quint16 &V2, quint16 &V3, quint16 &V4)
 {
     V1 = quint16(IDEABURST_VERSION_MAJOR + 0);
     V2 = quint16(IDEABURST_VERSION_MINOR + 0);
@@ -44,6 +44,6 @@ void GetBuildInfo(quint16 &V1, quint16 &V2, quint16 &V3, quint16 &V4)
 QString buildInfoText()
 {
     quint16 v1 = 0, v2 = 0, v3 = 0, v4 = 0;
-    GetBuildInfo(v1, v2, v3, v4);
+    buildVersion(v1, v2, v3, v4);
     return QString::asprintf("%d.%d.%d.%d", int(v1), int(v2), int(v3), int(v4));
 }

@@ -4,15 +4,15 @@
 
 // Two-letter (ISO 639) language code of the user's locale, "de"; "en" when
 // the locale has none (the C/POSIX locale counts as English).
-QString GetLanguageID(const QLocale &locale = QLocale::system());
+QString systemLanguageId(const QLocale &locale = QLocale::system());
 
 // Name of the system language with its territory, "English (United States)",
 // "German (Germany)"; a locale without a territory gives the bare language
 // name.  The C/POSIX locale counts as English (United States).  At most 255
 // characters.
-QString Test_VerLanguageName(const QLocale &locale = QLocale::system());
+QString systemLanguageName(const QLocale &locale = QLocale::system());
 
 // The program's version: major, minor, release, build.
-void GetBuildInfo(quint16 &V1, quint16 &V2, quint16 &V3, quint16 &V4);
+void buildVersion(quint16 &V1, quint16 &V2, quint16 &V3, quint16 &V4);
 // "1.0.0.0"
 QString buildInfoText();

@@ -12,18 +12,18 @@ WindowPlacement loadPlacement(const QString &iniPath)
 {
     WindowPlacement p;
     const IniFile ini(iniPath);
-    if (!ini.ValueExists(kSection, QStringLiteral("VERSION"))
-        || !ini.ReadString(kSection, QStringLiteral("VERSION"), QString()).isEmpty())
+    if (!ini.valueExists(kSection, QStringLiteral("VERSION"))
+        || !ini.readString(kSection, QStringLiteral("VERSION"), QString()).isEmpty())
         return p;
     p.valid = true;
-    p.width = qMax(0, ini.ReadInteger(kSection, QStringLiteral("WIDTH"), 0));
-    p.height = qMax(0, ini.ReadInteger(kSection, QStringLiteral("HEIGHT"), 0));
-    p.hasPos = ini.ValueExists(kSection, QStringLiteral("TOP")) && ini.ValueExists(kSection, QStringLiteral("LEFT"));
+    p.width = qMax(0, ini.readInteger(kSection, QStringLiteral("WIDTH"), 0));
+    p.height = qMax(0, ini.readInteger(kSection, QStringLiteral("HEIGHT"), 0));
+    p.hasPos = ini.valueExists(kSection, QStringLiteral("TOP")) && ini.valueExists(kSection, QStringLiteral("LEFT"));
     if (p.hasPos) {
-        p.top = ini.ReadInteger(kSection, QStringLiteral("TOP"), 0);
-        p.left = ini.ReadInteger(kSection, QStringLiteral("LEFT"), 0);
+        p.top = ini.readInteger(kSection, QStringLiteral("TOP"), 0);
+        p.left = ini.readInteger(kSection, QStringLiteral("LEFT"), 0);
     }
-    p.maximized = ini.ReadInteger(kSection, QStringLiteral("STATE"), 0) == 1;
+    p.maximized = ini.readInteger(kSection, QStringLiteral("STATE"), 0) == 1;
     return p;
 }
 
@@ -31,14 +31,14 @@ void savePlacement(const QString &iniPath, const WindowPlacement &placement)
 {
     try {
         IniFile ini(iniPath);
-        ini.BeginUpdate();
-        ini.WriteString(kSection, QStringLiteral("VERSION"), QString());
-        ini.WriteInteger(kSection, QStringLiteral("TOP"), placement.top);
-        ini.WriteInteger(kSection, QStringLiteral("LEFT"), placement.left);
-        ini.WriteInteger(kSection, QStringLiteral("WIDTH"), placement.width);
-        ini.WriteInteger(kSection, QStringLiteral("HEIGHT"), placement.height);
-        ini.WriteInteger(kSection, QStringLiteral("STATE"), placement.maximized ? 1 : 0);
-        ini.EndUpdate();
+        ini.beginUpdate();
+        ini.writeString(kSection, QStringLiteral("VERSION"), QString());
+        ini.writeInteger(kSection, QStringLiteral("TOP"), placement.top);
+        ini.writeInteger(kSection, QStringLiteral("LEFT"), placement.left);
+        ini.writeInteger(kSection, QStringLiteral("WIDTH"), placement.width);
+        ini.writeInteger(kSection, QStringLiteral("HEIGHT"), placement.height);
+        ini.writeInteger(kSection, QStringLiteral("STATE"), placement.maximized ? 1 : 0);
+        ini.endUpdate();
     } catch (const AppError &) {
         // The placement is a convenience; a failure to keep it is ignored.
     }

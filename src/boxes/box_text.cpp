@@ -2,14 +2,14 @@
 
 BoxText::BoxText(const QString &text) : m_text(text)
 {
-    GetWordCount();
+    countWords();
 }
 
-void BoxText::SetText(const QString &text)
+void BoxText::setText(const QString &text)
 {
     m_text = text;
     m_findPosition = 1;
-    GetWordCount();
+    countWords();
 }
 
 bool BoxText::isWordBreak(QChar c)
@@ -33,7 +33,7 @@ int BoxText::countWords(const QString &text)
     return count;
 }
 
-int BoxText::GetWordCount()
+int BoxText::countWords()
 {
     m_wordCount = countWords(m_text);
     return m_wordCount;
@@ -46,14 +46,14 @@ bool BoxText::matchesAt(int index0, const QString &what) const
     return QStringView(m_text).mid(index0, what.size()) == what;
 }
 
-int BoxText::FindFirst(const QString &search)
+int BoxText::findFirst(const QString &search)
 {
     m_findString = search;
     m_findPosition = 1;
-    return FindNext();
+    return findNext();
 }
 
-int BoxText::FindNext()
+int BoxText::findNext()
 {
     if (m_findString.isEmpty())
         return -2;
@@ -68,7 +68,7 @@ int BoxText::FindNext()
     return -1;
 }
 
-int BoxText::Replace(const QString &fromStr, const QString &toStr)
+int BoxText::replaceAll(const QString &fromStr, const QString &toStr)
 {
     if (fromStr.isEmpty())
         return 0;

@@ -9,26 +9,26 @@ class BoxText
 public:
     explicit BoxText(const QString &text = QString());
 
-    QString Text() const { return m_text; }
-    void SetText(const QString &text);
+    QString text() const { return m_text; }
+    void setText(const QString &text);
 
-    int WordCount() const { return m_wordCount; }
+    int wordCount() const { return m_wordCount; }
     // Counts the words of the text again and returns the count.
-    int GetWordCount();
+    int countWords();
 
-    // Stores `search`, starts at position 1 and returns FindNext().
-    int FindFirst(const QString &search);
+    // Stores `search`, starts at position 1 and returns findNext().
+    int findFirst(const QString &search);
     // 1-based position of the next occurrence of the search text; -1 when
     // there is none, -2 when the search text is empty.  Overlapping
     // occurrences are found one by one.
-    int FindNext();
+    int findNext();
 
     // Replaces every non-overlapping occurrence of fromStr, left to right,
     // and returns how many were replaced.  An empty fromStr replaces nothing.
-    int Replace(const QString &fromStr, const QString &toStr);
+    int replaceAll(const QString &fromStr, const QString &toStr);
 
-    int FindPosition() const { return m_findPosition; }
-    QString FindString() const { return m_findString; }
+    int findPosition() const { return m_findPosition; }
+    QString findString() const { return m_findString; }
 
     static int countWords(const QString &text);
     static bool isWordBreak(QChar c);

@@ -13,11 +13,11 @@ const QString kSpelling = QStringLiteral("Spelling");
 // The integer stored under a key, or none when it is missing or no number.
 std::optional<int> readInt(const IniFile &ini, const QString &section, const QString &key)
 {
-    const int a = ini.ReadInteger(section, key, INT_MIN);
+    const int a = ini.readInteger(section, key, INT_MIN);
     if (a != INT_MIN)
         return a;
     // INT_MIN itself could be stored; ask again with another default.
-    const int b = ini.ReadInteger(section, key, INT_MAX);
+    const int b = ini.readInteger(section, key, INT_MAX);
     if (b == INT_MIN)
         return b;
     return std::nullopt;
@@ -44,7 +44,7 @@ EditorSettings EditorSettings::read(const QString &fileName)
     EditorSettings s;
     try {
         const IniFile ini(fileName);
-        const QString name = ini.ReadString(kFont, QStringLiteral("FontName"), s.fontName).trimmed();
+        const QString name = ini.readString(kFont, QStringLiteral("FontName"), s.fontName).trimmed();
         if (!name.isEmpty() && name.size() <= 256)
             s.fontName = name;
         if (const auto v = readInt(ini, kFont, QStringLiteral("FontColor")))
@@ -68,11 +68,11 @@ EditorSettings EditorSettings::read(const QString &fileName)
 void EditorSettings::write(const QString &fileName) const
 {
     IniFile ini(fileName);
-    ini.WriteString(kFont, QStringLiteral("FontName"), fontName);
-    ini.WriteInteger(kFont, QStringLiteral("FontColor"), fontColor ? colorToValue(*fontColor) : kDefaultColorValue);
-    ini.WriteInteger(kFont, QStringLiteral("FontSize"), fontSize);
-    ini.WriteInteger(kFont, QStringLiteral("FontStyle"), fontStyle.value_or(CharStyles()).toInt());
-    ini.WriteInteger(kMargins, QStringLiteral("First"), firstIndent.value_or(0));
-    ini.WriteInteger(kBackup, QStringLiteral("Scheduled"), backupScheduled);
-    ini.WriteInteger(kSpelling, QStringLiteral("AsYouType"), spellingAsYouType ? 1 : 0);
+    ini.writeString(kFont, QStringLiteral("FontName"), fontName);
+    ini.writeInteger(kFont, QStringLiteral("FontColor"), fontColor ? colorToValue(*fontColor) : kDefaultColorValue);
+    ini.writeInteger(kFont, QStringLiteral("FontSize"), fontSize);
+    ini.writeInteger(kFont, QStringLiteral("FontStyle"), fontStyle.value_or(CharStyles()).toInt());
+    ini.writeInteger(kMargins, QStringLiteral("First"), firstIndent.value_or(0));
+    ini.writeInteger(kBackup, QStringLiteral("Scheduled"), backupScheduled);
+    ini.writeInteger(kSpelling, QStringLiteral("AsYouType"), spellingAsYouType ? 1 : 0);
 }

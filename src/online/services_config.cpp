@@ -88,7 +88,7 @@ ServicesConfig ServicesConfig::load(const QString &iniPath)
     try {
         IniFile ini(iniPath);
         auto address = [&](const char *key, const QString &def) {
-            const QString v = trimmedAddress(ini.ReadString(section, QString::fromLatin1(key), QString()));
+            const QString v = trimmedAddress(ini.readString(section, QString::fromLatin1(key), QString()));
             return v.isEmpty() ? def : v;
         };
         c.tokenUrl = address("TokenURL", c.tokenUrl);
@@ -99,14 +99,14 @@ ServicesConfig ServicesConfig::load(const QString &iniPath)
         c.updateUrl = address("UpdateURL", c.siteUrl + QStringLiteral("/IdeaburstUpdate.INF"));
         // Credentials are taken as written (no trimming of inner text, but
         // surrounding blanks are never part of an id or a Base64 secret).
-        c.clientId = ini.ReadString(section, QStringLiteral("ClientID"), QString()).trimmed();
-        c.clientSecret = ini.ReadString(section, QStringLiteral("ClientSecret"), QString()).trimmed();
+        c.clientId = ini.readString(section, QStringLiteral("ClientID"), QString()).trimmed();
+        c.clientSecret = ini.readString(section, QStringLiteral("ClientSecret"), QString()).trimmed();
         // An unknown choice counts as "auto" rather than switching the router off.
-        const QString choice = ini.ReadString(section, QStringLiteral("Translator"), QString()).trimmed().toLower();
+        const QString choice = ini.readString(section, QStringLiteral("Translator"), QString()).trimmed().toLower();
         if (choice == QLatin1String("offline") || choice == QLatin1String("online"))
             c.translator = choice;
         auto path = [&](const char *key, const QString &def) {
-            const QString v = ini.ReadString(section, QString::fromLatin1(key), QString()).trimmed();
+            const QString v = ini.readString(section, QString::fromLatin1(key), QString()).trimmed();
             return v.isEmpty() ? def : v;
         };
         c.apertiumModes = path("ApertiumModes", c.apertiumModes);

@@ -62,7 +62,7 @@ bool webfetch::anyConnectedInterface(const struct ifaddrs *list)
     return false;
 }
 
-bool CheckInternetConnection()
+bool checkInternetConnection()
 {
     ifaddrs *list = nullptr;
     if (::getifaddrs(&list) != 0)

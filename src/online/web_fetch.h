@@ -16,7 +16,7 @@ bool siteAnswers(const QString &siteUrl, int timeoutMs = 3000);
 
 // True when some network interface other than loopback is up and running
 // with an address.  Sends no traffic.
-bool CheckInternetConnection();
+bool checkInternetConnection();
 
 struct ifaddrs;
 namespace webfetch {
@@ -33,6 +33,6 @@ inline bool succeeded(const http::Response &reply)
     return reply.transportOk && reply.status >= 200 && reply.status < 300;
 }
 
-// The test behind CheckInternetConnection, on a given interface list.
+// The test behind checkInternetConnection, on a given interface list.
 bool anyConnectedInterface(const struct ifaddrs *list);
 }

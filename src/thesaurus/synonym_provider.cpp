@@ -58,7 +58,7 @@ SynonymProvider::SynonymProvider(QObject *owner, const WordSourceOptions &option
 
 SynonymProvider::~SynonymProvider() = default;
 
-bool SynonymProvider::GetSynonyms(const QString &word, QStringList &synonyms)
+bool SynonymProvider::lookUpSynonyms(const QString &word, QStringList &synonyms)
 {
     synonyms.clear();
     if (!m_active)
@@ -66,7 +66,7 @@ bool SynonymProvider::GetSynonyms(const QString &word, QStringList &synonyms)
     return m_source->synonyms(m_language.locale(), word, synonyms);
 }
 
-bool SynonymProvider::CheckWordSpelling(const QString &word, QStringList *suggestions)
+bool SynonymProvider::checkWordSpelling(const QString &word, QStringList *suggestions)
 {
     if (suggestions)
         suggestions->clear();

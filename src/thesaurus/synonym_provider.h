@@ -51,15 +51,15 @@ public:
     void setLanguage(const Language &language) { m_language = language; }
 
     // True when the word source found at least one thesaurus at start.
-    bool Active() const { return m_active; }
+    bool isActive() const { return m_active; }
 
     // Clears `synonyms`, then appends the synonyms of every meaning in order;
     // returns the found flag.
-    bool GetSynonyms(const QString &word, QStringList &synonyms);
+    bool lookUpSynonyms(const QString &word, QStringList &synonyms);
 
     // True when the dictionary accepts the word; otherwise fills
     // `suggestions` (when given) with the dictionary's suggestions.
-    bool CheckWordSpelling(const QString &word, QStringList *suggestions);
+    bool checkWordSpelling(const QString &word, QStringList *suggestions);
 
     // True when a thesaurus is installed for the language.
     bool hasThesaurus(const Language &language) const;
@@ -81,7 +81,7 @@ public:
     // the checks themselves are in thesaurus/ui/spelling_dialog.h.  Made on
     // first use, in synonym_provider_checks.cpp: they hold a font, and the
     // command-line tools that look words up need no GUI library for that.
-    spelling::CheckSettings &CheckSettings();
+    spelling::CheckSettings &checkSettings();
 
 private:
     Language m_language = langs::byLocale(QStringLiteral("en_US"));

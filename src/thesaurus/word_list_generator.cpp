@@ -188,7 +188,7 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
         if (target.isValid())
             checkLanguage = target;
     }
-    if (!m_provider.Active() || !m_provider.hasThesaurus(checkLanguage)) {
+    if (!m_provider.isActive() || !m_provider.hasThesaurus(checkLanguage)) {
         outcome.message = m_provider.missingThesaurusMessage(checkLanguage);
         return outcome;
     }
@@ -198,7 +198,7 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
 
     auto lookup = [this, &outcome](const QString &word, QStringList &into) {
         QStringList found;
-        m_provider.GetSynonyms(word, found);
+        m_provider.lookUpSynonyms(word, found);
         ++outcome.lookups;
         into.append(found);
     };

@@ -24,7 +24,7 @@
 #include "boxes/ui/box_settings_dialog.h"
 #include "boxes/ui/writing_box.h"
 #include "editor/ui/find_dialogs.h"
-#include "online/ui/rhyme_window.h"
+#include "word_services/ui/rhyme_window.h"
 #include "support/accessibility.h"
 #include "support/main_window_fixture.h"
 #include "support/test_env.h"

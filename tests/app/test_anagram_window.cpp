@@ -1,7 +1,7 @@
 #include "base/program_paths.h"
 #include "app/ui/main_window.h"
 #include "base/ui/messages.h"
-#include "online/ui/rhyme_window.h"
+#include "word_services/ui/rhyme_window.h"
 #include "test_env.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The main window: start-up defaults, settings and placement across a
 // restart, the thesaurus-language preselection, the right-panel widths, tab
 // switching, closing, the progress dialog, timers and appearances.
-#include "base/main_settings.h"
+#include "app/main_settings.h"
 #include "base/program_paths.h"
 #include "base/system_language.h"
 #include "app/ui/main_window.h"
@@ -45,7 +45,7 @@
 #include <memory>
 #include "support/main_window_fixture.h"
 #include "boxes/ui/writing_box.h"
-#include "thesaurus/go_session.h"
+#include "app/go_session.h"
 #include "thesaurus/ui/result_column.h"
 #include "thesaurus/ui/word_list_view.h"
 

@@ -100,7 +100,7 @@ void showTab(const std::unique_ptr<MainWindow> &w, const char *tab)
 bool closingWaits(const std::unique_ptr<MainWindow> &w, const std::function<qint64()> &clock = {})
 {
     return part<InfoPages>(w.get(), QStringLiteral("infoPages"))
-        ->closingMustWait([&w](const QString &name) { return part<HtmlView>(w.get(), name)->Busy(); },
+        ->closingMustWait([&w](const QString &name) { return part<HtmlView>(w.get(), name)->isBusy(); },
                           clock ? clock : [] { return QDeadlineTimer::current().deadline(); });
 }
 
@@ -110,7 +110,7 @@ bool waitIdle(MainWindow *w, int ms = 10000)
     clock.start();
     for (const InfoPages::View &page : InfoPages::views()) {
         const HtmlView *v = part<HtmlView>(w, page.name);
-        while (v->Busy()) {
+        while (v->isBusy()) {
             if (clock.elapsed() > ms)
                 return false;
             QTest::qWait(20);
@@ -230,8 +230,8 @@ void TestWebPages::offlineShowsCachedThenShipped()
     QVERIFY(view(w, "settingsView")->toPlainText().contains(QStringLiteral("Where files are kept")));
     QVERIFY(view(w, "supportView")->toPlainText().contains(QStringLiteral("Support")));
     // The banners are not loaded at creation.
-    QVERIFY(view(w, "aboutBanner")->Document().isEmpty());
-    QVERIFY(view(w, "helpBanner")->Document().isEmpty());
+    QVERIFY(view(w, "aboutBanner")->pageSource().isEmpty());
+    QVERIFY(view(w, "helpBanner")->pageSource().isEmpty());
     QVERIFY(!QFile::exists(cache + QStringLiteral("/mainhelp.html"))); // nothing written offline
 }
 
@@ -253,7 +253,7 @@ void TestWebPages::onlineLoadsAndCaches()
     Site site;
     const ProgramPaths paths = makePaths(site.server.baseUrl());
     auto w = makeWindow(paths, true, QStringLiteral("de"));
-    QVERIFY(view(w, "infoView")->Busy()); // requested, not waited for
+    QVERIFY(view(w, "infoView")->isBusy()); // requested, not waited for
     QVERIFY(waitIdle(w.get()));
     const QStringList seen = site.paths();
     QCOMPARE(seen.size(), 6);
@@ -313,7 +313,7 @@ void TestWebPages::startDoesNotWaitForASilentSite()
     w->show();
     QVERIFY(!w->isOnline());
     QCOMPARE(w->rightPanelWidth(), int(MainWindow::CollapsedWidth));
-    QVERIFY(!view(w, "infoView")->Busy());
+    QVERIFY(!view(w, "infoView")->isBusy());
     QVERIFY(view(w, "infoView")->toPlainText().contains(QStringLiteral("Cached info")));
     w.reset();
     release = true;
@@ -355,7 +355,7 @@ void TestWebPages::bannersReloadOnEveryShow()
     showTab(w, "aboutTab"); // About
     QVERIFY(waitIdle(w.get()));
     QVERIFY(view(w, "aboutBanner")->toPlainText().contains(QStringLiteral("Served /l/fr/about.html")));
-    QVERIFY(view(w, "helpBanner")->Document().isEmpty()); // Help untouched
+    QVERIFY(view(w, "helpBanner")->pageSource().isEmpty()); // Help untouched
     showTab(w, "thesaurusTab");
     showTab(w, "aboutTab");
     showTab(w, "contactTab");
@@ -399,7 +399,7 @@ void TestWebPages::saveFailureIsReported()
     auto again = makeWindow(paths, true, QStringLiteral("en"));
     QVERIFY(waitIdle(again.get()));
     QTRY_COMPARE(QString::fromUtf8(readAll(paths.webCacheFolder() + QStringLiteral("/index.html"))),
-                 view(again, "infoView")->Document());
+                 view(again, "infoView")->pageSource());
     QVERIFY(capture.messages.isEmpty());
 }
 
@@ -410,15 +410,15 @@ void TestWebPages::hideTagsOnALoadedPage()
               "<html><body><header>Site menu</header><div class=\"Banner\">Advert</div><p>Info text</p></body></html>");
     auto w = makeWindow(paths, false);
     QVERIFY(view(w, "infoView")->toPlainText().contains(QStringLiteral("Site menu")));
-    view(w, "infoView")->setDocumentSource(InfoPages::withTagsHidden(view(w, "infoView")->Document(), QStringLiteral("banner")));
+    view(w, "infoView")->setDocumentSource(InfoPages::withTagsHidden(view(w, "infoView")->pageSource(), QStringLiteral("banner")));
     const QString shown = view(w, "infoView")->toPlainText();
     QVERIFY(!shown.contains(QStringLiteral("Site menu")));
     QVERIFY(!shown.contains(QStringLiteral("Advert")));
     QVERIFY(shown.contains(QStringLiteral("Info text")));
-    QVERIFY(!view(w, "infoView")->Document().contains(QStringLiteral("Advert")));
+    QVERIFY(!view(w, "infoView")->pageSource().contains(QStringLiteral("Advert")));
 
     try {
-        InfoPages::withTagsHidden(view(w, "aboutBanner")->Document(), QStringLiteral("x")); // nothing loaded
+        InfoPages::withTagsHidden(view(w, "aboutBanner")->pageSource(), QStringLiteral("x")); // nothing loaded
         QFAIL("no error raised");
     } catch (const AppError &e) {
         QCOMPARE(e.message(), QStringLiteral("Invalid HTML document"));
@@ -434,9 +434,9 @@ void TestWebPages::closingWaitsInOrder()
     QVERIFY(!closingWaits(w));
     showTab(w, "aboutTab"); // About banner, hanging
     showTab(w, "helpTab");  // Help banner, quick
-    QVERIFY(view(w, "aboutBanner")->Busy());
+    QVERIFY(view(w, "aboutBanner")->isBusy());
     QVERIFY(closingWaits(w));
-    QTRY_VERIFY(!view(w, "helpBanner")->Busy());
+    QTRY_VERIFY(!view(w, "helpBanner")->isBusy());
     QVERIFY(closingWaits(w)); // aboutBanner still holds the closing
     site.release = true;
     QTRY_VERIFY(!closingWaits(w));
@@ -452,8 +452,8 @@ void TestWebPages::closingWaitIsBounded()
     site.hangOn = "t.html"; // about.html and contact.html hang
     showTab(w, "aboutTab");
     showTab(w, "contactTab");
-    QVERIFY(view(w, "aboutBanner")->Busy());
-    QVERIFY(view(w, "contactBanner")->Busy());
+    QVERIFY(view(w, "aboutBanner")->isBusy());
+    QVERIFY(view(w, "contactBanner")->isBusy());
     const auto clock = [&now] { return now; };
     QVERIFY(closingWaits(w, clock)); // the wait starts
     now += 9999;
@@ -461,8 +461,8 @@ void TestWebPages::closingWaitIsBounded()
     // Ten seconds for the whole wait, not for each view.
     now += 1;
     QVERIFY(!closingWaits(w, clock));
-    QVERIFY(view(w, "aboutBanner")->Busy()); // still loading, but no longer holding the closing
-    QVERIFY(view(w, "contactBanner")->Busy());
+    QVERIFY(view(w, "aboutBanner")->isBusy()); // still loading, but no longer holding the closing
+    QVERIFY(view(w, "contactBanner")->isBusy());
     // Another closing waits its own ten seconds.
     QVERIFY(closingWaits(w, clock));
     now += 10000;
@@ -474,7 +474,7 @@ void TestWebPages::closingWaitIsBounded()
     advance.start(5);
     w->close();
     advance.stop();
-    QVERIFY(view(w, "aboutBanner")->Busy());
+    QVERIFY(view(w, "aboutBanner")->isBusy());
     site.release = true;
 }
 
@@ -486,13 +486,13 @@ void TestWebPages::closingWaitsForALoadingBanner()
     QVERIFY(waitIdle(w.get()));
     msg::Capture capture;
     button(w, "helpButton")->click(); // the Help banner starts loading
-    QVERIFY(view(w, "helpBanner")->Busy());
+    QVERIFY(view(w, "helpBanner")->isBusy());
     QTimer::singleShot(400, [&site] { site.release = true; });
     QElapsedTimer clock;
     clock.start();
     w->close();
     QVERIFY(clock.elapsed() >= 350);
-    QVERIFY(!view(w, "helpBanner")->Busy());
+    QVERIFY(!view(w, "helpBanner")->isBusy());
     QVERIFY(view(w, "helpBanner")->toPlainText().contains(QStringLiteral("Served /l/en/help.html")));
 }
 

@@ -22,7 +22,7 @@ void writeAll(const QString &path, const QByteArray &data)
 
 QString stored(const QString &path, const QString &section, const QString &key)
 {
-    return IniFile(path).ReadString(section, key, QStringLiteral("<missing>"));
+    return IniFile(path).readString(section, key, QStringLiteral("<missing>"));
 }
 
 } // namespace
@@ -63,8 +63,8 @@ void TestCryptingIni::roundTrip()
     const QString path = testenv::makeTempDir() + "/m.ibp";
     {
         EncipheredIni ini(path);
-        ini.UseInternalVersion(kMainSettingsKey);
-        ini.WriteString("S", "k", value);
+        ini.useBuiltInCipher(kMainSettingsKey);
+        ini.writeString("S", "k", value);
     }
     // Stored as "$hh" groups, six characters per character, nothing plain.
     const QString raw = stored(path, "S", "k");
@@ -74,14 +74,14 @@ void TestCryptingIni::roundTrip()
         QVERIFY(!readAll(path).contains(value.toUtf8()));
 
     EncipheredIni again(path);
-    again.UseInternalVersion(kMainSettingsKey);
-    QCOMPARE(again.ReadString("S", "k", "default"), value);
+    again.useBuiltInCipher(kMainSettingsKey);
+    QCOMPARE(again.readString("S", "k", "default"), value);
 
     // Another start key cannot read it back.
     if (!value.isEmpty()) {
         EncipheredIni other(path);
-        other.UseInternalVersion(kMainSettingsKey ^ 0x0100);
-        QVERIFY(other.ReadString("S", "k", "default") != value);
+        other.useBuiltInCipher(kMainSettingsKey ^ 0x0100);
+        QVERIFY(other.readString("S", "k", "default") != value);
     }
 }
 
@@ -89,16 +89,16 @@ void TestCryptingIni::knownVectorKeepsOldFilesReadable()
 {
     // Worked out by hand with the cipher the files have always used:
     // e = c xor (K shr 8), K = ((K + e) * 52845 + 22719) mod 65536.
-    QCOMPARE(EncipheredIni::EncryptV1("Arial", 0x4A17), QStringLiteral("$0B$00$37$00$60$00$76$00$EA$00"));
-    QCOMPARE(EncipheredIni::EncryptV1("Hello, World", 0x1234),
+    QCOMPARE(EncipheredIni::encryptV1("Arial", 0x4A17), QStringLiteral("$0B$00$37$00$60$00$76$00$EA$00"));
+    QCOMPARE(EncipheredIni::encryptV1("Hello, World", 0x1234),
              QStringLiteral("$5A$00$E6$00$3E$00$53$00$41$00$D7$00$C2$00$DE$00$59$00$00$00$56$00$E4$00"));
 
     const QString path = testenv::makeTempDir() + "/old.ibp";
     writeAll(path, "[Font]\r\nFontName=$0B$00$37$00$60$00$76$00$EA$00\r\n");
     EncipheredIni ini(path);
-    ini.UseInternalVersion(0x4A17);
-    QCOMPARE(ini.ReadString("Font", "FontName", "x"), QStringLiteral("Arial"));
-    QCOMPARE(EncipheredIni::DecryptV1("$5a$00$e6$00$3e$00$53$00$41$00$d7$00$c2$00$de$00$59$00$00$00$56$00$e4$00", 0x1234),
+    ini.useBuiltInCipher(0x4A17);
+    QCOMPARE(ini.readString("Font", "FontName", "x"), QStringLiteral("Arial"));
+    QCOMPARE(EncipheredIni::decryptV1("$5a$00$e6$00$3e$00$53$00$41$00$d7$00$c2$00$de$00$59$00$00$00$56$00$e4$00", 0x1234),
              QStringLiteral("Hello, World"));
 }
 
@@ -120,18 +120,18 @@ void TestCryptingIni::malformedStoredValueGivesDefault()
     const QString path = testenv::makeTempDir() + "/bad.ibp";
     writeAll(path, "[Font]\r\nFontName=" + raw + "\r\nFontSize=" + raw + "\r\n");
     EncipheredIni ini(path);
-    ini.UseInternalVersion(kMainSettingsKey);
-    QCOMPARE(ini.ReadString("Font", "FontName", "Arial"), QStringLiteral("Arial"));
-    QCOMPARE(ini.ReadInteger("Font", "FontSize", 10), 10);
-    QVERIFY_THROWS_EXCEPTION(CipherFormatError, EncipheredIni::DecryptV1(QString::fromLatin1(raw), kMainSettingsKey));
+    ini.useBuiltInCipher(kMainSettingsKey);
+    QCOMPARE(ini.readString("Font", "FontName", "Arial"), QStringLiteral("Arial"));
+    QCOMPARE(ini.readInteger("Font", "FontSize", 10), 10);
+    QVERIFY_THROWS_EXCEPTION(CipherFormatError, EncipheredIni::decryptV1(QString::fromLatin1(raw), kMainSettingsKey));
 }
 
 void TestCryptingIni::missingKeyGivesDefaultUnchanged()
 {
     const QString path = testenv::makeTempDir() + "/m.ibp";
     EncipheredIni ini(path);
-    ini.UseInternalVersion(kMainSettingsKey);
-    QCOMPARE(ini.ReadString("S", "k", QString::fromUtf8(". °Ж")), QString::fromUtf8(". °Ж"));
+    ini.useBuiltInCipher(kMainSettingsKey);
+    QCOMPARE(ini.readString("S", "k", QString::fromUtf8(". °Ж")), QString::fromUtf8(". °Ж"));
     QVERIFY(!QFile::exists(path));
 }
 
@@ -139,39 +139,39 @@ void TestCryptingIni::integersPassThroughTheCipher()
 {
     const QString path = testenv::makeTempDir() + "/m.ibp";
     EncipheredIni ini(path);
-    ini.UseInternalVersion(kMainSettingsKey);
-    ini.WriteInteger("Font", "FontColor", -16777201);
+    ini.useBuiltInCipher(kMainSettingsKey);
+    ini.writeInteger("Font", "FontColor", -16777201);
     QVERIFY(stored(path, "Font", "FontColor").startsWith('$'));
-    QCOMPARE(ini.ReadInteger("Font", "FontColor", 0), -16777201);
-    ini.WriteString("Font", "FontSize", "0x10");
-    QCOMPARE(ini.ReadInteger("Font", "FontSize", 10), 16);
+    QCOMPARE(ini.readInteger("Font", "FontColor", 0), -16777201);
+    ini.writeString("Font", "FontSize", "0x10");
+    QCOMPARE(ini.readInteger("Font", "FontSize", 10), 16);
 }
 
 void TestCryptingIni::withoutRoutinesBehavesAsPlainIni()
 {
     const QString path = testenv::makeTempDir() + "/p.ini";
     EncipheredIni ini(path);
-    ini.WriteString("S", "k", "plain");
+    ini.writeString("S", "k", "plain");
     QCOMPARE(stored(path, "S", "k"), QStringLiteral("plain"));
 
     // Routines of one's own are used as given.
-    ini.SetCryptingData([](const QString &t, quint16) { return QString(t).prepend('<'); },
+    ini.setCipher([](const QString &t, quint16) { return QString(t).prepend('<'); },
                         [](const QString &t, quint16) { return t.mid(1); }, 1);
-    ini.WriteString("S", "k2", "v");
+    ini.writeString("S", "k2", "v");
     QCOMPARE(stored(path, "S", "k2"), QStringLiteral("<v"));
-    QCOMPARE(ini.ReadString("S", "k2", "d"), QStringLiteral("v"));
-    QCOMPARE(ini.ReadString("S", "missing", "d"), QStringLiteral("d"));
+    QCOMPARE(ini.readString("S", "k2", "d"), QStringLiteral("v"));
+    QCOMPARE(ini.readString("S", "missing", "d"), QStringLiteral("d"));
 }
 
 void TestCryptingIni::hexHelpers()
 {
     const QByteArray bytes("\x00\x7F\xA0\xFF", 4);
-    QCOMPARE(EncipheredIni::AsHexString(bytes, 3), QStringLiteral("$00$7F$A0$FF"));
-    QCOMPARE(EncipheredIni::AsHexString(bytes, 1), QStringLiteral("$00$7F"));
+    QCOMPARE(EncipheredIni::asHexString(bytes, 3), QStringLiteral("$00$7F$A0$FF"));
+    QCOMPARE(EncipheredIni::asHexString(bytes, 1), QStringLiteral("$00$7F"));
     QByteArray back("junk");
-    EncipheredIni::MoveHexString2Dest(back, QStringLiteral("$00$7F$A0$FF"));
+    EncipheredIni::decodeHexString(back, QStringLiteral("$00$7F$A0$FF"));
     QCOMPARE(back, bytes);
-    QVERIFY_THROWS_EXCEPTION(CipherFormatError, EncipheredIni::MoveHexString2Dest(back, QStringLiteral("$0")));
+    QVERIFY_THROWS_EXCEPTION(CipherFormatError, EncipheredIni::decodeHexString(back, QStringLiteral("$0")));
 }
 
 QTEST_GUILESS_MAIN(TestCryptingIni)

@@ -81,17 +81,17 @@ void TestIniFile::missingFileOrKeyGivesDefault()
 {
     const QString dir = testenv::makeTempDir();
     IniFile missing(dir + "/none/nothing.ini");
-    QCOMPARE(missing.ReadString("A", "k", "def"), QStringLiteral("def"));
-    QCOMPARE(missing.ReadInteger("A", "k", 7), 7);
-    QVERIFY(!missing.ValueExists("A", "k"));
+    QCOMPARE(missing.readString("A", "k", "def"), QStringLiteral("def"));
+    QCOMPARE(missing.readInteger("A", "k", 7), 7);
+    QVERIFY(!missing.valueExists("A", "k"));
     QVERIFY(!QFile::exists(dir + "/none"));
 
     const QString path = dir + "/a.ini";
     writeAll(path, "[A]\r\nk=1\r\n");
     IniFile ini(path);
-    QCOMPARE(ini.ReadString("A", "other", "def"), QStringLiteral("def"));
-    QCOMPARE(ini.ReadString("B", "k", "def"), QStringLiteral("def"));
-    QCOMPARE(ini.ReadString("A", "k", "def"), QStringLiteral("1"));
+    QCOMPARE(ini.readString("A", "other", "def"), QStringLiteral("def"));
+    QCOMPARE(ini.readString("B", "k", "def"), QStringLiteral("def"));
+    QCOMPARE(ini.readString("A", "k", "def"), QStringLiteral("1"));
 }
 
 void TestIniFile::namesCompareWithoutCase()
@@ -99,9 +99,9 @@ void TestIniFile::namesCompareWithoutCase()
     const QString path = testenv::makeTempDir() + "/a.ini";
     writeAll(path, "[Font]\r\nFontName=Arial\r\n");
     IniFile ini(path);
-    QCOMPARE(ini.ReadString("FONT", "fontname", "x"), QStringLiteral("Arial"));
-    ini.WriteString("font", "FONTNAME", "Courier");
-    QCOMPARE(ini.ReadString("Font", "FontName", "x"), QStringLiteral("Courier"));
+    QCOMPARE(ini.readString("FONT", "fontname", "x"), QStringLiteral("Arial"));
+    ini.writeString("font", "FONTNAME", "Courier");
+    QCOMPARE(ini.readString("Font", "FontName", "x"), QStringLiteral("Courier"));
     // The one key was replaced, no second section or key appeared.
     QCOMPARE(readAll(path), QByteArray("[Font]\r\nFONTNAME=Courier\r\n"));
 }
@@ -111,25 +111,25 @@ void TestIniFile::writeKeepsEverythingElse()
     const QString path = testenv::makeTempDir() + "/a.ini";
     writeAll(path, "; settings\r\n[First]\r\nb=2\r\na=1\r\n\r\n[Second]\r\n; note\r\nz=26\r\n");
     IniFile ini(path);
-    ini.WriteString("First", "a", "one");
-    ini.WriteString("First", "c", "3");
-    ini.WriteString("Second", "y", "25");
-    ini.WriteString("Third", "x", "24");
+    ini.writeString("First", "a", "one");
+    ini.writeString("First", "c", "3");
+    ini.writeString("Second", "y", "25");
+    ini.writeString("Third", "x", "24");
     QCOMPARE(readAll(path),
              QByteArray("; settings\r\n[First]\r\nb=2\r\na=one\r\nc=3\r\n\r\n[Second]\r\n; note\r\nz=26\r\ny=25\r\n"
                         "[Third]\r\nx=24\r\n"));
-    QCOMPARE(ini.ReadSection("First"), (QStringList{"b", "a", "c"}));
+    QCOMPARE(ini.readSection("First"), (QStringList{"b", "a", "c"}));
 }
 
 void TestIniFile::writeCreatesFileAndFolderWithCrLf()
 {
     const QString path = testenv::makeTempDir() + "/sub/folder/new.ini";
     IniFile ini(path);
-    ini.WriteString("S", "k", "v");
-    ini.WriteString("S", "k2", QString::fromUtf8("é€"));
+    ini.writeString("S", "k", "v");
+    ini.writeString("S", "k2", QString::fromUtf8("é€"));
     const QByteArray data = readAll(path);
     QCOMPARE(data, QByteArray("[S]\r\nk=v\r\nk2=\xC3\xA9\xE2\x82\xAC\r\n"));
-    QCOMPARE(ini.ReadString("S", "k2", ""), QString::fromUtf8("é€"));
+    QCOMPARE(ini.readString("S", "k2", ""), QString::fromUtf8("é€"));
 }
 
 void TestIniFile::readsLfAndBom()
@@ -137,9 +137,9 @@ void TestIniFile::readsLfAndBom()
     const QString path = testenv::makeTempDir() + "/a.ini";
     writeAll(path, "\xEF\xBB\xBF[S]\nk=v\nn=\xC3\xA9\n");
     IniFile ini(path);
-    QCOMPARE(ini.ReadString("S", "k", "x"), QStringLiteral("v"));
-    QCOMPARE(ini.ReadString("S", "n", "x"), QString::fromUtf8("é"));
-    ini.WriteString("S", "k", "w");
+    QCOMPARE(ini.readString("S", "k", "x"), QStringLiteral("v"));
+    QCOMPARE(ini.readString("S", "n", "x"), QString::fromUtf8("é"));
+    ini.writeString("S", "k", "w");
     QCOMPARE(readAll(path), QByteArray("\xEF\xBB\xBF[S]\r\nk=w\r\nn=\xC3\xA9\r\n"));
 }
 
@@ -150,10 +150,10 @@ void TestIniFile::longValueIsNotCut()
     for (int i = 0; i < 5000; ++i)
         value += QChar('a' + i % 26);
     IniFile ini(path);
-    ini.WriteString("S", "long", value);
-    ini.WriteString("S", "after", "x");
-    QCOMPARE(ini.ReadString("S", "long", ""), value);
-    QCOMPARE(ini.ReadString("S", "after", ""), QStringLiteral("x"));
+    ini.writeString("S", "long", value);
+    ini.writeString("S", "after", "x");
+    QCOMPARE(ini.readString("S", "long", ""), value);
+    QCOMPARE(ini.readString("S", "after", ""), QStringLiteral("x"));
 }
 
 void TestIniFile::storedText_data()
@@ -174,7 +174,7 @@ void TestIniFile::storedText()
     QFETCH(QString, expected);
     const QString path = testenv::makeTempDir() + "/a.ini";
     writeAll(path, "[S]\r\n" + line + "\r\n");
-    QCOMPARE(IniFile(path).ReadString("S", "k", "default"), expected);
+    QCOMPARE(IniFile(path).readString("S", "k", "default"), expected);
 }
 
 void TestIniFile::junkLinesAreIgnored()
@@ -184,11 +184,11 @@ void TestIniFile::junkLinesAreIgnored()
                           "\x01\x02\xFF\xFE binary\r\njust text\r\nk=v\r\n]\r\n[\r\n");
     writeAll(path, junk);
     IniFile ini(path);
-    QCOMPARE(ini.ReadString("S", "k", "x"), QStringLiteral("v"));
-    QCOMPARE(ini.ReadString("S", "garbage line", "x"), QStringLiteral("x"));
-    QCOMPARE(ini.ReadSection("S"), QStringList{"k"});
-    ini.WriteString("S", "k", "w");
-    QCOMPARE(ini.ReadString("S", "k", "x"), QStringLiteral("w"));
+    QCOMPARE(ini.readString("S", "k", "x"), QStringLiteral("v"));
+    QCOMPARE(ini.readString("S", "garbage line", "x"), QStringLiteral("x"));
+    QCOMPARE(ini.readSection("S"), QStringList{"k"});
+    ini.writeString("S", "k", "w");
+    QCOMPARE(ini.readString("S", "k", "x"), QStringLiteral("w"));
     QVERIFY(readAll(path).contains("garbage line\r\n=no key\r\n"));
 }
 
@@ -196,9 +196,9 @@ void TestIniFile::lineBreakInValueStaysInItsKey()
 {
     const QString path = testenv::makeTempDir() + "/a.ini";
     IniFile ini(path);
-    ini.WriteString("S", "k", "a\r\n[S]\nk2=planted");
-    QVERIFY(!ini.ValueExists("S", "k2"));
-    QCOMPARE(ini.ReadString("S", "k", ""), QStringLiteral("a  [S] k2=planted"));
+    ini.writeString("S", "k", "a\r\n[S]\nk2=planted");
+    QVERIFY(!ini.valueExists("S", "k2"));
+    QCOMPARE(ini.readString("S", "k", ""), QStringLiteral("a  [S] k2=planted"));
 }
 
 void TestIniFile::randomFilesStayUsable()
@@ -216,11 +216,11 @@ void TestIniFile::randomFilesStayUsable()
         const QString path = dir + QStringLiteral("/r%1.ini").arg(round);
         writeAll(path, junk);
         IniFile ini(path);
-        (void)ini.ReadString("a", "b", "");
-        (void)ini.ReadSection("K");
+        (void)ini.readString("a", "b", "");
+        (void)ini.readSection("K");
         const QString probe = "v" + QString::number(round);
-        ini.WriteString("Probe", "value", probe);
-        QCOMPARE(ini.ReadString("probe", "VALUE", ""), probe);
+        ini.writeString("Probe", "value", probe);
+        QCOMPARE(ini.readString("probe", "VALUE", ""), probe);
 
         QByteArray expected;
         QList<QByteArray> lines = junk.split('\n');
@@ -245,9 +245,9 @@ void TestIniFile::windowsCodePageFileKeepsItsText()
     const QString path = testenv::makeTempDir() + "/old.ini";
     writeAll(path, "[Font]\r\nFontName=Times New Rom\xE1n \x80\r\n");
     IniFile ini(path);
-    QCOMPARE(ini.ReadString("Font", "FontName", ""), QString::fromUtf8("Times New Román €"));
-    ini.WriteString("Font", "FontSize", "12");
-    QCOMPARE(ini.ReadString("Font", "FontName", ""), QString::fromUtf8("Times New Román €"));
+    QCOMPARE(ini.readString("Font", "FontName", ""), QString::fromUtf8("Times New Román €"));
+    ini.writeString("Font", "FontSize", "12");
+    QCOMPARE(ini.readString("Font", "FontName", ""), QString::fromUtf8("Times New Román €"));
 }
 
 void TestIniFile::integers_data()
@@ -272,7 +272,7 @@ void TestIniFile::integers()
     QFETCH(int, expected);
     const QString path = testenv::makeTempDir() + "/a.ini";
     writeAll(path, "[S]\r\nn=" + stored + "\r\n");
-    QCOMPARE(IniFile(path).ReadInteger("S", "n", -99), expected);
+    QCOMPARE(IniFile(path).readInteger("S", "n", -99), expected);
 }
 
 void TestIniFile::sectionsAndKeys()
@@ -280,15 +280,15 @@ void TestIniFile::sectionsAndKeys()
     const QString path = testenv::makeTempDir() + "/a.ini";
     writeAll(path, "[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n");
     IniFile ini(path);
-    QVERIFY(ini.SectionExists("a"));
-    ini.DeleteKey("A", "X");
-    QCOMPARE(ini.ReadSection("A"), QStringList{"y"});
-    ini.EraseSection("A");
-    QVERIFY(!ini.SectionExists("A"));
+    QVERIFY(ini.sectionExists("a"));
+    ini.deleteKey("A", "X");
+    QCOMPARE(ini.readSection("A"), QStringList{"y"});
+    ini.eraseSection("A");
+    QVERIFY(!ini.sectionExists("A"));
     QCOMPARE(readAll(path), QByteArray("[B]\r\nz=3\r\n"));
-    ini.WriteBool("B", "flag", true);
-    QVERIFY(ini.ReadBool("B", "flag", false));
-    QVERIFY(!ini.ReadBool("B", "missing", false));
+    ini.writeBool("B", "flag", true);
+    QVERIFY(ini.readBool("B", "flag", false));
+    QVERIFY(!ini.readBool("B", "missing", false));
 }
 
 void TestIniFile::batchedWritesLandTogether()
@@ -296,17 +296,17 @@ void TestIniFile::batchedWritesLandTogether()
     const QString path = testenv::makeTempDir() + "/a.ini";
     writeAll(path, "[S]\r\nk=old\r\n");
     IniFile ini(path);
-    ini.BeginUpdate();
-    ini.WriteString("S", "k", "new");
-    ini.WriteInteger("T", "n", 5);
-    ini.DeleteKey("S", "absent");
-    QCOMPARE(ini.ReadString("S", "k", ""), QStringLiteral("new"));
+    ini.beginUpdate();
+    ini.writeString("S", "k", "new");
+    ini.writeInteger("T", "n", 5);
+    ini.deleteKey("S", "absent");
+    QCOMPARE(ini.readString("S", "k", ""), QStringLiteral("new"));
     QCOMPARE(readAll(path), QByteArray("[S]\r\nk=old\r\n"));
-    ini.EndUpdate();
+    ini.endUpdate();
     QCOMPARE(readAll(path), QByteArray("[S]\r\nk=new\r\n[T]\r\nn=5\r\n"));
     // Back to one write per call.
-    ini.WriteString("S", "k", "again");
-    QCOMPARE(IniFile(path).ReadString("S", "k", ""), QStringLiteral("again"));
+    ini.writeString("S", "k", "again");
+    QCOMPARE(IniFile(path).readString("S", "k", ""), QStringLiteral("again"));
 }
 
 void TestIniFile::refusedWriteKeepsOldFile_data()
@@ -330,17 +330,17 @@ void TestIniFile::refusedWriteKeepsOldFile()
     IniFile ini(path);
     try {
         if (batched)
-            ini.BeginUpdate();
-        ini.WriteString("S", "k", "new");
-        ini.WriteString("S", "k2", "more");
+            ini.beginUpdate();
+        ini.writeString("S", "k", "new");
+        ini.writeString("S", "k2", "more");
         if (batched)
-            ini.EndUpdate();
+            ini.endUpdate();
         QFAIL("the write was not refused");
     } catch (const IniWriteError &e) {
         QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + path);
     }
     QCOMPARE(readAll(path), old);
-    QCOMPARE(ini.ReadString("S", "k", ""), QStringLiteral("old"));
+    QCOMPARE(ini.readString("S", "k", ""), QStringLiteral("old"));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

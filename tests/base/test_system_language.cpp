@@ -36,7 +36,7 @@ void TestSystemLanguage::languageName()
 {
     QFETCH(QLocale, locale);
     QFETCH(QString, name);
-    QCOMPARE(Test_VerLanguageName(locale), name);
+    QCOMPARE(systemLanguageName(locale), name);
 }
 
 void TestSystemLanguage::languageId_data()
@@ -54,13 +54,13 @@ void TestSystemLanguage::languageId()
 {
     QFETCH(QLocale, locale);
     QFETCH(QString, id);
-    QCOMPARE(GetLanguageID(locale), id);
+    QCOMPARE(systemLanguageId(locale), id);
 }
 
 void TestSystemLanguage::buildInfo()
 {
     quint16 a = 99, b = 99, c = 99, d = 99;
-    GetBuildInfo(a, b, c, d);
+    buildVersion(a, b, c, d);
     QCOMPARE(int(a), IDEABURST_VERSION_MAJOR + 0);
     QCOMPARE(int(b), IDEABURST_VERSION_MINOR + 0);
     QCOMPARE(int(c), IDEABURST_VERSION_PATCH + 0);

@@ -37,48 +37,48 @@ void TestStringy::wordCount()
     QFETCH(QString, text);
     QFETCH(int, words);
     BoxText s(text);
-    QCOMPARE(s.WordCount(), words);
-    QCOMPARE(s.GetWordCount(), words);
+    QCOMPARE(s.wordCount(), words);
+    QCOMPARE(s.countWords(), words);
 }
 
 void TestStringy::setTextRecountsAndRestartsSearch()
 {
     BoxText s(QStringLiteral("a b"));
-    QCOMPARE(s.FindFirst(QStringLiteral("b")), 3);
-    QCOMPARE(s.FindPosition(), 4);
-    s.SetText(QStringLiteral("b b b"));
-    QCOMPARE(s.WordCount(), 3);
-    QCOMPARE(s.FindPosition(), 1);
-    QCOMPARE(s.FindString(), QStringLiteral("b")); // kept
-    QCOMPARE(s.FindNext(), 1);
+    QCOMPARE(s.findFirst(QStringLiteral("b")), 3);
+    QCOMPARE(s.findPosition(), 4);
+    s.setText(QStringLiteral("b b b"));
+    QCOMPARE(s.wordCount(), 3);
+    QCOMPARE(s.findPosition(), 1);
+    QCOMPARE(s.findString(), QStringLiteral("b")); // kept
+    QCOMPARE(s.findNext(), 1);
 }
 
 void TestStringy::findOverlapping()
 {
     BoxText s(QStringLiteral("aaaa"));
-    QCOMPARE(s.FindFirst(QStringLiteral("aa")), 1);
-    QCOMPARE(s.FindNext(), 2);
-    QCOMPARE(s.FindNext(), 3);
-    QCOMPARE(s.FindNext(), -1);
-    QCOMPARE(s.FindPosition(), 5);
-    QCOMPARE(s.FindNext(), -1); // stays at the end
+    QCOMPARE(s.findFirst(QStringLiteral("aa")), 1);
+    QCOMPARE(s.findNext(), 2);
+    QCOMPARE(s.findNext(), 3);
+    QCOMPARE(s.findNext(), -1);
+    QCOMPARE(s.findPosition(), 5);
+    QCOMPARE(s.findNext(), -1); // stays at the end
 }
 
 void TestStringy::findNextWithoutSearchText()
 {
     BoxText s(QStringLiteral("abc"));
-    QCOMPARE(s.FindNext(), -2);
-    QCOMPARE(s.FindFirst(QString()), -2);
+    QCOMPARE(s.findNext(), -2);
+    QCOMPARE(s.findFirst(QString()), -2);
 }
 
 void TestStringy::findCaseSensitiveAndMissing()
 {
     BoxText s(QStringLiteral("Hello hello"));
-    QCOMPARE(s.FindFirst(QStringLiteral("hello")), 7);
-    QCOMPARE(s.FindNext(), -1);
-    QCOMPARE(s.FindFirst(QStringLiteral("hello world, longer than the text")), -1);
+    QCOMPARE(s.findFirst(QStringLiteral("hello")), 7);
+    QCOMPARE(s.findNext(), -1);
+    QCOMPARE(s.findFirst(QStringLiteral("hello world, longer than the text")), -1);
     BoxText empty;
-    QCOMPARE(empty.FindFirst(QStringLiteral("x")), -1);
+    QCOMPARE(empty.findFirst(QStringLiteral("x")), -1);
 }
 
 void TestStringy::replace_data()
@@ -105,18 +105,18 @@ void TestStringy::replace()
     QFETCH(QString, result);
     QFETCH(int, count);
     BoxText s(text);
-    QCOMPARE(s.Replace(from, to), count);
-    QCOMPARE(s.Text(), result);
+    QCOMPARE(s.replaceAll(from, to), count);
+    QCOMPARE(s.text(), result);
 }
 
 void TestStringy::replaceKeepsCountAndPosition()
 {
     BoxText s(QStringLiteral("one two"));
-    QCOMPARE(s.FindFirst(QStringLiteral("two")), 5);
-    QCOMPARE(s.Replace(QStringLiteral(" "), QStringLiteral("  x  ")), 1);
-    QCOMPARE(s.Text(), QStringLiteral("one  x  two"));
-    QCOMPARE(s.WordCount(), 2); // not recounted
-    QCOMPARE(s.FindPosition(), 6);
+    QCOMPARE(s.findFirst(QStringLiteral("two")), 5);
+    QCOMPARE(s.replaceAll(QStringLiteral(" "), QStringLiteral("  x  ")), 1);
+    QCOMPARE(s.text(), QStringLiteral("one  x  two"));
+    QCOMPARE(s.wordCount(), 2); // not recounted
+    QCOMPARE(s.findPosition(), 6);
 }
 
 QTEST_GUILESS_MAIN(TestStringy)

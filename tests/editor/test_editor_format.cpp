@@ -509,7 +509,7 @@ void TestEditorFormat::checkSpelling()
     o.thesaurusFolders = {testenv::dataDir() + QStringLiteral("/spelling")};
     o.dictionaryFolders = {testenv::dataDir() + QStringLiteral("/spelling")};
     SynonymProvider provider(nullptr, o);
-    QVERIFY(provider.Active());
+    QVERIFY(provider.isActive());
     Window win;
     win.w->setSpellChecker(&provider);
     win.setText(QStringLiteral("hello wrold"));

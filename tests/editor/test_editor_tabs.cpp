@@ -282,14 +282,14 @@ void TestEditorTabs::closingWritesTheEditorSettings()
     for (const msg::Record &r : capture.messages)
         QVERIFY2(r.question, qPrintable(r.text)); // no error
     const IniFile ini(env->paths.editorSettingsFile());
-    const QStringList font = ini.ReadSection(QStringLiteral("Font"));
+    const QStringList font = ini.readSection(QStringLiteral("Font"));
     QCOMPARE(font, (QStringList{"FontName", "FontColor", "FontSize", "FontStyle"}));
-    QVERIFY(ini.ValueExists(QStringLiteral("Margins"), QStringLiteral("First")));
-    QVERIFY(ini.ValueExists(QStringLiteral("Backup"), QStringLiteral("Scheduled")));
-    QCOMPARE(ini.ReadInteger(QStringLiteral("Font"), QStringLiteral("FontSize"), 0), 18);
-    QCOMPARE(ini.ReadInteger(QStringLiteral("Font"), QStringLiteral("FontStyle"), 0), 2);
-    QCOMPARE(ini.ReadInteger(QStringLiteral("Font"), QStringLiteral("FontColor"), 0), 0xFF0000); // blue
-    QCOMPARE(ini.ReadInteger(QStringLiteral("Margins"), QStringLiteral("First"), 0), 20);
+    QVERIFY(ini.valueExists(QStringLiteral("Margins"), QStringLiteral("First")));
+    QVERIFY(ini.valueExists(QStringLiteral("Backup"), QStringLiteral("Scheduled")));
+    QCOMPARE(ini.readInteger(QStringLiteral("Font"), QStringLiteral("FontSize"), 0), 18);
+    QCOMPARE(ini.readInteger(QStringLiteral("Font"), QStringLiteral("FontStyle"), 0), 2);
+    QCOMPARE(ini.readInteger(QStringLiteral("Font"), QStringLiteral("FontColor"), 0), 0xFF0000); // blue
+    QCOMPARE(ini.readInteger(QStringLiteral("Margins"), QStringLiteral("First"), 0), 20);
 
     // The next start's editor reads them back.
     MainWindow next(env->paths, offlineOptions());

@@ -340,7 +340,7 @@ void TestRtfReader::truncatedFilesNeverCrash()
 {
     // In these files every \par ends a paragraph of the text.
     static const QRegularExpression par(QStringLiteral("\\\\par(?![a-z])"));
-    for (const QString name : {QStringLiteral("wordpad.rtf"), QStringLiteral("lists_word.rtf"),
+    for (const QString &name : {QStringLiteral("wordpad.rtf"), QStringLiteral("lists_word.rtf"),
                                QStringLiteral("picture.rtf"), QStringLiteral("eastasian.rtf")}) {
         const QByteArray data = fixture(name);
         QTextDocument whole;

@@ -279,7 +279,7 @@ private slots:
         other.setText(QStringLiteral("zorp zorpp"));
         QCOMPARE(other.marked(), QStringList{"zorpp"});
         QVERIFY(!QFileInfo::exists(win.dir + QStringLiteral("/user/personal-words.txt")));
-        QVERIFY(!win.provider->CheckWordSpelling(QStringLiteral("zorp"), nullptr));
+        QVERIFY(!win.provider->checkWordSpelling(QStringLiteral("zorp"), nullptr));
     }
 
     void personalWordSurvivesRestart()
@@ -295,8 +295,8 @@ private slots:
             QVERIFY(win.marked().isEmpty());
         }
         SynonymProvider restarted(nullptr, Window::options(dir));
-        QVERIFY(restarted.CheckWordSpelling(QStringLiteral("zorblat"), nullptr));
-        QVERIFY(!restarted.CheckWordSpelling(QStringLiteral("zorblax"), nullptr));
+        QVERIFY(restarted.checkWordSpelling(QStringLiteral("zorblat"), nullptr));
+        QVERIFY(!restarted.checkWordSpelling(QStringLiteral("zorblax"), nullptr));
     }
 
     void lockedDocumentRefuses()
@@ -323,8 +323,8 @@ private slots:
         QStringList names;
         for (int i = 0; i < access->childCount(); ++i)
             names.append(access->child(i)->text(QAccessible::Name));
-        for (const QString &caption : {"hello", "Ignore all", "Add to dictionary", "Synonyms", "Look up in Ideaburst"})
-            QVERIFY2(names.contains(caption), qPrintable(names.join(QLatin1Char('|'))));
+        for (const char *caption : {"hello", "Ignore all", "Add to dictionary", "Synonyms", "Look up in Ideaburst"})
+            QVERIFY2(names.contains(QLatin1String(caption)), qPrintable(names.join(QLatin1Char('|'))));
         const auto known = win.menuAt(11);
         QMenu *synonyms = synonymsOf(known.get());
         QVERIFY(synonyms);

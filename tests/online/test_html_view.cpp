@@ -86,16 +86,16 @@ void TestHtmlView::busyWhileFetching()
 
     HtmlView view;
     QSignalSpy finished(&view, &HtmlView::loadFinished);
-    QVERIFY(!view.Busy());
-    view.Navigate(server.baseUrl() + QStringLiteral("/slow.html"));
-    QVERIFY(view.Busy()); // returned at once, the page comes later
-    QVERIFY(view.Document().isEmpty());
+    QVERIFY(!view.isBusy());
+    view.navigate(server.baseUrl() + QStringLiteral("/slow.html"));
+    QVERIFY(view.isBusy()); // returned at once, the page comes later
+    QVERIFY(view.pageSource().isEmpty());
     QTest::qWait(100);
-    QVERIFY(view.Busy());
+    QVERIFY(view.isBusy());
     release = true;
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.first().first().toBool(), true);
-    QVERIFY(!view.Busy());
+    QVERIFY(!view.isBusy());
     QVERIFY(view.loadedOk());
     QVERIFY(view.fromWeb());
     QVERIFY(view.toPlainText().contains(QStringLiteral("From the site")));
@@ -114,9 +114,9 @@ void TestHtmlView::savedSourceEqualsServedPage()
     server.start();
     HtmlView view;
     QSignalSpy finished(&view, &HtmlView::loadFinished);
-    view.Navigate(server.baseUrl() + QStringLiteral("/p.html"));
+    view.navigate(server.baseUrl() + QStringLiteral("/p.html"));
     QVERIFY(finished.wait(10000));
-    QCOMPARE(view.Document(), QString::fromLatin1(page));
+    QCOMPARE(view.pageSource(), QString::fromLatin1(page));
 
     const QString file = testenv::makeTempDir() + QStringLiteral("/sub/copy.html");
     QString error;
@@ -156,17 +156,17 @@ void TestHtmlView::failedLoadShowsFallback()
     HtmlView view;
     view.setFallbacks({dir + QStringLiteral("/absent.html"), cached, QStringLiteral(":/pages/index.html")});
     QSignalSpy finished(&view, &HtmlView::loadFinished);
-    view.Navigate(address);
+    view.navigate(address);
     QVERIFY(finished.wait(15000));
     QCOMPARE(finished.first().first().toBool(), false);
-    QVERIFY(!view.Busy());
+    QVERIFY(!view.isBusy());
     QVERIFY(!view.loadedOk());
     QVERIFY(view.toPlainText().contains(QStringLiteral("Cached copy")));
 
     // Without the cached copy the page shipped with the program shows.
     QFile::remove(cached);
     finished.clear();
-    view.Navigate(address);
+    view.navigate(address);
     QVERIFY(finished.wait(15000));
     QVERIFY(view.toPlainText().contains(QStringLiteral("Welcome to Ideaburst")));
 }
@@ -175,10 +175,10 @@ void TestHtmlView::nothingAtAllLeavesViewEmpty()
 {
     HtmlView view;
     QSignalSpy finished(&view, &HtmlView::loadFinished);
-    view.Navigate(testenv::makeTempDir() + QStringLiteral("/none.html"));
+    view.navigate(testenv::makeTempDir() + QStringLiteral("/none.html"));
     QVERIFY(finished.wait(2000));
     QCOMPARE(finished.first().first().toBool(), false);
-    QVERIFY(view.Document().isEmpty());
+    QVERIFY(view.pageSource().isEmpty());
     QVERIFY(view.toPlainText().isEmpty());
     QVERIFY(!view.saveSource(testenv::makeTempDir() + QStringLiteral("/out.html")));
 }
@@ -189,14 +189,14 @@ void TestHtmlView::localFile()
     writeFile(file, "<html><body><p>Local words</p></body></html>");
     HtmlView view;
     QSignalSpy finished(&view, &HtmlView::loadFinished);
-    view.Navigate(file);
-    QVERIFY(!view.Busy());
+    view.navigate(file);
+    QVERIFY(!view.isBusy());
     QVERIFY(view.toPlainText().contains(QStringLiteral("Local words")));
     QVERIFY(finished.wait(2000));
     QCOMPARE(finished.first().first().toBool(), true);
     QVERIFY(!view.fromWeb());
 
-    view.Navigate(QUrl::fromLocalFile(file).toString());
+    view.navigate(QUrl::fromLocalFile(file).toString());
     QVERIFY(view.toPlainText().contains(QStringLiteral("Local words")));
 }
 
@@ -215,11 +215,11 @@ void TestHtmlView::laterNavigationWins()
     writeFile(file, "<html><body>Local page</body></html>");
     HtmlView view;
     QSignalSpy finished(&view, &HtmlView::loadFinished);
-    view.Navigate(server.baseUrl() + QStringLiteral("/slow.html"));
+    view.navigate(server.baseUrl() + QStringLiteral("/slow.html"));
     QTRY_VERIFY_WITH_TIMEOUT(asked, 5000);
     const QSet<QString> fetching = testenv::runningThreads(); // the fetch's thread among them
-    view.Navigate(file);
-    QVERIFY(!view.Busy());
+    view.navigate(file);
+    QVERIFY(!view.isBusy());
     QTRY_COMPARE(finished.size(), 1);
 
     // The slow page's answer comes in after the later page: it is dropped.
@@ -228,7 +228,7 @@ void TestHtmlView::laterNavigationWins()
     QCOMPARE(server.requests().size(), size_t(1));
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toBool(), true);
-    QVERIFY(!view.Busy());
+    QVERIFY(!view.isBusy());
     QVERIFY(view.toPlainText().contains(QStringLiteral("Local page")));
     QVERIFY(!view.toPlainText().contains(QStringLiteral("Slow page")));
     QVERIFY(!view.fromWeb());
@@ -248,8 +248,8 @@ void TestHtmlView::destroyedWhileFetching()
     QWidget window; // the view's place, as in the main window
     QPointer<HtmlView> view = new HtmlView(&window);
     QSignalSpy finished(view.data(), &HtmlView::loadFinished);
-    view->Navigate(server.baseUrl() + QStringLiteral("/slow.html"));
-    QVERIFY(view->Busy());
+    view->navigate(server.baseUrl() + QStringLiteral("/slow.html"));
+    QVERIFY(view->isBusy());
     QTRY_VERIFY_WITH_TIMEOUT(asked, 5000);
     const QSet<QString> fetching = testenv::runningThreads(); // the fetch's thread among them
     delete view;
@@ -274,14 +274,14 @@ void TestHtmlView::charsetOfThePage()
     server.start();
     HtmlView view;
     QSignalSpy finished(&view, &HtmlView::loadFinished);
-    view.Navigate(server.baseUrl() + QStringLiteral("/l1.html"));
+    view.navigate(server.baseUrl() + QStringLiteral("/l1.html"));
     QVERIFY(finished.wait(10000));
     QVERIFY(view.toPlainText().contains(QStringLiteral("Caf\u00e9")));
     const QString file = testenv::makeTempDir() + QStringLiteral("/l1.html");
     QVERIFY(view.saveSource(file));
     QCOMPARE(readAll(file), QByteArray::fromStdString(latin1));
     HtmlView again;
-    again.Navigate(file);
+    again.navigate(file);
     QVERIFY(again.toPlainText().contains(QStringLiteral("Caf\u00e9")));
 }
 
@@ -297,7 +297,7 @@ void TestHtmlView::linksOpenInTheDesktopBrowser()
     HtmlView view;
     QVERIFY(!view.openLinks());
     QSignalSpy finished(&view, &HtmlView::loadFinished);
-    view.Navigate(server.baseUrl() + QStringLiteral("/l/en/index.html"));
+    view.navigate(server.baseUrl() + QStringLiteral("/l/en/index.html"));
     QVERIFY(finished.wait(10000));
     emit view.anchorClicked(QUrl(QStringLiteral("more.html")));
     emit view.anchorClicked(QUrl(QStringLiteral("https://example.org/x")));
@@ -322,13 +322,13 @@ void TestHtmlView::webPagesDoNotReachLocalFiles()
     server.start();
     ProbeView web;
     QSignalSpy finished(&web, &HtmlView::loadFinished);
-    web.Navigate(server.baseUrl() + QStringLiteral("/p.html"));
+    web.navigate(server.baseUrl() + QStringLiteral("/p.html"));
     QVERIFY(finished.wait(10000));
     QVERIFY(!web.resource(local).isValid());
 
     ProbeView offline;
     writeFile(dir + QStringLiteral("/p.html"), "<html><body>local</body></html>");
-    offline.Navigate(dir + QStringLiteral("/p.html"));
+    offline.navigate(dir + QStringLiteral("/p.html"));
     QVERIFY(offline.resource(local).isValid());
 }
 
@@ -405,7 +405,7 @@ void TestHtmlView::picturesShownAndCached()
 
     ProbeView view;
     QSignalSpy finished(&view, &HtmlView::loadFinished);
-    view.Navigate(site + QStringLiteral("/site/p.html"));
+    view.navigate(site + QStringLiteral("/site/p.html"));
     QVERIFY(finished.wait(10000));
     QCOMPARE(imageOf(view.resource(QUrl(QStringLiteral("/pics/red.png")))).pixelColor(1, 1), QColor(Qt::red));
     QCOMPARE(imageOf(view.resource(QUrl(QStringLiteral("pics/blue.png?a=1&b=2")))).pixelColor(1, 1), QColor(Qt::blue));
@@ -423,7 +423,7 @@ void TestHtmlView::picturesShownAndCached()
 
     // Offline: the cached copy shows the same pictures from the folder beside it.
     ProbeView offline;
-    offline.Navigate(copy);
+    offline.navigate(copy);
     const QStringList local = pages::pictureSources(saved);
     QCOMPARE(local.size(), 5);
     QVERIFY(local.at(0).startsWith(QStringLiteral("index_files/")));

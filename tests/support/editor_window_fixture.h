@@ -20,11 +20,11 @@ struct EditorWindowFixture
 {
     struct Options
     {
-        QByteArray editorSettings;      // written to the editor settings file first, when not empty
+        QByteArray editorSettings = {}; // written to the editor settings file first, when not empty
         bool openStartDocument = false; // see EditorWindow
         int width = 0;                  // 0: the window's own size
         int height = 500;               // with width
-        std::function<void(EditorWindow &)> beforeShow; // e.g. the spell checker
+        std::function<void(EditorWindow &)> beforeShow = {}; // e.g. the spell checker
     };
 
     EditorWindowFixture();

@@ -30,7 +30,7 @@ bool chooseEnglishThesaurus(MainWindow &form)
     if (!chooseLanguage(child<QComboBox>(form, "thesaurusLanguageBox"), englishUS))
         return false;
     child<SynonymProvider>(form, "synonymProvider")->setLanguage(englishUS);
-    return child<SynonymProvider>(form, "synonymProvider")->Active();
+    return child<SynonymProvider>(form, "synonymProvider")->isActive();
 }
 
 QStringList hiddenBarItems(QToolBar *bar)

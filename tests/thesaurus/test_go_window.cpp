@@ -21,13 +21,13 @@
 #include <memory>
 
 #include "base/app_error.h"
-#include "base/main_settings.h"
+#include "app/main_settings.h"
 #include "base/program_paths.h"
 #include "app/ui/main_window.h"
 #include "base/ui/messages.h"
 #include "app/ui/progress_dialog.h"
 #include "support/main_window_fixture.h"
-#include "thesaurus/go_session.h"
+#include "app/go_session.h"
 #include "thesaurus/synonym_provider.h"
 #include "support/test_env.h"
 #include "thesaurus/language_table.h"

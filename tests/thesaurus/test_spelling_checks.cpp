@@ -1,5 +1,5 @@
 #include "thesaurus/synonym_provider.h"
-#include "thesaurus/spelling_checks.h"
+#include "thesaurus/checks/spelling_checks.h"
 #include "test_env.h"
 
 #include <QtTest>
@@ -41,7 +41,7 @@ private slots:
         QFETCH(int, changed);
 
         SynonymProvider provider(nullptr, fixture());
-        QVERIFY(provider.Active());
+        QVERIFY(provider.isActive());
         QHash<QString, QString> table;
         for (const QString &f : fixes)
             table.insert(f.section('=', 0, 0), f.section('=', 1));

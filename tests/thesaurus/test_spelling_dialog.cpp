@@ -2,7 +2,7 @@
 #include "test_env.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/synonym_provider.h"
-#include "thesaurus/spelling_checks.h"
+#include "thesaurus/checks/spelling_checks.h"
 #include "thesaurus/ui/spelling_dialog.h"
 
 #include <QLineEdit>
@@ -57,7 +57,7 @@ private slots:
             return int(QDialog::Rejected);
         };
         msg::Capture capture;
-        CheckRichTextSpelling(provider, &edit);
+        checkRichTextSpelling(provider, &edit);
         QCOMPARE(asked, (QStringList{"helo", "brave", "wrld"}));
         QCOMPARE(edit.toPlainText(), QStringLiteral("hello brave wrld"));
         QCOMPARE(capture.texts(), QStringList{"Spell Check Complete\n1 words changed"});
@@ -70,7 +70,7 @@ private slots:
         memo.setPlainText("helo");
         SpellingSuggestionDialog::execHook = [](SpellingSuggestionDialog &) { return int(QDialog::Accepted); };
         msg::Capture capture;
-        CheckMemoTextSpelling(provider, &memo);
+        checkPlainTextSpelling(provider, &memo);
         QCOMPARE(memo.toPlainText(), QStringLiteral("helo"));
         QCOMPARE(capture.texts(), QStringList{"Spell Check Complete\n0 words changed"});
     }
@@ -78,19 +78,19 @@ private slots:
     void userCorrectionEvents()
     {
         SynonymProvider provider(nullptr, fixture());
-        auto &s = provider.CheckSettings();
-        s.ReplaceDialog = spelling::repUser;
-        s.CompletedMessage = false;
+        auto &s = provider.checkSettings();
+        s.replaceDialog = spelling::repUser;
+        s.completedMessage = false;
         QStringList before, after;
-        s.BeforeCorrection = [&](QObject *, const QString &w, const QStringList &) { before << w; };
-        s.OnCorrection = [](QObject *, QString &w) {
+        s.beforeCorrection = [&](const QString &w, const QStringList &) { before << w; };
+        s.onCorrection = [](QString &w) {
             if (w == "wrld")
                 w = "world";
         };
-        s.AfterCorrection = [&](QObject *, const QString &w, const QString &c) { after << w + ">" + c; };
+        s.afterCorrection = [&](const QString &w, const QString &c) { after << w + ">" + c; };
         QString text = "helo wrld";
         msg::Capture capture;
-        CheckTextSpelling(provider, text);
+        checkTextSpelling(provider, text);
         QCOMPARE(text, QStringLiteral("helo world"));
         QCOMPARE(before, (QStringList{"helo", "wrld"}));
         QCOMPARE(after, QStringList{"wrld>world"});
@@ -103,12 +103,12 @@ private slots:
         none.thesaurusFolders = {testenv::makeTempDir()};
         none.dictionaryFolders = {testenv::makeTempDir()};
         SynonymProvider provider(nullptr, none);
-        QVERIFY(!provider.Active());
+        QVERIFY(!provider.isActive());
         QString text = "anything";
         QStringList list{"old"};
         msg::Capture capture;
-        CheckTextSpelling(provider, text);
-        Anagrams(provider, "abc", list);
+        checkTextSpelling(provider, text);
+        findAnagramsOf(provider, "abc", list);
         QCOMPARE(capture.texts().size(), 2);
         for (const QString &m : capture.texts()) {
             QVERIFY2(m.startsWith("Spell Check not Active\n"), qPrintable(m));
@@ -137,15 +137,15 @@ private slots:
         o.dictionaryFolders = {testenv::dataDir() + "/thesaurus/dict"}; // English only
         SynonymProvider provider(nullptr, o);
         provider.setLanguage(language);
-        QVERIFY(provider.Active());
+        QVERIFY(provider.isActive());
         int asked = 0;
         SpellingSuggestionDialog::execHook = [&](SpellingSuggestionDialog &) { ++asked; return int(QDialog::Rejected); };
         QTextEdit edit;
         edit.setPlainText("Haus und Garten");
         QStringList list{"old"};
         msg::Capture capture;
-        CheckRichTextSpelling(provider, &edit);
-        Anagrams(provider, "tca", list);
+        checkRichTextSpelling(provider, &edit);
+        findAnagramsOf(provider, "tca", list);
         QCOMPARE(asked, 0);
         QCOMPARE(list, QStringList{"old"});
         QCOMPARE(capture.texts().size(), 2);
@@ -163,10 +163,10 @@ private slots:
         o.thesaurusFolders = {testenv::makeTempDir()};
         o.dictionaryFolders = {testenv::dataDir() + "/spelling"};
         SynonymProvider provider(nullptr, o);
-        QVERIFY(!provider.Active());
+        QVERIFY(!provider.isActive());
         QStringList list;
         msg::Capture capture;
-        Anagrams(provider, "tca", list);
+        findAnagramsOf(provider, "tca", list);
         QCOMPARE(list, (QStringList{"cat", "act"}));
     }
 
@@ -175,7 +175,7 @@ private slots:
         SynonymProvider provider(nullptr, fixture());
         QString text;
         msg::Capture capture;
-        CheckTextSpelling(provider, text);
+        checkTextSpelling(provider, text);
         QCOMPARE(capture.texts(), QStringList{"Spell Check Complete\n0 words changed"});
     }
 
@@ -184,7 +184,7 @@ private slots:
         SynonymProvider provider(nullptr, fixture());
         QStringList list;
         msg::Capture capture;
-        Anagrams(provider, "tca", list);
+        findAnagramsOf(provider, "tca", list);
         QCOMPARE(list, (QStringList{"cat", "act"}));
         QCOMPARE(capture.texts(),
                  QStringList{"Anagram Search Check Complete\n6 words checked\n2 anagrams found"});

@@ -65,7 +65,7 @@ private slots:
         options.thesaurusFolders = {testenv::dataDir() + "/thesaurus_ui"};
         options.dictionaryFolders = {testenv::dataDir() + "/thesaurus_ui"};
         provider = new SynonymProvider(this, options);
-        QVERIFY(provider->Active());
+        QVERIFY(provider->isActive());
     }
 
     void init()
@@ -196,12 +196,12 @@ private slots:
         new QTreeWidgetItem(x, QStringList{"y"});
         auto *y = new QTreeWidgetItem(&tree, QStringList{"y"});
         new QTreeWidgetItem(&tree, QStringList{"y"});
-        QCOMPARE(FindRootNode("x", &tree), x);
+        QCOMPARE(::findRootNode("x", &tree), x);
         // The child "y" comes first in flat order but has a parent.
-        QCOMPARE(FindRootNode("y", &tree), y);
-        QCOMPARE(FindRootNode("X", &tree), nullptr);
-        QCOMPARE(FindRootNode("z", &tree), nullptr);
-        QCOMPARE(FindRootNode("x", nullptr), nullptr);
+        QCOMPARE(::findRootNode("y", &tree), y);
+        QCOMPARE(::findRootNode("X", &tree), nullptr);
+        QCOMPARE(::findRootNode("z", &tree), nullptr);
+        QCOMPARE(::findRootNode("x", nullptr), nullptr);
     }
 };
 

@@ -440,9 +440,9 @@ void TestWordSource::synonymsOfFixture()
     QFETCH(bool, found);
     QFETCH(QStringList, synonyms);
     SynonymProvider sc(nullptr, fixtureOptions());
-    QVERIFY(sc.Active());
+    QVERIFY(sc.isActive());
     QStringList out{"left over"};
-    QCOMPARE(sc.GetSynonyms(word, out), found);
+    QCOMPARE(sc.lookUpSynonyms(word, out), found);
     QCOMPARE(out, synonyms);
 }
 
@@ -463,12 +463,12 @@ void TestWordSource::isoLatin1Thesaurus()
     QVERIFY(sc.hasThesaurus(langs::byLocale("de_DE")));
     QCOMPARE(sc.wordSource().thesaurus("de_DE")->encodingName(), QString("ISO8859-1"));
     QStringList out;
-    QVERIFY(sc.GetSynonyms(QStringLiteral("Haus"), out));
+    QVERIFY(sc.lookUpSynonyms(QStringLiteral("Haus"), out));
     QCOMPARE(out, (QStringList{QStringLiteral("Gebäude"), "Haus", "(eingeschossiges) Haus", "Heim", "Familie"}));
-    QVERIFY(sc.GetSynonyms(QStringLiteral("Häuschen"), out));
+    QVERIFY(sc.lookUpSynonyms(QStringLiteral("Häuschen"), out));
     QCOMPARE(out, (QStringList{QStringLiteral("Hütte"), "kleines Haus"}));
     // Lower-case retry with a non-ASCII letter.
-    QVERIFY(sc.GetSynonyms(QStringLiteral("SCHÖN"), out));
+    QVERIFY(sc.lookUpSynonyms(QStringLiteral("SCHÖN"), out));
     QCOMPARE(out, (QStringList{QStringLiteral("hübsch")}));
 }
 
@@ -478,7 +478,7 @@ void TestWordSource::unwritableWordFindsNothing()
     SynonymProvider sc(nullptr, fixtureOptions());
     sc.setLanguage(langs::byLocale("de_DE"));
     QStringList out;
-    QVERIFY(!sc.GetSynonyms(QStringLiteral("H\u0430us"), out));
+    QVERIFY(!sc.lookUpSynonyms(QStringLiteral("H\u0430us"), out));
     QVERIFY(out.isEmpty());
 }
 
@@ -490,10 +490,10 @@ void TestWordSource::localeChoice()
     QVERIFY(sc.hasThesaurus(langs::byDisplayText("Swiss German [de]")));
     sc.setLanguage(langs::byDisplayText("Swiss German [de]"));
     QStringList out;
-    QVERIFY(sc.GetSynonyms("Haus", out));
+    QVERIFY(sc.lookUpSynonyms("Haus", out));
     QVERIFY(out.contains("Familie"));
     sc.setLanguage(langs::byDisplayText("English UK [en]"));
-    QVERIFY(sc.GetSynonyms("cone", out));
+    QVERIFY(sc.lookUpSynonyms("cone", out));
     QCOMPARE(out, (QStringList{"cornet", "wafer"}));
 
     // The exact locale wins over an earlier file of the same language.
@@ -504,10 +504,10 @@ void TestWordSource::localeChoice()
     o.thesaurusFolders = {dir};
     SynonymProvider two(nullptr, o);
     two.setLanguage(langs::byLocale("en_US"));
-    QVERIFY(two.GetSynonyms("cone", out));
+    QVERIFY(two.lookUpSynonyms("cone", out));
     QCOMPARE(out, QStringList{"american cone"});
     two.setLanguage(langs::byDisplayText("English Canadian [en]")); // English Canadian: first by name
-    QVERIFY(two.GetSynonyms("cone", out));
+    QVERIFY(two.lookUpSynonyms("cone", out));
     QCOMPARE(out, QStringList{"australian cone"});
 }
 
@@ -518,7 +518,7 @@ void TestWordSource::missingThesaurus()
     QVERIFY(!sc.hasThesaurus(french));
     sc.setLanguage(french);
     QStringList out;
-    QVERIFY(!sc.GetSynonyms("maison", out));
+    QVERIFY(!sc.lookUpSynonyms("maison", out));
     const QString m = sc.missingThesaurusMessage(french);
     QVERIFY2(m.contains("\"French [fr]\""), qPrintable(m));
     QVERIFY2(m.contains("mythes-fr"), qPrintable(m));
@@ -530,8 +530,8 @@ void TestWordSource::missingThesaurus()
     none.thesaurusFolders = {testenv::makeTempDir()};
     none.dictionaryFolders = {testenv::makeTempDir()};
     SynonymProvider empty(nullptr, none);
-    QVERIFY(!empty.Active());
-    QVERIFY(!empty.GetSynonyms("good", out));
+    QVERIFY(!empty.isActive());
+    QVERIFY(!empty.lookUpSynonyms("good", out));
     QVERIFY(out.isEmpty());
     QVERIFY(!empty.hasThesaurus(langs::byLocale("en_US")));
     QVERIFY(empty.missingThesaurusMessage(langs::byLocale("en_US")).contains("mythes-en-us"));
@@ -595,11 +595,11 @@ void TestWordSource::damagedThesaurus()
     o.thesaurusFolders = {dir};
     SynonymProvider sc(nullptr, o);
     QStringList out{"left over"};
-    QVERIFY(!sc.GetSynonyms("pear", out));
+    QVERIFY(!sc.lookUpSynonyms("pear", out));
     QVERIFY(out.isEmpty());
     QCOMPARE(sc.hasThesaurus(langs::byLocale("en_US")), entryOnly);
     if (entryOnly) {
-        QVERIFY(sc.GetSynonyms("apple", out));
+        QVERIFY(sc.lookUpSynonyms("apple", out));
         QCOMPARE(out, QStringList{"fruit"});
         return;
     }
@@ -627,11 +627,11 @@ void TestWordSource::linesOfAnyLength()
     o.thesaurusFolders = {dir};
     SynonymProvider sc(nullptr, o);
     QStringList out;
-    QVERIFY(sc.GetSynonyms("big", out));
+    QVERIFY(sc.lookUpSynonyms("big", out));
     QCOMPARE(out.size(), expected.size() + 1);
     QCOMPARE(out.mid(0, expected.size()), expected);
     QCOMPARE(out.last(), QString("last"));
-    QVERIFY(sc.GetSynonyms("small", out));
+    QVERIFY(sc.lookUpSynonyms("small", out));
     QCOMPARE(out, QStringList{"little"});
     QString error;
     QVERIFY2(ThesaurusFile::check(dir + "/th_en_US_v2.idx", dir + "/th_en_US_v2.dat", &error), qPrintable(error));
@@ -648,16 +648,16 @@ void TestWordSource::indexTableKeptBetweenRuns()
     QStringList out;
     {
         SynonymProvider sc(nullptr, o);
-        QVERIFY(sc.GetSynonyms("pear", out));
+        QVERIFY(sc.lookUpSynonyms("pear", out));
         QCOMPARE(out, QStringList{"pome"});
     }
     const QStringList tables = QDir(cache).entryList(QDir::Files);
     QCOMPARE(tables.size(), 1);
     {
         SynonymProvider sc(nullptr, o); // from the table
-        QVERIFY(sc.GetSynonyms("apple", out));
+        QVERIFY(sc.lookUpSynonyms("apple", out));
         QCOMPARE(out, QStringList{"fruit"});
-        QVERIFY(sc.GetSynonyms("pear", out));
+        QVERIFY(sc.lookUpSynonyms("pear", out));
         QCOMPARE(out, QStringList{"pome"});
     }
     // The pair replaced by another: the table of the old index is not used.
@@ -665,11 +665,11 @@ void TestWordSource::indexTableKeptBetweenRuns()
                    "UTF-8\nfig|1\n(noun)|sweet\nplum|1\n(noun)|stone fruit\nquince|1\n(noun)|hard\n");
     {
         SynonymProvider sc(nullptr, o);
-        QVERIFY(sc.GetSynonyms("quince", out));
+        QVERIFY(sc.lookUpSynonyms("quince", out));
         QCOMPARE(out, QStringList{"hard"});
-        QVERIFY(sc.GetSynonyms("fig", out));
+        QVERIFY(sc.lookUpSynonyms("fig", out));
         QCOMPARE(out, QStringList{"sweet"});
-        QVERIFY(!sc.GetSynonyms("pear", out));
+        QVERIFY(!sc.lookUpSynonyms("pear", out));
     }
     // A table cut short (a full disk) is not used either.
     QFile table(cache + '/' + tables.first());
@@ -678,9 +678,9 @@ void TestWordSource::indexTableKeptBetweenRuns()
     table.close();
     {
         SynonymProvider sc(nullptr, o);
-        QVERIFY(sc.GetSynonyms("plum", out));
+        QVERIFY(sc.lookUpSynonyms("plum", out));
         QCOMPARE(out, QStringList{"stone fruit"});
-        QVERIFY(sc.GetSynonyms("quince", out));
+        QVERIFY(sc.lookUpSynonyms("quince", out));
         QCOMPARE(out, QStringList{"hard"});
     }
 }
@@ -728,7 +728,7 @@ void TestWordSource::emptyFieldsInMeaningLine()
     o.thesaurusFolders = {dir};
     SynonymProvider sc(nullptr, o);
     QStringList out;
-    QVERIFY(sc.GetSynonyms("apple", out));
+    QVERIFY(sc.lookUpSynonyms("apple", out));
     QCOMPARE(out, (QStringList{"fruit", "pome", "tree"}));
 }
 
@@ -736,13 +736,13 @@ void TestWordSource::cacheGivesSameResult()
 {
     SynonymProvider sc(nullptr, fixtureOptions());
     QStringList first, second, other;
-    QVERIFY(sc.GetSynonyms("good", first));
+    QVERIFY(sc.lookUpSynonyms("good", first));
     QVERIFY(sc.wordSource().cachedWords() >= 1);
-    QVERIFY(sc.GetSynonyms("good", second));
+    QVERIFY(sc.lookUpSynonyms("good", second));
     QCOMPARE(second, first);
     // The cache is per thesaurus: German "good" is not English "good".
     sc.setLanguage(langs::byLocale("de_DE"));
-    QVERIFY(!sc.GetSynonyms("good", other));
+    QVERIFY(!sc.lookUpSynonyms("good", other));
     QVERIFY(other.isEmpty());
 }
 
@@ -768,14 +768,14 @@ void TestWordSource::spelling()
 {
     SynonymProvider sc(nullptr, fixtureOptions());
     QStringList suggestions{"left over"};
-    QVERIFY(sc.CheckWordSpelling("house", &suggestions));
+    QVERIFY(sc.checkWordSpelling("house", &suggestions));
     QVERIFY(suggestions.isEmpty());
-    QVERIFY(!sc.CheckWordSpelling("hause", &suggestions));
+    QVERIFY(!sc.checkWordSpelling("hause", &suggestions));
     QVERIFY2(suggestions.contains("house"), qPrintable(suggestions.join(',')));
-    QVERIFY(!sc.CheckWordSpelling("hause", nullptr));
+    QVERIFY(!sc.checkWordSpelling("hause", nullptr));
     // No dictionary for the language: rejected without suggestions.
     sc.setLanguage(langs::byLocale("de_DE"));
-    QVERIFY(!sc.CheckWordSpelling("Haus", &suggestions));
+    QVERIFY(!sc.checkWordSpelling("Haus", &suggestions));
     QVERIFY(suggestions.isEmpty());
 }
 
@@ -790,7 +790,7 @@ void TestWordSource::damagedDictionary()
     o.dictionaryFolders = {dir};
     SynonymProvider sc(nullptr, o);
     QStringList suggestions;
-    QVERIFY(!sc.CheckWordSpelling("house", &suggestions));
+    QVERIFY(!sc.checkWordSpelling("house", &suggestions));
     QVERIFY(suggestions.isEmpty());
 }
 
@@ -802,7 +802,7 @@ void TestWordSource::byteOrderMark()
     o.thesaurusFolders = {dir};
     SynonymProvider sc(nullptr, o);
     QStringList out;
-    QVERIFY(sc.GetSynonyms("banana", out));
+    QVERIFY(sc.lookUpSynonyms("banana", out));
     QCOMPARE(out, QStringList{"fruit"});
 }
 
@@ -813,11 +813,11 @@ void TestWordSource::realEnglishThesaurus()
     WordSourceOptions o;
     o.thesaurusFolders = {WordSourceOptions::systemThesaurusFolder()};
     SynonymProvider sc(nullptr, o);
-    QVERIFY(sc.Active());
+    QVERIFY(sc.isActive());
     QStringList out;
-    QVERIFY(sc.GetSynonyms("ice cream", out));
+    QVERIFY(sc.lookUpSynonyms("ice cream", out));
     QCOMPARE(out, (QStringList{"icecream", "frozen dessert"}));
-    QVERIFY(sc.GetSynonyms("good", out));
+    QVERIFY(sc.lookUpSynonyms("good", out));
     // First meaning (adj): similar terms first, the antonym "bad" left out.
     QCOMPARE(out.mid(0, 3), (QStringList{"bang-up", "bully", "corking"}));
     QVERIFY(!out.contains("bad"));
@@ -825,7 +825,7 @@ void TestWordSource::realEnglishThesaurus()
     QVERIFY(out.count("solid") >= 2); // under two meanings
     for (const QString &w : std::as_const(out))
         QVERIFY2(!w.endsWith(')'), qPrintable(w));
-    QVERIFY(sc.GetSynonyms("Good", out)); // lower-case retry
+    QVERIFY(sc.lookUpSynonyms("Good", out)); // lower-case retry
     QVERIFY(out.contains("bang-up"));
 }
 
@@ -918,8 +918,8 @@ void TestWordSource::realEnglishSpelling()
     o.dictionaryFolders = {WordSourceOptions::systemDictionaryFolder()};
     SynonymProvider sc(nullptr, o);
     QStringList s;
-    QVERIFY(sc.CheckWordSpelling("house", &s));
-    QVERIFY(!sc.CheckWordSpelling("hosue", &s));
+    QVERIFY(sc.checkWordSpelling("house", &s));
+    QVERIFY(!sc.checkWordSpelling("hosue", &s));
     QVERIFY(s.contains("house"));
 }
 

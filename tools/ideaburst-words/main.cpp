@@ -28,12 +28,12 @@
 
 #include "base/program_paths.h"
 #include "base/system_language.h"
-#include "online/azure_access_token.h"
-#include "online/apertium.h"
-#include "online/azure_translate.h"
-#include "online/offline_rhymes.h"
-#include "online/online_translator.h"
-#include "online/rhymes.h"
+#include "word_services/service_token.h"
+#include "word_services/apertium.h"
+#include "word_services/translation_service.h"
+#include "word_services/offline_rhymes.h"
+#include "word_services/online_translator.h"
+#include "word_services/rhymes.h"
 #include "online/services_config.h"
 #include "online/web_fetch.h"
 #include "thesaurus/language_table.h"
@@ -327,7 +327,7 @@ int main(int argc, char **argv)
     if (!o.language.isValid()) {
         // As at program start: the first list entry naming the system
         // language; without one the list stays at its first entry.
-        o.language = langs::preselected(Test_VerLanguageName());
+        o.language = langs::preselected(systemLanguageName());
         if (!o.language.isValid())
             o.language = langs::languages().first();
     }
@@ -363,14 +363,14 @@ int main(int argc, char **argv)
     // The language router: every piece is translated first, by the engine
     // the main window would choose (Apertium, or the online translator when
     // its credentials are set and the machine is connected).
-    std::unique_ptr<AzureTokenManager> tokenManager;
+    std::unique_ptr<ServiceTokenManager> tokenManager;
     std::unique_ptr<TranslatorEngine> translator;
     if (o.router) {
         const ServicesConfig services = servicesOf(o);
-        if (services.useOnlineTranslator(CheckInternetConnection())) {
-            tokenManager = std::make_unique<AzureTokenManager>(nullptr, services);
-            tokenManager->SetClientSecret(services.clientSecret);
-            tokenManager->SetClientID(services.clientId);
+        if (services.useOnlineTranslator(checkInternetConnection())) {
+            tokenManager = std::make_unique<ServiceTokenManager>(nullptr, services);
+            tokenManager->setClientSecret(services.clientSecret);
+            tokenManager->setClientId(services.clientId);
             translator = std::make_unique<OnlineTranslator>(services, tokenManager.get());
         } else {
             translator = std::make_unique<ApertiumTranslator>(services.apertiumModes);

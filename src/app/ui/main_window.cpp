@@ -1,6 +1,6 @@
 #include "app/ui/main_window.h"
 
-#include "base/main_settings.h"
+#include "app/main_settings.h"
 #include "base/system_language.h"
 #include "base/window_placement.h"
 #include "base/ui/accessibility.h"
@@ -9,7 +9,7 @@
 #include "app/ui/progress_dialog.h"
 #include "app/ui/styles.h"
 #include "app/ui/update_dialog.h"
-#include "thesaurus/go_session.h"
+#include "app/go_session.h"
 #include "online/web_fetch.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/ui/language_box.h"
@@ -659,12 +659,12 @@ void MainWindow::wireSignals()
     connect(hideInfoButton, &QPushButton::clicked, this, [this] { hideInfoPanel(); });
     connect(rightTabs, &QTabWidget::currentChanged, this, [this](int) { rightTabChanged(); });
     new EventHook(rightTabs, QEvent::MouseButtonPress, [this](QEvent *event) {
-        pressOnRightTabs(rightTabs, static_cast<QMouseEvent *>(event));
+        rightTabsMouseDown(static_cast<QMouseEvent *>(event)->button());
         return false;
     });
     new EventHook(rightTabs->tabBar(), QEvent::MouseButtonPress, [this](QEvent *event) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        pressOnRightTabs(rightTabs->tabBar(), mouse);
+        rightTabsMouseDown(mouse->button());
         // A press on another tab asks first whether the page may change.
         if (mouse->button() != Qt::LeftButton)
             return false;
@@ -685,11 +685,6 @@ void MainWindow::wireSignals()
 }
 
 
-void MainWindow::pressOnRightTabs(QWidget *pressed, QMouseEvent *mouse)
-{
-    const QPoint p = pressed->mapTo(rightTabs, mouse->position().toPoint());
-    rightTabsMouseDown(mouse->button(), mouse->modifiers(), p.x(), p.y());
-}
 
 // ---------------------------------------------------------------------------
 // right-panel widths
@@ -719,7 +714,7 @@ bool MainWindow::isOnline() const
 void MainWindow::finishCreation()
 {
     BusyCursor busy;
-    linkPrefix = m_options.userLanguageId.isEmpty() ? GetLanguageID() : m_options.userLanguageId;
+    linkPrefix = m_options.userLanguageId.isEmpty() ? systemLanguageId() : m_options.userLanguageId;
     bodyPanels->setCurrentWidget(searchPanel);
     {
         QSignalBlocker block(topTabs);
@@ -861,7 +856,7 @@ void MainWindow::storePlacement()
 
 void MainWindow::preselectThesaurusLanguage()
 {
-    const QString name = m_options.systemLanguageName.isEmpty() ? Test_VerLanguageName()
+    const QString name = m_options.systemLanguageName.isEmpty() ? systemLanguageName()
                                                                 : m_options.systemLanguageName;
     systemLanguageLabel->setText(QStringLiteral("System language :") + name);
 

@@ -327,9 +327,8 @@ private:
     // ---- editor tabs: main_window_editor.cpp ----
     void rightTabChanged();
     bool rightTabMayChange(); // asked before a click switches the page; false keeps it
-    void rightTabsMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
-    // A press on the right panel's tabs (the control or its tab bar).
-    void pressOnRightTabs(QWidget *pressed, QMouseEvent *mouse);
+    // A press on the collapsed panel's tabs opens it at half width.
+    void rightTabsMouseDown(Qt::MouseButton button);
     void showFullWidth();
     void showHalfWidth();
     // Closing: false keeps the program open (an editor's save question was

@@ -47,12 +47,9 @@ void MainWindow::rightTabChanged()
 
 bool MainWindow::rightTabMayChange() { return true; }
 
-void MainWindow::rightTabsMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+void MainWindow::rightTabsMouseDown(Qt::MouseButton button)
 {
-    Q_UNUSED(Shift);
-    Q_UNUSED(X);
-    Q_UNUSED(Y);
-    if (Button == Qt::LeftButton && rightPanelWidth() == CollapsedWidth)
+    if (button == Qt::LeftButton && rightPanelWidth() == CollapsedWidth)
         setRightPanelHalf();
 }
 

@@ -25,12 +25,12 @@
 #include "base/ui/messages.h"
 #include "app/ui/progress_dialog.h"
 #include "online/dictionary.h"
-#include "online/language_router.h"
-#include "online/offline_rhymes.h"
+#include "word_services/language_router.h"
+#include "word_services/offline_rhymes.h"
 #include "online/responsive_wait.h"
-#include "online/rhymes.h"
+#include "word_services/rhymes.h"
 #include "online/services_config.h"
-#include "online/ui/rhyme_window.h"
+#include "word_services/ui/rhyme_window.h"
 #include "thesaurus/language_table.h"
 
 namespace {
@@ -76,7 +76,7 @@ LanguageRouter &MainWindow::router()
     setup.languagesCacheFile = m_paths.languagesCacheFile();
     setup.translationTimeoutMs = m_options.translationTimeoutMs;
     setup.systemLanguageCode = systemLanguageCode(
-        m_options.systemLanguageName.isEmpty() ? Test_VerLanguageName() : m_options.systemLanguageName);
+        m_options.systemLanguageName.isEmpty() ? systemLanguageName() : m_options.systemLanguageName);
     m_router = new LanguageRouter(setup, this);
     m_router->setObjectName(QStringLiteral("languageRouter"));
 

@@ -3,7 +3,7 @@
 #include "base/ui/busy_cursor.h"
 #include "app/ui/main_window.h"
 #include "base/ui/messages.h"
-#include "online/ui/rhyme_window.h"
+#include "word_services/ui/rhyme_window.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/synonym_provider.h"
 #include "thesaurus/ui/spelling_dialog.h"
@@ -25,10 +25,10 @@ void MainWindow::findAnagrams()
     }
     QStringList found;
     try {
-        if (!SpellingAvailable(*synonymProvider, this))
+        if (!spellingAvailable(*synonymProvider, this))
             return;
         BusyCursor busy;
-        Anagrams(*synonymProvider, text, found, this);
+        findAnagramsOf(*synonymProvider, text, found, this);
     } catch (const std::exception &e) {
         reportError(QString::fromUtf8(e.what()));
         return;

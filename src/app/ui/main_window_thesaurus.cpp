@@ -21,15 +21,15 @@
 
 #include "base/atomic_file.h"
 #include "base/ui/busy_cursor.h"
-#include "base/main_settings.h"
+#include "app/main_settings.h"
 #include "base/ui/messages.h"
-#include "online/translator.h"
+#include "word_services/translator.h"
 #include "app/ui/progress_dialog.h"
 #include "thesaurus/ui/language_box.h"
 #include "thesaurus/ui/result_column.h"
 #include "thesaurus/ui/synonym_tree_window.h"
 #include "thesaurus/ui/word_list_view.h"
-#include "thesaurus/go_session.h"
+#include "app/go_session.h"
 #include "thesaurus/word_rows.h"
 
 namespace {

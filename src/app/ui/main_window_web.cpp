@@ -5,7 +5,7 @@
 #include "base/ui/messages.h"
 #include "app/ui/update_dialog.h"
 #include "online/info_pages.h"
-#include "online/language_router.h"
+#include "word_services/language_router.h"
 #include "online/ui/html_view.h"
 
 #include <QDeadlineTimer>
@@ -54,7 +54,7 @@ void MainWindow::navigateStartPages(bool online)
     for (const QString &name : InfoPages::startViews()) {
         HtmlView *view = m_pageViews.value(name);
         if (!online) {
-            view->Navigate(pages.offlineAddress(name));
+            view->navigate(pages.offlineAddress(name));
             continue;
         }
         // Each page that came from the web is copied into the cache once it
@@ -70,7 +70,7 @@ void MainWindow::navigateStartPages(bool online)
     if (!online)
         return;
     for (const QString &name : InfoPages::startViews())
-        m_pageViews.value(name)->Navigate(pages.onlineAddress(name, linkPrefix));
+        m_pageViews.value(name)->navigate(pages.onlineAddress(name, linkPrefix));
     // Once, a little after an online start: is there a newer version?
     updateCheckTimer->start();
 }
@@ -84,7 +84,7 @@ void MainWindow::showBanner(const QString &name)
         const QString address = infoPages().onlineAddress(name, linkPrefix);
         HtmlView *view = m_pageViews.value(name);
         if (isOnline())
-            view->Navigate(address);
+            view->navigate(address);
         else
             view->setVisible(false);
     });
@@ -126,7 +126,7 @@ bool MainWindow::anyWebViewBusy() const
     return m_infoPages->closingMustWait(
         [this](const QString &name) {
             const HtmlView *view = m_pageViews.value(name);
-            return view && view->Busy();
+            return view && view->isBusy();
         },
         [this] { return m_options.closingClock ? m_options.closingClock() : QDeadlineTimer::current().deadline(); });
 }

@@ -142,7 +142,7 @@ void WritingBox::updateStatus()
     statusLine->showMessage(statusText());
 }
 
-bool WritingBox::acceptsKey(QChar &Key)
+bool WritingBox::acceptsKey(QChar &key)
 {
     const BoxText text(textEdit->toPlainText());
     const QTextCursor cursor = textEdit->textCursor();
@@ -150,17 +150,17 @@ bool WritingBox::acceptsKey(QChar &Key)
     bool refuse = false;
     if (maxChars != 0) {
         // The key replaces the selection, if any.
-        refuse = int(text.Text().size()) - selected >= maxChars;
+        refuse = int(text.text().size()) - selected >= maxChars;
     } else if (maxWords != 0) {
-        refuse = Key == QLatin1Char(' ') && text.WordCount() >= maxWords && selected == 0;
-        if (Key == QLatin1Char(' ') && selected > 0) {
-            QString after = text.Text();
-            after.replace(cursor.selectionStart(), selected, Key);
-            refuse = BoxText::countWords(after) > qMax(maxWords, text.WordCount());
+        refuse = key == QLatin1Char(' ') && text.wordCount() >= maxWords && selected == 0;
+        if (key == QLatin1Char(' ') && selected > 0) {
+            QString after = text.text();
+            after.replace(cursor.selectionStart(), selected, key);
+            refuse = BoxText::countWords(after) > qMax(maxWords, text.wordCount());
         }
     }
     if (refuse)
-        Key = QChar();
+        key = QChar();
     return !refuse;
 }
 

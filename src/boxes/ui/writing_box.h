@@ -42,7 +42,7 @@ public:
 
     // Guard for a typed character: returns false (and sets Key to the null
     // character) when the box refuses it.
-    bool acceptsKey(QChar &Key);
+    bool acceptsKey(QChar &key);
     // Shows the state of the current text in the status line.
     void updateStatus();
 

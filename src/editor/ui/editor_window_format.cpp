@@ -591,5 +591,5 @@ void EditorWindow::checkSpelling()
     }
     if (refusedWithMessage(*this))
         return;
-    CheckRichTextSpelling(*m_synonymProvider, m_editor);
+    checkRichTextSpelling(*m_synonymProvider, m_editor);
 }

@@ -99,12 +99,6 @@ struct ParagraphMark : QTextBlockUserData
 {
     bool pending = false;
 };
-
-bool isPending(const QTextBlock &b)
-{
-    const auto *m = static_cast<const ParagraphMark *>(b.userData());
-    return m && m->pending;
-}
 } // namespace
 
 SpellingHighlighter::SpellingHighlighter(QTextEdit *view)
@@ -226,7 +220,7 @@ bool SpellingHighlighter::isAccepted(const QString &word)
     const auto it = m_verdicts.constFind(word);
     if (it != m_verdicts.constEnd())
         return it.value();
-    const bool ok = m_provider->CheckWordSpelling(word, nullptr);
+    const bool ok = m_provider->checkWordSpelling(word, nullptr);
     m_verdicts.insert(word, ok);
     return ok;
 }
@@ -235,7 +229,7 @@ QStringList SpellingHighlighter::suggestions(const QString &word) const
 {
     QStringList out;
     if (m_provider)
-        m_provider->CheckWordSpelling(word, &out);
+        m_provider->checkWordSpelling(word, &out);
     return out;
 }
 

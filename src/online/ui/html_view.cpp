@@ -155,7 +155,7 @@ void HtmlView::setLinkOpener(LinkOpener opener)
     linkOpener() = std::move(opener);
 }
 
-void HtmlView::Navigate(const QString &target)
+void HtmlView::navigate(const QString &target)
 {
     const quint64 generation = ++m_generation;
     m_address = target.trimmed();
@@ -321,7 +321,7 @@ void HtmlView::openLink(const QUrl &link)
     const QUrl target = m_base.isValid() ? m_base.resolved(link) : link;
     const QString scheme = target.scheme().toLower();
     if (scheme == QLatin1String("qrc")) {
-        Navigate(QLatin1Char(':') + target.path()); // another page shipped with the program
+        navigate(QLatin1Char(':') + target.path()); // another page shipped with the program
         return;
     }
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("mailto"))

@@ -9,7 +9,7 @@
 
 class BackgroundJobs;
 
-// The program's view of an information page.  Navigate() returns at once:
+// The program's view of an information page.  navigate() returns at once:
 // a web address is fetched on a thread of its own and the page shows when
 // the reply is in; a local file is read directly.  Links clicked in a page
 // open in the desktop's browser.  When a page cannot be had, the local
@@ -24,11 +24,11 @@ public:
 
     // A web address (http, https) or a local file (path, "file:" address or
     // ":/" resource).
-    void Navigate(const QString &target);
+    void navigate(const QString &target);
     // True while a web page is being fetched.
-    bool Busy() const { return m_busy; }
+    bool isBusy() const { return m_busy; }
     // The HTML source of the page shown; empty when there is none.
-    QString Document() const { return m_source; }
+    QString pageSource() const { return m_source; }
     // What was last navigated to.
     QString address() const { return m_address; }
     // True when the page shown is the one asked for (not a fallback), and

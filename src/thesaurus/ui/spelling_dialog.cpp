@@ -2,7 +2,7 @@
 
 #include "base/ui/messages.h"
 #include "thesaurus/synonym_provider.h"
-#include "thesaurus/spelling_checks.h"
+#include "thesaurus/checks/spelling_checks.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -62,7 +62,7 @@ void SpellingSuggestionDialog::useSuggestion()
         wordEdit->setText(item->text());
 }
 
-bool SpellingAvailable(SynonymProvider &provider, QWidget *parent)
+bool spellingAvailable(SynonymProvider &provider, QWidget *parent)
 {
     // Without a dictionary every word would look misspelt and no anagram
     // would be found; the thesaurus has no say in spelling.
@@ -81,11 +81,11 @@ void runTextCheck(SynonymProvider &provider, QString &text, QWidget *parent,
                   const std::function<void(int, int)> &show,
                   const std::function<void(int, int, const QString &)> &replace)
 {
-    spelling::CheckSettings &settings = provider.CheckSettings();
-    if (!SpellingAvailable(provider, parent))
+    spelling::CheckSettings &settings = provider.checkSettings();
+    if (!spellingAvailable(provider, parent))
         return;
     auto complete = [&](int changed) {
-        if (settings.CompletedMessage)
+        if (settings.completedMessage)
             msg::show(parent, QStringLiteral("Spell Check Complete\n%1 words changed").arg(changed), QString(),
                       msg::Icon::Information);
     };
@@ -95,25 +95,25 @@ void runTextCheck(SynonymProvider &provider, QString &text, QWidget *parent,
     }
 
     SpellingSuggestionDialog dialog(parent);
-    if (settings.Color.isValid()) {
+    if (settings.color.isValid()) {
         QPalette pal = dialog.wordEdit->palette();
-        pal.setColor(QPalette::Base, settings.Color);
+        pal.setColor(QPalette::Base, settings.color);
         dialog.wordEdit->setPalette(pal);
         dialog.suggestionList->setPalette(pal);
     }
-    dialog.wordEdit->setFont(settings.Font);
-    dialog.suggestionList->setFont(settings.Font);
+    dialog.wordEdit->setFont(settings.font);
+    dialog.suggestionList->setFont(settings.font);
 
     spelling::TextCheckHooks hooks;
     hooks.beforeCorrection = [&](const QString &word, const QStringList &suggestions) {
-        if (settings.BeforeCorrection)
-            settings.BeforeCorrection(&provider, word, suggestions);
+        if (settings.beforeCorrection)
+            settings.beforeCorrection(word, suggestions);
     };
     hooks.correct = [&](const QString &word, const QStringList &suggestions) -> std::optional<QString> {
-        if (settings.ReplaceDialog == spelling::repUser) {
+        if (settings.replaceDialog == spelling::repUser) {
             QString correction = word;
-            if (settings.OnCorrection)
-                settings.OnCorrection(&provider, correction);
+            if (settings.onCorrection)
+                settings.onCorrection(correction);
             return correction;
         }
         dialog.setWord(word, suggestions);
@@ -122,13 +122,13 @@ void runTextCheck(SynonymProvider &provider, QString &text, QWidget *parent,
         return std::nullopt;
     };
     hooks.afterCorrection = [&](const QString &word, const QString &corrected) {
-        if (settings.AfterCorrection)
-            settings.AfterCorrection(&provider, word, corrected);
+        if (settings.afterCorrection)
+            settings.afterCorrection(word, corrected);
     };
     hooks.showWord = show;
     hooks.replaceWord = replace;
 
-    const int changed = spelling::checkText(provider, text, settings.LetterChars, hooks);
+    const int changed = spelling::checkText(provider, text, settings.letterChars, hooks);
     complete(changed);
 }
 
@@ -158,23 +158,23 @@ void checkControl(SynonymProvider &provider, Edit *edit)
 }
 } // namespace
 
-void CheckTextSpelling(SynonymProvider &provider, QString &text, QWidget *parent)
+void checkTextSpelling(SynonymProvider &provider, QString &text, QWidget *parent)
 {
     runTextCheck(provider, text, parent, {}, {});
 }
 
-void CheckRichTextSpelling(SynonymProvider &provider, QTextEdit *richEdit) { checkControl(provider, richEdit); }
+void checkRichTextSpelling(SynonymProvider &provider, QTextEdit *richEdit) { checkControl(provider, richEdit); }
 
-void CheckMemoTextSpelling(SynonymProvider &provider, QPlainTextEdit *memo) { checkControl(provider, memo); }
+void checkPlainTextSpelling(SynonymProvider &provider, QPlainTextEdit *memo) { checkControl(provider, memo); }
 
-void Anagrams(SynonymProvider &provider, const QString &input, QStringList &list, QWidget *parent)
+void findAnagramsOf(SynonymProvider &provider, const QString &input, QStringList &list, QWidget *parent)
 {
-    if (!SpellingAvailable(provider, parent))
+    if (!spellingAvailable(provider, parent))
         return;
     list.clear();
     const auto result = spelling::anagrams(provider, input, [] { QCoreApplication::processEvents(); });
     list = result.anagrams;
-    if (provider.CheckSettings().CompletedMessage)
+    if (provider.checkSettings().completedMessage)
         msg::show(parent,
                   QStringLiteral("Anagram Search Check Complete\n%1 words checked\n%2 anagrams found")
                       .arg(result.checked)

@@ -38,12 +38,12 @@ private slots:
 
 // True when a dictionary serves the provider's language; otherwise shows
 // "Spell Check not Active" with what to install, in one message.
-bool SpellingAvailable(SynonymProvider &provider, QWidget *parent);
+bool spellingAvailable(SynonymProvider &provider, QWidget *parent);
 
 // The provider's whole-text checks and anagram search with their dialogs and
 // messages.  Each uses the provider's check settings (letters, font, colour,
 // correction mode, completion message, events).
-void CheckTextSpelling(SynonymProvider &provider, QString &text, QWidget *parent = nullptr);
-void CheckRichTextSpelling(SynonymProvider &provider, QTextEdit *richEdit);
-void CheckMemoTextSpelling(SynonymProvider &provider, QPlainTextEdit *memo);
-void Anagrams(SynonymProvider &provider, const QString &input, QStringList &list, QWidget *parent = nullptr);
+void checkTextSpelling(SynonymProvider &provider, QString &text, QWidget *parent = nullptr);
+void checkRichTextSpelling(SynonymProvider &provider, QTextEdit *richEdit);
+void checkPlainTextSpelling(SynonymProvider &provider, QPlainTextEdit *memo);
+void findAnagramsOf(SynonymProvider &provider, const QString &input, QStringList &list, QWidget *parent = nullptr);

@@ -32,7 +32,7 @@ private:
 };
 } // namespace
 
-QTreeWidgetItem *FindRootNode(const QString &word, QTreeWidget *treeView)
+QTreeWidgetItem *findRootNode(const QString &word, QTreeWidget *treeView)
 {
     if (!treeView)
         return nullptr;
@@ -163,7 +163,7 @@ bool SynonymTreeWindow::buildTree()
             provider->setLanguage(m_context.thesaurusLanguage);
     }
 
-    provider->GetSynonyms(rootWord, level1);
+    provider->lookUpSynonyms(rootWord, level1);
     if (level1.isEmpty())
         return false;
 
@@ -179,21 +179,21 @@ bool SynonymTreeWindow::buildTree()
             m_context.progressText(word1);
 
         // Level 1 shows the provider's list as it is, repeats included.
-        QTreeWidgetItem *root = FindRootNode(rootWord, tree);
+        QTreeWidgetItem *root = findRootNode(rootWord, tree);
         QTreeWidgetItem *node1 = nullptr;
         if (root) {
             node1 = new QTreeWidgetItem(root, QStringList{word1});
             seen.add(word1);
         }
 
-        provider->GetSynonyms(word1, level2);
+        provider->lookUpSynonyms(word1, level2);
         if (node1) {
             for (const QString &word2 : std::as_const(level2)) {
                 if (seen.contains(word2))
                     continue;
                 auto *node2 = new QTreeWidgetItem(node1, QStringList{word2});
                 seen.add(word2);
-                provider->GetSynonyms(word2, level3);
+                provider->lookUpSynonyms(word2, level3);
                 for (const QString &word3 : std::as_const(level3)) {
                     if (seen.contains(word3))
                         continue;

@@ -67,4 +67,4 @@ private:
 
 // The root node of `word` in the tree: the first node in flat order whose
 // text equals the word exactly and which has no parent; null when none.
-QTreeWidgetItem *FindRootNode(const QString &word, QTreeWidget *treeView);
+QTreeWidgetItem *findRootNode(const QString &word, QTreeWidget *treeView);

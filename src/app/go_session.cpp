@@ -1,0 +1,81 @@
+#include "app/go_session.h"
+
+#include <QCoreApplication>
+
+#include "word_services/translator.h"
+
+GoSession::GoSession(SynonymProvider &provider, QObject *parent) : QObject(parent), m_provider(provider) {}
+
+GoSession::Result GoSession::run(const Request &request)
+{
+    Result result;
+    // GO is not re-entered: it processes events between words, and a second
+    // GO meanwhile is ignored.
+    if (m_running)
+        return result;
+    m_running = true;
+    struct Running
+    {
+        bool &flag;
+        ~Running() { flag = false; }
+    } running{m_running};
+
+    m_request = request;
+    m_piecesStarted = 0;
+
+    GoRequest goRequest;
+    goRequest.phrase = request.phrase;
+    goRequest.thesaurusLanguage = request.thesaurusLanguage;
+    goRequest.router = request.router;
+    goRequest.routerFrom = request.routerFrom;
+    goRequest.routerTo = request.routerTo;
+
+    GoHooks hooks;
+    hooks.clearColumns = [this] {
+        m_columns.clear();
+        emit cleared();
+    };
+    hooks.resetCancel = [this] { m_cancelled = false; };
+    hooks.cancelled = [this] { return m_cancelled; };
+    hooks.level = [this] { return m_request.level; };
+    hooks.progressStart = [this](int maximum) { emit started(maximum); };
+    hooks.progressText = [this](const QString &text) { emit progressText(text); };
+    // The index of the word at hand within its piece tells nothing about how
+    // far GO has come: the bar shows the pieces already done.
+    hooks.progressPosition = [this](int) { emit progressPosition(qMax(0, m_piecesStarted - 1)); };
+    hooks.processEvents = [] { QCoreApplication::processEvents(); };
+    if (m_translator)
+        hooks.translate = m_translator;
+    hooks.columnStarted = [this](int number, const QString &caption) {
+        emit progressPosition(m_piecesStarted++);
+        m_pending = GoColumn{number, caption, {}};
+        emit columnStarted(number, caption);
+    };
+    hooks.captionChanged = [this](const QString &caption) {
+        m_pending.caption = caption;
+        emit captionChanged(caption);
+    };
+    hooks.columnDropped = [this] { emit columnDropped(); };
+    hooks.columnCompleted = [this](const QList<ColumnWord> &words) {
+        m_pending.words = words;
+        m_columns << m_pending;
+        emit columnCompleted(m_pending);
+    };
+    hooks.finished = [this] { emit finished(); };
+
+    WordListGenerator generator(m_provider);
+    try {
+        const GoOutcome outcome = generator.run(goRequest, hooks);
+        result.message = outcome.message;
+        result.wordsInPhrase = outcome.wordsInPhrase;
+        if (outcome.wordsInPhrase >= 0)
+            m_wordsInPhrase = outcome.wordsInPhrase;
+    } catch (const TranslationError &e) {
+        // A translation that failed or timed out: the columns made so far
+        // stay, and the user reads why the rest is missing.
+        result.message = e.message();
+    } catch (const std::exception &e) {
+        result.error = QString::fromUtf8(e.what());
+    }
+    return result;
+}

@@ -1,0 +1,528 @@
+#include "word_services/apertium.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Apertium names languages by ISO 639-3 codes in newer pairs ("eng-spa") and
+// by ISO 639-1 codes in older ones ("fr-es"); the router's lists and the
+// thesaurus entries use the short codes.
+QString shortCode(const QString &code)
+{
+    static const QHash<QString, QString> table = {
+        {"eng", "en"}, {"spa", "es"}, {"fra", "fr"}, {"ita", "it"}, {"por", "pt"}, {"cat", "ca"},
+        {"deu", "de"}, {"glg", "gl"}, {"oci", "oc"}, {"ron", "ro"}, {"nld", "nl"}, {"afr", "af"},
+        {"eus", "eu"}, {"epo", "eo"}, {"arg", "an"}, {"bel", "be"}, {"rus", "ru"}, {"ukr", "uk"},
+        {"dan", "da"}, {"nor", "no"}, {"nob", "nb"}, {"nno", "nn"}, {"swe", "sv"}, {"isl", "is"},
+        {"mkd", "mk"}, {"bul", "bg"}, {"ind", "id"}, {"zlm", "ms"}, {"srd", "sc"}, {"urd", "ur"},
+        {"hin", "hi"}, {"pol", "pl"}, {"slv", "sl"}, {"hbs", "sh"}, {"bre", "br"},
+    };
+    return table.value(code, code);
+}
+
+QString pairKey(const QString &a, const QString &b)
+{
+    return a < b ? a + QLatin1Char('|') + b : b + QLatin1Char('|') + a;
+}
+
+// Splits a mode line at the pipes that separate programs (a '|' inside
+// quotes belongs to a file name).
+QStringList splitStages(const QString &line)
+{
+    QStringList stages;
+    QString current;
+    QChar quote;
+    for (const QChar c : line) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('|')) {
+            stages << current.trimmed();
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    stages << current.trimmed();
+    return stages;
+}
+
+bool setNonBlocking(int fd)
+{
+    const int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- pipeline
+
+ApertiumPipeline::ApertiumPipeline(QString shellCommand) : m_command(shellCommand.toLocal8Bit()) {}
+
+ApertiumPipeline::~ApertiumPipeline()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    stop();
+}
+
+bool ApertiumPipeline::start(QString *error)
+{
+    // A pipeline that dies while we write must give an error (EPIPE), not
+    // end the program: neither the default action nor a handler that treats
+    // the signal as fatal may see it.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    int in[2] = {-1, -1};
+    int out[2] = {-1, -1};
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
+        *error = QStringLiteral("cannot create pipes: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        for (int fd : {in[0], in[1], out[0], out[1]})
+            if (fd >= 0)
+                ::close(fd);
+        return false;
+    }
+    // Everything the child needs is prepared before fork: after it, only
+    // async-signal-safe calls.
+    const char *command = m_command.constData();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        *error = QStringLiteral("cannot start the pipeline: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        for (int fd : {in[0], in[1], out[0], out[1]})
+            ::close(fd);
+        return false;
+    }
+    if (pid == 0) {
+        // Its own process group, so that a time-out ends every program of it.
+        setpgid(0, 0);
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        if (devNull >= 0)
+            dup2(devNull, 2);
+        signal(SIGPIPE, SIG_DFL);
+        execl("/bin/sh", "sh", "-c", command, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    setpgid(pid, pid);
+    ::close(in[0]);
+    ::close(out[1]);
+    m_pid = pid;
+    m_toChild = in[1];
+    m_fromChild = out[0];
+    setNonBlocking(m_toChild);
+    setNonBlocking(m_fromChild);
+    return true;
+}
+
+void ApertiumPipeline::stop()
+{
+    if (m_toChild >= 0)
+        ::close(m_toChild);
+    if (m_fromChild >= 0)
+        ::close(m_fromChild);
+    m_toChild = m_fromChild = -1;
+    if (m_pid > 0) {
+        ::kill(-m_pid, SIGKILL);
+        ::kill(m_pid, SIGKILL);
+        int status = 0;
+        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    m_pid = -1;
+}
+
+QByteArray ApertiumPipeline::run(const QByteArray &streamText, int timeoutMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QElapsedTimer clock;
+    clock.start();
+    if (m_pid <= 0) {
+        QString error;
+        if (!start(&error))
+            throw TranslationError(QStringLiteral("The offline translator could not be started. (%1)").arg(error));
+    }
+    // The block ends with two NULs: the second, an empty block, makes every
+    // program flush (lt-proc's bilingual mode holds its output back until
+    // it sees a NUL between blocks).
+    QByteArray input = streamText;
+    input.replace('\0', ' ');
+    input.append('\0');
+    input.append('\0');
+
+    QByteArray reply;
+    qsizetype written = 0;
+    int nulsSeen = 0;
+    auto fail = [this](const QString &why) {
+        stop();
+        throw TranslationError(why);
+    };
+    while (nulsSeen < 2) {
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0)
+            fail(QStringLiteral("The offline translator did not answer within %1 seconds.").arg(timeoutMs / 1000.0));
+        pollfd fds[2];
+        int n = 0;
+        fds[n++] = {m_fromChild, POLLIN, 0};
+        if (written < input.size())
+            fds[n++] = {m_toChild, POLLOUT, 0};
+        const int rc = ::poll(fds, nfds_t(n), int(qMin<qint64>(left, 1000)));
+        if (rc < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(QStringLiteral("The offline translator failed. (poll: %1)").arg(QString::fromLocal8Bit(strerror(errno))));
+        }
+        if (rc == 0)
+            continue;
+        if (n > 1 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            const ssize_t w = ::write(m_toChild, input.constData() + written, size_t(input.size() - written));
+            if (w < 0 && errno != EAGAIN && errno != EINTR)
+                fail(QStringLiteral("The offline translator stopped unexpectedly."));
+            if (w > 0)
+                written += w;
+        }
+        if (fds[0].revents & (POLLIN | POLLERR | POLLHUP)) {
+            char buffer[16384];
+            const ssize_t r = ::read(m_fromChild, buffer, sizeof buffer);
+            if (r == 0)
+                fail(QStringLiteral("The offline translator stopped unexpectedly."));
+            if (r < 0) {
+                if (errno == EAGAIN || errno == EINTR)
+                    continue;
+                fail(QStringLiteral("The offline translator stopped unexpectedly."));
+            }
+            for (ssize_t i = 0; i < r; ++i) {
+                if (buffer[i] == '\0')
+                    ++nulsSeen;
+                else if (nulsSeen == 0)
+                    reply.append(buffer[i]);
+            }
+            if (reply.size() > MaxReplyBytes)
+                fail(QStringLiteral("The offline translator gave an answer too long to take."));
+        }
+    }
+    return reply;
+}
+
+// ---------------------------------------------------------------- translator
+
+ApertiumTranslator::ApertiumTranslator(const QString &modesFolder, QObject *parent)
+    : TranslatorEngine(parent)
+    , m_pairs(findPairs(modesFolder))
+{
+}
+
+ApertiumTranslator::~ApertiumTranslator() = default;
+
+QList<ApertiumPair> ApertiumTranslator::findPairs(const QString &folder)
+{
+    static const QRegularExpression name(QStringLiteral("^([a-z]{2,3})-([a-z]{2,3})$"));
+    QList<ApertiumPair> pairs;
+    QSet<QString> seen;
+    const QFileInfoList files =
+        QDir(folder).entryInfoList({QStringLiteral("*.mode")}, QDir::Files | QDir::Readable, QDir::Name);
+    for (const QFileInfo &file : files) {
+        const QRegularExpressionMatch m = name.match(file.completeBaseName());
+        if (!m.hasMatch())
+            continue;
+        ApertiumPair pair{shortCode(m.captured(1)), shortCode(m.captured(2)), file.absoluteFilePath()};
+        const QString key = pair.from + QLatin1Char('>') + pair.to;
+        if (pair.from == pair.to || seen.contains(key))
+            continue;
+        seen.insert(key);
+        pairs << pair;
+    }
+    return pairs;
+}
+
+QString ApertiumTranslator::pipelineCommand(const QString &modeText)
+{
+    QString line;
+    for (const QString &l : modeText.split(QLatin1Char('\n'))) {
+        if (!l.trimmed().isEmpty()) {
+            line = l.trimmed();
+            break;
+        }
+    }
+    QStringList stages;
+    for (QString stage : splitStages(line)) {
+        if (stage.isEmpty())
+            return QString();
+        const qsizetype blank = stage.indexOf(QLatin1Char(' '));
+        const QString program = blank < 0 ? stage : stage.left(blank);
+        if (program == QLatin1String("apertium-wblank-attach") || program == QLatin1String("apertium-wblank-detach"))
+            continue;
+        QString rest = blank < 0 ? QString() : stage.mid(blank);
+        rest.replace(QLatin1String("$1"), QLatin1String("-g"));
+        rest.replace(QLatin1String("$2"), QString());
+        stages << program + QLatin1String(" -z") + rest;
+    }
+    return stages.join(QLatin1String(" | "));
+}
+
+QByteArray ApertiumTranslator::toStream(const QString &text)
+{
+    QString s;
+    s.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': case '^': case '$': case '/': case '<': case '>': case '@': case '*': case '#':
+        case '[': case ']': case '{': case '}':
+            s += QLatin1Char('\\');
+            s += c;
+            break;
+        case '\n': case '\r': case '\0': case '\t':
+            s += QLatin1Char(' ');
+            break;
+        default:
+            s += c;
+        }
+    }
+    return s.toUtf8();
+}
+
+QString ApertiumTranslator::fromStream(const QByteArray &output)
+{
+    const QString in = QString::fromUtf8(output);
+    QString out;
+    out.reserve(in.size());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const QChar c = in.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < in.size()) {
+            out += in.at(++i);
+            continue;
+        }
+        if (c == QLatin1Char('*') || c == QLatin1Char('#') || c == QLatin1Char('@')) {
+            // A mark stands before a word; an escaped sign was taken above.
+            const bool wordStart = out.isEmpty() || !out.back().isLetterOrNumber();
+            if (wordStart)
+                continue;
+        }
+        out += c;
+    }
+    return out.trimmed();
+}
+
+QString ApertiumTranslator::debianPackageFor(const QString &a, const QString &b)
+{
+    // Debian 12's Apertium pairs (each translates both ways).
+    static const QHash<QString, QString> packages = {
+        {pairKey("en", "es"), "apertium-eng-spa"}, {pairKey("fr", "es"), "apertium-fr-es"},
+        {pairKey("es", "it"), "apertium-es-it"},   {pairKey("es", "pt"), "apertium-es-pt"},
+        {pairKey("en", "ca"), "apertium-eng-cat"}, {pairKey("es", "ca"), "apertium-spa-cat"},
+        {pairKey("fr", "ca"), "apertium-fra-cat"}, {pairKey("ca", "it"), "apertium-cat-ita"},
+        {pairKey("pt", "ca"), "apertium-por-cat"}, {pairKey("en", "gl"), "apertium-en-gl"},
+        {pairKey("es", "gl"), "apertium-es-gl"},   {pairKey("pt", "gl"), "apertium-pt-gl"},
+        {pairKey("es", "ro"), "apertium-es-ro"},   {pairKey("eu", "en"), "apertium-eu-en"},
+        {pairKey("eu", "es"), "apertium-eu-es"},   {pairKey("eo", "en"), "apertium-eo-en"},
+        {pairKey("eo", "es"), "apertium-eo-es"},   {pairKey("eo", "fr"), "apertium-eo-fr"},
+        {pairKey("eo", "ca"), "apertium-eo-ca"},   {pairKey("oc", "ca"), "apertium-oc-ca"},
+        {pairKey("oc", "es"), "apertium-oc-es"},   {pairKey("oc", "fr"), "apertium-oci-fra"},
+        {pairKey("an", "ca"), "apertium-arg-cat"}, {pairKey("es", "an"), "apertium-spa-arg"},
+        {pairKey("es", "ast"), "apertium-spa-ast"}, {pairKey("af", "nl"), "apertium-afr-nld"},
+        {pairKey("br", "fr"), "apertium-br-fr"},   {pairKey("be", "ru"), "apertium-bel-rus"},
+        {pairKey("ru", "uk"), "apertium-rus-ukr"}, {pairKey("da", "no"), "apertium-dan-nor"},
+        {pairKey("sv", "da"), "apertium-swe-dan"}, {pairKey("sv", "no"), "apertium-swe-nor"},
+        {pairKey("is", "en"), "apertium-isl-eng"}, {pairKey("is", "sv"), "apertium-isl-swe"},
+        {pairKey("mk", "bg"), "apertium-mkd-bul"}, {pairKey("mk", "en"), "apertium-mkd-eng"},
+        {pairKey("nn", "nb"), "apertium-nno-nob"}, {pairKey("id", "ms"), "apertium-ind-zlm"},
+        {pairKey("sc", "it"), "apertium-srd-ita"}, {pairKey("ca", "sc"), "apertium-cat-srd"},
+        {pairKey("ur", "hi"), "apertium-urd-hin"}, {pairKey("sh", "en"), "apertium-hbs-eng"},
+    };
+    return packages.value(pairKey(a, b));
+}
+
+QString ApertiumTranslator::languageName(const QString &code)
+{
+    const QLocale locale(code);
+    if (code.isEmpty() || locale.language() == QLocale::C)
+        return code;
+    const QString name = QLocale::languageToString(locale.language());
+    return name.isEmpty() ? code : name;
+}
+
+QStringList ApertiumTranslator::sourceLanguages() const
+{
+    QStringList codes;
+    for (const ApertiumPair &p : m_pairs)
+        if (!codes.contains(p.from))
+            codes << p.from;
+    codes.sort();
+    return codes;
+}
+
+QList<TargetLanguage> ApertiumTranslator::targetsOf(const QString &from) const
+{
+    QStringList direct;
+    for (const ApertiumPair &p : m_pairs)
+        if (p.from == from && !direct.contains(p.to))
+            direct << p.to;
+    QList<TargetLanguage> targets;
+    for (const QString &to : std::as_const(direct))
+        targets << TargetLanguage{to, QString()};
+    // One step through another language; a direct pair always wins.
+    QStringList pivots = direct;
+    pivots.sort();
+    for (const QString &middle : std::as_const(pivots)) {
+        for (const ApertiumPair &p : m_pairs) {
+            if (p.from != middle || p.to == from || direct.contains(p.to))
+                continue;
+            const bool known = std::any_of(targets.cbegin(), targets.cend(),
+                                           [&](const TargetLanguage &t) { return t.code == p.to; });
+            if (!known)
+                targets << TargetLanguage{p.to, middle};
+        }
+    }
+    std::sort(targets.begin(), targets.end(),
+              [](const TargetLanguage &a, const TargetLanguage &b) { return a.code < b.code; });
+    return targets;
+}
+
+QString ApertiumTranslator::missingPairMessage(const QString &from, const QString &to) const
+{
+    if (from.isEmpty() || to.isEmpty())
+        return QStringLiteral("Choose the languages to translate from and to in the language router's lists first.");
+    if (m_pairs.isEmpty())
+        return QStringLiteral(
+            "The language router needs a translator, and none is installed. Install the Debian package "
+            "\"apertium\" with a language pair, for example \"apertium-eng-spa\" for English and Spanish "
+            "(sudo apt install apertium apertium-eng-spa).");
+    if (from == to)
+        return QString();
+    for (const TargetLanguage &t : targetsOf(from))
+        if (t.code == to)
+            return QString();
+    const QString names = QStringLiteral("from %1 (%2) to %3 (%4)").arg(languageName(from), from, languageName(to), to);
+    const QString package = debianPackageFor(from, to);
+    if (!package.isEmpty())
+        return QStringLiteral("No offline translator %1 is installed. Install the Debian package \"%2\" "
+                              "(sudo apt install %2).")
+            .arg(names, package);
+    return QStringLiteral("Debian offers no offline translator %1. Choose other languages, or set up the "
+                          "online translator (ClientID and ClientSecret in the \"Services\" section of "
+                          "ideaburst.ini).")
+        .arg(names);
+}
+
+QString ApertiumTranslator::modeFileOf(const QString &from, const QString &to) const
+{
+    for (const ApertiumPair &p : m_pairs)
+        if (p.from == from && p.to == to)
+            return p.modeFile;
+    return QString();
+}
+
+std::shared_ptr<ApertiumPipeline> ApertiumTranslator::pipelineOf(const QString &from, const QString &to)
+{
+    const QString modeFile = modeFileOf(from, to);
+    if (modeFile.isEmpty())
+        throw TranslationError(missingPairMessage(from, to));
+    std::lock_guard<std::mutex> lock(m_pipelinesMutex);
+    std::shared_ptr<ApertiumPipeline> pipeline = m_pipelines.value(modeFile);
+    if (!pipeline) {
+        QFile file(modeFile);
+        if (!file.open(QIODevice::ReadOnly))
+            throw TranslationError(
+                QStringLiteral("The offline translator's pair %1-%2 cannot be read (%3).").arg(from, to, modeFile));
+        const QString command = pipelineCommand(QString::fromUtf8(file.read(64 * 1024)));
+        if (command.isEmpty())
+            throw TranslationError(
+                QStringLiteral("The offline translator's pair %1-%2 is damaged (%3).").arg(from, to, modeFile));
+        pipeline = std::make_shared<ApertiumPipeline>(command);
+        m_pipelines.insert(modeFile, pipeline);
+    }
+    return pipeline;
+}
+
+QString ApertiumTranslator::runPair(const QString &text, const QString &from, const QString &to, int timeoutMs)
+{
+    return fromStream(pipelineOf(from, to)->run(toStream(text), timeoutMs));
+}
+
+QString ApertiumTranslator::pivotOf(const QString &from, const QString &to) const
+{
+    for (const TargetLanguage &t : targetsOf(from))
+        if (t.code == to)
+            return t.pivot;
+    return QString();
+}
+
+QString ApertiumTranslator::translate(const QString &text, const QString &from, const QString &to)
+{
+    const QString problem = missingPairMessage(from, to);
+    if (!problem.isEmpty())
+        throw TranslationError(problem);
+    if (from == to || text.trimmed().isEmpty())
+        return text;
+
+    QElapsedTimer clock;
+    clock.start();
+    const QString pivot = pivotOf(from, to);
+    QString result;
+    if (pivot.isEmpty()) {
+        result = runPair(text, from, to, m_timeoutMs);
+    } else {
+        const QString middle = runPair(text, from, pivot, m_timeoutMs);
+        result = runPair(middle, pivot, to, qMax<int>(1, m_timeoutMs - int(clock.elapsed())));
+    }
+    // Apertium starts a sentence with a capital; a word typed in lower case
+    // stays in lower case, as the thesaurus has it.
+    if (!result.isEmpty() && !text.isEmpty() && text.at(0).isLower() && result.at(0).isUpper())
+        result[0] = result.at(0).toLower();
+    return result;
+}
+
+void ApertiumTranslator::warmUp(const QString &from, const QString &to)
+{
+    try {
+        translate(QStringLiteral("a"), from, to);
+    } catch (...) {
+        // The real call will report whatever is wrong.
+    }
+}
+
+void ApertiumTranslator::warmUpInBackground(const QString &from, const QString &to)
+{
+    if (!missingPairMessage(from, to).isEmpty() || from == to)
+        return;
+    std::vector<std::shared_ptr<ApertiumPipeline>> pipelines;
+    try {
+        const QString pivot = pivotOf(from, to);
+        if (pivot.isEmpty()) {
+            pipelines.push_back(pipelineOf(from, to));
+        } else {
+            pipelines.push_back(pipelineOf(from, pivot));
+            pipelines.push_back(pipelineOf(pivot, to));
+        }
+    } catch (...) {
+        return;
+    }
+    const int timeoutMs = m_timeoutMs;
+    std::thread([pipelines = std::move(pipelines), timeoutMs] {
+        for (const auto &pipeline : pipelines) {
+            try {
+                pipeline->run(QByteArrayLiteral("a"), timeoutMs);
+            } catch (...) {
+                // The real call reports whatever is wrong.
+            }
+        }
+    }).detach();
+}

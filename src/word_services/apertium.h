@@ -1,0 +1,117 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+
+#include "word_services/translator.h"
+
+// One Apertium language pair as installed: its mode file says which
+// programs, one after the other, turn a text of `from` into `to`.
+struct ApertiumPair
+{
+    QString from, to;  // bare codes as the router shows them ("en", "es")
+    QString modeFile;  // full path of the pair's .mode file
+};
+
+// One running Apertium pipeline (the programs of a mode file joined by
+// pipes, every one in null-flush mode), kept alive between calls so that a
+// translation costs milliseconds rather than the loading of its
+// transducers.  A call that runs past its time-out ends the pipeline; the
+// next call starts a new one.  Safe to call from any thread (one call at a
+// time per pipeline).
+class ApertiumPipeline
+{
+public:
+    explicit ApertiumPipeline(QString shellCommand);
+    ~ApertiumPipeline();
+    ApertiumPipeline(const ApertiumPipeline &) = delete;
+    ApertiumPipeline &operator=(const ApertiumPipeline &) = delete;
+
+    // Passes one block of Apertium stream text through and returns what came
+    // out.  Raises TranslationError when the pipeline cannot start, ends, or
+    // gives no complete answer within timeoutMs.
+    QByteArray run(const QByteArray &streamText, int timeoutMs);
+
+    // Largest answer taken from a pipeline (a runaway program must not fill
+    // the memory).
+    static constexpr qsizetype MaxReplyBytes = 1024 * 1024;
+
+private:
+    bool start(QString *error);
+    void stop();
+
+    QByteArray m_command;
+    std::mutex m_mutex;
+    int m_pid = -1;
+    int m_toChild = -1;
+    int m_fromChild = -1;
+};
+
+// The offline translator: the Apertium pairs installed under a modes folder
+// (Debian: /usr/share/apertium/modes).  A language reachable only through a
+// third one (English -> Spanish -> French) is offered as a pivot target and
+// translated by two pipelines in a row.
+class ApertiumTranslator : public TranslatorEngine
+{
+    Q_OBJECT
+public:
+    static constexpr int DefaultTimeoutMs = 15000;
+    static QString defaultModesFolder() { return QStringLiteral("/usr/share/apertium/modes"); }
+
+    explicit ApertiumTranslator(const QString &modesFolder = defaultModesFolder(), QObject *parent = nullptr);
+    ~ApertiumTranslator() override;
+
+    QString name() const override { return QStringLiteral("Apertium (offline)"); }
+    bool isOnline() const override { return false; }
+    QStringList sourceLanguages() const override;
+    QList<TargetLanguage> targetsOf(const QString &from) const override;
+    QString missingPairMessage(const QString &from, const QString &to) const override;
+    QString translate(const QString &text, const QString &from, const QString &to) override;
+
+    const QList<ApertiumPair> &pairs() const { return m_pairs; }
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    // Starts the pipelines of `from` -> `to` and passes one word through, so
+    // that the first real translation finds them loaded.  Errors are ignored.
+    void warmUp(const QString &from, const QString &to);
+    // The same on a thread of its own, which holds only the pipelines (it
+    // may outlive this object).
+    void warmUpInBackground(const QString &from, const QString &to);
+
+    // ---- pieces, public for their tests ----
+    // The pairs of the mode files in `folder` (names "xx-yy.mode" or
+    // "xxx-yyy.mode"; variants such as "spa-eng_US" are left out).
+    static QList<ApertiumPair> findPairs(const QString &folder);
+    // A mode file's pipeline as a shell command with every program in
+    // null-flush mode: "-z" after each program's name, the generator's
+    // option ($1) "-g", the tagger's ($2) none; the word-bound-blank helpers
+    // are dropped (plain text has none).
+    static QString pipelineCommand(const QString &modeText);
+    // Plain text as Apertium stream text: reserved characters escaped, line
+    // breaks and NULs made blanks.
+    static QByteArray toStream(const QString &text);
+    // Apertium's output as plain text: escapes undone, and the marks of
+    // unknown words (*), generation errors (#) and transfer errors (@) left
+    // out, so that they never reach a word list.
+    static QString fromStream(const QByteArray &output);
+    // The Debian package that holds the pair of `a` and `b` (either
+    // direction); empty when Debian has none.
+    static QString debianPackageFor(const QString &a, const QString &b);
+    // "English" for "en" (the code itself when unknown).
+    static QString languageName(const QString &code);
+
+private:
+    QString modeFileOf(const QString &from, const QString &to) const;
+    QString runPair(const QString &text, const QString &from, const QString &to, int timeoutMs);
+    std::shared_ptr<ApertiumPipeline> pipelineOf(const QString &from, const QString &to);
+    QString pivotOf(const QString &from, const QString &to) const;
+
+    QList<ApertiumPair> m_pairs;
+    int m_timeoutMs = DefaultTimeoutMs;
+    std::mutex m_pipelinesMutex;
+    QHash<QString, std::shared_ptr<ApertiumPipeline>> m_pipelines; // by mode file
+};

@@ -1,0 +1,108 @@
+#pragma once
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+#include "word_services/translator.h"
+
+class ServiceTokenManager;
+class BackgroundJobs;
+
+// The language router behind the main window's router box and its From and
+// To lists: which translator serves (Apertium on this machine or the online
+// service, chosen from the "Services" section and the connection test), the
+// languages each list offers, the translation of a word and what keeps GO
+// from translating.  It owns the translator and the online token manager.
+class LanguageRouter : public QObject
+{
+    Q_OBJECT
+public:
+    struct Setup
+    {
+        // The settings file holding the "Services" section.
+        QString settingsFile;
+        // Where the online translator's language list is kept.
+        QString languagesCacheFile;
+        // Total time-out of one translation; 0: the engine's own.
+        int translationTimeoutMs = 0;
+        // The code of the system language's thesaurus entry, preselected in
+        // the online From list; nullopt when no entry names the system
+        // language (the From list then preselects English).
+        std::optional<QString> systemLanguageCode;
+    };
+
+    explicit LanguageRouter(Setup setup, QObject *parent = nullptr);
+    ~LanguageRouter() override;
+
+    // Chooses the translator (`online` is the connection test) and makes it
+    // the router's.  Apertium's lists are known at once (languagesChanged
+    // before this returns); the online translator's arrive from a background
+    // fetch, and only while `online`.
+    void start(bool online);
+
+    // The translator in use; nullptr before start().
+    TranslatorEngine *engine() const { return m_engine; }
+    // The online translator's token manager; nullptr until the online
+    // translator has been chosen once.
+    ServiceTokenManager *tokenManager() const;
+    bool usesOnlineTranslator() const { return m_engine && m_engine->isOnline(); }
+
+    // "Translator: Apertium (offline), 3 language pairs installed": the tip
+    // of the router box.
+    QString routerToolTip() const;
+    // "Language router's translator : Apertium (offline)", and its tip.
+    QString translatorText() const;
+    static QString translatorToolTip();
+
+    // The From list, and the entry chosen when it is filled (-1: none).
+    QStringList sourceLanguages() const;
+    int initialSourceIndex() const;
+    // True when the To list is refilled on every From choice (Apertium);
+    // the online To list is the whole language list.
+    bool targetsFollowSource() const;
+    // The To list for `from`.
+    QList<TargetLanguage> targetsOf(const QString &from) const;
+    // The entry of `targets` chosen when the To list is filled; `previous`
+    // is the To choice before (-1: none).
+    int targetIndex(const QList<TargetLanguage> &targets, const QString &previous) const;
+    // The tip of a target reached through `pivot`.
+    static QString pivotToolTip(const QString &pivot);
+
+    // Starts the offline programs of `from` -> `to` in the background, so
+    // that the first GO finds them loaded.  Nothing for the online translator.
+    void warmUp(const QString &from, const QString &to);
+
+    // Empty when GO may translate from `from` to `to`; otherwise the message
+    // saying what is missing.
+    QString problem(const QString &from, const QString &to) const;
+
+    // The translation of `text`, the window responsive meanwhile; raises
+    // TranslationError (a missing pair, a translation already under way,
+    // the translator's own failure or time-out).
+    QString translate(const QString &text, const QString &from, const QString &to);
+    bool translating() const { return m_translating; }
+
+    // Closing: the token manager goes (a later online start makes another).
+    void releaseTokenManager();
+
+    static QString noTranslatorMessage();
+
+signals:
+    // The From list (and with it the To list) has new entries: at an offline
+    // start, and when the online language list arrives.
+    void languagesChanged();
+
+private:
+    void loadOnlineLanguages();
+
+    Setup m_setup;
+    QPointer<ServiceTokenManager> m_tokens;
+    QPointer<TranslatorEngine> m_engine;
+    bool m_translating = false;
+    std::unique_ptr<BackgroundJobs> m_jobs;
+};

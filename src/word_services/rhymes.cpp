@@ -1,0 +1,61 @@
+#include "word_services/rhymes.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include "online/http_client.h"
+#include "online/web_fetch.h"
+
+QString rhymesRequestUrl(const QString &base, const QString &word, const QString &lang)
+{
+    return base + QStringLiteral("?function=getRhymes&word=") + QString::fromLatin1(http::urlEncode(word))
+           + QStringLiteral("&lang=") + QString::fromLatin1(http::urlEncode(lang));
+}
+
+QStringList parseRhymesReply(const QString &body)
+{
+    QStringList words;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(body.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        return words;
+    const QJsonArray results = doc.array();
+    for (const QJsonValue &result : results) {
+        if (words.size() >= MaxRhymesTaken)
+            break;
+        if (!result.isObject())
+            continue;
+        const QJsonValue word = result.toObject().value(QStringLiteral("word"));
+        if (!word.isString())
+            continue;
+        const QString text = word.toString();
+        if (!text.trimmed().isEmpty())
+            words.append(text);
+    }
+    return words;
+}
+
+bool rhymesReplyIsBlank(const QString &body)
+{
+    return body.trimmed().isEmpty();
+}
+
+QString rhymesLanguage(bool router, const QString &from, const QString &to)
+{
+    return router ? to : from;
+}
+
+QString fetchRhymesReply(const QString &url)
+{
+    http::Request request = webfetch::pageRequest(url);
+    request.maxBodyBytes = MaxRhymesReplyBytes;
+    try {
+        const http::Response reply = http::perform(request);
+        if (webfetch::succeeded(reply))
+            return reply.text();
+    } catch (...) {
+    }
+    return QString();
+}
