@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <memory>
@@ -17,6 +18,18 @@ QString makeTempDir()
     static std::vector<std::unique_ptr<QTemporaryDir>> dirs;
     dirs.push_back(std::make_unique<QTemporaryDir>());
     return dirs.back()->path();
+}
+
+QString apertiumModesFolder(const QList<QPair<QString, QString>> &modes)
+{
+    const QString dir = makeTempDir();
+    for (const auto &m : modes) {
+        QFile f(dir + QLatin1Char('/') + m.first + QStringLiteral(".mode"));
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write a mode file");
+        f.write(m.second.toUtf8() + "\n");
+    }
+    return dir;
 }
 
 QSet<QString> runningThreads()

@@ -1,4 +1,6 @@
 #pragma once
+#include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 
@@ -7,6 +9,10 @@ namespace testenv {
 QString dataDir();
 // A fresh temporary folder that lives until the process ends.
 QString makeTempDir();
+// A fresh folder of offline-translator mode files: "name" -> the pipeline
+// the mode runs ("sed -u" passes text through, "true" ends at once, "tail -f
+// /dev/null" never answers).
+QString apertiumModesFolder(const QList<QPair<QString, QString>> &modes);
 
 // The threads of this process now, by id.  A test that must know when a
 // background job has ended takes them while the job is under way (its

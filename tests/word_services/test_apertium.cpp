@@ -11,19 +11,6 @@
 
 namespace {
 
-// A modes folder with the given mode files ("name" -> pipeline).
-QString modesFolder(const QList<QPair<QString, QString>> &modes)
-{
-    const QString dir = testenv::makeTempDir();
-    for (const auto &m : modes) {
-        QFile f(dir + "/" + m.first + ".mode");
-        if (!f.open(QIODevice::WriteOnly))
-            qFatal("cannot write a mode file");
-        f.write(m.second.toUtf8() + "\n");
-    }
-    return dir;
-}
-
 QStringList codesOf(const QList<TargetLanguage> &targets)
 {
     QStringList out;
@@ -98,7 +85,7 @@ private slots:
 
     void pairsAndPivots()
     {
-        const QString dir = modesFolder({{"eng-spa", "cat"}, {"spa-eng", "cat"}, {"es-fr", "cat"}, {"fr-es", "cat"},
+        const QString dir = testenv::apertiumModesFolder({{"eng-spa", "cat"}, {"spa-eng", "cat"}, {"es-fr", "cat"}, {"fr-es", "cat"},
                                          {"spa-eng_US", "cat"}, {"eco-es-fr", "cat"}, {"spa-ita", "cat"}});
         ApertiumTranslator t(dir);
         QCOMPARE(t.pairs().size(), 5); // variants left out
@@ -130,7 +117,7 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(QString, says);
-        ApertiumTranslator t(anyPair ? modesFolder({{"eng-spa", "cat"}}) : testenv::makeTempDir());
+        ApertiumTranslator t(anyPair ? testenv::apertiumModesFolder({{"eng-spa", "cat"}}) : testenv::makeTempDir());
         const QString message = t.missingPairMessage(from, to);
         QVERIFY2(message.contains(says), qPrintable(message));
         QVERIFY_THROWS_EXCEPTION(TranslationError, t.translate("house", from, to));
@@ -165,7 +152,7 @@ private slots:
     {
         // A pipeline that reads nothing and never answers, one that ends at
         // once, and one that echoes (null-flushed like Apertium's programs).
-        const QString dir = modesFolder({{"en-es", "tail -f /dev/null"}, {"en-fr", "true"}, {"en-it", "sed -u s/x/x/"}});
+        const QString dir = testenv::apertiumModesFolder({{"en-es", "tail -f /dev/null"}, {"en-fr", "true"}, {"en-it", "sed -u s/x/x/"}});
         ApertiumTranslator t(dir);
         t.setTimeoutMs(300);
         try {

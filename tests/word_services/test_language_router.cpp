@@ -16,21 +16,6 @@
 
 namespace {
 
-// A modes folder with the given mode files ("name" -> pipeline).  "sed -u"
-// passes its text through unchanged; "true" ends at once; "tail -f
-// /dev/null" never answers.
-QString modesFolder(const QList<QPair<QString, QString>> &modes)
-{
-    const QString dir = testenv::makeTempDir();
-    for (const auto &m : modes) {
-        QFile f(dir + "/" + m.first + ".mode");
-        if (!f.open(QIODevice::WriteOnly))
-            qFatal("cannot write a mode file");
-        f.write(m.second.toUtf8() + "\n");
-    }
-    return dir;
-}
-
 const QList<QPair<QString, QString>> kEchoPairs = {
     {"en-es", "sed -u s/x/x/"}, {"es-en", "sed -u s/x/x/"}, {"es-fr", "sed -u s/x/x/"},
     {"en-de", "true"},          {"en-it", "tail -f /dev/null"}};
@@ -86,7 +71,7 @@ struct OnlineTranslatorSite
         const QString base = server.baseUrl();
         return "TokenURL=" + base + "/token\r\nTranslatorURL=" + base + "/tr\r\nSiteURL=" + base
                + "\r\nClientID=id1\r\nClientSecret=secret1\r\nTranslator=" + translator + "\r\nApertiumModes="
-               + modesFolder(kEchoPairs) + "\r\n";
+               + testenv::apertiumModesFolder(kEchoPairs) + "\r\n";
     }
 };
 
@@ -117,7 +102,7 @@ private slots:
         QFETCH(QString, name);
         const QString dead = QStringLiteral("http://127.0.0.1:%1").arg(unusedPort());
         auto router = makeRouter("TranslatorURL=" + dead + "\r\nTokenURL=" + dead + "\r\nTranslator=" + translator
-                                 + "\r\nApertiumModes=" + modesFolder(kEchoPairs) + "\r\n"
+                                 + "\r\nApertiumModes=" + testenv::apertiumModesFolder(kEchoPairs) + "\r\n"
                                  + (credentials ? "ClientID=id1\r\nClientSecret=secret1\r\n" : ""));
         QCOMPARE(router->engine(), nullptr);
         QCOMPARE(router->problem("en", "es"), LanguageRouter::noTranslatorMessage());
@@ -157,7 +142,7 @@ private slots:
         QFETCH(QString, previous);
         QFETCH(QStringList, targets);
         QFETCH(QString, chosen);
-        auto router = makeRouter("Translator=offline\r\nApertiumModes=" + modesFolder(kEchoPairs) + "\r\n");
+        auto router = makeRouter("Translator=offline\r\nApertiumModes=" + testenv::apertiumModesFolder(kEchoPairs) + "\r\n");
         QSignalSpy changed(router.get(), &LanguageRouter::languagesChanged);
         router->start(false);
         QCOMPARE(changed.size(), 1); // known at once
@@ -226,7 +211,7 @@ private slots:
     {
         QFETCH(QString, to);
         QFETCH(QString, expected);
-        auto router = makeRouter("Translator=offline\r\nApertiumModes=" + modesFolder(kEchoPairs) + "\r\n",
+        auto router = makeRouter("Translator=offline\r\nApertiumModes=" + testenv::apertiumModesFolder(kEchoPairs) + "\r\n",
                                  std::nullopt, 500);
         router->start(false);
         QString result;
