@@ -7,6 +7,7 @@
 #include "editor/ui/editor_control.h"
 #include "editor/ui/editor_window.h"
 #include "support/main_window_fixture.h"
+#include "support/editor_window_fixture.h"
 #include "support/test_env.h"
 
 #include <QAction>
@@ -24,27 +25,12 @@
 
 namespace {
 
-struct Window
+struct Window : testenv::EditorWindowFixture
 {
-    QString dir;
-    std::unique_ptr<ProgramPaths> paths;
-    std::unique_ptr<EditorWindow> w;
     explicit Window(const QByteArray &settings = QByteArray(), int width = 700)
+        : EditorWindowFixture(Options{.editorSettings = settings, .width = width})
     {
-        dir = testenv::makeTempDir();
-        QDir().mkpath(dir + QStringLiteral("/prog"));
-        paths = std::make_unique<ProgramPaths>(dir + QStringLiteral("/prog/ideaburst"), dir + QStringLiteral("/user"));
-        if (!settings.isEmpty()) {
-            QFile f(paths->editorSettingsFile());
-            if (f.open(QIODevice::WriteOnly))
-                f.write(settings);
-        }
-        w = std::make_unique<EditorWindow>(*paths, false);
-        w->resize(width, 500);
-        w->show();
-        QCoreApplication::processEvents();
     }
-    EditorControl *e() const { return w->editor(); }
 };
 
 // Relative luminance of a colour (sRGB), 0 black to 1 white.
