@@ -38,6 +38,7 @@ void EditorDocument::install(QTextDocument *text)
 {
     QTextDocument *old = m_text;
     m_text = text;
+    m_droppedParts.clear();
     connect(text, &QTextDocument::contentsChanged, this, [this] { setModified(true); });
     emit documentReplaced(text);
     // Later, so that whoever shows the old one lets go of it first.
@@ -52,8 +53,9 @@ QString EditorDocument::open(const QString &path)
     QTextDocument *text = newTextDocument();
     text->setUndoRedoEnabled(false); // the load itself is no undo step
     QString error;
+    QStringList dropped;
     try {
-        error = docio::load(path, text);
+        error = docio::load(path, text, &dropped);
     } catch (const std::exception &e) {
         error = QStringLiteral("Cannot open \"%1\": %2").arg(path, QString::fromUtf8(e.what()));
     }
@@ -63,6 +65,7 @@ QString EditorDocument::open(const QString &path)
     }
     text->setUndoRedoEnabled(true);
     install(text);
+    m_droppedParts = dropped;
     setFileName(path);
     setModified(false);
     return QString();

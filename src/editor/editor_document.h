@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTextCharFormat>
 
 class QDateTime;
@@ -54,6 +55,11 @@ public:
     // A protected document takes no edits; it can still be saved.
     bool isProtected() const { return m_protected; }
     void setProtected(bool on);
+    // What the opened file held that the document cannot keep ("headers",
+    // "footnotes" ... see rtf::read): a save leaves them out, so the editor
+    // asks before the first one and then forgets them.
+    QStringList droppedParts() const { return m_droppedParts; }
+    void forgetDroppedParts() { m_droppedParts.clear(); }
 
     // --- backups -----------------------------------------------------------------
     // The folder the backups go to; made at once when it does not exist (a
@@ -86,6 +92,7 @@ private:
     QString m_fileName;
     bool m_modified = false;
     bool m_protected = false;
+    QStringList m_droppedParts;
     QString m_backupFolder;
     QTimer *m_backupTimer = nullptr;
 };

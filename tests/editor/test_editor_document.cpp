@@ -35,6 +35,8 @@ private slots:
     void modifiedFlag();
     void protectionKeepsSaving();
     void failedOpenChangesNothing();
+    void droppedPartsOfTheOpenedFile_data();
+    void droppedPartsOfTheOpenedFile();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void backupsWritten();
@@ -162,6 +164,36 @@ void TestEditorDocument::failedOpenChangesNothing()
     QCOMPARE(doc.textDocument()->toPlainText(), QStringLiteral("unsaved"));
     QCOMPARE(doc.fileName(), dir + QStringLiteral("/mine.rtf"));
     QVERIFY(doc.isModified());
+}
+
+void TestEditorDocument::droppedPartsOfTheOpenedFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("dropped");
+    QTest::newRow("header and footnote") << QStringLiteral("notes.rtf")
+                                         << QByteArray("{\\rtf1{\\header\\pard Top\\par}note{\\footnote\\pard See\\par}\\par}")
+                                         << QStringList{QStringLiteral("headers"), QStringLiteral("footnotes")};
+    QTest::newRow("plain RTF") << QStringLiteral("plain.rtf") << QByteArray("{\\rtf1 text\\par}") << QStringList();
+    QTest::newRow("text file") << QStringLiteral("notes.txt") << QByteArray("{\\header Top}") << QStringList();
+}
+
+void TestEditorDocument::droppedPartsOfTheOpenedFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, dropped);
+    const QString path = testenv::makeTempDir() + QLatin1Char('/') + name;
+    testenv::writeFile(path, content);
+    EditorDocument doc;
+    QCOMPARE(doc.open(path), QString());
+    QCOMPARE(doc.droppedParts(), dropped);
+    doc.forgetDroppedParts();
+    QCOMPARE(doc.droppedParts(), QStringList());
+    // What a file held belongs to that file: a new document holds nothing.
+    QCOMPARE(doc.open(path), QString());
+    doc.startNew();
+    QCOMPARE(doc.droppedParts(), QStringList());
 }
 
 void TestEditorDocument::failedSaveKeepsTheOldFile_data()

@@ -14,8 +14,7 @@
 
 namespace rtf {
 
-void readRtf(const QByteArray &data, QTextDocument *document); // rtf_reader.cpp
-void setDroppedParts(QTextDocument *document, const QStringList &parts);
+QStringList readRtf(const QByteArray &data, QTextDocument *document); // rtf_reader.cpp
 
 namespace {
 
@@ -61,25 +60,6 @@ QString decodePlainText(const QByteArray &data)
 }
 
 } // namespace
-
-namespace {
-const char kDroppedParts[] = "ideaburstDroppedParts";
-}
-
-QStringList droppedParts(const QTextDocument *document)
-{
-    return document->property(kDroppedParts).toStringList();
-}
-
-void clearDroppedParts(QTextDocument *document)
-{
-    document->setProperty(kDroppedParts, QVariant());
-}
-
-void setDroppedParts(QTextDocument *document, const QStringList &parts)
-{
-    document->setProperty(kDroppedParts, parts.isEmpty() ? QVariant() : QVariant(parts));
-}
 
 int listStart(const QTextListFormat &format)
 {
@@ -157,7 +137,6 @@ bool looksLikeRtf(const QByteArray &data)
 
 void readPlainText(const QByteArray &data, QTextDocument *document)
 {
-    setDroppedParts(document, {});
     QString text = decodePlainText(data);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
@@ -165,13 +144,19 @@ void readPlainText(const QByteArray &data, QTextDocument *document)
     replaceContent(document, [&] { QTextCursor(document).insertText(text); });
 }
 
-void read(const QByteArray &data, QTextDocument *document)
+void read(const QByteArray &data, QTextDocument *document, QStringList *droppedParts)
 {
+    if (droppedParts)
+        droppedParts->clear();
     if (!looksLikeRtf(data)) {
         readPlainText(data, document);
         return;
     }
-    replaceContent(document, [&] { readRtf(data, document); });
+    replaceContent(document, [&] {
+        const QStringList dropped = readRtf(data, document);
+        if (droppedParts)
+            *droppedParts = dropped;
+    });
 }
 
 QString plainText(const QTextDocument *document, bool listLabels)
@@ -215,8 +200,10 @@ bool isTextName(const QString &path)
 }
 } // namespace
 
-QString load(const QString &path, QTextDocument *document)
+QString load(const QString &path, QTextDocument *document, QStringList *droppedParts)
 {
+    if (droppedParts)
+        droppedParts->clear();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return QStringLiteral("Cannot open \"%1\": %2").arg(path, f.errorString());
@@ -226,7 +213,7 @@ QString load(const QString &path, QTextDocument *document)
     if (isTextName(path))
         rtf::readPlainText(data, document);
     else
-        rtf::read(data, document);
+        rtf::read(data, document, droppedParts);
     document->setModified(false);
     return QString();
 }

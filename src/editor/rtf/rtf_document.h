@@ -17,8 +17,11 @@ bool looksLikeRtf(const QByteArray &data);
 // Replaces the document's content with the RTF data.  Never throws, never
 // hangs: malformed input gives as much text as can be recovered.  Data that
 // is not RTF is imported as plain text (UTF-8, or Windows-1252 when it is not
-// valid UTF-8).
-void read(const QByteArray &data, QTextDocument *document);
+// valid UTF-8).  `droppedParts`, when given, receives what the data held
+// that the document cannot keep, in the words a user knows: "headers",
+// "footers", "footnotes", "comments", "floating pictures" (in this order,
+// each once); a save leaves them out.
+void read(const QByteArray &data, QTextDocument *document, QStringList *droppedParts = nullptr);
 
 // The document as RTF, ending with a newline.
 QByteArray write(const QTextDocument *document);
@@ -48,13 +51,6 @@ void setListStart(QTextListFormat &format, int start);
 // of a list "a)" starting at 5 is "g)".  Bullets give an empty text.
 QString listItemText(const QTextList *list, const QTextBlock &block);
 
-// What the last rtf::read of the document met and could not keep, in the
-// words a user knows: "headers", "footers", "footnotes", "comments",
-// "floating pictures" (in this order, each once).  A save drops them; the
-// editor asks first and then forgets them with clearDroppedParts().
-QStringList droppedParts(const QTextDocument *document);
-void clearDroppedParts(QTextDocument *document);
-
 // Lengths in a document (margins, indents, picture sizes) are pixels at
 // 96 dpi; RTF measures in twips (1/1440 inch), so one pixel is 15 twips.
 constexpr double kTwipsPerPixel = 15.0;
@@ -78,6 +74,8 @@ QString plainText(const QTextDocument *document, bool listLabels);
 // file as it was.  Both return an empty string on success, otherwise the
 // error message to show.
 namespace docio {
-QString load(const QString &path, QTextDocument *document);
+// `droppedParts`, when given, receives what an RTF file held that the
+// document cannot keep (see rtf::read); a plain-text file leaves it empty.
+QString load(const QString &path, QTextDocument *document, QStringList *droppedParts = nullptr);
 QString save(const QString &path, const QTextDocument *document);
 }

@@ -850,9 +850,8 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
 
 } // namespace
 
-void setDroppedParts(QTextDocument *document, const QStringList &parts); // rtf_document.cpp
-
-void readRtf(const QByteArray &data, QTextDocument *document)
+// The parts of the data the document could not keep (rtf::read).
+QStringList readRtf(const QByteArray &data, QTextDocument *document)
 {
     // One edit block: the cursor then does not lay out each block it writes to.
     QTextCursor block(document);
@@ -860,7 +859,7 @@ void readRtf(const QByteArray &data, QTextDocument *document)
     Reader reader(data, document);
     reader.run();
     block.endEditBlock();
-    setDroppedParts(document, reader.droppedParts());
+    return reader.droppedParts();
 }
 
 } // namespace rtf

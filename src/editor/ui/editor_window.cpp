@@ -609,7 +609,7 @@ void EditorWindow::openFile(const QString &fileName)
 
 bool EditorWindow::confirmDroppedParts()
 {
-    QStringList parts = rtf::droppedParts(m_editor->document());
+    QStringList parts = m_document->droppedParts();
     if (parts.isEmpty())
         return true;
     const QString last = parts.takeLast();
@@ -622,7 +622,7 @@ bool EditorWindow::confirmDroppedParts()
                                  msg::Icon::Warning);
     if (answer != QMessageBox::Yes)
         return false;
-    rtf::clearDroppedParts(m_editor->document()); // asked once per document
+    m_document->forgetDroppedParts(); // asked once per document
     return true;
 }
 
