@@ -149,12 +149,7 @@ QTextCharFormat EditorDocument::storedFont(const EditorSettings &settings)
         c.setAlpha(255);
         f.setForeground(c);
     }
-    if (settings.fontStyle) {
-        const CharStyles style = *settings.fontStyle;
-        f.setFontWeight(style.testFlag(CharStyle::Bold) ? QFont::Bold : QFont::Normal);
-        f.setFontItalic(style.testFlag(CharStyle::Italic));
-        f.setFontUnderline(style.testFlag(CharStyle::Underline));
-        f.setFontStrikeOut(style.testFlag(CharStyle::StrikeOut));
-    }
+    if (settings.fontStyle)
+        f.merge(formatOfStyle(*settings.fontStyle));
     return f;
 }

@@ -495,13 +495,7 @@ bool EditorControl::selColorIsAutomatic() const
 
 CharStyles EditorControl::selStyle() const
 {
-    const QTextCharFormat f = currentCharFormat();
-    CharStyles style;
-    style.setFlag(CharStyle::Bold, f.fontWeight() >= QFont::Bold);
-    style.setFlag(CharStyle::Italic, f.fontItalic());
-    style.setFlag(CharStyle::Underline, f.fontUnderline());
-    style.setFlag(CharStyle::StrikeOut, f.fontStrikeOut());
-    return style;
+    return styleOfFormat(currentCharFormat());
 }
 
 void EditorControl::setSelFontName(const QString &name)
@@ -544,12 +538,7 @@ void EditorControl::setSelStyle(CharStyles style)
 {
     if (isReadOnly())
         return; // a protected document keeps its formats
-    QTextCharFormat f;
-    f.setFontWeight(style.testFlag(CharStyle::Bold) ? QFont::Bold : QFont::Normal);
-    f.setFontItalic(style.testFlag(CharStyle::Italic));
-    f.setFontUnderline(style.testFlag(CharStyle::Underline));
-    f.setFontStrikeOut(style.testFlag(CharStyle::StrikeOut));
-    mergeCurrentCharFormat(f);
+    mergeCurrentCharFormat(formatOfStyle(style));
 }
 
 // ---------------------------------------------------------------- paragraph attributes
