@@ -10,6 +10,7 @@
 #include "online/info_pages.h"
 #include "online/ui/html_view.h"
 #include "support/loopback_server.h"
+#include "support/main_window_fixture.h"
 #include "support/test_env.h"
 
 #include <QDeadlineTimer>
@@ -78,10 +79,7 @@ std::unique_ptr<MainWindow> makeWindow(const ProgramPaths &paths, bool online, c
 template <class T = QWidget>
 T *part(const MainWindow *w, const QString &name)
 {
-    T *found = w->findChild<T *>(name);
-    if (!found)
-        qFatal("the window has no %s", qPrintable(name));
-    return found;
+    return testenv::child<T>(*w, qPrintable(name));
 }
 HtmlView *view(const std::unique_ptr<MainWindow> &w, const char *name) { return part<HtmlView>(w.get(), QLatin1String(name)); }
 QTimer *timer(const std::unique_ptr<MainWindow> &w, const char *name) { return part<QTimer>(w.get(), QLatin1String(name)); }

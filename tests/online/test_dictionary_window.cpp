@@ -44,10 +44,7 @@ class TestDictionaryWindow : public QObject
     template <class T>
     T *part(const char *name) const
     {
-        T *found = form->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("the window has no %s", name);
-        return found;
+        return testenv::child<T>(*form, name);
     }
     QComboBox *box(const char *name) const { return part<QComboBox>(name); }
     const QString site = QStringLiteral("http://127.0.0.1:9/maker");

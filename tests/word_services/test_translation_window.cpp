@@ -214,10 +214,7 @@ void finish(std::unique_ptr<MainWindow> &form)
 template <class T>
 T *part(const std::unique_ptr<MainWindow> &form, const char *name)
 {
-    T *found = form->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("the window has no %s", name);
-    return found;
+    return testenv::child<T>(*form, name);
 }
 QComboBox *fromBox(const std::unique_ptr<MainWindow> &form) { return part<QComboBox>(form, "translateFromBox"); }
 QComboBox *toBox(const std::unique_ptr<MainWindow> &form) { return part<QComboBox>(form, "translateToBox"); }
