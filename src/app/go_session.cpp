@@ -1,6 +1,7 @@
 #include "app/go_session.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include "word_services/translator.h"
 
@@ -14,21 +15,10 @@ GoSession::Result GoSession::run(const Request &request)
     if (m_running)
         return result;
     m_running = true;
-    struct Running
-    {
-        bool &flag;
-        ~Running() { flag = false; }
-    } running{m_running};
+    const auto running = qScopeGuard([this] { m_running = false; });
 
     m_request = request;
     m_piecesStarted = 0;
-
-    GoRequest goRequest;
-    goRequest.phrase = request.phrase;
-    goRequest.thesaurusLanguage = request.thesaurusLanguage;
-    goRequest.router = request.router;
-    goRequest.routerFrom = request.routerFrom;
-    goRequest.routerTo = request.routerTo;
 
     GoHooks hooks;
     hooks.clearColumns = [this] {
@@ -65,7 +55,7 @@ GoSession::Result GoSession::run(const Request &request)
 
     WordListGenerator generator(m_provider);
     try {
-        const GoOutcome outcome = generator.run(goRequest, hooks);
+        const GoOutcome outcome = generator.run(request, hooks);
         result.message = outcome.message;
         result.wordsInPhrase = outcome.wordsInPhrase;
         if (outcome.wordsInPhrase >= 0)

@@ -25,15 +25,13 @@ class GoSession : public QObject
 {
     Q_OBJECT
 public:
-    struct Request
+    // What the generator takes, and the level, which it asks for word by
+    // word (setLevel may change it while GO runs).
+    struct Request : GoRequest
     {
-        QString phrase;
         // 0 synonyms, 1 also their synonyms, 2 a third level; -1 when the
         // level box holds a typed text that names none.
         int level = 0;
-        Language thesaurusLanguage;  // the language of the thesaurus lookups
-        bool router = false;         // look the words up in the router's target language
-        QString routerFrom, routerTo;
     };
 
     struct Result

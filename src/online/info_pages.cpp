@@ -48,8 +48,8 @@ QStringList InfoPages::fallbacksOf(const QString &view) const
     if (!page)
         return {};
     QStringList fallbacks;
-    if (*page->cacheName)
-        fallbacks << pages::cacheFile(m_cacheFolder, QLatin1String(page->cacheName));
+    if (const QString cached = cacheCopyOf(view); !cached.isEmpty())
+        fallbacks << cached;
     fallbacks << QLatin1String(page->shipped);
     return fallbacks;
 }
@@ -60,14 +60,11 @@ QString InfoPages::onlineAddress(const QString &view, const QString &languageCod
     return page ? pages::pageAddress(m_services.siteUrl, languageCode, QLatin1String(page->path)) : QString();
 }
 
+// The cached copy, or the shipped page where the page is never cached.
 QString InfoPages::offlineAddress(const QString &view) const
 {
-    const pages::PageInfo *page = pages::pageOf(view);
-    if (!page)
-        return QString();
-    if (*page->cacheName)
-        return pages::cacheFile(m_cacheFolder, QLatin1String(page->cacheName));
-    return QLatin1String(page->shipped); // never cached
+    const QStringList fallbacks = fallbacksOf(view);
+    return fallbacks.isEmpty() ? QString() : fallbacks.first();
 }
 
 QString InfoPages::cacheCopyOf(const QString &view) const

@@ -1,5 +1,7 @@
 #include "word_services/language_router.h"
 
+#include <QScopeGuard>
+
 #include <optional>
 
 #include "word_services/apertium.h"
@@ -198,11 +200,7 @@ QString LanguageRouter::translate(const QString &text, const QString &from, cons
     if (m_translating)
         throw TranslationError(QStringLiteral("A translation is already under way; try again when it is done."));
     m_translating = true;
-    struct Running
-    {
-        bool &flag;
-        ~Running() { flag = false; }
-    } running{m_translating};
+    const auto running = qScopeGuard([this] { m_translating = false; });
     // The engine stays alive while the worker uses it: it is only replaced
     // by start(), which no translation runs into.
     TranslatorEngine *engine = m_engine;

@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -854,10 +855,14 @@ void MainWindow::storePlacement()
     ::savePlacement(m_paths.placementFile(), fitPlacementToScreens(p, availableScreenAreas(), g.size(), minimumSize()));
 }
 
+QString MainWindow::systemLanguage() const
+{
+    return m_options.systemLanguageName.isEmpty() ? systemLanguageName() : m_options.systemLanguageName;
+}
+
 void MainWindow::preselectThesaurusLanguage()
 {
-    const QString name = m_options.systemLanguageName.isEmpty() ? systemLanguageName()
-                                                                : m_options.systemLanguageName;
+    const QString name = systemLanguage();
     systemLanguageLabel->setText(QStringLiteral("System language :") + name);
 
     const Language language = langs::preselected(name);
@@ -915,11 +920,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 bool MainWindow::mayClose()
 {
     m_closing = true;
-    struct Done
-    {
-        bool &flag;
-        ~Done() { flag = false; }
-    } done{m_closing};
+    const auto done = qScopeGuard([this] { m_closing = false; });
 
     QCoreApplication::processEvents();
     {

@@ -320,9 +320,6 @@ private:
     void shrinkWordFont();
     void growWordFont();
     void toggleWideColumn(ResultColumn *column);
-    // The toolbar buttons of a rhyme window's list.
-    void checkOrUncheckAll(WordListView *list);
-    void copyCheckedWords(WordListView *list);
 
     // ---- editor tabs: main_window_editor.cpp ----
     void rightTabChanged();
@@ -363,6 +360,8 @@ private:
     bool mayClose();
     void readMainSettings();
     void writeMainSettings();
+    // The name of the system language: the options' or the machine's.
+    QString systemLanguage() const;
     void preselectThesaurusLanguage();
     void restorePlacement();
     void storePlacement();

@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
-#include <QToolButton>
 #include <QUrl>
 
 #include <exception>
@@ -75,8 +74,7 @@ LanguageRouter &MainWindow::router()
     setup.settingsFile = m_paths.editorSettingsFile();
     setup.languagesCacheFile = m_paths.languagesCacheFile();
     setup.translationTimeoutMs = m_options.translationTimeoutMs;
-    setup.systemLanguageCode = systemLanguageCode(
-        m_options.systemLanguageName.isEmpty() ? systemLanguageName() : m_options.systemLanguageName);
+    setup.systemLanguageCode = systemLanguageCode(systemLanguage());
     m_router = new LanguageRouter(setup, this);
     m_router->setObjectName(QStringLiteral("languageRouter"));
 
@@ -239,10 +237,6 @@ void MainWindow::fillRhymeWindow(const QString &word)
     if (fromDictionary)
         window->setCaptionAndCredit(RhymeWindow::captionFor(word), offlinerhymes::creditText());
     applyWordFontColor(window);
-    QToolButton *checkAll = window->checkAllButton();
-    QToolButton *copy = window->copyButton();
-    connect(checkAll, &QToolButton::clicked, this, [this, window] { checkOrUncheckAll(window->list()); });
-    connect(copy, &QToolButton::clicked, this, [this, window] { copyCheckedWords(window->list()); });
     window->showPlaced();
 
     struct EndFill

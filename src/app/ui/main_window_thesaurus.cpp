@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
@@ -89,11 +90,7 @@ void MainWindow::runGo()
     if (m_go->isRunning())
         return;
     goRunning = true;
-    struct Running
-    {
-        bool &flag;
-        ~Running() { flag = false; }
-    } running{goRunning};
+    const auto running = qScopeGuard([this] { goRunning = false; });
     BusyCursor busy;
 
     // With the router ticked, a missing translator or language pair is one
@@ -321,17 +318,6 @@ void MainWindow::toggleWideColumn(ResultColumn *column)
     const bool wide = !column->isWide();
     columnsArea->setHorizontalScrollBarPolicy(wide ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     column->setWide(wide, halfOf(clientWidth()));
-}
-
-void MainWindow::checkOrUncheckAll(WordListView *list)
-{
-    if (list)
-        list->toggleAllChecked();
-}
-
-void MainWindow::copyCheckedWords(WordListView *list)
-{
-    wordlist::pasteWords(this, list ? list->words() : nullptr);
 }
 
 void MainWindow::rememberWordUnderMenu(WordListView *list)

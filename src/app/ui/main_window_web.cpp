@@ -66,13 +66,11 @@ void MainWindow::navigateStartPages(bool online)
                 if (ok && view->fromWeb())
                     saveHtmlSource(copy, view);
             });
+        view->navigate(pages.onlineAddress(name, linkPrefix));
     }
-    if (!online)
-        return;
-    for (const QString &name : InfoPages::startViews())
-        m_pageViews.value(name)->navigate(pages.onlineAddress(name, linkPrefix));
     // Once, a little after an online start: is there a newer version?
-    updateCheckTimer->start();
+    if (online)
+        updateCheckTimer->start();
 }
 
 // The show step of a top tab: its banner page again when online; offline

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 FindReplaceDialog::FindReplaceDialog(Kind kind, QWidget *parent)
@@ -81,11 +82,7 @@ FindReplaceDialog::FindReplaceDialog(Kind kind, QWidget *parent)
         });
         connect(m_replaceAllButton, &QPushButton::clicked, this, [this] {
             m_replaceAll = true;
-            struct Reset
-            {
-                bool &flag;
-                ~Reset() { flag = false; }
-            } reset{m_replaceAll};
+            const auto reset = qScopeGuard([this] { m_replaceAll = false; });
             emit replace();
         });
     }

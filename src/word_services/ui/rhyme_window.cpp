@@ -55,6 +55,7 @@ RhymeWindow::RhymeWindow(const QString &word, const QFont &font, QWidget *owner)
     m_toolBar = toolbar.bar;
     m_checkAll = toolbar.checkAll;
     m_copy = toolbar.copy;
+    wordlist::wireToolbar(toolbar, m_list);
 
     m_attribution = new QLabel(m_panel);
     m_attribution->setObjectName(QStringLiteral("attribution"));
