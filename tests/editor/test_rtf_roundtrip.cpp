@@ -511,6 +511,11 @@ void TestRtfRoundTrip::listNumbersSurvive_data()
                       "{\\levelnumbers\\'01;}}\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}"
                       "\\pard\\ls1\\ilvl0 x\\par y\\par\\pard z\\par}")
         << QStringLiteral("c) x\nd) y\nz\n");
+    QTest::newRow("list table label ends in a tab")
+        << QByteArray("{\\rtf1\\ansi{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00{\\tab};}"
+                      "{\\levelnumbers\\'01;}}\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}"
+                      "\\pard\\ls1\\ilvl0 x\\par y\\par}")
+        << QStringLiteral("1\tx\n2\ty\n");
     QFile abiword(QStringLiteral(IB_TEST_DATA_DIR "/rtf/abiword_lists.rtf"));
     QVERIFY(abiword.open(QIODevice::ReadOnly));
     QTest::newRow("AbiWord") << abiword.readAll()

@@ -172,7 +172,9 @@ QString plainText(const QTextDocument *document, bool listLabels)
                     out.append(QChar(0x2022));
                 else
                     out.append(listItemText(list, block));
-                out.append(u' ');
+                // A label that ends in a tab needs no space after it.
+                if (!out.endsWith(u'\t'))
+                    out.append(u' ');
             }
         }
         const QString text = block.text();

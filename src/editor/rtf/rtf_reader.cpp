@@ -712,6 +712,9 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
         g.dest = m_listTable.readListTableWord(kw, param);
         return;
     case Destination::LevelText:
+        // A label may end in a tab ("1" then a tab before the text).
+        if (kw == Tab)
+            m_listTable.readLevelCharacter(u'\t');
         return;
     case Destination::ListOverrideTable:
         g.dest = m_listTable.readOverrideWord(kw, param);

@@ -90,11 +90,13 @@ QString familyOf(const QTextCharFormat &f, const QString &fallback)
     return family.isEmpty() ? fallback : family;
 }
 
-// A list label's text around the number, without control characters; Qt
-// shows the suffix "." when none is set.
+// A list label's text around the number, without control characters but
+// for a tab (written as \tab); Qt shows the suffix "." when none is set.
 QString labelText(QString s)
 {
-    s.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x2028 || c.unicode() == 0x2029; });
+    s.removeIf([](QChar c) {
+        return (c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x2028 || c.unicode() == 0x2029;
+    });
     return s;
 }
 QString numberPrefix(const QTextListFormat &f) { return labelText(f.numberPrefix()); }
@@ -456,8 +458,10 @@ void Writer::writeOldStyleNumbering(QByteArray &out, QTextList *list, const QTex
     bool space = true;
     out.append("{\\*\\pn\\pnlvlbody\\pnf0" + pnIndent + "\\pnhang\\pnstart"
                + QByteArray::number(listStart(list->format())) + kind);
-    const QString prefix = numberPrefix(list->format());
-    const QString suffix = numberSuffix(list->format());
+    // The old-style numbering and its label end in \tab of their own: a tab
+    // the label carries is left out of them.
+    const QString prefix = numberPrefix(list->format()).remove(u'\t');
+    const QString suffix = numberSuffix(list->format()).remove(u'\t');
     if (!prefix.isEmpty()) {
         space = true;
         out.append("{\\pntxtb");
@@ -473,7 +477,7 @@ void Writer::writeOldStyleNumbering(QByteArray &out, QTextList *list, const QTex
     out.append('}');
     space = true;
     m_pendingLabel = "{\\pntext\\f0";
-    appendText(m_pendingLabel, listItemText(list, block), space);
+    appendText(m_pendingLabel, listItemText(list, block).remove(u'\t'), space);
     m_pendingLabel.append("\\tab}");
 }
 
