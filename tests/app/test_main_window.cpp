@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -156,6 +157,7 @@ private slots:
     void tabsBringTheirBodyPanels();
     void offlineStartSendsNothing();
     void progressDialogAndTimers();
+    void progressFollowsAtABoundedRate();
     void updateButtonOpensDialog();
     void appearanceListAndSwitch();
     void unsavedEditorBlocksStyleAndClose();
@@ -615,6 +617,38 @@ void TestMainWindow::offlineStartSendsNothing()
     QVERIFY(onlineCalls >= 2); // the create and the show steps both asked
     QCOMPARE(counter.accepted(), 0);
     QVERIFY(!QDir(env->paths.webCacheFolder()).exists()); // the cache is made online only
+}
+
+void TestMainWindow::progressFollowsAtABoundedRate()
+{
+    // A GO moves the dialog once per word: while it is shown, what it
+    // shows follows at most every UpdateInterval, and always ends on the
+    // latest text and position.
+    ProgressDialog d;
+    auto *label = child<QLabel>(d, "progressText");
+    auto *bar = child<QProgressBar>(d, "progressBar");
+    d.setMaximum(500);
+    d.setText(QStringLiteral("first"));
+    d.show();
+    QCOMPARE(label->text(), QStringLiteral("first"));
+    QSignalSpy barMoves(bar, &QProgressBar::valueChanged);
+    for (int i = 1; i <= 500; ++i) {
+        d.setText(QStringLiteral("word %1").arg(i));
+        d.setPosition(i);
+    }
+    QCOMPARE(d.text(), QStringLiteral("word 500"));
+    QCOMPARE(d.position(), 500);
+    QCOMPARE(label->text(), QStringLiteral("first"));
+    QVERIFY(barMoves.isEmpty());
+    QTRY_COMPARE(label->text(), QStringLiteral("word 500"));
+    QCOMPARE(bar->value(), 500);
+
+    // Hiding shows the latest values at once.
+    d.setText(QStringLiteral("last"));
+    d.setPosition(3);
+    d.hide();
+    QCOMPARE(label->text(), QStringLiteral("last"));
+    QCOMPARE(bar->value(), 3);
 }
 
 void TestMainWindow::progressDialogAndTimers()

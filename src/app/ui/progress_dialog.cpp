@@ -25,6 +25,8 @@ ProgressDialog::ProgressDialog(QWidget *parent) : QDialog(parent)
     m_cancel = new QPushButton(tr("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("progressCancel"));
     connect(m_cancel, &QPushButton::clicked, this, &ProgressDialog::canceled);
+    m_follow.setSingleShot(true);
+    connect(&m_follow, &QTimer::timeout, this, &ProgressDialog::showWanted);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -36,19 +38,53 @@ ProgressDialog::ProgressDialog(QWidget *parent) : QDialog(parent)
     setMinimumWidth(360);
 }
 
-QString ProgressDialog::text() const { return m_text->text(); }
-void ProgressDialog::setText(const QString &text) { m_text->setText(text); }
+void ProgressDialog::setText(const QString &text)
+{
+    m_textWanted = text;
+    followSoon();
+}
 
 int ProgressDialog::maximum() const { return m_bar->maximum(); }
 void ProgressDialog::setMaximum(int maximum)
 {
     m_bar->setRange(0, qMax(0, maximum));
+    m_positionWanted = qBound(0, m_positionWanted, m_bar->maximum());
+    showWanted();
 }
 
-int ProgressDialog::position() const { return m_bar->value(); }
 void ProgressDialog::setPosition(int position)
 {
-    m_bar->setValue(qBound(0, position, m_bar->maximum()));
+    m_positionWanted = qBound(0, position, m_bar->maximum());
+    followSoon();
+}
+
+void ProgressDialog::followSoon()
+{
+    if (!isVisible() || !m_sinceShown.isValid() || m_sinceShown.elapsed() >= UpdateInterval)
+        showWanted();
+    else if (!m_follow.isActive())
+        m_follow.start(int(UpdateInterval - m_sinceShown.elapsed()));
+}
+
+void ProgressDialog::showWanted()
+{
+    m_follow.stop();
+    if (m_text->text() != m_textWanted)
+        m_text->setText(m_textWanted);
+    m_bar->setValue(m_positionWanted);
+    if (isVisible())
+        m_sinceShown.start();
+}
+
+void ProgressDialog::setVisible(bool visible)
+{
+    // Shown or hidden, the dialog holds the latest text and position.
+    showWanted();
+    if (!visible)
+        m_sinceShown.invalidate();
+    QDialog::setVisible(visible);
+    if (visible)
+        m_sinceShown.start();
 }
 
 void ProgressDialog::setShowCancel(bool show)
