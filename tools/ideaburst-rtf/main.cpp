@@ -18,11 +18,13 @@
 #include "base/atomic_file.h"
 #include "editor/rtf/rtf_document.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextDocument>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -55,9 +57,16 @@ int main(int argc, char **argv)
     qInstallMessageHandler(quietHandler);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Text needs no fonts: it is written without starting the GUI side of
+    // Qt, which is most of the time a small conversion takes.
+    const bool textOnly = argc == 3 && QFileInfo(QFile::decodeName(argv[2])).suffix().toLower() == QLatin1String("txt");
+    std::unique_ptr<QCoreApplication> app;
+    if (textOnly)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QGuiApplication>(argc, argv);
 
-    const QStringList args = app.arguments();
+    const QStringList args = app->arguments();
     if (args.size() != 3)
         return usage();
     const QString input = args.at(1);
