@@ -61,6 +61,7 @@ private slots:
     void alignmentUncheckMakesLeft();
     void bulletsOnAndOff();
     void numberList();
+    void numberingStartIsTheDocuments();
     void firstLineIndent();
     void lineSpacingMarks_data();
     void lineSpacingMarks();
@@ -154,6 +155,21 @@ void TestEditorFormat::numberList()
     // Bullets unchecked removes the numbering
     win.action("bulletsAction")->trigger();
     QCOMPARE(win.e()->paraNumbering(), EditorControl::Numbering::None);
+}
+
+void TestEditorFormat::numberingStartIsTheDocuments()
+{
+    // A list that starts at 5 in the file starts at 5 for the editor, and a
+    // start set in the editor is the one a save writes.
+    Window win;
+    QTextDocument *doc = win.e()->document();
+    rtf::read("{\\rtf1\\ansi\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart5{\\pntxta .}}a\\par b\\par}", doc);
+    win.e()->moveCursor(QTextCursor::Start);
+    QCOMPARE(win.e()->paraNumberingStart(), 5);
+    win.e()->setParaNumberingStart(8);
+    QTextDocument saved;
+    rtf::read(rtf::write(doc), &saved);
+    QCOMPARE(rtf::plainText(&saved, true), QStringLiteral("8. a\n9. b\n"));
 }
 
 void TestEditorFormat::firstLineIndent()

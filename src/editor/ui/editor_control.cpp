@@ -27,7 +27,6 @@
 #include <cmath>
 
 namespace {
-constexpr int kListStartProperty = QTextFormat::UserProperty + 0x301;
 constexpr double kDocumentDpi = 96.0; // document units are pixels at 96 per inch
 
 bool isRtfFormat(const QString &format)
@@ -682,8 +681,7 @@ int EditorControl::paraNumberingStart() const
     const QTextList *list = textCursor().currentList();
     if (!list)
         return 1;
-    const QTextListFormat lf = list->format();
-    return lf.hasProperty(kListStartProperty) ? lf.intProperty(kListStartProperty) : 1;
+    return rtf::listStart(list->format());
 }
 
 void EditorControl::setParaNumberingStart(int start)
@@ -693,8 +691,10 @@ void EditorControl::setParaNumberingStart(int start)
     QTextList *list = textCursor().currentList();
     if (!list)
         return;
+    // The same property the RTF writer and the text labels read, so the
+    // start number is saved with the document.
     QTextListFormat lf = list->format();
-    lf.setProperty(kListStartProperty, start);
+    rtf::setListStart(lf, start);
     list->setFormat(lf);
 }
 
