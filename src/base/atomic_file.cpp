@@ -124,18 +124,24 @@ void removeLeftovers(const QByteArray &folder, time_t cutoff)
     while (const dirent *entry = ::readdir(dir)) {
         if (!isTemporaryName(entry->d_name) || (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN))
             continue;
-        const Descriptor fd(::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (fd.fd < 0)
-            continue;
         struct stat st;
-        if (::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_mtime >= cutoff)
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+            || st.st_uid != ::geteuid() || st.st_mtime >= cutoff)
+            continue;
+        // Read and write where it can: some network file systems grant an
+        // exclusive lock only on a file open for writing.
+        Descriptor fd(::openat(dirFd, entry->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (fd.fd < 0)
+            fd.fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat opened;
+        if (fd.fd < 0 || ::fstat(fd.fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)
             continue;
         if (::flock(fd.fd, LOCK_EX | LOCK_NB) != 0)
             continue; // a save is writing it
         // Only the very file that was checked goes.
         struct stat now;
         if (::fstatat(dirFd, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != st.st_dev
-            || now.st_ino != st.st_ino)
+            || now.st_ino != st.st_ino || now.st_mtime >= cutoff)
             continue;
         ::unlinkat(dirFd, entry->d_name, 0);
     }
