@@ -54,9 +54,10 @@ void EditorDocument::install(QTextDocument *text)
 
 namespace {
 
-// Why a name cannot be opened, or an empty string.  A name read from a
-// folder listing or a dropped address reaches the program with the bytes
-// that are not UTF-8 replaced by U+FFFD, and so names no file.
+// Why a name cannot be opened, or an empty string.  A name the system holds
+// as bytes that are not UTF-8 (read from a folder, or a dropped address)
+// reaches the program with those bytes replaced by U+FFFD, and so names no
+// file.
 QString openNameProblem(const QString &path)
 {
     if (QString problem = atomicfile::nameProblem(path); !problem.isEmpty())
