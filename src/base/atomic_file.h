@@ -12,10 +12,30 @@
 namespace atomicfile {
 
 // Replaces the file at `path` (or creates it) with `data`.  The folder must
-// exist.  A symbolic link is followed: the file it points at is replaced.
-// An existing file keeps its permissions; a new one gets 0666 less the umask.
-// Returns an empty string on success, otherwise the system's reason
-// ("No space left on device", "Permission denied", ...), without the path.
+// exist.  Symbolic links are followed through every level (at most 40, as
+// the kernel does): the file at the end of the chain is replaced and the
+// links stay links.  An existing file keeps its permissions; a new one gets
+// 0666 less the umask.
+//
+// The new file is named ".NAME.XXXXXXXX.tmp" (eight lower-case hex digits)
+// and is locked (flock) while the save runs.  A save first removes such
+// files of the same folder that a killed save left behind: regular files of
+// this user, untouched for a minute, that no running save holds locked.
+//
+// Returns an empty string on success, otherwise the system's reason ("No
+// space left on device", "Permission denied", "Too many levels of symbolic
+// links", ...) or what is wrong with the name (see nameProblem), without
+// the path.
 QString write(const QString &path, const QByteArray &data);
+
+// File names are handed to the system as UTF-8 bytes (QFile::encodeName).
+// A name that does not come back unchanged from that round trip would reach
+// another file than the one meant, so it is refused.  Returns an empty
+// string when the name is usable, else the reason.
+QString nameProblem(const QString &path);
+// The same for a name given as the system's bytes (a command-line
+// argument): bytes that are not UTF-8 text cannot be kept, since Qt replaces
+// them when it decodes the name.
+QString nameProblem(const QByteArray &nativePath);
 
 } // namespace atomicfile

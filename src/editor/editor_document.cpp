@@ -1,18 +1,22 @@
 #include "editor/editor_document.h"
 
+#include "base/atomic_file.h"
 #include "editor/backups.h"
 #include "editor/editor_settings.h"
 #include "editor/rtf/rtf_document.h"
 
 #include <QBrush>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QTextDocument>
 #include <QTimer>
 
 #include <exception>
+#include <sys/stat.h>
 
 EditorDocument::EditorDocument(QObject *parent) : QObject(parent)
 {
@@ -48,8 +52,57 @@ void EditorDocument::install(QTextDocument *text)
 
 // ------------------------------------------------------------------ file
 
+namespace {
+
+// Why a name cannot be opened, or an empty string.  A name the system holds
+// as bytes that are not UTF-8 (read from a folder, or a dropped address)
+// reaches the program with those bytes replaced by U+FFFD, and so names no
+// file.
+QString openNameProblem(const QString &path)
+{
+    if (QString problem = atomicfile::nameProblem(path); !problem.isEmpty())
+        return problem;
+    if (path.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(path))
+        return QStringLiteral("The name holds bytes that are not UTF-8 text, which this program cannot keep. "
+                              "Rename the file to open it");
+    return QString();
+}
+
+} // namespace
+
+EditorDocument::DiskStamp EditorDocument::stampOf(const QString &path, bool withHash)
+{
+    DiskStamp stamp;
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return stamp;
+    stamp.known = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (withHash) {
+        QFile file(path);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (file.open(QIODevice::ReadOnly) && hash.addData(&file) && file.error() == QFileDevice::NoError)
+            stamp.hash = hash.result();
+    }
+    return stamp;
+}
+
+bool EditorDocument::DiskStamp::sameFile(const DiskStamp &other) const
+{
+    return known == other.known && device == other.device && inode == other.inode && size == other.size
+           && modifiedNs == other.modifiedNs;
+}
+
 QString EditorDocument::open(const QString &path)
 {
+    if (const QString problem = openNameProblem(path); !problem.isEmpty())
+        return QStringLiteral("Cannot open \"%1\": %2").arg(path, problem);
+    // Taken before the read: when the file changes while it is read, what
+    // was read is unknown, and the next save asks rather than guesses.
+    const DiskStamp before = stampOf(path, false);
     QTextDocument *text = newTextDocument();
     text->setUndoRedoEnabled(false); // the load itself is no undo step
     QString error;
@@ -67,6 +120,11 @@ QString EditorDocument::open(const QString &path)
     install(text);
     m_droppedParts = dropped;
     setFileName(path);
+    m_onDisk = stampOf(path, true);
+    if (!m_onDisk.sameFile(before)) {
+        m_onDisk = before;
+        m_onDisk.hash.clear();
+    }
     setModified(false);
     return QString();
 }
@@ -81,14 +139,34 @@ QString EditorDocument::save()
     } catch (const std::exception &e) {
         error = QStringLiteral("Cannot write \"%1\": %2").arg(m_fileName, QString::fromUtf8(e.what()));
     }
-    if (error.isEmpty())
+    if (error.isEmpty()) {
+        m_onDisk = stampOf(m_fileName, true);
         setModified(false);
+    }
     return error;
+}
+
+bool EditorDocument::changedOnDisk() const
+{
+    if (!m_onDisk.known || m_fileName.isEmpty())
+        return false;
+    const DiskStamp now = stampOf(m_fileName, false);
+    if (!now.known)
+        return false; // gone: a save takes nothing from anyone
+    if (now.sameFile(m_onDisk))
+        return false;
+    if (now.size != m_onDisk.size || m_onDisk.hash.isEmpty())
+        return true;
+    // Rewritten or touched with the same content: nothing would be lost.
+    return stampOf(m_fileName, true).hash != m_onDisk.hash;
 }
 
 void EditorDocument::setFileName(const QString &path)
 {
-    m_fileName = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    const QString name = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    if (name != m_fileName)
+        m_onDisk = DiskStamp();
+    m_fileName = name;
 }
 
 QString EditorDocument::title() const

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,11 @@ struct EditorSettings;
 // the whole file atomically, so that a failed save leaves the old file as it
 // was.  Opening or starting a new document installs another QTextDocument,
 // announced by documentReplaced.
+//
+// The document remembers which file it last read or wrote (device, inode,
+// size, modification time and a hash of the content), so that a save can
+// tell whether another program, or another copy of this one, changed the
+// file meanwhile (changedOnDisk).
 class EditorDocument : public QObject
 {
     Q_OBJECT
@@ -31,18 +37,27 @@ public:
     // Reads the file into a fresh text document, which then replaces the
     // current one; the document takes the file's name and is unmodified.
     // When the file cannot be read nothing changes.  Returns an empty string
-    // or the error message (which names the file).
+    // or the error message (which names the file).  A name the program
+    // cannot keep byte for byte (atomicfile::nameProblem, or one that came
+    // with its invalid bytes replaced) is refused with a message that says so.
     QString open(const QString &path);
     // An empty text document replaces the current one; name and modified
     // flag stay as they are (see clearFileName).
     void startNew();
     // Writes the document to fileName().  On success the document is
     // unmodified; on failure the old file is untouched and the document stays
-    // modified.  Returns an empty string or the error message.
+    // modified.  Returns an empty string or the error message.  It writes
+    // whatever the file holds now: ask changedOnDisk() first.
     QString save();
+    // The file at fileName() holds other content than this document last
+    // read from it or wrote to it: someone else saved it meanwhile, and a
+    // save would replace their text.  A file that is gone, or one this
+    // document has not read or written yet, counts as unchanged.
+    bool changedOnDisk() const;
 
     QString fileName() const { return m_fileName; }
     // Takes the absolute form of path; an empty path makes it untitled.
+    // Another name forgets what the document knew of its file on disk.
     void setFileName(const QString &path);
     // "New Document.rtf" while untitled, else the file's name without folder.
     QString title() const;
@@ -85,11 +100,25 @@ signals:
     void backupDue();
 
 private:
+    // What the document knows of its file on disk.
+    struct DiskStamp
+    {
+        bool known = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        QByteArray hash; // empty: not known
+        bool sameFile(const DiskStamp &other) const;
+    };
+    static DiskStamp stampOf(const QString &path, bool withHash);
+
     QTextDocument *newTextDocument();
     void install(QTextDocument *text);
 
     QTextDocument *m_text = nullptr;
     QString m_fileName;
+    DiskStamp m_onDisk;
     bool m_modified = false;
     bool m_protected = false;
     QStringList m_droppedParts;

@@ -2,18 +2,40 @@
 #include "base/atomic_file.h"
 #include "support/full_disk.h"
 #include "support/test_env.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QtTest>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList namesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Sets a file's modification time `seconds` into the past (not following links).
+bool age(const QString &path, int seconds)
+{
+    timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 } // namespace
 
@@ -74,6 +96,131 @@ private slots:
         QCOMPARE(atomicfile::write(dir + "/link.txt", "new"), QString());
         QVERIFY(QFileInfo(dir + "/link.txt").isSymLink());
         QCOMPARE(readFile(dir + "/real.txt"), QByteArray("new"));
+    }
+
+    // link -> a/mid -> ../b/real: the file at the end gets the text, the
+    // links stay links.
+    void followsEveryLevelOfLinks()
+    {
+        const QString dir = testenv::makeTempDir();
+        QVERIFY(QDir(dir).mkpath("a") && QDir(dir).mkpath("b"));
+        QCOMPARE(atomicfile::write(dir + "/b/real.rtf", "old"), QString());
+        QCOMPARE(::symlink("../b/real.rtf", QFile::encodeName(dir + "/a/mid.rtf").constData()), 0);
+        QCOMPARE(::symlink("a/mid.rtf", QFile::encodeName(dir + "/link.rtf").constData()), 0);
+        QCOMPARE(atomicfile::write(dir + "/link.rtf", "new"), QString());
+        QVERIFY(QFileInfo(dir + "/link.rtf").isSymLink());
+        QVERIFY(QFileInfo(dir + "/a/mid.rtf").isSymLink());
+        QCOMPARE(readFile(dir + "/b/real.rtf"), QByteArray("new"));
+        QCOMPARE(namesIn(dir + "/a"), QStringList{"mid.rtf"});
+        QCOMPARE(namesIn(dir + "/b"), QStringList{"real.rtf"});
+    }
+
+    void linkLoopIsAnError()
+    {
+        const QString dir = testenv::makeTempDir();
+        QCOMPARE(::symlink("two", QFile::encodeName(dir + "/one").constData()), 0);
+        QCOMPARE(::symlink("one", QFile::encodeName(dir + "/two").constData()), 0);
+        QCOMPARE(atomicfile::write(dir + "/one", "x"), QStringLiteral("Too many levels of symbolic links"));
+        QCOMPARE(namesIn(dir), (QStringList{"one", "two"}));
+        QVERIFY(QFileInfo(dir + "/one").isSymLink() && QFileInfo(dir + "/two").isSymLink());
+    }
+
+    // A save killed in the middle (here by its file-size limit, SIGXFSZ)
+    // leaves its temporary file; the next save in the folder removes it once
+    // it is a minute old.
+    void nextSaveRemovesWhatAKilledSaveLeft()
+    {
+        const QString dir = testenv::makeTempDir();
+        const QString path = dir + "/doc.rtf";
+        QCOMPARE(atomicfile::write(path, "earlier"), QString());
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_DFL); // the full-disk tests ignore it
+            rlimit none{0, 0};
+            ::setrlimit(RLIMIT_CORE, &none);
+            rlimit small{4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            atomicfile::write(path, QByteArray(1 << 20, 'k'));
+            ::_exit(0); // not reached: the write past the limit kills the process
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+        const QStringList left = namesIn(dir).filter(QRegularExpression(R"(^\.doc\.rtf\.[0-9a-f]{8}\.tmp$)"));
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(readFile(path), QByteArray("earlier"));
+
+        QCOMPARE(atomicfile::write(path, "fresh"), QString());
+        QCOMPARE(namesIn(dir), (QStringList{left.first(), "doc.rtf"})); // too fresh to go
+        QVERIFY(age(dir + "/" + left.first(), 120));
+        QCOMPARE(atomicfile::write(path, "later"), QString());
+        QCOMPARE(namesIn(dir), QStringList{"doc.rtf"});
+        QCOMPARE(readFile(path), QByteArray("later"));
+    }
+
+    // Only our own abandoned files go: not a file a running save holds (two
+    // copies of the program saving at once), not a fresh one, not another
+    // user's kind of name, not a folder or link.
+    void removesOnlyAbandonedTemporaryFiles()
+    {
+        const QString dir = testenv::makeTempDir();
+        const QStringList kept = {
+            ".doc.rtf.0123abcd.tmp.keep", ".doc.rtf.0123ABCD.tmp", "doc.rtf.0123abcd.tmp", ".0123abcd.tmp",
+            ".doc.rtf.0123abc.tmp", ".doc.rtf0123abcd.tmp", ".other.txt.89abcdef.tmp", // the last one is locked
+        };
+        for (const QString &name : kept)
+            QVERIFY(testenv::writeFile(dir + "/" + name, "mine"));
+        QVERIFY(QDir(dir).mkdir(".folder.0123abcd.tmp"));
+        QCOMPARE(::symlink("doc.rtf", QFile::encodeName(dir + "/.link.0123abcd.tmp").constData()), 0);
+        QVERIFY(testenv::writeFile(dir + "/.fresh.rtf.00000000.tmp", "in the making"));
+        QVERIFY(testenv::writeFile(dir + "/.doc.rtf.fedcba98.tmp", "abandoned"));
+        QVERIFY(testenv::writeFile(dir + "/.notes.txt.00c0ffee.tmp", "abandoned"));
+        for (const QString &name : namesIn(dir))
+            if (!name.startsWith(".fresh"))
+                QVERIFY(age(dir + "/" + name, 3600));
+        const int held = ::open(QFile::encodeName(dir + "/.other.txt.89abcdef.tmp").constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX), 0);
+
+        QCOMPARE(atomicfile::write(dir + "/doc.rtf", "saved"), QString());
+        ::close(held);
+        QStringList expected = kept;
+        expected << ".folder.0123abcd.tmp" << ".link.0123abcd.tmp" << ".fresh.rtf.00000000.tmp" << "doc.rtf";
+        expected.sort();
+        QCOMPARE(namesIn(dir), expected);
+        for (const QString &name : kept)
+            QCOMPARE(readFile(dir + "/" + name), QByteArray("mine"));
+    }
+
+    // A name the system would get as other bytes than the program means is
+    // refused, never written under another name.
+    void refusesNameItCannotKeep_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("NUL") << QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b.rtf");
+        QTest::newRow("lone surrogate") << QStringLiteral("a") + QChar(0xD800) + QStringLiteral(".rtf");
+    }
+
+    void refusesNameItCannotKeep()
+    {
+        QFETCH(QString, name);
+        const QString dir = testenv::makeTempDir();
+        const QString error = atomicfile::write(dir + "/" + name, "text");
+        QVERIFY2(error.startsWith("The name holds"), qPrintable(error));
+        QCOMPARE(namesIn(dir), QStringList());
+    }
+
+    void keepsNameBytes()
+    {
+        const QString dir = testenv::makeTempDir();
+        const QByteArray name = "caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x93\x9d.rtf"; // "café — 📝.rtf"
+        QCOMPARE(atomicfile::nameProblem(name), QString());
+        QCOMPARE(atomicfile::write(dir + "/" + QFile::decodeName(name), "text"), QString());
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(dir).append('/').append(name).constData(), &st), 0);
+        QCOMPARE(atomicfile::nameProblem(QByteArray("caf\xe9.rtf")),
+                 QStringLiteral("The name holds bytes that are not UTF-8 text, which this program cannot keep"));
     }
 
     void missingFolderIsAnError()

@@ -1,6 +1,7 @@
 // The editor's document without a window: open and save (RTF and plain
 // text), the modified flag, protection, a failed save, the backups and the
 // stored font.
+#include "base/atomic_file.h"
 #include "editor/editor_document.h"
 #include "editor/editor_settings.h"
 #include "support/full_disk.h"
@@ -15,6 +16,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 void typeInto(EditorDocument &doc, const QString &text)
@@ -37,6 +42,11 @@ private slots:
     void failedOpenChangesNothing();
     void droppedPartsOfTheOpenedFile_data();
     void droppedPartsOfTheOpenedFile();
+    void changedOnDisk_data();
+    void changedOnDisk();
+    void twoDocumentsOfOneFile();
+    void openRefusesNameItCannotKeep_data();
+    void openRefusesNameItCannotKeep();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void backupsWritten();
@@ -194,6 +204,116 @@ void TestEditorDocument::droppedPartsOfTheOpenedFile()
     QCOMPARE(doc.open(path), QString());
     doc.startNew();
     QCOMPARE(doc.droppedParts(), QStringList());
+}
+
+void TestEditorDocument::changedOnDisk_data()
+{
+    QTest::addColumn<bool>("saved");   // the document last wrote the file (else it read it)
+    QTest::addColumn<QString>("other"); // what someone else did to the file meanwhile
+    QTest::addColumn<bool>("changed");
+    for (const bool saved : {false, true}) {
+        const char *origin = saved ? "after a save: " : "after opening: ";
+        QTest::addRow("%snothing", origin) << saved << "nothing" << false;
+        QTest::addRow("%sanother text", origin) << saved << "other text" << true;
+        QTest::addRow("%sanother text of the same size", origin) << saved << "same size" << true;
+        QTest::addRow("%sthe same text written anew", origin) << saved << "same text" << false;
+        QTest::addRow("%stouched", origin) << saved << "touched" << false;
+        QTest::addRow("%sremoved", origin) << saved << "removed" << false;
+    }
+}
+
+void TestEditorDocument::changedOnDisk()
+{
+    QFETCH(bool, saved);
+    QFETCH(QString, other);
+    QFETCH(bool, changed);
+    const QString path = testenv::makeTempDir() + QStringLiteral("/notes.txt");
+    QVERIFY(testenv::writeFile(path, "read"));
+    EditorDocument doc;
+    QCOMPARE(doc.open(path), QString());
+    if (saved) {
+        typeInto(doc, QStringLiteral(" and written"));
+        QCOMPARE(doc.save(), QString());
+    }
+    QVERIFY(!doc.changedOnDisk());
+    const QByteArray mine = testenv::readFile(path);
+    if (other == QLatin1String("other text")) {
+        QCOMPARE(atomicfile::write(path, "someone else's text"), QString());
+    } else if (other == QLatin1String("same size")) {
+        QFile file(path); // in place, as some programs write
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(QByteArray(mine.size(), 'x')), mine.size());
+        QVERIFY(file.flush());
+        // A later time than the document saw, even where clocks are coarse.
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    } else if (other == QLatin1String("same text")) {
+        QCOMPARE(atomicfile::write(path, mine), QString());
+    } else if (other == QLatin1String("touched")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    } else if (other == QLatin1String("removed")) {
+        QVERIFY(QFile::remove(path));
+    }
+    QCOMPARE(doc.changedOnDisk(), changed);
+    // A save makes what is on disk the document's own again.
+    typeInto(doc, QStringLiteral("!"));
+    QCOMPARE(doc.save(), QString());
+    QVERIFY(!doc.changedOnDisk());
+}
+
+// Two copies of the program with one file: the one that saves second is
+// the one that learns of the other's save.
+void TestEditorDocument::twoDocumentsOfOneFile()
+{
+    const QString path = testenv::makeTempDir() + QStringLiteral("/IdeaburstProText.rtf");
+    QVERIFY(testenv::writeFile(path, "{\\rtf1 start\\par}"));
+    EditorDocument first;
+    EditorDocument second;
+    QCOMPARE(first.open(path), QString());
+    QCOMPARE(second.open(path), QString());
+    typeInto(first, QStringLiteral(" one"));
+    typeInto(second, QStringLiteral(" two"));
+    QVERIFY(!first.changedOnDisk() && !second.changedOnDisk());
+    QCOMPARE(first.save(), QString());
+    QVERIFY(!first.changedOnDisk());
+    QVERIFY(second.changedOnDisk());
+    QCOMPARE(second.save(), QString()); // the user chose to overwrite
+    QVERIFY(!second.changedOnDisk());
+    QVERIFY(first.changedOnDisk());
+    // A new name is a file the document has not seen: nothing to compare.
+    second.setFileName(path + QStringLiteral(".copy"));
+    QVERIFY(!second.changedOnDisk());
+}
+
+void TestEditorDocument::openRefusesNameItCannotKeep_data()
+{
+    QTest::addColumn<QByteArray>("name"); // the bytes on disk
+    QTest::newRow("Latin-1 byte") << QByteArray("caf\xe9.rtf");
+    QTest::newRow("cut UTF-8 sequence") << QByteArray("note\xe2\x80.txt");
+}
+
+// The program gets such a name from the system or a dropped address with
+// the bytes replaced: it names no file, and the user
+// learns why instead of "No such file".
+void TestEditorDocument::openRefusesNameItCannotKeep()
+{
+    QFETCH(QByteArray, name);
+    const QString dir = testenv::makeTempDir();
+    const int fd = ::open((QFile::encodeName(dir) + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "text", 4), ssize_t(4));
+    ::close(fd);
+    EditorDocument doc;
+    typeInto(doc, QStringLiteral("unsaved"));
+    // The name as Qt decodes it from the system, with U+FFFD for the bytes.
+    const QString path = dir + QLatin1Char('/') + QFile::decodeName(name);
+    QVERIFY(path.contains(QChar::ReplacementCharacter));
+    const QString error = doc.open(path);
+    QCOMPARE(error, QStringLiteral("Cannot open \"%1\": The name holds bytes that are not UTF-8 text, which this "
+                                   "program cannot keep. Rename the file to open it")
+                        .arg(path));
+    QCOMPARE(doc.textDocument()->toPlainText(), QStringLiteral("unsaved"));
 }
 
 void TestEditorDocument::failedSaveKeepsTheOldFile_data()

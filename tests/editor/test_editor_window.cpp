@@ -180,6 +180,8 @@ private slots:
     void pasteStateReadsNoClipboardData_data();
     void pasteStateReadsNoClipboardData();
     void startDocumentOnlyWhenAsked();
+    void twoCopiesOfTheStartDocument_data();
+    void twoCopiesOfTheStartDocument();
     void settingsAppliedAtFirstShow();
     void barsLayout_data();
     void barsLayout();
@@ -880,6 +882,80 @@ void TestTextProcessorWindow::startDocumentOnlyWhenAsked()
     QVERIFY(later->fileName().isEmpty());
     QVERIFY(later.text().isEmpty());
     QVERIFY(!later->isModified());
+}
+
+// Two copies of the program open the start document, both edit it, both
+// save on close: the second is asked before it replaces the first one's
+// text, and whatever it answers, neither text is lost unasked.
+void TestTextProcessorWindow::twoCopiesOfTheStartDocument_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("otherNameGiven");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QString>("startText");
+    QTest::newRow("Overwrite") << int(QMessageBox::Yes) << false << true << "second copy";
+    QTest::newRow("Keep the other version, this text under another name")
+        << int(QMessageBox::No) << true << true << "first copy";
+    QTest::newRow("Keep the other version, no other name") << int(QMessageBox::No) << false << false << "first copy";
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel) << false << false << "first copy";
+}
+
+void TestTextProcessorWindow::twoCopiesOfTheStartDocument()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, otherNameGiven);
+    QFETCH(bool, closes);
+    QFETCH(QString, startText);
+    auto env = makeEnv();
+    const QString start = env->paths.startDocument();
+    writeFile(start, "{\\rtf1\\ansi start text\\par}");
+    Window first(env->paths, true);
+    Window second(env->paths, true);
+    first->editor()->setPlainText(QStringLiteral("first copy"));
+    second->editor()->setPlainText(QStringLiteral("second copy"));
+    Window::settle();
+    const QString elsewhere = env->prog(QStringLiteral("mine.rtf"));
+    if (otherNameGiven)
+        second.saveAnswer = elsewhere;
+
+    {
+        msg::Capture capture;
+        capture.answers = {QMessageBox::Yes};
+        QVERIFY(first->checkSaveChanges());
+        QCOMPARE(capture.messages.size(), 1); // nobody else wrote the file: no second question
+    }
+    QCOMPARE(docText(start).trimmed(), QStringLiteral("first copy"));
+
+    msg::Capture capture;
+    capture.answers = {QMessageBox::Yes, QMessageBox::StandardButton(answer)};
+    QCOMPARE(second->checkSaveChanges(), closes);
+    QCOMPARE(capture.messages.size(), 2);
+    const msg::Record &asked = capture.messages.at(1);
+    QCOMPARE(asked.text, QStringLiteral("\"IdeaburstProText.rtf\" was changed by another program. Overwrite, or keep "
+                                        "the other version?"));
+    QVERIFY(asked.question);
+    QCOMPARE(asked.icon, msg::Icon::Warning);
+    QCOMPARE(asked.captions, (msg::ButtonCaptions{{QMessageBox::Yes, QStringLiteral("Overwrite")},
+                                                  {QMessageBox::No, QStringLiteral("Keep the other version")}}));
+    QCOMPARE(docText(start).trimmed(), startText);
+    QCOMPARE(second.saveSuggestions.size(), answer == QMessageBox::No ? 1 : 0);
+    QCOMPARE(QFileInfo::exists(elsewhere), otherNameGiven);
+    if (otherNameGiven) {
+        QCOMPARE(docText(elsewhere).trimmed(), QStringLiteral("second copy"));
+        QCOMPARE(second->fileName(), elsewhere);
+    }
+    QCOMPARE(second.text(), QStringLiteral("second copy"));
+    QCOMPARE(second->isModified(), !closes);
+
+    // Once it has written the file, a copy saves again without asking.
+    if (answer == QMessageBox::Yes) {
+        capture.clear();
+        second->editor()->setPlainText(QStringLiteral("second copy, later"));
+        Window::settle();
+        QVERIFY(second->saveFile(false));
+        QCOMPARE(capture.messages.size(), 0);
+        QCOMPARE(docText(start).trimmed(), QStringLiteral("second copy, later"));
+    }
 }
 
 void TestTextProcessorWindow::settingsAppliedAtFirstShow()

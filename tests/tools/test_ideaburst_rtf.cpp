@@ -4,11 +4,14 @@
 #include "support/full_disk.h"
 #include "support/test_env.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTextDocument>
 #include <QtTest>
+
+#include <cstdio>
 
 namespace {
 
@@ -30,6 +33,25 @@ Run runTool(const QStringList &args, const FullDisk *disk = nullptr)
     env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the tool picks "offscreen" itself
     p.setProcessEnvironment(env);
     p.start(tool(), args);
+    Run r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+// Runs the tool with names given as bytes, which a QStringList cannot carry:
+// the shell's printf makes them from octal escapes ("caf\\351.rtf").
+Run runToolWithBytes(const QString &inputEscaped, const QString &outputEscaped)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral(R"sh(exec "$0" "$(printf "$1")" "$(printf "$2")")sh"),
+                                        tool(), inputEscaped, outputEscaped});
     Run r;
     if (!p.waitForFinished(60000))
         return r;
@@ -64,6 +86,8 @@ private slots:
     void unreadableInput();
     void unwritableOutput();
     void fullDiskKeepsOutput();
+    void refusesNameItCannotKeep_data();
+    void refusesNameItCannotKeep();
 };
 
 void TestIdeaburstRtf::initTestCase()
@@ -185,6 +209,37 @@ void TestIdeaburstRtf::fullDiskKeepsOutput()
     QVERIFY2(r.err.contains("out.rtf"), r.err.constData());
     QCOMPARE(readFile(disk.path(QStringLiteral("out.rtf"))), QByteArray("{\\rtf1 earlier}"));
     QCOMPARE(disk.files(), QStringList{QStringLiteral("out.rtf")});
+}
+
+void TestIdeaburstRtf::refusesNameItCannotKeep_data()
+{
+    QTest::addColumn<QString>("input");  // printf escapes, in the folder
+    QTest::addColumn<QString>("output"); // printf escapes, in the folder
+    QTest::addColumn<QByteArray>("named");
+    QTest::newRow("output") << "in.rtf" << "caf\\351.txt" << QByteArray("caf\\xe9.txt");
+    QTest::newRow("input") << "caf\\351.rtf" << "out.txt" << QByteArray("caf\\xe9.rtf");
+}
+
+// A name with bytes that are not UTF-8 is refused with a message, never
+// read or written under the name Qt would make of it.
+void TestIdeaburstRtf::refusesNameItCannotKeep()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(QByteArray, named);
+    const QString dir = testenv::makeTempDir();
+    QVERIFY(QFile::copy(fixture("wordpad.rtf"), dir + QStringLiteral("/in.rtf")));
+    const QByteArray bytesInput = QFile::encodeName(dir) + "/caf\xe9.rtf";
+    QVERIFY(QFile::copy(fixture("wordpad.rtf"), dir + QStringLiteral("/in2.rtf")));
+    QCOMPARE(::rename(QFile::encodeName(dir + QStringLiteral("/in2.rtf")).constData(), bytesInput.constData()), 0);
+    const QStringList before = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+
+    const Run r = runToolWithBytes(dir + QLatin1Char('/') + input, dir + QLatin1Char('/') + output);
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains("ideaburst-rtf: cannot use \"" + QFile::encodeName(dir) + "/" + named
+                            + "\": The name holds bytes that are not UTF-8 text, which this program cannot keep"),
+             r.err.constData());
+    QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), before);
 }
 
 QTEST_GUILESS_MAIN(TestIdeaburstRtf)

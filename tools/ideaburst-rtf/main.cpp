@@ -10,7 +10,9 @@
 //                 leave no character
 //           .html/.htm  QTextDocument's HTML
 // Exit status: 0 done, 1 unreadable input or unwritable output (message on
-// standard error), 2 usage error.
+// standard error), 2 usage error.  A file name whose bytes are not UTF-8
+// text is refused (status 1): Qt would replace those bytes, and the tool
+// would read or write another file than the one named.
 //
 // Pictures need a GUI application object; when QT_QPA_PLATFORM is not set the
 // tool uses the "offscreen" platform, so it runs without a display.
@@ -32,6 +34,21 @@ void printError(const QString &text)
 {
     std::fputs(text.toLocal8Bit().constData(), stderr);
     std::fputc('\n', stderr);
+}
+
+// A name for a message: bytes outside printable ASCII as \xNN, so that
+// the user sees which byte is at fault.
+QString shownName(const QByteArray &name)
+{
+    QString shown;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7f)
+            shown += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
+        else
+            shown += QLatin1Char(c);
+    }
+    return shown;
 }
 
 int usage()
@@ -66,15 +83,24 @@ int main(int argc, char **argv)
     else
         app = std::make_unique<QGuiApplication>(argc, argv);
 
-    const QStringList args = app->arguments();
-    if (args.size() != 3)
+    // The names as the bytes given: argv is what is left after Qt took its
+    // own options.
+    if (argc != 3)
         return usage();
-    const QString input = args.at(1);
-    const QString output = args.at(2);
+    const QByteArray inputName(argv[1]);
+    const QByteArray outputName(argv[2]);
+    const QString input = QFile::decodeName(inputName);
+    const QString output = QFile::decodeName(outputName);
     const QString kind = QFileInfo(output).suffix().toLower();
     if (kind != QLatin1String("rtf") && kind != QLatin1String("txt") && kind != QLatin1String("html")
         && kind != QLatin1String("htm"))
         return usage();
+    for (const QByteArray &name : {inputName, outputName}) {
+        if (const QString problem = atomicfile::nameProblem(name); !problem.isEmpty()) {
+            printError(QStringLiteral("ideaburst-rtf: cannot use \"%1\": %2").arg(shownName(name), problem));
+            return 1;
+        }
+    }
 
     QTextDocument document;
     if (const QString error = docio::load(input, &document); !error.isEmpty()) {

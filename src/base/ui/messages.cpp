@@ -1,5 +1,6 @@
 #include "base/ui/messages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 
 namespace msg {
@@ -50,10 +51,10 @@ void show(QWidget *parent, const QString &text, const QString &title, Icon icon)
 }
 
 QMessageBox::StandardButton ask(QWidget *parent, const QString &text, const QString &title,
-                                QMessageBox::StandardButtons buttons, Icon icon)
+                                QMessageBox::StandardButtons buttons, Icon icon, const ButtonCaptions &captions)
 {
     if (g_capture) {
-        g_capture->messages.append({titleOr(title), text, icon, true});
+        g_capture->messages.append({titleOr(title), text, icon, true, captions});
         if (!g_capture->answers.empty()) {
             const auto a = g_capture->answers.front();
             g_capture->answers.pop_front();
@@ -62,6 +63,9 @@ QMessageBox::StandardButton ask(QWidget *parent, const QString &text, const QStr
         return g_capture->defaultAnswer;
     }
     QMessageBox box(toQt(icon), titleOr(title), text, buttons, parent);
+    for (const auto &[button, caption] : captions)
+        if (QAbstractButton *b = box.button(button))
+            b->setText(caption);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QMessageBox>
+#include <QPair>
 #include <QString>
 #include <deque>
 
@@ -18,10 +19,14 @@ enum class Icon { None, Information, Warning, Error, Question };
 void show(QWidget *parent, const QString &text, const QString &title = QString(),
           Icon icon = Icon::None);
 
+// Captions that replace the standard ones of some buttons, where "Yes" and
+// "No" would not say what happens ("Overwrite", "Keep the other version").
+using ButtonCaptions = QList<QPair<QMessageBox::StandardButton, QString>>;
+
 // A question; returns the button that was pressed.
 QMessageBox::StandardButton ask(QWidget *parent, const QString &text, const QString &title,
                                 QMessageBox::StandardButtons buttons,
-                                Icon icon = Icon::Question);
+                                Icon icon = Icon::Question, const ButtonCaptions &captions = {});
 
 struct Record
 {
@@ -29,6 +34,7 @@ struct Record
     QString text;
     Icon icon = Icon::None;
     bool question = false;
+    ButtonCaptions captions = {};
 };
 
 // While a Capture object lives, messages are recorded instead of shown, and

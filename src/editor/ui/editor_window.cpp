@@ -654,6 +654,16 @@ bool EditorWindow::saveFile(bool saveAs)
         m_document->setFileName(path);
         updateCaption();
     }
+    if (m_document->changedOnDisk()) {
+        switch (askOverwriteChangedFile()) {
+        case QMessageBox::Yes: break;
+        // The other version stays on disk; this text keeps its changes and
+        // is offered another name, so that neither is lost.  Cancelling
+        // that leaves it unsaved and modified.
+        case QMessageBox::No: return saveFile(true);
+        default: return false;
+        }
+    }
     if (!confirmDroppedParts())
         return false;
     QString error;
@@ -670,6 +680,17 @@ bool EditorWindow::saveFile(bool saveAs)
     }
     updateControls();
     return true;
+}
+
+QMessageBox::StandardButton EditorWindow::askOverwriteChangedFile()
+{
+    return msg::ask(this,
+                    QStringLiteral("\"%1\" was changed by another program. Overwrite, or keep the other version?")
+                        .arg(m_document->title()),
+                    QGuiApplication::applicationDisplayName(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    msg::Icon::Warning,
+                    {{QMessageBox::Yes, QStringLiteral("Overwrite")},
+                     {QMessageBox::No, QStringLiteral("Keep the other version")}});
 }
 
 QMessageBox::StandardButton EditorWindow::querySaveFile()

@@ -55,7 +55,8 @@ public:
     // and leaves the document as it was.
     void openFile(const QString &fileName);
     // Saves (asking for a name when untitled or saveAs); false when cancelled
-    // or failed (reported).
+    // or failed (reported).  When another program changed the file since
+    // the document read or wrote it, asks first (askOverwriteChangedFile).
     bool saveFile(bool saveAs);
     // Asks whether to save unsaved changes; false when the user cancelled.
     bool checkSaveChanges();
@@ -198,6 +199,10 @@ private:
     void updateCaption();
     void startNewDocument();
     QMessageBox::StandardButton querySaveFile();
+    // Before a save over a file that someone else changed since the document
+    // read or wrote it: Yes overwrites, No keeps the other version (and this
+    // text goes under another name), Cancel saves nothing.
+    QMessageBox::StandardButton askOverwriteChangedFile();
     bool canEdit() const { return !isLocked(); }
     static QString rtfFilter() { return QStringLiteral("Rich Text Files (*.RTF)"); }
     void reportError(const QString &text);
