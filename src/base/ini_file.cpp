@@ -15,6 +15,7 @@
 #include <iterator>
 #include <limits>
 #include <sys/stat.h>
+#include <utility>
 
 // A file's lines grouped by section.  Each line is held as the bytes it was
 // read with (without its line break); lines that were not changed are views
@@ -39,6 +40,9 @@ struct IniText
 {
     QByteArray raw; // the bytes on disk when read or written last
     bool bom = false;
+    // What the lines beyond ASCII are, looked at when the first such line
+    // is written (a read does not need it).
+    bool encodingsKnown = false;
     bool legacyLines = false; // lines that are not UTF-8 (read in the code page)
     bool utf8Lines = false;   // lines of UTF-8 beyond ASCII
     QList<Section> sections;  // sections[0] holds the lines before the first header
@@ -281,8 +285,6 @@ IniText parse(const QByteArray &data)
         if (len > 0 && p[pos + len - 1] == '\r')
             --len;
         const QByteArray line = QByteArray::fromRawData(p + pos, len);
-        if (!isAscii(line))
-            (isUtf8(line) ? t.utf8Lines : t.legacyLines) = true;
         QByteArrayView name;
         if (headerOf(line, &name)) {
             Section s;
@@ -333,6 +335,18 @@ QByteArray encodeLine(IniText &t, const QString &line)
     QByteArray utf8 = line.toUtf8();
     if (isAscii(utf8))
         return utf8;
+    if (!t.encodingsKnown) {
+        auto learn = [&t](QByteArrayView l) {
+            if (!isAscii(l))
+                (isUtf8(l) ? t.utf8Lines : t.legacyLines) = true;
+        };
+        for (const Section &s : std::as_const(t.sections)) {
+            learn(s.header);
+            for (const QByteArray &l : s.lines)
+                learn(l);
+        }
+        t.encodingsKnown = true;
+    }
     if (t.legacyLines && !t.utf8Lines) {
         QByteArray legacy;
         if (toCp1252(line, &legacy) && !isUtf8(legacy))
@@ -367,6 +381,7 @@ IniText withBytes(const IniText &t)
     IniText out;
     out.raw = data;
     out.bom = t.bom;
+    out.encodingsKnown = t.encodingsKnown;
     out.legacyLines = t.legacyLines;
     out.utf8Lines = t.utf8Lines;
     out.firstSection = t.firstSection;
@@ -707,7 +722,8 @@ void IniFile::rawWrite(const QString &section, const QString &key, const QString
     const QMutexLocker lock(&iniLock());
     const QString sectionName = oneLine(section).trimmed();
     const QString name = oneLine(key).trimmed();
-    const QString line = name + QLatin1Char('=') + oneLine(value);
+    const QString stored = oneLine(value);
+    const QString line = name + QLatin1Char('=') + stored;
     change([&](IniText &t) {
         const qsizetype s = findSection(t, sectionName);
         if (s < 0) {
@@ -725,6 +741,12 @@ void IniFile::rawWrite(const QString &section, const QString &key, const QString
         Section &sec = t.sections[s];
         const qsizetype at = findKey(sec, name);
         if (at >= 0) {
+            // A value written back as it reads keeps its line as it is
+            // (its bytes, blanks and quotes), and the file is not rewritten.
+            QByteArrayView oldName, oldValue;
+            keyOf(std::as_const(sec.lines).at(at), &oldName, &oldValue);
+            if (cookValue(std::as_const(sec.lines).at(at), oldValue) == stored)
+                return false;
             // The new line has the same key, so the index stays right.
             sec.lines[at] = encodeLine(t, line);
         } else {

@@ -72,6 +72,8 @@ private slots:
     void windowsCodePageFileKeepsItsText();
     void strayByteChangesNothingElse_data();
     void strayByteChangesNothingElse();
+    void unchangedValueKeepsItsLine_data();
+    void unchangedValueKeepsItsLine();
     void codePageFileKeepsItsEncoding_data();
     void codePageFileKeepsItsEncoding();
     void codePageReadsLikeTheSystemConverter();
@@ -298,6 +300,32 @@ void TestIniFile::strayByteChangesNothingElse()
     QCOMPARE(again.readString("Paths", "Home", ""), QString::fromUtf8("/home/jürgen"));
     // The line that is not UTF-8 reads in the code page, on its own.
     QCOMPARE(again.readString("Paths", "Old", ""), QString::fromUtf8("C:\\Dokumente\\Müller"));
+}
+
+void TestIniFile::unchangedValueKeepsItsLine_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("code page bytes") << QByteArray("Old=C:\\M\xFCller") << "Old" << QString::fromUtf8("C:\\Müller");
+    QTest::newRow("blanks and quotes") << QByteArray(" Pad = \"  a b  \" ") << "Pad" << "  a b  ";
+    QTest::newRow("key in other case") << QByteArray("FONTNAME=Arial") << "FontName" << "Arial";
+}
+
+void TestIniFile::unchangedValueKeepsItsLine()
+{
+    // The program writes all its settings back at exit, changed or not.
+    QFETCH(QByteArray, line);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const QString path = testenv::makeTempDir() + "/a.ini";
+    const QByteArray original = "[S]\r\nName=Caf\xC3\xA9\r\n" + line + "\r\n";
+    writeAll(path, original);
+    IniFile ini(path);
+    QCOMPARE(ini.readString("S", key, ""), value);
+    ini.writeString("S", key, value);
+    QCOMPARE(readAll(path), original);
+    QCOMPARE(IniFile(path).readString("S", key, ""), value);
 }
 
 void TestIniFile::codePageFileKeepsItsEncoding_data()
