@@ -4,152 +4,566 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
+#include <QHash>
+#include <QMutex>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <iterator>
 #include <limits>
+#include <sys/stat.h>
+#include <utility>
 
-// One file as a list of lines; sections and keys are found by scanning.
-// Lines are kept verbatim so that a write leaves every other line (comments
-// and hand-edited junk included) exactly as it was.
-struct ini_detail::IniText
+// A file's lines grouped by section.  Each line is held as the bytes it was
+// read with (without its line break); lines that were not changed are views
+// into `raw`, the file's bytes, so a big file is not held twice.
+namespace ini_detail {
+
+// Folded key name -> index of its first line in the section.
+using KeyIndex = QHash<QString, qsizetype>;
+
+struct Section
 {
-    QStringList lines;
-    bool bom = false;
+    bool hasHeader = false; // false for the lines before the first header
+    QByteArray header;      // the "[name]" line as read
+    QString name;           // folded, for lookups
+    QList<QByteArray> lines;
+    // Built on first use (under the lock, like every access), dropped when
+    // lines are inserted or removed.
+    mutable std::shared_ptr<const KeyIndex> keys;
 };
 
+struct IniText
+{
+    QByteArray raw; // the bytes on disk when read or written last
+    bool bom = false;
+    // What the lines beyond ASCII are, looked at when the first such line
+    // is written (a read does not need it).
+    bool encodingsKnown = false;
+    bool legacyLines = false; // lines that are not UTF-8 (read in the code page)
+    bool utf8Lines = false;   // lines of UTF-8 beyond ASCII
+    QList<Section> sections;  // sections[0] holds the lines before the first header
+    QHash<QString, qsizetype> firstSection; // folded name -> index
+};
+
+} // namespace ini_detail
+
 using ini_detail::IniText;
+using ini_detail::KeyIndex;
+using ini_detail::Section;
 
 namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 
-// Missing or unreadable file: no lines.  `readable` tells the two apart for
-// writers, which must not replace a file they could not read.
-IniText loadText(const QString &path, bool *readable = nullptr)
+std::atomic<quint64> g_parses{0};
+
+// Every access to a text (the shared ones in the cache and the lazily built
+// key indexes) happens under this one lock; the calls are short and the
+// program's settings are read on one thread, so it costs nothing.
+QMutex &iniLock()
 {
-    IniText t;
-    QFile f(path);
-    if (!f.exists()) {
-        if (readable)
-            *readable = true;
-        return t;
-    }
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (readable)
-            *readable = false;
-        return t;
-    }
-    if (readable)
-        *readable = true;
-    QByteArray data = f.readAll();
-    if (data.startsWith(kUtf8Bom)) {
-        t.bom = true;
-        data.remove(0, kUtf8Bom.size());
-    }
-    QString text;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    text = utf8.decode(data);
-    if (utf8.hasError()) {
-        // Not UTF-8: a file in the Windows code page, as older versions and
-        // hand editors wrote them.  Read so its text survives a rewrite.
-        QStringDecoder ansi("windows-1252");
-        text = ansi.isValid() ? QString(ansi.decode(data)) : QString::fromLatin1(data);
-    }
-    t.lines = text.split(QLatin1Char('\n'));
-    for (QString &l : t.lines)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-    // The final line break leaves one empty piece behind.
-    if (!t.lines.isEmpty() && t.lines.last().isEmpty())
-        t.lines.removeLast();
-    return t;
+    static QMutex lock;
+    return lock;
 }
 
-bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+QString writeError(const QString &path) { return QStringLiteral("Unable to write to %1").arg(path); }
 
-QString trimBlanks(const QString &s)
+// ---- bytes of a line --------------------------------------------------------
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+QByteArrayView trimBlanks(QByteArrayView s)
 {
     qsizetype b = 0, e = s.size();
     while (b < e && isBlank(s.at(b)))
         ++b;
     while (e > b && isBlank(s.at(e - 1)))
         --e;
-    return s.mid(b, e - b);
+    return s.sliced(b, e - b);
+}
+
+bool isAscii(QByteArrayView s)
+{
+    for (char c : s)
+        if (uchar(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isUtf8(QByteArrayView s)
+{
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar c = uchar(s.at(i));
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int more = 0;
+        uchar lo = 0x80, hi = 0xBF; // range of the first continuation byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            if (c == 0xE0)
+                lo = 0xA0;
+            else if (c == 0xED)
+                hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            if (c == 0xF0)
+                lo = 0x90;
+            else if (c == 0xF4)
+                hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + more >= n)
+            return false;
+        const uchar first = uchar(s.at(i + 1));
+        if (first < lo || first > hi)
+            return false;
+        for (int k = 2; k <= more; ++k)
+            if ((uchar(s.at(i + k)) & 0xC0) != 0x80)
+                return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+// Windows code page 1252 at 0x80..0x9F; the five bytes it leaves undefined
+// stand for the control character of the same number, as the system
+// converters read them, so every byte reads as something and writes back.
+constexpr char16_t kCp1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString fromCp1252(QByteArrayView s)
+{
+    QString out(s.size(), Qt::Uninitialized);
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const uchar c = uchar(s.at(i));
+        d[i] = QChar(c >= 0x80 && c < 0xA0 ? kCp1252[c - 0x80] : char16_t(c));
+    }
+    return out;
+}
+
+// False when a character has no place in the code page.
+bool toCp1252(const QString &s, QByteArray *out)
+{
+    out->resize(s.size());
+    char *d = out->data();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            d[i] = char(c);
+            continue;
+        }
+        const char16_t *hit = std::find(std::begin(kCp1252), std::end(kCp1252), c);
+        if (hit == std::end(kCp1252))
+            return false;
+        d[i] = char(0x80 + (hit - std::begin(kCp1252)));
+    }
+    return true;
+}
+
+// `part` is a piece of `line`; the whole line decides how it reads.
+QString decodePart(QByteArrayView line, QByteArrayView part)
+{
+    if (isAscii(part))
+        return QString::fromLatin1(part);
+    return isUtf8(line) ? QString::fromUtf8(part) : fromCp1252(part);
+}
+
+// Names compare like QString::compare(Qt::CaseInsensitive): code point by
+// code point, simple case folding.
+QString fold(const QString &s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        char32_t c = s.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(s.at(i), s.at(i + 1));
+            ++i;
+        }
+        c = QChar::toCaseFolded(c);
+        if (QChar::requiresSurrogates(c)) {
+            out += QChar(QChar::highSurrogate(c));
+            out += QChar(QChar::lowSurrogate(c));
+        } else {
+            out += QChar(char16_t(c));
+        }
+    }
+    return out;
+}
+
+QString foldedPart(QByteArrayView line, QByteArrayView part)
+{
+    if (isAscii(part)) {
+        QString out(part.size(), Qt::Uninitialized);
+        QChar *d = out.data();
+        for (qsizetype i = 0; i < part.size(); ++i) {
+            const char c = part.at(i);
+            d[i] = QLatin1Char(c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c);
+        }
+        return out;
+    }
+    return fold(decodePart(line, part));
 }
 
 // "[name]" (surrounding blanks allowed) gives the trimmed name; anything else
 // is not a section line.
-bool sectionOf(const QString &line, QString *name)
+bool headerOf(QByteArrayView line, QByteArrayView *name)
 {
-    const QString t = trimBlanks(line);
-    if (!t.startsWith(QLatin1Char('[')))
+    const QByteArrayView t = trimBlanks(line);
+    if (!t.startsWith('['))
         return false;
-    const qsizetype close = t.indexOf(QLatin1Char(']'));
+    const qsizetype close = t.indexOf(']');
     if (close < 0)
         return false;
-    *name = trimBlanks(t.mid(1, close - 1));
+    *name = trimBlanks(t.sliced(1, close - 1));
     return true;
 }
 
 // "key=value": key and raw value (untrimmed value text).  Comment lines
 // (";" or "#") and lines without "=" or with an empty key are not keys.
-bool keyOf(const QString &line, QString *key, QString *value = nullptr)
+bool keyOf(QByteArrayView line, QByteArrayView *key, QByteArrayView *value = nullptr)
 {
-    const QString t = trimBlanks(line);
-    if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#'))
-        || t.startsWith(QLatin1Char('[')))
+    const QByteArrayView t = trimBlanks(line);
+    if (t.isEmpty() || t.startsWith(';') || t.startsWith('#') || t.startsWith('['))
         return false;
-    const qsizetype eq = t.indexOf(QLatin1Char('='));
+    const qsizetype eq = t.indexOf('=');
     if (eq <= 0)
         return false;
-    const QString k = trimBlanks(t.left(eq));
+    const QByteArrayView k = trimBlanks(t.first(eq));
     if (k.isEmpty())
         return false;
     *key = k;
     if (value)
-        *value = t.mid(eq + 1);
+        *value = t.sliced(eq + 1);
     return true;
 }
 
-bool sameName(const QString &a, const QString &b)
+bool isBlankLine(QByteArrayView line) { return trimBlanks(line).isEmpty(); }
+
+// ---- the parsed text ----------------------------------------------------------
+
+void indexSections(IniText &t)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    t.firstSection.clear();
+    for (qsizetype i = 0; i < t.sections.size(); ++i)
+        if (t.sections.at(i).hasHeader)
+            t.firstSection.insert(t.sections.at(i).name, i); // keeps the first
 }
 
-// Line range of the first section with this name: [header, end), end being
-// the next section's header or the end of the file.  -1 when absent.
-qsizetype findSection(const QStringList &lines, const QString &section, qsizetype *end)
+// `data` stays referenced by the lines, so it must not change afterwards.
+IniText parse(const QByteArray &data)
 {
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString name;
-        if (sectionOf(lines.at(i), &name) && sameName(name, section)) {
-            qsizetype j = i + 1;
-            QString other;
-            while (j < lines.size() && !sectionOf(lines.at(j), &other))
-                ++j;
-            *end = j;
-            return i;
+    ++g_parses;
+    IniText t;
+    t.raw = data;
+    t.sections.append(Section());
+    const char *p = t.raw.constData();
+    const qsizetype n = t.raw.size();
+    qsizetype pos = 0;
+    if (t.raw.startsWith(kUtf8Bom)) {
+        t.bom = true;
+        pos = kUtf8Bom.size();
+    }
+    while (pos < n) {
+        const char *nl = static_cast<const char *>(std::memchr(p + pos, '\n', size_t(n - pos)));
+        const qsizetype end = nl ? nl - p : n;
+        qsizetype len = end - pos;
+        if (len > 0 && p[pos + len - 1] == '\r')
+            --len;
+        const QByteArray line = QByteArray::fromRawData(p + pos, len);
+        QByteArrayView name;
+        if (headerOf(line, &name)) {
+            Section s;
+            s.hasHeader = true;
+            s.header = line;
+            s.name = foldedPart(line, name);
+            t.sections.append(s);
+        } else {
+            t.sections.last().lines.append(line);
         }
+        pos = end + 1;
     }
-    return -1;
+    indexSections(t);
+    return t;
 }
 
-qsizetype findKey(const QStringList &lines, qsizetype from, qsizetype to, const QString &key,
-                  QString *value = nullptr)
+const KeyIndex &keysOf(const Section &s)
 {
-    for (qsizetype i = from; i < to; ++i) {
-        QString k;
-        if (keyOf(lines.at(i), &k, value) && sameName(k, key))
-            return i;
+    if (!s.keys) {
+        auto index = std::make_shared<KeyIndex>();
+        for (qsizetype i = 0; i < s.lines.size(); ++i) {
+            QByteArrayView key;
+            if (keyOf(s.lines.at(i), &key))
+                index->insert(foldedPart(s.lines.at(i), key), i); // keeps the first
+        }
+        s.keys = std::move(index);
     }
-    return -1;
+    return *s.keys;
+}
+
+// Index of the first section with this name, or -1.
+qsizetype findSection(const IniText &t, const QString &section)
+{
+    return t.firstSection.value(fold(section), -1);
+}
+
+// Index of the key's first line in the section, or -1.
+qsizetype findKey(const Section &s, const QString &key) { return keysOf(s).value(fold(key), -1); }
+
+// The new text of a line.  ASCII is the same in every encoding.  A file
+// written wholly in the code page (some line not UTF-8, none UTF-8 beyond
+// ASCII) keeps to it, so the editor it was written with still shows it
+// right; but only when the text fits the code page and its bytes cannot be
+// taken for UTF-8 (which is how the line would read back).  Everything else
+// is UTF-8, which holds any text and always reads back as written.
+QByteArray encodeLine(IniText &t, const QString &line)
+{
+    QByteArray utf8 = line.toUtf8();
+    if (isAscii(utf8))
+        return utf8;
+    if (!t.encodingsKnown) {
+        auto learn = [&t](QByteArrayView l) {
+            if (!isAscii(l))
+                (isUtf8(l) ? t.utf8Lines : t.legacyLines) = true;
+        };
+        for (const Section &s : std::as_const(t.sections)) {
+            learn(s.header);
+            for (const QByteArray &l : s.lines)
+                learn(l);
+        }
+        t.encodingsKnown = true;
+    }
+    if (t.legacyLines && !t.utf8Lines) {
+        QByteArray legacy;
+        if (toCp1252(line, &legacy) && !isUtf8(legacy))
+            return legacy;
+    }
+    t.utf8Lines = true;
+    return utf8;
+}
+
+// The file's bytes for `t` (CR LF after every line), and `t` rebuilt on
+// them, as a fresh parse of those bytes would give it.
+IniText withBytes(const IniText &t)
+{
+    qsizetype size = t.bom ? kUtf8Bom.size() : 0;
+    for (const Section &s : t.sections) {
+        if (s.hasHeader)
+            size += s.header.size() + 2;
+        for (const QByteArray &l : s.lines)
+            size += l.size() + 2;
+    }
+    QByteArray data;
+    data.reserve(size);
+    if (t.bom)
+        data += kUtf8Bom;
+    for (const Section &s : t.sections) {
+        if (s.hasHeader)
+            data.append(s.header).append("\r\n", 2);
+        for (const QByteArray &l : s.lines)
+            data.append(l).append("\r\n", 2);
+    }
+
+    IniText out;
+    out.raw = data;
+    out.bom = t.bom;
+    out.encodingsKnown = t.encodingsKnown;
+    out.legacyLines = t.legacyLines;
+    out.utf8Lines = t.utf8Lines;
+    out.firstSection = t.firstSection;
+    out.sections.reserve(t.sections.size());
+    const char *p = out.raw.constData();
+    qsizetype pos = t.bom ? kUtf8Bom.size() : 0;
+    auto view = [&](const QByteArray &l) {
+        const QByteArray v = QByteArray::fromRawData(p + pos, l.size());
+        pos += l.size() + 2;
+        return v;
+    };
+    for (const Section &s : t.sections) {
+        Section n;
+        n.hasHeader = s.hasHeader;
+        n.name = s.name;
+        n.keys = s.keys; // same lines at the same places
+        if (s.hasHeader)
+            n.header = view(s.header);
+        n.lines.reserve(s.lines.size());
+        for (const QByteArray &l : s.lines)
+            n.lines.append(view(l));
+        out.sections.append(std::move(n));
+    }
+    return out;
+}
+
+// ---- files on disk and the parses kept of them --------------------------------
+
+struct Stamp
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 mtime = 0; // nanoseconds
+    qint64 ctime = 0;
+    bool operator==(const Stamp &) const = default;
+};
+
+Stamp stampOf(const struct stat &st)
+{
+    Stamp s;
+    s.device = quint64(st.st_dev);
+    s.inode = quint64(st.st_ino);
+    s.size = qint64(st.st_size);
+    s.mtime = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.ctime = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return s;
+}
+
+qint64 nowNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+struct CachedFile
+{
+    Stamp stamp;
+    qint64 checkedAt = 0; // when the bytes were last known to be `text->raw`
+    std::shared_ptr<const IniText> text;
+    quint64 lastUse = 0;
+};
+
+constexpr int kCachedFiles = 8;
+
+QHash<QString, CachedFile> &cache()
+{
+    static QHash<QString, CachedFile> files;
+    return files;
+}
+
+quint64 g_uses = 0;
+
+// A file changed at most a clock tick before we last saw its bytes could
+// change again with the same size and times: such a file is compared byte
+// for byte.  A file system that keeps whole seconds (no fraction in either
+// time) gets the two seconds the coarsest ones need.
+bool mayHaveChangedUnseen(const CachedFile &f)
+{
+    const bool wholeSeconds = f.stamp.mtime % 1000000000 == 0 && f.stamp.ctime % 1000000000 == 0;
+    const qint64 margin = wholeSeconds ? 2000000000 : 100000000;
+    return f.checkedAt - qMax(f.stamp.mtime, f.stamp.ctime) < margin;
+}
+
+void remember(const QString &key, const Stamp &stamp, qint64 checkedAt, std::shared_ptr<const IniText> text)
+{
+    QHash<QString, CachedFile> &files = cache();
+    files.insert(key, CachedFile{stamp, checkedAt, std::move(text), ++g_uses});
+    while (files.size() > kCachedFiles) {
+        auto oldest = files.begin();
+        for (auto it = files.begin(); it != files.end(); ++it)
+            if (it->lastUse < oldest->lastUse)
+                oldest = it;
+        files.erase(oldest);
+    }
+}
+
+QString cacheKey(const QString &path) { return QFileInfo(path).absoluteFilePath(); }
+
+std::shared_ptr<const IniText> emptyText()
+{
+    static const auto empty = [] {
+        auto t = std::make_shared<IniText>();
+        t->sections.append(Section());
+        return std::shared_ptr<const IniText>(std::move(t));
+    }();
+    return empty;
+}
+
+struct Loaded
+{
+    std::shared_ptr<const IniText> text;
+    // False when the file exists but cannot be read: writers must not
+    // replace what they could not read.
+    bool readable = true;
+};
+
+Loaded loadText(const QString &path)
+{
+    const QString key = cacheKey(path);
+    struct stat st{};
+    if (::stat(QFile::encodeName(key).constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            cache().remove(key);
+            return {emptyText(), true};
+        }
+        return {emptyText(), false};
+    }
+    auto hit = cache().find(key);
+    if (hit != cache().end() && hit->stamp == stampOf(st) && !mayHaveChangedUnseen(*hit)) {
+        hit->lastUse = ++g_uses;
+        return {hit->text, true};
+    }
+
+    const qint64 startedAt = nowNs();
+    QFile f(key);
+    if (S_ISDIR(st.st_mode) || !f.open(QIODevice::ReadOnly))
+        return {emptyText(), false};
+    struct stat opened{};
+    if (::fstat(f.handle(), &opened) != 0)
+        return {emptyText(), false};
+    const QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return {emptyText(), false};
+    f.close();
+    const Stamp stamp = stampOf(opened);
+
+    hit = cache().find(key);
+    if (hit != cache().end() && hit->stamp == stamp && hit->text->raw == data) {
+        hit->checkedAt = startedAt;
+        hit->lastUse = ++g_uses;
+        return {hit->text, true};
+    }
+    auto text = std::make_shared<const IniText>(parse(data));
+    remember(key, stamp, startedAt, text);
+    return {text, true};
+}
+
+void saveText(const QString &path, const IniText &t)
+{
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        throw IniWriteError(writeError(path));
+    auto text = std::make_shared<const IniText>(withBytes(t));
+    const qint64 startedAt = nowNs();
+    // The message is the settings store's own text; the old file stays as it was.
+    if (!atomicfile::write(path, text->raw).isEmpty())
+        throw IniWriteError(writeError(path));
+    const QString key = cacheKey(path);
+    struct stat st{};
+    if (::stat(QFile::encodeName(key).constData(), &st) == 0)
+        remember(key, stampOf(st), startedAt, std::move(text));
+    else
+        cache().remove(key);
 }
 
 // The stored text as the Windows routine hands it back: surrounding blanks
 // removed, then one pair of enclosing double quotes.
-QString cookValue(const QString &raw)
+QString cookValue(QByteArrayView line, QByteArrayView raw)
 {
-    QString v = trimBlanks(raw);
+    QString v = decodePart(line, trimBlanks(raw));
     if (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
         v = v.mid(1, v.size() - 2);
     return v;
@@ -162,34 +576,6 @@ QString oneLine(QString s)
     s.replace(QLatin1Char('\r'), QLatin1Char(' '));
     s.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return s;
-}
-
-void saveText(const QString &path, const IniText &t)
-{
-    const QString error = QStringLiteral("Unable to write to %1").arg(path);
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
-        throw IniWriteError(error);
-    QByteArray data;
-    if (t.bom)
-        data += kUtf8Bom;
-    for (const QString &l : t.lines) {
-        data += l.toUtf8();
-        data += "\r\n";
-    }
-    // The message is the settings store's own text; the old file stays as it was.
-    if (!atomicfile::write(path, data).isEmpty())
-        throw IniWriteError(error);
-}
-
-// Loads for a change; a file that exists but cannot be read is not replaced.
-IniText loadForWrite(const QString &path)
-{
-    bool readable = true;
-    IniText t = loadText(path, &readable);
-    if (!readable)
-        throw IniWriteError(QStringLiteral("Unable to write to %1").arg(path));
-    return t;
 }
 
 // Integers as the settings files have always held them: optional sign, decimal digits, or
@@ -242,6 +628,8 @@ bool parseInteger(const QString &text, int *out)
 
 } // namespace
 
+quint64 ini_detail::parseCount() { return g_parses.load(); }
+
 struct IniFile::Pending
 {
     IniText text;
@@ -256,44 +644,50 @@ IniFile::IniFile(const QString &fileName)
 
 IniFile::~IniFile() = default;
 
-IniText IniFile::current() const
+std::shared_ptr<const IniText> IniFile::current() const
 {
-    return m_pending ? m_pending->text : loadText(m_fileName);
+    if (m_pending) // owned by this object; no share in its lifetime
+        return std::shared_ptr<const IniText>(std::shared_ptr<const IniText>(), &m_pending->text);
+    return loadText(m_fileName).text;
 }
 
-IniText IniFile::editable() const
-{
-    return m_pending ? m_pending->text : loadForWrite(m_fileName);
-}
-
-void IniFile::store(const IniText &text)
+void IniFile::change(const std::function<bool(IniText &)> &edit)
 {
     if (m_pending) {
-        m_pending->text = text;
-        m_pending->changed = true;
-    } else {
-        saveText(m_fileName, text);
+        if (edit(m_pending->text))
+            m_pending->changed = true;
+        return;
     }
+    const Loaded loaded = loadText(m_fileName);
+    if (!loaded.readable)
+        throw IniWriteError(writeError(m_fileName));
+    IniText text = *loaded.text; // shares the lines until one is changed
+    if (edit(text))
+        saveText(m_fileName, text);
 }
 
 void IniFile::beginUpdate()
 {
+    const QMutexLocker lock(&iniLock());
     if (m_pending)
         return;
+    const Loaded loaded = loadText(m_fileName);
     auto pending = std::make_unique<Pending>();
-    pending->text = loadText(m_fileName, &pending->readable);
+    pending->text = *loaded.text;
+    pending->readable = loaded.readable;
     m_pending = std::move(pending);
 }
 
 void IniFile::endUpdate()
 {
+    const QMutexLocker lock(&iniLock());
     if (!m_pending)
         return;
     const std::unique_ptr<Pending> pending = std::move(m_pending);
     if (!pending->changed)
         return;
     if (!pending->readable)
-        throw IniWriteError(QStringLiteral("Unable to write to %1").arg(m_fileName));
+        throw IniWriteError(writeError(m_fileName));
     saveText(m_fileName, pending->text);
 }
 
@@ -309,41 +703,63 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
 
 QString IniFile::rawRead(const QString &section, const QString &key, const QString &def) const
 {
-    const IniText t = current();
-    qsizetype end = 0;
-    const qsizetype head = findSection(t.lines, section, &end);
-    if (head < 0)
+    const QMutexLocker lock(&iniLock());
+    const std::shared_ptr<const IniText> t = current();
+    const qsizetype s = findSection(*t, section);
+    if (s < 0)
         return def;
-    QString value;
-    if (findKey(t.lines, head + 1, end, key, &value) < 0)
+    const Section &sec = t->sections.at(s);
+    const qsizetype at = findKey(sec, key);
+    if (at < 0)
         return def;
-    return cookValue(value);
+    QByteArrayView name, value;
+    keyOf(sec.lines.at(at), &name, &value);
+    return cookValue(sec.lines.at(at), value);
 }
 
 void IniFile::rawWrite(const QString &section, const QString &key, const QString &value)
 {
-    IniText t = editable();
-    const QString sec = oneLine(section).trimmed();
+    const QMutexLocker lock(&iniLock());
+    const QString sectionName = oneLine(section).trimmed();
     const QString name = oneLine(key).trimmed();
-    const QString line = name + QLatin1Char('=') + oneLine(value);
-    qsizetype end = 0;
-    const qsizetype head = findSection(t.lines, sec, &end);
-    if (head < 0) {
-        t.lines << QLatin1Char('[') + sec + QLatin1Char(']') << line;
-    } else {
-        const qsizetype at = findKey(t.lines, head + 1, end, name);
+    const QString stored = oneLine(value);
+    const QString line = name + QLatin1Char('=') + stored;
+    change([&](IniText &t) {
+        const qsizetype s = findSection(t, sectionName);
+        if (s < 0) {
+            Section added;
+            added.hasHeader = true;
+            added.header = encodeLine(t, QLatin1Char('[') + sectionName + QLatin1Char(']'));
+            QByteArrayView header;
+            headerOf(added.header, &header);
+            added.name = foldedPart(added.header, header); // as a later read will see it
+            added.lines.append(encodeLine(t, line));
+            t.sections.append(added);
+            t.firstSection.insert(added.name, t.sections.size() - 1); // unless one came first
+            return true;
+        }
+        Section &sec = t.sections[s];
+        const qsizetype at = findKey(sec, name);
         if (at >= 0) {
-            t.lines[at] = line;
+            // A value written back as it reads keeps its line as it is
+            // (its bytes, blanks and quotes), and the file is not rewritten.
+            QByteArrayView oldName, oldValue;
+            keyOf(std::as_const(sec.lines).at(at), &oldName, &oldValue);
+            if (cookValue(std::as_const(sec.lines).at(at), oldValue) == stored)
+                return false;
+            // The new line has the same key, so the index stays right.
+            sec.lines[at] = encodeLine(t, line);
         } else {
             // After the section's last non-blank line, before the blank
             // lines that separate it from the next one.
-            qsizetype pos = end;
-            while (pos > head + 1 && trimBlanks(t.lines.at(pos - 1)).isEmpty())
+            qsizetype pos = sec.lines.size();
+            while (pos > 0 && isBlankLine(sec.lines.at(pos - 1)))
                 --pos;
-            t.lines.insert(pos, line);
+            sec.lines.insert(pos, encodeLine(t, line));
+            sec.keys.reset();
         }
-    }
-    store(t);
+        return true;
+    });
 }
 
 int IniFile::readInteger(const QString &section, const QString &key, int def) const
@@ -370,62 +786,65 @@ void IniFile::writeBool(const QString &section, const QString &key, bool value)
 
 bool IniFile::sectionExists(const QString &section) const
 {
-    const IniText t = current();
-    qsizetype end = 0;
-    return findSection(t.lines, section, &end) >= 0;
+    const QMutexLocker lock(&iniLock());
+    return findSection(*current(), section) >= 0;
 }
 
 bool IniFile::valueExists(const QString &section, const QString &key) const
 {
-    const IniText t = current();
-    qsizetype end = 0;
-    const qsizetype head = findSection(t.lines, section, &end);
-    return head >= 0 && findKey(t.lines, head + 1, end, key) >= 0;
+    const QMutexLocker lock(&iniLock());
+    const std::shared_ptr<const IniText> t = current();
+    const qsizetype s = findSection(*t, section);
+    return s >= 0 && findKey(t->sections.at(s), key) >= 0;
 }
 
 QStringList IniFile::readSection(const QString &section) const
 {
-    const IniText t = current();
-    qsizetype end = 0;
-    const qsizetype head = findSection(t.lines, section, &end);
+    const QMutexLocker lock(&iniLock());
+    const std::shared_ptr<const IniText> t = current();
+    const qsizetype s = findSection(*t, section);
     QStringList keys;
-    if (head < 0)
+    if (s < 0)
         return keys;
-    for (qsizetype i = head + 1; i < end; ++i) {
-        QString k;
-        if (keyOf(t.lines.at(i), &k))
-            keys << k;
+    for (const QByteArray &line : t->sections.at(s).lines) {
+        QByteArrayView key;
+        if (keyOf(line, &key))
+            keys << decodePart(line, key);
     }
     return keys;
 }
 
 void IniFile::eraseSection(const QString &section)
 {
+    const QMutexLocker lock(&iniLock());
     if (!m_pending && !QFileInfo::exists(m_fileName))
         return;
-    IniText t = editable();
-    bool changed = false;
-    qsizetype end = 0;
-    for (qsizetype head; (head = findSection(t.lines, section, &end)) >= 0;) {
-        t.lines.remove(head, end - head);
-        changed = true;
-    }
-    if (changed)
-        store(t);
+    const QString name = fold(section);
+    change([&](IniText &t) {
+        const qsizetype before = t.sections.size();
+        t.sections.removeIf([&](const Section &s) { return s.hasHeader && s.name == name; });
+        if (t.sections.size() == before)
+            return false;
+        indexSections(t);
+        return true;
+    });
 }
 
 void IniFile::deleteKey(const QString &section, const QString &key)
 {
+    const QMutexLocker lock(&iniLock());
     if (!m_pending && !QFileInfo::exists(m_fileName))
         return;
-    IniText t = editable();
-    qsizetype end = 0;
-    const qsizetype head = findSection(t.lines, section, &end);
-    if (head < 0)
-        return;
-    const qsizetype at = findKey(t.lines, head + 1, end, key);
-    if (at < 0)
-        return;
-    t.lines.removeAt(at);
-    store(t);
+    change([&](IniText &t) {
+        const qsizetype s = findSection(t, section);
+        if (s < 0)
+            return false;
+        Section &sec = t.sections[s];
+        const qsizetype at = findKey(sec, key);
+        if (at < 0)
+            return false;
+        sec.lines.removeAt(at);
+        sec.keys.reset();
+        return true;
+    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -12,6 +13,19 @@
 // section and key in their order, section and key names compare without
 // regard to case, CR LF line ends.  Every write is atomic (temporary file,
 // then rename).  A refused write raises IniWriteError "Unable to write to %s".
+//
+// Each line keeps the bytes it was read with, so a write changes only the
+// line it sets: other lines, comments and bytes that are no valid text go
+// back as they were.  A line is read as UTF-8 when it is valid UTF-8 and in
+// the Windows code page (1252) otherwise, each line on its own, so one stray
+// byte cannot change how the rest of the file reads.  A line the program
+// writes is UTF-8, except in a file written wholly in the code page, which
+// keeps to it as long as the new text fits (see encodeLine in the source).
+//
+// A file is parsed once and the result kept (for a few files) until the file
+// changes on disk: every call looks at the file's size, times and inode, and
+// a file changed within the last moments is compared byte for byte, so a
+// change by another program is seen by the next call.
 class IniWriteError : public AppError
 {
 public:
@@ -20,6 +34,9 @@ public:
 
 namespace ini_detail {
 struct IniText;
+// How many times file contents have been parsed in this process; the tests
+// read it to see that the calls on one file share one parse.
+quint64 parseCount();
 }
 
 class IniFile
@@ -59,9 +76,12 @@ protected:
     void rawWrite(const QString &section, const QString &key, const QString &value);
 
 private:
-    ini_detail::IniText current() const;
-    ini_detail::IniText editable() const;
-    void store(const ini_detail::IniText &text);
+    // The text the calls see: the pending copy during an update, else the
+    // file's (kept while the caller holds it).
+    std::shared_ptr<const ini_detail::IniText> current() const;
+    // Applies `edit` to the pending copy, or to the file's text and writes
+    // the file when `edit` reports a change.
+    void change(const std::function<bool(ini_detail::IniText &)> &edit);
 
     QString m_fileName;
     struct Pending;

@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +70,17 @@ private slots:
     void lineBreakInValueStaysInItsKey();
     void randomFilesStayUsable();
     void windowsCodePageFileKeepsItsText();
+    void strayByteChangesNothingElse_data();
+    void strayByteChangesNothingElse();
+    void unchangedValueKeepsItsLine_data();
+    void unchangedValueKeepsItsLine();
+    void codePageFileKeepsItsEncoding_data();
+    void codePageFileKeepsItsEncoding();
+    void codePageReadsLikeTheSystemConverter();
+    void outsideChangeIsSeen_data();
+    void outsideChangeIsSeen();
+    void quickSameSizeRewritesAreSeen();
+    void oneParsePerFileNotPerKey();
     void integers_data();
     void integers();
     void sectionsAndKeys();
@@ -204,7 +216,8 @@ void TestIniFile::lineBreakInValueStaysInItsKey()
 void TestIniFile::randomFilesStayUsable()
 {
     // Whatever a file holds, a key written into it reads back, and every
-    // other line is kept (line ends become CR LF).
+    // other line keeps its bytes, invalid text included (line ends become
+    // CR LF).
     QRandomGenerator rng(20261212);
     const QByteArray alphabet("[]=;\r\n \t\"abcK\xC3\xA9", 16);
     const QString dir = testenv::makeTempDir();
@@ -231,10 +244,6 @@ void TestIniFile::randomFilesStayUsable()
                 l.chop(1);
             expected += l + "\r\n";
         }
-        QStringDecoder check(QStringDecoder::Utf8);
-        (void)QString(check.decode(junk));
-        if (check.hasError()) // a code page file comes back as UTF-8
-            expected = QString(QStringDecoder("windows-1252").decode(expected)).toUtf8();
         expected += "[Probe]\r\nvalue=" + probe.toUtf8() + "\r\n";
         QCOMPARE(readAll(path), expected);
     }
@@ -248,6 +257,209 @@ void TestIniFile::windowsCodePageFileKeepsItsText()
     QCOMPARE(ini.readString("Font", "FontName", ""), QString::fromUtf8("Times New Román €"));
     ini.writeString("Font", "FontSize", "12");
     QCOMPARE(ini.readString("Font", "FontName", ""), QString::fromUtf8("Times New Román €"));
+}
+
+void TestIniFile::strayByteChangesNothingElse_data()
+{
+    // A UTF-8 settings file with one byte of the Windows code page in it.
+    const QByteArray before("; notes by J\xFCrgen\r\n[Font]\r\nFontName=Caf\xC3\xA9\r\n\r\n[Paths]\r\n"
+                            "Home=/home/j\xC3\xBCrgen\r\nOld=C:\\Dokumente\\M\xFCller\r\n");
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("unrelated key, new") << before << "FontSize" << "12"
+                                        << QByteArray("; notes by J\xFCrgen\r\n[Font]\r\nFontName=Caf\xC3\xA9\r\nFontSize=12\r\n"
+                                                      "\r\n[Paths]\r\nHome=/home/j\xC3\xBCrgen\r\nOld=C:\\Dokumente\\M\xFCller\r\n");
+    QTest::newRow("new key beyond ASCII") << before << "Title" << QString::fromUtf8("Ünïcode €")
+                                          << QByteArray("; notes by J\xFCrgen\r\n[Font]\r\nFontName=Caf\xC3\xA9\r\n"
+                                                        "Title=\xC3\x9Cn\xC3\xAF""code \xE2\x82\xAC\r\n\r\n[Paths]\r\n"
+                                                        "Home=/home/j\xC3\xBCrgen\r\nOld=C:\\Dokumente\\M\xFCller\r\n");
+    QByteArray lf = before;
+    lf.replace("\r\n", "\n");
+    QTest::newRow("line feeds only") << lf << "FontSize" << "12"
+                                     << QByteArray("; notes by J\xFCrgen\r\n[Font]\r\nFontName=Caf\xC3\xA9\r\nFontSize=12\r\n"
+                                                   "\r\n[Paths]\r\nHome=/home/j\xC3\xBCrgen\r\nOld=C:\\Dokumente\\M\xFCller\r\n");
+}
+
+void TestIniFile::strayByteChangesNothingElse()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, expected);
+    const QString path = testenv::makeTempDir() + "/ideaburst.ini";
+    writeAll(path, original);
+    IniFile ini(path);
+    QCOMPARE(ini.readString("Font", "FontName", ""), QString::fromUtf8("Café"));
+    ini.writeString("Font", key, value);
+    QCOMPARE(readAll(path), expected);
+    const IniFile again(path);
+    QCOMPARE(again.readString("Font", key, ""), value);
+    QCOMPARE(again.readString("Font", "FontName", ""), QString::fromUtf8("Café"));
+    QCOMPARE(again.readString("Paths", "Home", ""), QString::fromUtf8("/home/jürgen"));
+    // The line that is not UTF-8 reads in the code page, on its own.
+    QCOMPARE(again.readString("Paths", "Old", ""), QString::fromUtf8("C:\\Dokumente\\Müller"));
+}
+
+void TestIniFile::unchangedValueKeepsItsLine_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("code page bytes") << QByteArray("Old=C:\\M\xFCller") << "Old" << QString::fromUtf8("C:\\Müller");
+    QTest::newRow("blanks and quotes") << QByteArray(" Pad = \"  a b  \" ") << "Pad" << "  a b  ";
+    QTest::newRow("key in other case") << QByteArray("FONTNAME=Arial") << "FontName" << "Arial";
+}
+
+void TestIniFile::unchangedValueKeepsItsLine()
+{
+    // The program writes all its settings back at exit, changed or not.
+    QFETCH(QByteArray, line);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const QString path = testenv::makeTempDir() + "/a.ini";
+    const QByteArray original = "[S]\r\nName=Caf\xC3\xA9\r\n" + line + "\r\n";
+    writeAll(path, original);
+    IniFile ini(path);
+    QCOMPARE(ini.readString("S", key, ""), value);
+    ini.writeString("S", key, value);
+    QCOMPARE(readAll(path), original);
+    QCOMPARE(IniFile(path).readString("S", key, ""), value);
+}
+
+void TestIniFile::codePageFileKeepsItsEncoding_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("ASCII") << "12" << QByteArray("12");
+    QTest::newRow("fits the code page") << QString::fromUtf8("Señor – “ok”") << QByteArray("Se\xF1or \x96 \x93ok\x94");
+    QTest::newRow("beyond the code page: UTF-8") << QString::fromUtf8("Шрифт") << QByteArray("\xD0\xA8\xD1\x80\xD0\xB8\xD1\x84\xD1\x82");
+    // In the code page these would be the bytes C3 A9, which read as UTF-8 "é".
+    QTest::newRow("code page bytes that look like UTF-8") << QString::fromUtf8("Ã©") << QByteArray("\xC3\x83\xC2\xA9");
+}
+
+void TestIniFile::codePageFileKeepsItsEncoding()
+{
+    QFETCH(QString, value);
+    QFETCH(QByteArray, stored);
+    const QString path = testenv::makeTempDir() + "/old.ini";
+    const QByteArray original("; \xE9t\xE9\r\n[Font]\r\nFontName=Times New Rom\xE1n \x80\r\n");
+    writeAll(path, original);
+    IniFile ini(path);
+    ini.writeString("Font", "Title", value);
+    QCOMPARE(readAll(path), original + "Title=" + stored + "\r\n");
+    const IniFile again(path);
+    QCOMPARE(again.readString("Font", "Title", ""), value);
+    QCOMPARE(again.readString("Font", "FontName", ""), QString::fromUtf8("Times New Román €"));
+}
+
+void TestIniFile::codePageReadsLikeTheSystemConverter()
+{
+    QByteArray high;
+    for (int c = 0x80; c <= 0xFF; ++c)
+        high += char(c);
+    const QString path = testenv::makeTempDir() + "/old.ini";
+    writeAll(path, "[S]\r\nk=" + high + "\r\n");
+    QStringDecoder cp1252("windows-1252");
+    if (!cp1252.isValid())
+        QSKIP("no windows-1252 converter here");
+    QCOMPARE(IniFile(path).readString("S", "k", ""), QString(cp1252.decode(high)));
+}
+
+void TestIniFile::outsideChangeIsSeen_data()
+{
+    QTest::addColumn<QByteArray>("changed");
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<bool>("sameTimes");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("other size, replaced") << QByteArray("[S]\r\nk=longer\r\n") << false << false << "longer";
+    QTest::newRow("other size, in place") << QByteArray("[S]\r\nk=longer\r\n") << true << false << "longer";
+    QTest::newRow("same size, in place") << QByteArray("[S]\r\nk=new\r\n") << true << false << "new";
+    QTest::newRow("same size and time, in place") << QByteArray("[S]\r\nk=new\r\n") << true << true << "new";
+    QTest::newRow("removed") << QByteArray() << false << false << "default";
+}
+
+void TestIniFile::outsideChangeIsSeen()
+{
+    QFETCH(QByteArray, changed);
+    QFETCH(bool, inPlace);
+    QFETCH(bool, sameTimes);
+    QFETCH(QString, expected);
+    const QString path = testenv::makeTempDir() + "/a.ini";
+    writeAll(path, "[S]\r\nk=old\r\n");
+    const IniFile ini(path);
+    QCOMPARE(ini.readString("S", "k", "default"), QStringLiteral("old"));
+    const QDateTime modified = QFileInfo(path).lastModified();
+    struct stat before{};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+    if (changed.isEmpty()) {
+        QVERIFY(QFile::remove(path));
+    } else if (inPlace) {
+        writeAll(path, changed);
+    } else {
+        writeAll(path + ".new", changed);
+        QVERIFY(::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()) == 0);
+    }
+    if (sameTimes) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(ini.readString("S", "k", "default"), expected);
+    QCOMPARE(IniFile(path).readString("S", "k", "default"), expected);
+}
+
+void TestIniFile::quickSameSizeRewritesAreSeen()
+{
+    // Rewrites in quick succession land within one tick of the file
+    // system's clock: size, times and inode stay the same, only the bytes
+    // tell them apart.
+    const QString path = testenv::makeTempDir() + "/a.ini";
+    const IniFile ini(path);
+    for (int round = 0; round < 20; ++round) {
+        const QByteArray value = round % 2 ? "odd" : "eve";
+        writeAll(path, "[S]\r\nk=" + value + "\r\n");
+        QCOMPARE(ini.readString("S", "k", ""), QString::fromLatin1(value));
+    }
+}
+
+void TestIniFile::oneParsePerFileNotPerKey()
+{
+    const QString path = testenv::makeTempDir() + "/big.ini";
+    QByteArray data;
+    for (int s = 0; s < 2000; ++s) {
+        data += "[Section" + QByteArray::number(s) + "]\r\n";
+        for (int k = 0; k < 10; ++k)
+            data += "Key" + QByteArray::number(k) + "=value " + QByteArray::number(s * 10 + k) + "\r\n";
+    }
+    writeAll(path, data);
+
+    const quint64 start = ini_detail::parseCount();
+    for (int round = 0; round < 3; ++round) {
+        const IniFile ini(path); // one object per settings group, as the program does
+        for (int s = 0; s < 2000; s += 97)
+            QCOMPARE(ini.readInteger(QStringLiteral("Section%1").arg(s), "Key3", -1), -1); // "value 3..." is no number
+        QCOMPARE(ini.readString("section1999", "KEY9", ""), QStringLiteral("value 19999"));
+        QVERIFY(ini.valueExists("Section5", "Key5"));
+        QCOMPARE(ini.readSection("Section7").size(), 10);
+    }
+    QCOMPARE(ini_detail::parseCount() - start, quint64(1));
+
+    // A write keeps what it wrote: the reads after it parse nothing.
+    IniFile ini(path);
+    ini.writeString("Section3", "Key3", "changed");
+    ini.writeString("Section3", "Key11", "added");
+    QCOMPARE(ini.readString("Section3", "Key3", ""), QStringLiteral("changed"));
+    QCOMPARE(ini.readString("Section3", "Key11", ""), QStringLiteral("added"));
+    QCOMPARE(ini.readString("Section4", "Key0", ""), QStringLiteral("value 40"));
+    QCOMPARE(ini_detail::parseCount() - start, quint64(1));
+
+    // A change from outside is parsed once more.
+    writeAll(path, "[Section3]\r\nKey3=outside\r\n");
+    QCOMPARE(ini.readString("Section3", "Key3", ""), QStringLiteral("outside"));
+    QVERIFY(!ini.valueExists("Section4", "Key0"));
+    QCOMPARE(ini_detail::parseCount() - start, quint64(2));
 }
 
 void TestIniFile::integers_data()
