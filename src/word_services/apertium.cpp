@@ -9,12 +9,15 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <thread>
 #include <vector>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,7 +79,56 @@ bool setNonBlocking(int fd)
 
 // ---------------------------------------------------------------- pipeline
 
-ApertiumPipeline::ApertiumPipeline(QString shellCommand) : m_command(shellCommand.toLocal8Bit()) {}
+namespace {
+
+// A descriptor that becomes readable when process `pid` ends, or -1 where
+// the system has none (the calls below then look at the programs every few
+// milliseconds instead).
+int exitDescriptorOf(pid_t pid)
+{
+#ifdef SYS_pidfd_open
+    const long fd = syscall(SYS_pidfd_open, pid, 0);
+    if (fd >= 0) {
+        fcntl(int(fd), F_SETFD, FD_CLOEXEC);
+        return int(fd);
+    }
+#else
+    Q_UNUSED(pid);
+#endif
+    return -1;
+}
+
+QString howItEnded(int status)
+{
+    if (WIFSIGNALED(status)) {
+        const int sig = WTERMSIG(status);
+        return QStringLiteral("was ended by signal %1 (%2)").arg(sig).arg(QString::fromLatin1(sigdescr_np(sig)));
+    }
+    if (WIFEXITED(status))
+        return QStringLiteral("ended with exit code %1").arg(WEXITSTATUS(status));
+    return QStringLiteral("ended");
+}
+
+QString programOf(const QString &command)
+{
+    const QString trimmed = command.trimmed();
+    const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
+    return blank < 0 ? trimmed : trimmed.left(blank);
+}
+
+} // namespace
+
+ApertiumPipeline::ApertiumPipeline(QStringList stages)
+{
+    for (const QString &command : std::as_const(stages)) {
+        Stage stage;
+        // exec: the shell reads the command's quoting and becomes the
+        // program, so that the process this object watches is the program.
+        stage.command = "exec " + command.toLocal8Bit();
+        stage.program = programOf(command);
+        m_stages.push_back(std::move(stage));
+    }
+}
 
 ApertiumPipeline::~ApertiumPipeline()
 {
@@ -91,43 +143,72 @@ bool ApertiumPipeline::start(QString *error)
     // the signal as fatal may see it.
     std::signal(SIGPIPE, SIG_IGN);
 
-    int in[2] = {-1, -1};
-    int out[2] = {-1, -1};
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
-        *error = QStringLiteral("cannot create pipes: %1").arg(QString::fromLocal8Bit(strerror(errno)));
-        for (int fd : {in[0], in[1], out[0], out[1]})
-            if (fd >= 0)
-                ::close(fd);
+    if (m_stages.empty()) {
+        *error = QStringLiteral("its mode names no program");
         return false;
     }
-    // Everything the child needs is prepared before fork: after it, only
-    // async-signal-safe calls.
-    const char *command = m_command.constData();
-    const pid_t pid = fork();
-    if (pid < 0) {
-        *error = QStringLiteral("cannot start the pipeline: %1").arg(QString::fromLocal8Bit(strerror(errno)));
-        for (int fd : {in[0], in[1], out[0], out[1]})
-            ::close(fd);
-        return false;
+    // pipes[i] feeds stage i; pipes[n] is what the last stage writes.
+    const size_t n = m_stages.size();
+    std::vector<std::array<int, 2>> pipes(n + 1, std::array<int, 2>{-1, -1});
+    auto closeAll = [&pipes] {
+        for (auto &p : pipes)
+            for (int &fd : p)
+                if (fd >= 0) {
+                    ::close(fd);
+                    fd = -1;
+                }
+    };
+    for (auto &p : pipes) {
+        if (pipe2(p.data(), O_CLOEXEC) != 0) {
+            *error = QStringLiteral("cannot create pipes: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+            closeAll();
+            return false;
+        }
     }
-    if (pid == 0) {
-        // Its own process group, so that a time-out ends every program of it.
-        setpgid(0, 0);
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        const int devNull = ::open("/dev/null", O_WRONLY);
-        if (devNull >= 0)
-            dup2(devNull, 2);
-        signal(SIGPIPE, SIG_DFL);
-        execl("/bin/sh", "sh", "-c", command, static_cast<char *>(nullptr));
-        _exit(127);
+    m_group = -1;
+    for (size_t i = 0; i < n; ++i) {
+        // Everything the child needs is prepared before fork: after it, only
+        // async-signal-safe calls.
+        const char *command = m_stages[i].command.constData();
+        const int readFrom = pipes[i][0];
+        const int writeTo = pipes[i + 1][1];
+        const pid_t group = m_group > 0 ? m_group : 0;
+        const pid_t pid = fork();
+        if (pid < 0) {
+            *error = QStringLiteral("cannot start \"%1\": %2")
+                         .arg(m_stages[i].program, QString::fromLocal8Bit(strerror(errno)));
+            closeAll();
+            stop();
+            return false;
+        }
+        if (pid == 0) {
+            // One process group for the whole pipeline, so that stopping it
+            // ends every program.
+            setpgid(0, group);
+            // Out of the way of 0 and 1 first, should a pipe have got one
+            // of them; the copies made by dup2 stay open across exec.
+            const int in = fcntl(readFrom, F_DUPFD_CLOEXEC, 3);
+            const int out = fcntl(writeTo, F_DUPFD_CLOEXEC, 3);
+            if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0)
+                _exit(127);
+            const int devNull = ::open("/dev/null", O_WRONLY);
+            if (devNull >= 0)
+                dup2(devNull, 2);
+            signal(SIGPIPE, SIG_DFL);
+            execl("/bin/sh", "sh", "-c", command, static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        setpgid(pid, group);
+        if (m_group <= 0)
+            m_group = pid;
+        m_stages[i].pid = pid;
+        m_stages[i].exitFd = exitDescriptorOf(pid);
     }
-    setpgid(pid, pid);
-    ::close(in[0]);
-    ::close(out[1]);
-    m_pid = pid;
-    m_toChild = in[1];
-    m_fromChild = out[0];
+    // Only this end of the first pipe and that end of the last stay here.
+    m_toChild = pipes[0][1];
+    m_fromChild = pipes[n][0];
+    pipes[0][1] = pipes[n][0] = -1;
+    closeAll();
     setNonBlocking(m_toChild);
     setNonBlocking(m_fromChild);
     return true;
@@ -140,62 +221,130 @@ void ApertiumPipeline::stop()
     if (m_fromChild >= 0)
         ::close(m_fromChild);
     m_toChild = m_fromChild = -1;
-    if (m_pid > 0) {
-        ::kill(-m_pid, SIGKILL);
-        ::kill(m_pid, SIGKILL);
-        int status = 0;
-        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    // The group is signalled only while one of its programs is unreaped:
+    // after that its number may belong to someone else.
+    const bool anyUnreaped = std::any_of(m_stages.cbegin(), m_stages.cend(), [](const Stage &s) { return s.pid > 0; });
+    if (m_group > 0 && anyUnreaped)
+        ::kill(-m_group, SIGKILL);
+    for (Stage &stage : m_stages) {
+        if (stage.pid > 0) {
+            ::kill(stage.pid, SIGKILL);
+            int status = 0;
+            while (waitpid(stage.pid, &status, 0) < 0 && errno == EINTR) {
+            }
         }
+        if (stage.exitFd >= 0)
+            ::close(stage.exitFd);
+        stage.pid = stage.exitFd = -1;
+        stage.ending.clear();
+        stage.consequence = false;
     }
-    m_pid = -1;
+    m_group = -1;
 }
 
-QByteArray ApertiumPipeline::run(const QByteArray &streamText, int timeoutMs)
+bool ApertiumPipeline::reapEnded()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    bool any = false;
+    for (Stage &stage : m_stages) {
+        if (stage.pid > 0) {
+            int status = 0;
+            pid_t got;
+            while ((got = waitpid(stage.pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+            }
+            if (got == stage.pid || got < 0) {
+                // Reaped (or not ours any more): stop() must not wait for it.
+                stage.pid = -1;
+                stage.ending = got < 0 ? QStringLiteral("is gone") : howItEnded(status);
+                // The programs before a dead one die of a broken pipe when
+                // they write, those after it end normally when their input
+                // ends: neither is the cause.
+                stage.consequence = got >= 0
+                                    && ((WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE)
+                                        || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+            }
+        }
+        any = any || !stage.ending.isEmpty();
+    }
+    return any;
+}
+
+QString ApertiumPipeline::whyStopped(bool causeOnly) const
+{
+    const Stage *first = nullptr;
+    for (const Stage &stage : m_stages) {
+        if (stage.ending.isEmpty())
+            continue;
+        if (!stage.consequence) {
+            first = &stage;
+            break;
+        }
+        if (!first && !causeOnly)
+            first = &stage;
+    }
+    return first ? QStringLiteral("its program \"%1\" %2").arg(first->program, first->ending) : QString();
+}
+
+QString ApertiumPipeline::whyStoppedWithin(int ms)
+{
     QElapsedTimer clock;
     clock.start();
-    if (m_pid <= 0) {
-        QString error;
-        if (!start(&error))
-            throw TranslationError(QStringLiteral("The offline translator could not be started. (%1)").arg(error));
+    for (;;) {
+        reapEnded();
+        if (!whyStopped(true).isEmpty() || clock.elapsed() >= ms)
+            return whyStopped(false);
+        std::vector<pollfd> fds;
+        for (const Stage &stage : m_stages)
+            if (stage.pid > 0 && stage.exitFd >= 0)
+                fds.push_back({stage.exitFd, POLLIN, 0});
+        ::poll(fds.data(), nfds_t(fds.size()), int(qMin<qint64>(5, ms - clock.elapsed())));
     }
-    // The block ends with two NULs: the second, an empty block, makes every
-    // program flush (lt-proc's bilingual mode holds its output back until
-    // it sees a NUL between blocks).
-    QByteArray input = streamText;
-    input.replace('\0', ' ');
-    input.append('\0');
-    input.append('\0');
+}
 
-    QByteArray reply;
+bool ApertiumPipeline::outputWaiting() const
+{
+    pollfd fd{m_fromChild, POLLIN, 0};
+    return ::poll(&fd, 1, 0) > 0;
+}
+
+ApertiumPipeline::Outcome ApertiumPipeline::exchange(const QByteArray &input, qint64 deadlineMs,
+                                                     const QElapsedTimer &clock, QByteArray *reply)
+{
+    bool exitVisible = true;
+    for (const Stage &stage : m_stages)
+        exitVisible = exitVisible && stage.exitFd >= 0;
     qsizetype written = 0;
     int nulsSeen = 0;
-    auto fail = [this](const QString &why) {
-        stop();
-        throw TranslationError(why);
-    };
+    std::vector<pollfd> fds;
     while (nulsSeen < 2) {
-        const qint64 left = timeoutMs - clock.elapsed();
+        const qint64 left = deadlineMs - clock.elapsed();
         if (left <= 0)
-            fail(QStringLiteral("The offline translator did not answer within %1 seconds.").arg(timeoutMs / 1000.0));
-        pollfd fds[2];
-        int n = 0;
-        fds[n++] = {m_fromChild, POLLIN, 0};
-        if (written < input.size())
-            fds[n++] = {m_toChild, POLLOUT, 0};
-        const int rc = ::poll(fds, nfds_t(n), int(qMin<qint64>(left, 1000)));
-        if (rc < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(QStringLiteral("The offline translator failed. (poll: %1)").arg(QString::fromLocal8Bit(strerror(errno))));
-        }
-        if (rc == 0)
+            return Outcome::TimedOut;
+        fds.clear();
+        fds.push_back({m_fromChild, POLLIN, 0});
+        const bool writing = written < input.size();
+        if (writing)
+            fds.push_back({m_toChild, POLLOUT, 0});
+        const size_t firstExit = fds.size();
+        for (const Stage &stage : m_stages)
+            if (stage.exitFd >= 0)
+                fds.push_back({stage.exitFd, POLLIN, 0});
+        // Without exit descriptors, a program's end is looked for every
+        // few milliseconds.
+        const int wait = int(qMin<qint64>(left, exitVisible ? 1000 : 20));
+        const int rc = ::poll(fds.data(), nfds_t(fds.size()), wait);
+        if (rc < 0 && errno != EINTR)
+            return Outcome::Stopped;
+        for (size_t i = firstExit; rc > 0 && i < fds.size(); ++i)
+            if (fds[i].revents)
+                return Outcome::Stopped;
+        if (!exitVisible && reapEnded())
+            return Outcome::Stopped;
+        if (rc <= 0)
             continue;
-        if (n > 1 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+        if (writing && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
             const ssize_t w = ::write(m_toChild, input.constData() + written, size_t(input.size() - written));
             if (w < 0 && errno != EAGAIN && errno != EINTR)
-                fail(QStringLiteral("The offline translator stopped unexpectedly."));
+                return Outcome::Stopped;
             if (w > 0)
                 written += w;
         }
@@ -203,23 +352,84 @@ QByteArray ApertiumPipeline::run(const QByteArray &streamText, int timeoutMs)
             char buffer[16384];
             const ssize_t r = ::read(m_fromChild, buffer, sizeof buffer);
             if (r == 0)
-                fail(QStringLiteral("The offline translator stopped unexpectedly."));
+                return Outcome::Stopped;
             if (r < 0) {
                 if (errno == EAGAIN || errno == EINTR)
                     continue;
-                fail(QStringLiteral("The offline translator stopped unexpectedly."));
+                return Outcome::Stopped;
             }
             for (ssize_t i = 0; i < r; ++i) {
                 if (buffer[i] == '\0')
                     ++nulsSeen;
                 else if (nulsSeen == 0)
-                    reply.append(buffer[i]);
+                    reply->append(buffer[i]);
             }
-            if (reply.size() > MaxReplyBytes)
-                fail(QStringLiteral("The offline translator gave an answer too long to take."));
+            if (reply->size() > MaxReplyBytes)
+                return Outcome::TooLong;
         }
     }
-    return reply;
+    return Outcome::Answered;
+}
+
+QByteArray ApertiumPipeline::run(const QByteArray &streamText, int timeoutMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QElapsedTimer clock;
+    clock.start();
+    // The block ends with two NULs: the second, an empty block, makes every
+    // program flush (lt-proc's bilingual mode holds its output back until
+    // it sees a NUL between blocks).
+    QByteArray input = streamText;
+    input.replace('\0', ' ');
+    input.append('\0');
+    input.append('\0');
+    const bool blankInput = streamText.trimmed().isEmpty();
+
+    // A program that ended since the last call, or output nobody asked for
+    // (what the programs after a dead one write when their input ends),
+    // means the pipeline is broken: it is started anew before the text goes
+    // in, so that no stale answer is taken for this one.
+    if (m_toChild >= 0 && (reapEnded() || outputWaiting()))
+        stop();
+
+    QString problem;
+    bool answeredEmpty = false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (m_toChild < 0) {
+            QString error;
+            if (!start(&error))
+                throw TranslationError(QStringLiteral("The offline translator could not be started. (%1)").arg(error));
+        }
+        QByteArray reply;
+        switch (exchange(input, timeoutMs, clock, &reply)) {
+        case Outcome::Answered:
+            // Every program stays alive between calls: one that has ended
+            // may have let through a flush of its own rather than the answer.
+            if (!reapEnded() && !(reply.trimmed().isEmpty() && !blankInput))
+                return reply;
+            problem = whyStoppedWithin(EndReportMs);
+            answeredEmpty = problem.isEmpty();
+            break;
+        case Outcome::Stopped:
+            answeredEmpty = false;
+            problem = whyStoppedWithin(EndReportMs);
+            if (problem.isEmpty())
+                problem = QStringLiteral("it stopped answering");
+            break;
+        case Outcome::TimedOut:
+            stop();
+            throw TranslationError(
+                QStringLiteral("The offline translator did not answer within %1 seconds.").arg(timeoutMs / 1000.0));
+        case Outcome::TooLong:
+            stop();
+            throw TranslationError(QStringLiteral("The offline translator gave an answer too long to take."));
+        }
+        stop();
+    }
+    if (answeredEmpty)
+        throw TranslationError(QStringLiteral("The offline translator gave an empty translation, and again after a restart."));
+    throw TranslationError(
+        QStringLiteral("The offline translator stopped unexpectedly, and again after a restart: %1.").arg(problem));
 }
 
 // ---------------------------------------------------------------- translator
@@ -255,6 +465,11 @@ QList<ApertiumPair> ApertiumTranslator::findPairs(const QString &folder)
 
 QString ApertiumTranslator::pipelineCommand(const QString &modeText)
 {
+    return pipelineStages(modeText).join(QLatin1String(" | "));
+}
+
+QStringList ApertiumTranslator::pipelineStages(const QString &modeText)
+{
     QString line;
     for (const QString &l : modeText.split(QLatin1Char('\n'))) {
         if (!l.trimmed().isEmpty()) {
@@ -265,7 +480,7 @@ QString ApertiumTranslator::pipelineCommand(const QString &modeText)
     QStringList stages;
     for (QString stage : splitStages(line)) {
         if (stage.isEmpty())
-            return QString();
+            return QStringList();
         const qsizetype blank = stage.indexOf(QLatin1Char(' '));
         const QString program = blank < 0 ? stage : stage.left(blank);
         if (program == QLatin1String("apertium-wblank-attach") || program == QLatin1String("apertium-wblank-detach"))
@@ -275,7 +490,7 @@ QString ApertiumTranslator::pipelineCommand(const QString &modeText)
         rest.replace(QLatin1String("$2"), QString());
         stages << program + QLatin1String(" -z") + rest;
     }
-    return stages.join(QLatin1String(" | "));
+    return stages;
 }
 
 QByteArray ApertiumTranslator::toStream(const QString &text)
@@ -442,11 +657,11 @@ std::shared_ptr<ApertiumPipeline> ApertiumTranslator::pipelineOf(const QString &
         if (!file.open(QIODevice::ReadOnly))
             throw TranslationError(
                 QStringLiteral("The offline translator's pair %1-%2 cannot be read (%3).").arg(from, to, modeFile));
-        const QString command = pipelineCommand(QString::fromUtf8(file.read(64 * 1024)));
-        if (command.isEmpty())
+        const QStringList stages = pipelineStages(QString::fromUtf8(file.read(64 * 1024)));
+        if (stages.isEmpty())
             throw TranslationError(
                 QStringLiteral("The offline translator's pair %1-%2 is damaged (%3).").arg(from, to, modeFile));
-        pipeline = std::make_shared<ApertiumPipeline>(command);
+        pipeline = std::make_shared<ApertiumPipeline>(stages);
         m_pipelines.insert(modeFile, pipeline);
     }
     return pipeline;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -7,6 +8,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "word_services/translator.h"
 
@@ -21,20 +23,25 @@ struct ApertiumPair
 // One running Apertium pipeline (the programs of a mode file joined by
 // pipes, every one in null-flush mode), kept alive between calls so that a
 // translation costs milliseconds rather than the loading of its
-// transducers.  A call that runs past its time-out ends the pipeline; the
-// next call starts a new one.  Safe to call from any thread (one call at a
-// time per pipeline).
+// transducers.  Each program is a child of this process, so that the death
+// of any one of them is seen at once: a call that meets a dead program (or
+// sees one die) starts the pipeline anew and passes its text through once
+// more.  A call that runs past its time-out ends the pipeline; the next call
+// starts a new one.  Safe to call from any thread (one call at a time per
+// pipeline).
 class ApertiumPipeline
 {
 public:
-    explicit ApertiumPipeline(QString shellCommand);
+    // `stages`: one shell command per program, in order.
+    explicit ApertiumPipeline(QStringList stages);
     ~ApertiumPipeline();
     ApertiumPipeline(const ApertiumPipeline &) = delete;
     ApertiumPipeline &operator=(const ApertiumPipeline &) = delete;
 
     // Passes one block of Apertium stream text through and returns what came
-    // out.  Raises TranslationError when the pipeline cannot start, ends, or
-    // gives no complete answer within timeoutMs.
+    // out.  Raises TranslationError when the pipeline cannot start, stops or
+    // gives no translation again after a restart, or gives no complete
+    // answer within timeoutMs (the restart included).
     QByteArray run(const QByteArray &streamText, int timeoutMs);
 
     // Largest answer taken from a pipeline (a runaway program must not fill
@@ -42,12 +49,37 @@ public:
     static constexpr qsizetype MaxReplyBytes = 1024 * 1024;
 
 private:
+    struct Stage
+    {
+        QByteArray command; // "exec " + the program's shell command
+        QString program;    // its name, for messages
+        int pid = -1;
+        int exitFd = -1;    // readable once the program has ended (-1: not available)
+        QString ending;     // how it ended, once reaped ("ended with exit code 1")
+        bool consequence = false; // ended of another's death (broken pipe, end of input)
+    };
+    enum class Outcome { Answered, Stopped, TimedOut, TooLong };
+
     bool start(QString *error);
     void stop();
+    // One pass of `input` through the running pipeline.
+    Outcome exchange(const QByteArray &input, qint64 deadlineMs, const QElapsedTimer &clock, QByteArray *reply);
+    // Reaps the programs that have ended and notes how; true when one has.
+    bool reapEnded();
+    // Which program stopped the pipeline and how ("its program "lt-proc"
+    // ended with exit code 1"): the first that ended of itself, else (unless
+    // `causeOnly`) the first that ended at all; empty when none has.
+    QString whyStopped(bool causeOnly) const;
+    // The same, given up to `ms` for the program that ended of itself to be
+    // reported (a closed output comes a moment before).
+    QString whyStoppedWithin(int ms);
+    // How long a failed call waits to learn which program ended.
+    static constexpr int EndReportMs = 200;
+    bool outputWaiting() const;
 
-    QByteArray m_command;
+    std::vector<Stage> m_stages;
     std::mutex m_mutex;
-    int m_pid = -1;
+    int m_group = -1;
     int m_toChild = -1;
     int m_fromChild = -1;
 };
@@ -91,6 +123,9 @@ public:
     // option ($1) "-g", the tagger's ($2) none; the word-bound-blank helpers
     // are dropped (plain text has none).
     static QString pipelineCommand(const QString &modeText);
+    // The same, one shell command per program; empty when the mode is
+    // damaged.
+    static QStringList pipelineStages(const QString &modeText);
     // Plain text as Apertium stream text: reserved characters escaped, line
     // breaks and NULs made blanks.
     static QByteArray toStream(const QString &text);

@@ -12,6 +12,13 @@
 // syllable to the end are equal ("cat" k [ae t], "acrobat" ... b [ae t]).
 // A word with several pronunciations rhymes with the rhymes of each.
 //
+// The dictionary spells words without apostrophes ("dont", "oclock"), so a
+// word is looked up without them ("don't" finds "dont"); a rhyme that the
+// word list spells only with one ("o'clock") is shown that way.
+//
+// Both files are read once and kept while they are unchanged on disk, so a
+// lookup after the first costs milliseconds.
+//
 // Ranking, best first: the dictionary also lists names and rare spellings
 // ("bhatt", "pratte"), so words found in an ordinary English word list come
 // first (a stand-in for how common a word is); then words with as many
@@ -30,7 +37,7 @@ struct Result
 };
 
 // `commonWordsFile` is a Hunspell word list ("word/FLAGS" lines); missing or
-// empty: no word counts as common.
+// empty: no word counts as common.  Safe to call from any thread.
 Result rhymesOf(const QString &word, const QString &dictionaryFile, const QString &commonWordsFile,
                 int limit = MaxRhymes);
 

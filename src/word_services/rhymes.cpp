@@ -14,6 +14,24 @@ QString rhymesRequestUrl(const QString &base, const QString &word, const QString
            + QStringLiteral("&lang=") + QString::fromLatin1(http::urlEncode(lang));
 }
 
+namespace {
+
+// A word the reply's bytes could not give as text: the decoder put a
+// replacement sign where invalid UTF-8 stood, a JSON escape left half a
+// surrogate pair, or a control character came with it.  Such a word would
+// be shown garbled, so it is not shown at all.
+bool unreadable(const QString &word)
+{
+    if (!word.isValidUtf16())
+        return true;
+    for (const QChar c : word)
+        if (c == QChar::ReplacementCharacter || c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
+} // namespace
+
 QStringList parseRhymesReply(const QString &body)
 {
     QStringList words;
@@ -31,7 +49,7 @@ QStringList parseRhymesReply(const QString &body)
         if (!word.isString())
             continue;
         const QString text = word.toString();
-        if (!text.trimmed().isEmpty())
+        if (!text.trimmed().isEmpty() && !unreadable(text))
             words.append(text);
     }
     return words;

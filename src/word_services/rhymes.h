@@ -15,7 +15,8 @@ inline constexpr qsizetype MaxRhymesReplyBytes = 1024 * 1024;
 
 // The "word" value of every result (the first MaxRhymesTaken) of the reply (a JSON array of objects),
 // in the service's order, duplicates kept, words that are blank after
-// trimming left out.  A reply that is not such JSON gives an empty list.
+// trimming or hold text that could not be read (invalid UTF-8 in the reply,
+// half a surrogate pair, control characters) left out.  A reply that is not such JSON gives an empty list.
 QStringList parseRhymesReply(const QString &body);
 
 // True when there is nothing to show a window for: the fetch failed or the

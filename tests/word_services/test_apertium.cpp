@@ -3,8 +3,11 @@
 // pivot targets and the messages for missing pairs, real translations with
 // the installed English-Spanish pair, and a pipeline that never answers.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+
+#include <csignal>
 
 #include "word_services/apertium.h"
 #include "support/test_env.h"
@@ -17,6 +20,91 @@ QStringList codesOf(const QList<TargetLanguage> &targets)
     for (const TargetLanguage &t : targets)
         out << t.code + (t.pivot.isEmpty() ? QString() : "<" + t.pivot);
     return out;
+}
+
+// A stand-in for one of Apertium's programs in null-flush mode, called as
+// "stage -z NAME HOW": each NUL-ended block comes back unchanged; at the end
+// of its input it flushes once more, as Apertium's programs do, and then
+// ends ("end") or, as some of them do, waits ("wait").  "exit" and "kill"
+// make it end on its first block, "mute" answer every block with nothing.
+QString fakeStageProgram()
+{
+    static const QString path = [] {
+        const QString file = testenv::makeTempDir() + "/stage";
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write the stage program");
+        f.write("#!/bin/bash\n"
+                "while IFS= read -r -d '' block; do\n"
+                "  case \"$3\" in\n"
+                "    exit) exit 3 ;;\n"
+                "    kill) kill -KILL $$ ;;\n"
+                "    mute) printf '\\0' ;;\n"
+                "    *) printf '%s\\0' \"$block\" ;;\n"
+                "  esac\n"
+                "done\n"
+                "printf '\\0'\n"
+                "[ \"$3\" = wait ] && exec sleep 600\n"
+                "exit 0\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return file;
+    }();
+    return path;
+}
+
+// A mode of four stages, each behaving as `how` says.
+QString fakeMode(const QStringList &how)
+{
+    QStringList stages;
+    for (qsizetype i = 0; i < how.size(); ++i)
+        stages << fakeStageProgram() + QStringLiteral(" stage%1 ").arg(i) + how.at(i);
+    return stages.join(" | ");
+}
+
+// The process running stage `name` of the fake mode (0: none).
+pid_t stageProcess(const QString &name)
+{
+    const QByteArray wanted = fakeStageProgram().toUtf8() + '\0' + "-z" + '\0' + name.toUtf8() + '\0';
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        QFile cmdline("/proc/" + entry + "/cmdline");
+        if (number && cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(wanted))
+            return pid;
+    }
+    return 0;
+}
+
+// The translation, or the message that came instead.
+QString translated(ApertiumTranslator &t, const QString &text)
+{
+    try {
+        return t.translate(text, "en", "es");
+    } catch (const TranslationError &e) {
+        return "error: " + e.message();
+    }
+}
+
+// True once `pid` has ended (a zombie not yet reaped counts).
+bool hasEnded(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) == "Z";
+}
+
+// True once stage `index` has ended or waits: it has seen its input end,
+// and what it wrote then is on its way.
+bool stageSettled(int index)
+{
+    const pid_t pid = stageProcess(QStringLiteral("stage%1").arg(index));
+    if (pid == 0 || hasEnded(pid))
+        return true; // ended, or turned into "sleep"
+    return false;
 }
 
 } // namespace
@@ -146,6 +234,80 @@ private slots:
         QCOMPARE(t.translate(text, from, to), expected);
         // The same pipeline serves the next call.
         QCOMPARE(t.translate(text, from, to), expected);
+    }
+
+    void deadStageRestartedOnTheCallThatMeetsIt_data()
+    {
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<QString>("atEnd");
+        for (const QString atEnd : {"end", "wait"})
+            for (int stage = 0; stage < 4; ++stage)
+                QTest::addRow("stage %d killed, the others %s at the end of input", stage + 1, qPrintable(atEnd))
+                    << stage << atEnd;
+    }
+    void deadStageRestartedOnTheCallThatMeetsIt()
+    {
+        QFETCH(int, stage);
+        QFETCH(QString, atEnd);
+        const QStringList how(4, atEnd);
+        ApertiumTranslator t(testenv::apertiumModesFolder({{"en-es", fakeMode(how)}}));
+        QCOMPARE(translated(t, "house"), QStringLiteral("house"));
+
+        const pid_t pid = stageProcess(QStringLiteral("stage%1").arg(stage));
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid, SIGKILL), 0);
+        QTRY_VERIFY(hasEnded(pid));
+        // As when the user next asks, a while later: the program after the
+        // dead one has seen its input end.
+        QTRY_VERIFY(stageSettled(stage + 1));
+
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(translated(t, "bright idea"), QStringLiteral("bright idea"));
+        QVERIFY2(clock.elapsed() < ApertiumTranslator::DefaultTimeoutMs / 3, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(translated(t, "cat"), QStringLiteral("cat"));
+    }
+
+    void stageDyingWhileTranslating()
+    {
+        // Killed while the text is on its way (the programs after it flush
+        // what they hold when their input ends): the call still gives the
+        // translation, promptly.
+        ApertiumTranslator t(testenv::apertiumModesFolder({{"en-es", fakeMode({"end", "end", "wait", "wait"})}}));
+        QCOMPARE(translated(t, "house"), QStringLiteral("house"));
+        const pid_t pid = stageProcess("stage1");
+        QVERIFY(pid > 0);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(::kill(pid, SIGKILL), 0);
+        QCOMPARE(translated(t, "bright idea"), QStringLiteral("bright idea"));
+        QVERIFY2(clock.elapsed() < ApertiumTranslator::DefaultTimeoutMs / 3, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void stageThatDiesAgainIsNamed_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("says");
+        const QString stopped = "The offline translator stopped unexpectedly, and again after a restart: its program \""
+                                + fakeStageProgram() + "\" ";
+        QTest::newRow("exits") << "exit" << stopped + "ended with exit code 3.";
+        QTest::newRow("killed") << "kill" << stopped + "was ended by signal 9 (Killed).";
+        QTest::newRow("answers nothing") << "mute" << "The offline translator gave an empty translation, and again after a restart.";
+    }
+    void stageThatDiesAgainIsNamed()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, says);
+        ApertiumTranslator t(testenv::apertiumModesFolder({{"en-es", fakeMode({"end", how, "end"})}}));
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            t.translate("house", "en", "es");
+            QFAIL("no error");
+        } catch (const TranslationError &e) {
+            QCOMPARE(e.message(), says);
+        }
+        QVERIFY2(clock.elapsed() < ApertiumTranslator::DefaultTimeoutMs / 3, qPrintable(QString::number(clock.elapsed())));
     }
 
     void stalledPipelineTimesOut()

@@ -62,6 +62,34 @@ private slots:
         QCOMPARE(rhymesLanguage(false, "", "de"), QString());
     }
 
+    void invalidTextNeverListed_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("word");
+        QTest::newRow("stray bytes") << QByteArray("application/json") << QByteArray("ca\xff\xfet");
+        QTest::newRow("cut-off sequence") << QByteArray("application/json") << QByteArray("b\xc3" "at");
+        QTest::newRow("overlong slash") << QByteArray("application/json") << QByteArray("s\xc0\xaf" "at");
+        QTest::newRow("encoded surrogate") << QByteArray("application/json; charset=utf-8")
+                                           << QByteArray("p\xed\xa0\x80" "at");
+        QTest::newRow("escaped lone surrogate") << QByteArray("application/json") << QByteArray("v\\ud800at");
+        QTest::newRow("control character") << QByteArray("application/json") << QByteArray("r\\u0007at");
+    }
+    void invalidTextNeverListed()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, word);
+        const std::string body = "[{\"word\":\"hat\"},{\"word\":\"" + word.toStdString() + "\"},{\"word\":\"mat\"}]";
+        LoopbackServer server;
+        server.server().Get("/talk", [&](const httplib::Request &, httplib::Response &res) {
+            res.set_content(body, contentType.toStdString());
+        });
+        server.start();
+        const QString reply = fetchRhymesReply(rhymesRequestUrl(server.baseUrl() + QStringLiteral("/talk"), "cat", "en"));
+        QVERIFY(!rhymesReplyIsBlank(reply));
+        // The readable words stay; the unreadable one is not shown in any form.
+        QCOMPARE(parseRhymesReply(reply), (QStringList{"hat", "mat"}));
+    }
+
     void requestReachesServerIntact_data()
     {
         QTest::addColumn<QString>("word");
