@@ -74,6 +74,18 @@ ino_t inodeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
+// The most address space the process has held so far (VmPeak), in KiB.
+qint64 peakAddressSpaceKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmPeak:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
 QString cacheFileIn(const QString &folder)
 {
     const QStringList tables = QDir(folder).entryList(QDir::Files);
@@ -342,10 +354,15 @@ void TestThesaurusFile::emptyOrCutFiles()
     QVERIFY(QFile::resize(cut, keep < 0 ? QFileInfo(cut).size() / 2 : keep));
 
     QString error;
+    // Nothing is taken on trust from what the files claim: no buffer larger
+    // than the files is ever asked for (an empty file once asked for 2 GiB).
+    const qint64 peakBefore = peakAddressSpaceKb();
     QVERIFY(!ThesaurusFile::open(idx, dat, &error));
     QVERIFY2(error.startsWith(reason), qPrintable(error));
     QVERIFY(!ThesaurusFile::open(idx, dat, &error, testenv::makeTempDir()));
     QVERIFY2(error.startsWith(reason), qPrintable(error));
+    QVERIFY2(peakAddressSpaceKb() - peakBefore < 256 * 1024,
+             qPrintable(QString::number(peakAddressSpaceKb() - peakBefore)));
     WordSourceOptions o;
     o.thesaurusFolders = {dir};
     SynonymProvider provider(nullptr, o);
