@@ -37,7 +37,7 @@ constexpr qint64 kMaxIndexFile = 64ll * 1024 * 1024;
 constexpr qint64 kMaxDataFile = 0x7fffffffll;
 // One entry of the data file: the largest Debian ships holds a few hundred
 // KB.  Reading starts small and grows up to this.
-constexpr qsizetype kFirstEntryRead = 8 * 1024;
+constexpr qsizetype kFirstEntryRead = 1024;
 constexpr qsizetype kMaxEntryBytes = 16 * 1024 * 1024;
 
 bool fail(QString *error, const QString &text)
@@ -237,6 +237,7 @@ std::unique_ptr<ThesaurusFile> ThesaurusFile::open(const QString &idxPath, const
         return nullptr;
     f->m_data = std::make_unique<DataFile>(fd);
     f->m_data->stamp = dataStamp;
+    f->m_readAhead = kFirstEntryRead;
     f->m_dataSize = dataStamp.size;
     if (f->m_dataSize == 0) {
         fail(error, QStringLiteral("%1 is empty").arg(f->m_datName));
@@ -278,19 +279,28 @@ bool ThesaurusFile::changedOnDisk() const
     return m_readFoundChange || stampOf(m_datPath) != m_data->stamp || stampOf(m_idxPath) != m_indexStamp;
 }
 
-bool ThesaurusFile::readData(qint64 offset, qsizetype size, QByteArray *out) const
+const char *ThesaurusFile::dataAt(qint64 offset, qsizetype size, qsizetype *available) const
 {
-    out->resize(size);
+    const qint64 pieceEnd = m_pieceStart + m_piece.size();
+    if (m_pieceStart >= 0 && offset >= m_pieceStart && offset + size <= pieceEnd) {
+        *available = qsizetype(pieceEnd - offset);
+        return m_piece.constData() + (offset - m_pieceStart);
+    }
+    const qsizetype n = qsizetype(std::min<qint64>(std::max(size, m_readAhead), m_dataSize - offset));
+    m_pieceStart = -1;
+    m_piece.resize(n);
     const int fd = m_data->descriptor.get();
-    const qsizetype got = readAt(fd, out->data(), size, offset);
+    const qsizetype got = readAt(fd, m_piece.data(), n, offset);
     // Checked after the read: bytes read before a change was made are sound,
     // a change made before or while reading shows in the stamp.
-    if (got != size || stampOfDescriptor(fd) != m_data->stamp) {
+    if (got != n || stampOfDescriptor(fd) != m_data->stamp) {
         m_readFoundChange = true;
-        out->clear();
-        return false;
+        m_piece.clear();
+        return nullptr;
     }
-    return true;
+    m_pieceStart = offset;
+    *available = n;
+    return m_piece.constData();
 }
 
 namespace {
@@ -337,7 +347,8 @@ bool ThesaurusFile::loadLineCache(const QString &file, qsizetype entriesBegin, q
         || quint64(table.size()) != sizeof h + h.lines * sizeof(quint32))
         return false;
     std::vector<quint32> lines(size_t(h.lines));
-    memcpy(lines.data(), table.constData() + sizeof h, lines.size() * sizeof(quint32));
+    if (!lines.empty())
+        memcpy(lines.data(), table.constData() + sizeof h, lines.size() * sizeof(quint32));
     if (h.tableChecksum != tableChecksum(h, lines.data())
         || h.indexChecksum != checksum(m_index.constData(), m_index.size()))
         return false;
@@ -476,18 +487,22 @@ bool ThesaurusFile::check(const QString &idxPath, const QString &datPath, QStrin
     // The meanings claimed by all entries together cannot exceed the lines
     // of the data file, which also bounds the work done here.
     qint64 budget = 0;
-    {
-        QByteArray chunk;
-        constexpr qsizetype kChunk = 1 << 20;
-        for (qint64 at = 0; at < f->m_dataSize; at += kChunk) {
-            const qsizetype n = qsizetype(std::min<qint64>(kChunk, f->m_dataSize - at));
-            if (!f->readData(at, n, &chunk))
-                return fail(error, QStringLiteral("%1 changed while it was read").arg(f->m_datName));
-            budget += chunk.count('\n');
-        }
-        if (!chunk.endsWith('\n'))
+    // Read in large pieces: the entries follow each other in the file.
+    f->m_readAhead = 1 << 20;
+    char last = '\n';
+    for (qint64 at = 0; at < f->m_dataSize;) {
+        qsizetype n = 0;
+        const char *p = f->dataAt(at, 1, &n);
+        if (!p)
+            return fail(error, QStringLiteral("%1 changed while it was read").arg(f->m_datName));
+        for (const char *q = p, *end = p + n; (q = static_cast<const char *>(memchr(q, '\n', size_t(end - q))));
+             ++q)
             ++budget;
+        last = p[n - 1];
+        at += n;
     }
+    if (last != '\n')
+        ++budget;
     for (qsizetype i = 0; i < f->entryCount(); ++i) {
         Entry entry;
         QString reason;
@@ -553,33 +568,33 @@ qsizetype ThesaurusFile::find(const QByteArray &word) const
 // pieces for longer entries, never more than kMaxEntryBytes.
 bool ThesaurusFile::entryAt(qsizetype at, Entry *entry, QString *reason) const
 {
-    const QString idxName = QFileInfo(m_idxPath).fileName();
+    auto idxName = [this] { return QFileInfo(m_idxPath).fileName(); };
     const char *indexEnd = m_index.constData() + m_index.size();
     if (qsizetype(m_lines[size_t(at)]) >= m_index.size())
-        return fail(reason, QStringLiteral("%1: an index line lies outside it").arg(idxName));
+        return fail(reason, QStringLiteral("%1: an index line lies outside it").arg(idxName()));
     const char *pos = m_index.constData() + m_lines[size_t(at)];
     LineView line;
     readLine(indexEnd, &pos, &line);
     const char *e = line.text + line.size;
     const char *bar = findBar(line.text, e);
     if (!bar)
-        return fail(reason, QStringLiteral("%1: an index line has no offset").arg(idxName));
+        return fail(reason, QStringLiteral("%1: an index line has no offset").arg(idxName()));
     bool ok = false;
     const qint64 offset = leadingNumber(bar + 1, e, &ok);
     if (!ok || offset < 0 || offset >= m_dataSize)
         return fail(reason, QStringLiteral("%1: the entry \"%2\" points outside %3")
-                                .arg(idxName, decodeText(Codec(m_codecKind), m_codecName, line.text, bar - line.text),
+                                .arg(idxName(), decodeText(Codec(m_codecKind), m_codecName, line.text, bar - line.text),
                                      m_datName));
     entry->offset = offset;
     const qint64 left = m_dataSize - offset;
     qsizetype want = qsizetype(std::min<qint64>(kFirstEntryRead, left));
     for (;;) {
-        if (!readData(offset, want, &entry->bytes))
+        const char *begin = dataAt(offset, want, &want);
+        if (!begin)
             return fail(reason, QStringLiteral("%1 changed since it was opened").arg(m_datName));
         // Whether the piece reaches the end of the data: lines cut there are
         // cut in the file, not by the piece.
         const bool toEnd = want == left;
-        const char *begin = entry->bytes.constData();
         const char *end = begin + want;
         auto more = [&]() {
             if (toEnd || want >= kMaxEntryBytes)
@@ -604,7 +619,8 @@ bool ThesaurusFile::entryAt(qsizetype at, Entry *entry, QString *reason) const
         if (n > kMaxMeanings)
             return fail(reason,
                         QStringLiteral("%1: the entry at %2 claims %3 meanings").arg(m_datName).arg(offset).arg(n));
-        entry->first = p - begin;
+        entry->begin = begin;
+        entry->first = p;
         entry->count = n;
         bool whole = true;
         for (int k = 0; k < n && whole; ++k) {
@@ -616,8 +632,10 @@ bool ThesaurusFile::entryAt(qsizetype at, Entry *entry, QString *reason) const
             else
                 whole = false;
         }
-        if (whole)
+        if (whole) {
+            entry->end = p;
             return true;
+        }
         if (toEnd)
             return fail(reason, QStringLiteral("%1: the entry at %2 is cut short").arg(m_datName).arg(offset));
         if (!more())
@@ -645,8 +663,8 @@ bool ThesaurusFile::readEntry(const QString &word, QList<QStringList> *meanings,
     if (!entryAt(at, &entry, nullptr))
         return false;
     const int n = entry.count;
-    const char *end = entry.bytes.constData() + entry.bytes.size();
-    const char *pos = entry.bytes.constData() + entry.first;
+    const char *end = entry.end;
+    const char *pos = entry.first;
     LineView line;
 
     const Codec kind = Codec(m_codecKind);

@@ -77,10 +77,13 @@ private:
     struct DataFile;
     struct Entry
     {
-        QByteArray bytes;  // the entry's lines as read, from its "word|count" line on
-        qsizetype first = 0; // where its first meaning line starts in `bytes`
-        int count = 0;       // meaning lines
-        qint64 offset = 0;   // where it starts in the data file
+        // The entry's bytes as read, from its "word|count" line on; valid
+        // until the next read.
+        const char *begin = nullptr;
+        const char *end = nullptr;
+        const char *first = nullptr; // its first meaning line
+        int count = 0;               // meaning lines
+        qint64 offset = 0;           // where it starts in the data file
     };
     bool scanIndex(QString *error);
     // The header lines of the index (encoding, count): where its entry lines
@@ -92,9 +95,11 @@ private:
     // The entry that index entry `at` points to, read and checked: false
     // with the reason when it cannot be read (`reason` may be null).
     bool entryAt(qsizetype at, Entry *entry, QString *reason) const;
-    // `size` bytes of the data file from `offset`, which lie inside it as
-    // opened; false when the file changed (then noted).
-    bool readData(qint64 offset, qsizetype size, QByteArray *out) const;
+    // At least `size` bytes of the data file from `offset` (which lie inside
+    // it as opened), from the piece last read when it holds them; valid until
+    // the next read.  nullptr when the file changed since it was opened (then
+    // noted).  *available: how many bytes follow in the piece.
+    const char *dataAt(qint64 offset, qsizetype size, qsizetype *available) const;
     bool readEntry(const QString &word, QList<QStringList> *meanings, QStringList *flat) const;
     QString lowerCase(const QString &word, const QString &locale);
 
@@ -108,6 +113,11 @@ private:
     // ends before both of them lost its end.
     qint64 m_furthest[2] = {-1, -1};
     mutable bool m_readFoundChange = false;
+    // The piece of the data file read last, with where it starts: bytes read
+    // from the file as opened stay valid for it whatever happens later.
+    mutable QByteArray m_piece;
+    mutable qint64 m_pieceStart = -1;
+    qsizetype m_readAhead = 0;
     QString m_encodingName;
     QByteArray m_codecName;
     int m_codecKind = 0;

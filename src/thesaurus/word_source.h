@@ -33,6 +33,7 @@ public:
     // Why the last load for this locale failed (empty when it did not).
     QString loadError(const QString &locale) const { return m_loadErrors.value(locale); }
     // The thesaurus file that serves the locale (loads it); nullptr when none.
+    // Valid until the next call that may open the files again (any lookup).
     ThesaurusFile *thesaurus(const QString &locale);
 
     // How long lookups trust that the files have not changed before they look

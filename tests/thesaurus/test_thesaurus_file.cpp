@@ -213,8 +213,9 @@ void TestThesaurusFile::filesChangedWhileOpen()
     QVERIFY(out.isEmpty());
 }
 
-// The thesaurus cut while GO runs: the words already found stay, the
-// rest find nothing, and GO ends with the message that names the file.
+// The thesaurus cut while GO runs: the words already found stay, what is
+// found after the cut comes from the pair as it was (a piece read before)
+// or is nothing, and GO ends with the message that names the file.
 void TestThesaurusFile::cutWhileGoRuns()
 {
     const QString dir = testenv::makeTempDir();
@@ -234,9 +235,13 @@ void TestThesaurusFile::cutWhileGoRuns()
         if (number == 1)
             QVERIFY(QFile::resize(dat, 0));
     };
-    hooks.columnCompleted = [&](const QList<ColumnWord> &) { ++completed; };
+    hooks.columnCompleted = [&](const QList<ColumnWord> &words) {
+        const QString expected = QStringList{"apple", "hazel"}.at(completed++) + "-synonym";
+        QCOMPARE(words.size(), 1);
+        QCOMPARE(words.first().text, expected);
+    };
     const GoOutcome outcome = WordListGenerator(provider).run(request, hooks);
-    QCOMPARE(completed, 1);
+    QVERIFY(completed >= 1);
     QVERIFY2(outcome.message.contains("cannot be read") && outcome.message.contains("th_en_US_v2.dat is empty"),
              qPrintable(outcome.message));
 }
