@@ -5,14 +5,17 @@
 #include "thesaurus/thesaurus_terms.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using data_file_text::cAtoi;
 using data_file_text::Codec;
@@ -28,15 +31,117 @@ namespace {
 // An entry claiming more meanings than this is damaged, whatever the file
 // holds; the files Debian ships stay below a few hundred.
 constexpr qint64 kMaxMeanings = 100000;
-constexpr qint64 kMaxIndexFile = 256ll * 1024 * 1024;
+// The largest index Debian ships holds 3 MB; the whole index is in memory.
+constexpr qint64 kMaxIndexFile = 64ll * 1024 * 1024;
 // Offsets in the index are C ints.
 constexpr qint64 kMaxDataFile = 0x7fffffffll;
+// One entry of the data file: the largest Debian ships holds a few hundred
+// KB.  Reading starts small and grows up to this.
+constexpr qsizetype kFirstEntryRead = 1024;
+constexpr qsizetype kMaxEntryBytes = 16 * 1024 * 1024;
 
 bool fail(QString *error, const QString &text)
 {
     if (error)
         *error = text;
     return false;
+}
+
+using FileStamp = ThesaurusFile::FileStamp;
+
+FileStamp stampOfStat(const struct stat &st)
+{
+    FileStamp s;
+    s.device = quint64(st.st_dev);
+    s.inode = quint64(st.st_ino);
+    s.size = qint64(st.st_size);
+    s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return s;
+}
+
+FileStamp stampOfDescriptor(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return FileStamp();
+    return stampOfStat(st);
+}
+
+// An open file descriptor, closed with its owner.
+class Descriptor
+{
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
+
+// A regular file opened for reading, with its stamp; -1 and *error set
+// otherwise.  Without blocking: a named pipe given as a thesaurus must not
+// hang the program at the opening.
+int openRegularFile(const QString &path, FileStamp *stamp, QString *error)
+{
+    const QString name = QFileInfo(path).fileName();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        fail(error, QStringLiteral("%1 cannot be opened").arg(name));
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fail(error, QStringLiteral("%1 is not a regular file").arg(name));
+        return -1;
+    }
+    *stamp = stampOfStat(st);
+    return fd;
+}
+
+// Up to `size` bytes from `offset`: fewer only at the end of the file.
+qsizetype readAt(int fd, char *into, qsizetype size, qint64 offset)
+{
+    qsizetype done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, into + done, size_t(size - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += qsizetype(n);
+    }
+    return done;
+}
+
+// The whole file, at most `limit` bytes, as one state of it: a file that
+// changes while it is read is refused.
+bool readWholeFile(const QString &path, qint64 limit, QByteArray *out, FileStamp *stamp, QString *error)
+{
+    const QString name = QFileInfo(path).fileName();
+    FileStamp before;
+    const Descriptor fd(openRegularFile(path, &before, error));
+    if (fd.get() < 0)
+        return false;
+    if (before.size > limit)
+        return fail(error, QStringLiteral("%1 is too large").arg(name));
+    out->resize(qsizetype(before.size));
+    const qsizetype got = readAt(fd.get(), out->data(), out->size(), 0);
+    *stamp = stampOfDescriptor(fd.get());
+    if (got != out->size() || *stamp != before) {
+        out->clear();
+        return fail(error, QStringLiteral("%1 changed while it was read").arg(name));
+    }
+    return true;
 }
 
 // One line as MyThes's readLine takes it: up to and with a line feed, then
@@ -74,42 +179,45 @@ inline const char *findBar(const char *p, const char *end)
     return static_cast<const char *>(memchr(p, '|', size_t(end - p)));
 }
 
+// A checksum of bytes, eight at a time: every step maps its state to a
+// distinct one, so bytes changed in one place always change the result.
+quint64 checksum(const char *p, qsizetype size, quint64 h = 0x9e3779b97f4a7c15ull)
+{
+    auto mix = [](quint64 v) {
+        v ^= v >> 33;
+        v *= 0xff51afd7ed558ccdull;
+        v ^= v >> 33;
+        return v;
+    };
+    h ^= quint64(size);
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 w;
+        memcpy(&w, p + i, 8);
+        h = mix(h ^ w) + 0x632be59bd9b4e019ull;
+    }
+    quint64 tail = 0;
+    if (size > i)
+        memcpy(&tail, p + i, size_t(size - i));
+    return mix(mix(h ^ tail) ^ quint64(size - i));
+}
+
 } // namespace
 
-// A file mapped read-only; read into memory instead when it cannot be
-// mapped (a pipe, a special file).  The mapping lives as long as the QFile.
-struct ThesaurusFile::Mapping
+ThesaurusFile::FileStamp ThesaurusFile::stampOf(const QString &path)
 {
-    QFile file;
-    QByteArray copy;
-    const char *data = nullptr;
-    qsizetype size = 0;
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return FileStamp();
+    return stampOfStat(st);
+}
 
-    bool open(const QString &path, qint64 limit, QString *error)
-    {
-        const QString name = QFileInfo(path).fileName();
-        file.setFileName(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return fail(error, QStringLiteral("%1 cannot be opened").arg(name));
-        const qint64 n = file.size();
-        if (n > limit)
-            return fail(error, QStringLiteral("%1 is too large").arg(name));
-        if (n > 0) {
-            if (uchar *p = file.map(0, n)) {
-                data = reinterpret_cast<const char *>(p);
-                size = qsizetype(n);
-                return true;
-            }
-        }
-        copy = file.read(limit + 1);
-        if (file.error() != QFileDevice::NoError)
-            return fail(error, QStringLiteral("%1 cannot be read").arg(name));
-        if (copy.size() > limit)
-            return fail(error, QStringLiteral("%1 is too large").arg(name));
-        data = copy.constData();
-        size = copy.size();
-        return true;
-    }
+// The data file, open for reading as long as the thesaurus is.
+struct ThesaurusFile::DataFile
+{
+    explicit DataFile(int fd) : descriptor(fd) {}
+    Descriptor descriptor;
+    FileStamp stamp;
 };
 
 ThesaurusFile::~ThesaurusFile() = default;
@@ -118,80 +226,139 @@ std::unique_ptr<ThesaurusFile> ThesaurusFile::open(const QString &idxPath, const
                                                    QString *error, const QString &cacheFolder)
 {
     std::unique_ptr<ThesaurusFile> f(new ThesaurusFile);
-    f->m_indexMap = std::make_unique<Mapping>();
-    f->m_dataMap = std::make_unique<Mapping>();
-    if (!f->m_indexMap->open(idxPath, kMaxIndexFile, error) || !f->m_dataMap->open(datPath, kMaxDataFile, error))
-        return nullptr;
-    f->m_index = f->m_indexMap->data;
-    f->m_indexSize = f->m_indexMap->size;
-    f->m_data = f->m_dataMap->data;
-    f->m_dataSize = f->m_dataMap->size;
     f->m_idxPath = idxPath;
+    f->m_datPath = datPath;
     f->m_datName = QFileInfo(datPath).fileName();
+    if (!readWholeFile(idxPath, kMaxIndexFile, &f->m_index, &f->m_indexStamp, error))
+        return nullptr;
+    FileStamp dataStamp;
+    const int fd = openRegularFile(datPath, &dataStamp, error);
+    if (fd < 0)
+        return nullptr;
+    f->m_data = std::make_unique<DataFile>(fd);
+    f->m_data->stamp = dataStamp;
+    f->m_readAhead = kFirstEntryRead;
+    f->m_dataSize = dataStamp.size;
     if (f->m_dataSize == 0) {
         fail(error, QStringLiteral("%1 is empty").arg(f->m_datName));
         return nullptr;
     }
-    if (cacheFolder.isEmpty())
-        return f->scanIndex(error) ? std::move(f) : std::unique_ptr<ThesaurusFile>();
-    qint64 count = 0;
-    const char *entries = f->readHeader(&count, error);
-    if (!entries)
+    if (f->m_dataSize > kMaxDataFile) {
+        fail(error, QStringLiteral("%1 is too large").arg(f->m_datName));
         return nullptr;
-    const QString cacheFile = cacheFolder + QLatin1Char('/')
-        + QString::fromLatin1(QCryptographicHash::hash(QFileInfo(idxPath).absoluteFilePath().toUtf8(),
-                                                       QCryptographicHash::Md5).toHex())
-        + QStringLiteral(".lines");
-    if (f->loadLineCache(cacheFile, entries, count))
-        return f;
-    if (!f->scanIndex(error))
+    }
+    if (cacheFolder.isEmpty()) {
+        if (!f->scanIndex(error))
+            return nullptr;
+    } else {
+        qint64 count = 0;
+        const qsizetype entries = f->readHeader(&count, error);
+        if (entries < 0)
+            return nullptr;
+        const QString cacheFile = cacheFolder + QLatin1Char('/')
+            + QString::fromLatin1(QCryptographicHash::hash(QFileInfo(idxPath).absoluteFilePath().toUtf8(),
+                                                           QCryptographicHash::Md5).toHex())
+            + QStringLiteral(".lines");
+        if (!f->loadLineCache(cacheFile, entries, count)) {
+            if (!f->scanIndex(error))
+                return nullptr;
+            f->saveLineCache(cacheFile, count);
+        }
+    }
+    // One offset past the end is a damaged index line (that entry finds
+    // nothing); several mean the data file lost its end.
+    if (f->m_furthest[1] >= f->m_dataSize) {
+        fail(error, QStringLiteral("%1 is cut short: the index points past its end").arg(f->m_datName));
         return nullptr;
-    f->saveLineCache(cacheFile, count);
+    }
     return f;
+}
+
+bool ThesaurusFile::changedOnDisk() const
+{
+    return m_readFoundChange || stampOf(m_datPath) != m_data->stamp || stampOf(m_idxPath) != m_indexStamp;
+}
+
+const char *ThesaurusFile::dataAt(qint64 offset, qsizetype size, qsizetype *available) const
+{
+    const qint64 pieceEnd = m_pieceStart + m_piece.size();
+    if (m_pieceStart >= 0 && offset >= m_pieceStart && offset + size <= pieceEnd) {
+        *available = qsizetype(pieceEnd - offset);
+        return m_piece.constData() + (offset - m_pieceStart);
+    }
+    const qsizetype n = qsizetype(std::min<qint64>(std::max(size, m_readAhead), m_dataSize - offset));
+    m_pieceStart = -1;
+    m_piece.resize(n);
+    const int fd = m_data->descriptor.get();
+    const qsizetype got = readAt(fd, m_piece.data(), n, offset);
+    // Checked after the read: bytes read before a change was made are sound,
+    // a change made before or while reading shows in the stamp.
+    if (got != n || stampOfDescriptor(fd) != m_data->stamp) {
+        m_readFoundChange = true;
+        m_piece.clear();
+        return nullptr;
+    }
+    m_pieceStart = offset;
+    *available = n;
+    return m_piece.constData();
 }
 
 namespace {
 
-// The line table on disk: this header, then `count` line starts.
+// The line table on disk: this header, then `lines` line starts.  The
+// index it was made from is known by its size and checksum; the table's own
+// checksum covers the header and the starts, so a table damaged on disk,
+// cut short, or made from another index is never used.
 struct LineCacheHeader
 {
     char magic[8];
     quint64 indexSize;
-    qint64 indexTime; // ms since the epoch
-    quint64 count;    // the index's entry count
-    quint64 lines;    // line starts that follow
+    quint64 indexChecksum;
+    quint64 count; // the index's entry count
+    quint64 lines; // line starts that follow
+    qint64 furthest[2];
+    quint64 tableChecksum; // of this header (with this field 0) and the starts
 };
-constexpr char kLineCacheMagic[8] = {'I', 'B', 'L', 'I', 'N', 'E', 'S', '1'};
+constexpr char kLineCacheMagic[8] = {'I', 'B', 'L', 'I', 'N', 'E', 'S', '2'};
+
+quint64 tableChecksum(LineCacheHeader h, const quint32 *lines)
+{
+    h.tableChecksum = 0;
+    const quint64 head = checksum(reinterpret_cast<const char *>(&h), qsizetype(sizeof h));
+    return checksum(reinterpret_cast<const char *>(lines), qsizetype(h.lines * sizeof(quint32)), head);
+}
 
 } // namespace
 
-// A table that does not match the index in every respect (a cut-short
-// write, another file of the same name, a line outside the index) is not
-// used: the index is scanned instead.
-bool ThesaurusFile::loadLineCache(const QString &file, const char *entriesBegin, qint64 count)
+bool ThesaurusFile::loadLineCache(const QString &file, qsizetype entriesBegin, qint64 count)
 {
-    auto table = std::make_unique<Mapping>();
-    if (!QFileInfo::exists(file) || !table->open(file, kMaxIndexFile * 2, nullptr)
-        || table->size < qsizetype(sizeof(LineCacheHeader)))
+    if (!QFileInfo::exists(file))
+        return false;
+    QByteArray table;
+    FileStamp stamp;
+    // At most one start per entry the index announces.
+    const qint64 limit = qint64(sizeof(LineCacheHeader)) + count * qint64(sizeof(quint32));
+    if (!readWholeFile(file, limit, &table, &stamp, nullptr) || table.size() < qsizetype(sizeof(LineCacheHeader)))
         return false;
     LineCacheHeader h;
-    memcpy(&h, table->data, sizeof h);
-    const QFileInfo index(m_idxPath);
-    if (memcmp(h.magic, kLineCacheMagic, sizeof h.magic) != 0 || h.indexSize != quint64(m_indexSize)
-        || h.indexSize != quint64(index.size()) || h.indexTime != index.lastModified().toMSecsSinceEpoch()
+    memcpy(&h, table.constData(), sizeof h);
+    if (memcmp(h.magic, kLineCacheMagic, sizeof h.magic) != 0 || h.indexSize != quint64(m_index.size())
         || h.count != quint64(count) || h.lines > quint64(count)
-        || quint64(table->size) != sizeof h + h.lines * sizeof(quint32))
+        || quint64(table.size()) != sizeof h + h.lines * sizeof(quint32))
         return false;
-    // The mapping is page-aligned and the header a multiple of four bytes.
-    const quint32 *lines = reinterpret_cast<const quint32 *>(table->data + sizeof h);
-    // Each start is checked where it is used (find, entryAt): a table
-    // damaged in some other way than these gives wrong answers, never a read
-    // outside the index.
-    if (h.lines > 0 && (lines[0] < quint32(entriesBegin - m_index) || lines[h.lines - 1] >= quint32(m_indexSize)))
+    std::vector<quint32> lines(size_t(h.lines));
+    if (!lines.empty())
+        memcpy(lines.data(), table.constData() + sizeof h, lines.size() * sizeof(quint32));
+    if (h.tableChecksum != tableChecksum(h, lines.data())
+        || h.indexChecksum != checksum(m_index.constData(), m_index.size()))
         return false;
-    m_lines = lines;
-    m_lineCount = qsizetype(h.lines);
-    m_tableMap = std::move(table);
+    // The index is the one the table was made from; the starts are checked
+    // once more where they are used (find, entryAt).
+    if (!lines.empty() && (lines.front() < quint32(entriesBegin) || lines.back() >= quint32(m_index.size())))
+        return false;
+    m_lines = std::move(lines);
+    m_furthest[0] = h.furthest[0];
+    m_furthest[1] = h.furthest[1];
     return true;
 }
 
@@ -202,16 +369,20 @@ void ThesaurusFile::saveLineCache(const QString &file, qint64 count) const
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         return;
     LineCacheHeader h;
+    memset(&h, 0, sizeof h);
     memcpy(h.magic, kLineCacheMagic, sizeof h.magic);
-    h.indexSize = quint64(m_indexSize);
-    h.indexTime = QFileInfo(m_idxPath).lastModified().toMSecsSinceEpoch();
+    h.indexSize = quint64(m_index.size());
+    h.indexChecksum = checksum(m_index.constData(), m_index.size());
     h.count = quint64(count);
-    h.lines = quint64(m_lineCount);
-    const qint64 bytes = qint64(m_lineCount * qsizetype(sizeof(quint32)));
+    h.lines = quint64(m_lines.size());
+    h.furthest[0] = m_furthest[0];
+    h.furthest[1] = m_furthest[1];
+    h.tableChecksum = tableChecksum(h, m_lines.data());
+    const qsizetype bytes = qsizetype(m_lines.size() * sizeof(quint32));
     QByteArray data;
-    data.reserve(qsizetype(sizeof h + bytes));
+    data.reserve(qsizetype(sizeof h) + bytes);
     data.append(reinterpret_cast<const char *>(&h), sizeof h);
-    data.append(reinterpret_cast<const char *>(m_lines), bytes);
+    data.append(reinterpret_cast<const char *>(m_lines.data()), bytes);
     atomicfile::write(file, data);
 }
 
@@ -219,59 +390,66 @@ void ThesaurusFile::saveLineCache(const QString &file, qint64 count) const
 // "word|offset" lines up to the first empty one, at most `count` of them;
 // lines without a bar are passed over.  Only where each line starts is
 // kept; the headwords must be in byte order for the binary search.
-const char *ThesaurusFile::readHeader(qint64 *countOut, QString *error)
+qsizetype ThesaurusFile::readHeader(qint64 *countOut, QString *error)
 {
     const QString idxName = QFileInfo(m_idxPath).fileName();
-    const char *begin = m_index;
-    const char *end = begin + m_indexSize;
+    if (m_index.isEmpty()) {
+        fail(error, QStringLiteral("%1 is empty: it names no encoding").arg(idxName));
+        return -1;
+    }
+    const char *begin = m_index.constData();
+    const char *end = begin + m_index.size();
     const char *pos = begin;
     LineView line;
     if (!readLine(end, &pos, &line) || QByteArrayView(line.text, line.size).trimmed().isEmpty()) {
         fail(error, QStringLiteral("%1 names no encoding").arg(idxName));
-        return nullptr;
+        return -1;
     }
     const QByteArray encoding(line.text, line.size);
     m_codecName = normalisedCodecName(encoding);
     if (!codecAvailable(m_codecName)) {
         fail(error, QStringLiteral("%1: unknown encoding \"%2\"").arg(idxName, QString::fromLatin1(encoding)));
-        return nullptr;
+        return -1;
     }
     m_encodingName = QString::fromLatin1(encoding).trimmed();
     m_codecKind = int(codecOf(m_codecName));
 
     if (!readLine(end, &pos, &line)) {
         fail(error, QStringLiteral("%1 has no entry count").arg(idxName));
-        return nullptr;
+        return -1;
     }
     bool ok = false;
     const qint64 count = leadingNumber(line.text, line.text + line.size, &ok);
     if (!ok || count <= 0) {
         fail(error, QStringLiteral("%1 has no entries").arg(idxName));
-        return nullptr;
+        return -1;
     }
-    if (count > m_indexSize) {
+    if (count > m_index.size()) {
         fail(error, QStringLiteral("%1: entry count %2 does not fit the file").arg(idxName).arg(count));
-        return nullptr;
+        return -1;
     }
     *countOut = count;
-    return pos;
+    return pos - begin;
 }
 
 bool ThesaurusFile::scanIndex(QString *error)
 {
     qint64 count = 0;
-    const char *pos = readHeader(&count, error);
-    if (!pos)
+    const qsizetype entries = readHeader(&count, error);
+    if (entries < 0)
         return false;
     const QString idxName = QFileInfo(m_idxPath).fileName();
-    const char *begin = m_index;
-    const char *end = begin + m_indexSize;
+    const char *begin = m_index.constData();
+    const char *end = begin + m_index.size();
+    const char *pos = begin + entries;
     LineView line;
-    std::vector<quint32> &lines = m_scannedLines;
+    std::vector<quint32> &lines = m_lines;
     lines.clear();
-    lines.reserve(size_t(std::min<qint64>(count, m_indexSize / 2 + 1)));
+    lines.reserve(size_t(std::min<qint64>(count, m_index.size() / 2 + 1)));
+    m_furthest[0] = m_furthest[1] = -1;
     std::string_view previous;
-    while (qint64(lines.size()) < count && readLine(end, &pos, &line) && line.size > 0) {
+    bool lineRead = false;
+    while (qint64(lines.size()) < count && (lineRead = readLine(end, &pos, &line)) && line.size > 0) {
         const char *bar = findBar(line.text, line.text + line.size);
         if (!bar)
             continue;
@@ -283,10 +461,21 @@ bool ThesaurusFile::scanIndex(QString *error)
                                                             qsizetype(word.size()))));
         lines.push_back(quint32(line.text - begin));
         previous = word;
+        bool ok = false;
+        const qint64 offset = leadingNumber(bar + 1, line.text + line.size, &ok);
+        if (ok && offset > m_furthest[1]) {
+            m_furthest[1] = std::min(offset, m_furthest[0]);
+            m_furthest[0] = std::max(offset, m_furthest[0]);
+        }
     }
+    // The end of the file before the count and before an empty line: the
+    // rest of the index is missing.
+    if (qint64(lines.size()) < count && !lineRead)
+        return fail(error, QStringLiteral("%1 is cut short: it holds %2 of the %3 entries it announces")
+                               .arg(idxName)
+                               .arg(lines.size())
+                               .arg(count));
     lines.shrink_to_fit();
-    m_lines = lines.data();
-    m_lineCount = qsizetype(lines.size());
     return true;
 }
 
@@ -298,15 +487,24 @@ bool ThesaurusFile::check(const QString &idxPath, const QString &datPath, QStrin
     // The meanings claimed by all entries together cannot exceed the lines
     // of the data file, which also bounds the work done here.
     qint64 budget = 0;
-    for (const char *p = f->m_data, *end = p + f->m_dataSize; p < end;) {
-        const void *nl = memchr(p, '\n', size_t(end - p));
-        ++budget;
-        if (!nl)
-            break;
-        p = static_cast<const char *>(nl) + 1;
+    // Read in large pieces: the entries follow each other in the file.
+    f->m_readAhead = 1 << 20;
+    char last = '\n';
+    for (qint64 at = 0; at < f->m_dataSize;) {
+        qsizetype n = 0;
+        const char *p = f->dataAt(at, 1, &n);
+        if (!p)
+            return fail(error, QStringLiteral("%1 changed while it was read").arg(f->m_datName));
+        for (const char *q = p, *end = p + n; (q = static_cast<const char *>(memchr(q, '\n', size_t(end - q))));
+             ++q)
+            ++budget;
+        last = p[n - 1];
+        at += n;
     }
+    if (last != '\n')
+        ++budget;
     for (qsizetype i = 0; i < f->entryCount(); ++i) {
-        EntryLines entry;
+        Entry entry;
         QString reason;
         if (!f->entryAt(i, &entry, &reason) && !reason.isEmpty())
             return fail(error, reason);
@@ -314,7 +512,7 @@ bool ThesaurusFile::check(const QString &idxPath, const QString &datPath, QStrin
         if (budget < 0)
             return fail(error, QStringLiteral("%1: the entry at %2 claims %3 meanings")
                                    .arg(f->m_datName)
-                                   .arg(entry.first - f->m_data)
+                                   .arg(entry.offset)
                                    .arg(entry.count));
     }
     return true;
@@ -324,17 +522,19 @@ bool ThesaurusFile::check(const QString &idxPath, const QString &datPath, QStrin
 // index with repeated headwords gives the entry MyThes gives.
 qsizetype ThesaurusFile::find(const QByteArray &word) const
 {
-    const qsizetype nw = m_lineCount;
+    const qsizetype nw = entryCount();
     if (nw <= 0)
         return -1;
     const char *w = word.constData();
     const size_t wn = size_t(word.size());
-    const char *end = m_index + m_indexSize;
+    const char *index = m_index.constData();
+    const qsizetype indexSize = m_index.size();
+    const char *end = index + indexSize;
     auto compare = [&](qsizetype i) {
-        const quint32 start = m_lines[i];
-        if (qsizetype(start) >= m_indexSize)
-            return 1; // a damaged table read back from the cache: lookups stay inside the index
-        const char *head = m_index + start;
+        const quint32 start = m_lines[size_t(i)];
+        if (qsizetype(start) >= indexSize)
+            return 1; // kept from a damaged table: lookups stay inside the index
+        const char *head = index + start;
         const char *bar = findBar(head, end);
         const size_t length = size_t((bar ? bar : end) - head);
         const int r = memcmp(w, head, std::min<size_t>(wn, length));
@@ -363,48 +563,84 @@ qsizetype ThesaurusFile::find(const QByteArray &word) const
 // by `count` meaning lines.  False without a reason where MyThes finds no
 // meanings (no bar, a count of 0 or less); false with the reason where the
 // entry is damaged: its offset outside the data, a count no entry has, or
-// fewer lines than it claims before the end of the data.
-bool ThesaurusFile::entryAt(qsizetype at, EntryLines *entry, QString *reason) const
+// fewer lines than it claims before the end of the data; or where the data
+// file changed since it was opened.  The entry is read in one piece, larger
+// pieces for longer entries, never more than kMaxEntryBytes.
+bool ThesaurusFile::entryAt(qsizetype at, Entry *entry, QString *reason) const
 {
-    const char *indexEnd = m_index + m_indexSize;
-    if (qsizetype(m_lines[at]) >= m_indexSize)
-        return fail(reason, QStringLiteral("%1: an index line lies outside it").arg(QFileInfo(m_idxPath).fileName()));
-    const char *pos = m_index + m_lines[at];
+    auto idxName = [this] { return QFileInfo(m_idxPath).fileName(); };
+    const char *indexEnd = m_index.constData() + m_index.size();
+    if (qsizetype(m_lines[size_t(at)]) >= m_index.size())
+        return fail(reason, QStringLiteral("%1: an index line lies outside it").arg(idxName()));
+    const char *pos = m_index.constData() + m_lines[size_t(at)];
     LineView line;
     readLine(indexEnd, &pos, &line);
     const char *e = line.text + line.size;
     const char *bar = findBar(line.text, e);
     if (!bar)
-        return fail(reason, QStringLiteral("%1: an index line has no offset").arg(QFileInfo(m_idxPath).fileName()));
+        return fail(reason, QStringLiteral("%1: an index line has no offset").arg(idxName()));
     bool ok = false;
     const qint64 offset = leadingNumber(bar + 1, e, &ok);
     if (!ok || offset < 0 || offset >= m_dataSize)
         return fail(reason, QStringLiteral("%1: the entry \"%2\" points outside %3")
-                                .arg(QFileInfo(m_idxPath).fileName(),
-                                     decodeText(Codec(m_codecKind), m_codecName, line.text, bar - line.text),
+                                .arg(idxName(), decodeText(Codec(m_codecKind), m_codecName, line.text, bar - line.text),
                                      m_datName));
-
-    const char *end = m_data + m_dataSize;
-    const char *p = m_data + offset;
-    readLine(end, &p, &line);
-    e = line.text + line.size;
-    bar = findBar(line.text, e);
-    if (!bar)
-        return false;
-    const int n = cAtoi(bar + 1, e);
-    if (n <= 0)
-        return false;
-    if (n > kMaxMeanings)
-        return fail(reason, QStringLiteral("%1: the entry at %2 claims %3 meanings").arg(m_datName).arg(offset).arg(n));
-    entry->first = p;
-    entry->count = n;
-    for (int k = 0; k < n; ++k) {
-        if (p >= end)
+    entry->offset = offset;
+    const qint64 left = m_dataSize - offset;
+    qsizetype want = qsizetype(std::min<qint64>(kFirstEntryRead, left));
+    for (;;) {
+        const char *begin = dataAt(offset, want, &want);
+        if (!begin)
+            return fail(reason, QStringLiteral("%1 changed since it was opened").arg(m_datName));
+        // Whether the piece reaches the end of the data: lines cut there are
+        // cut in the file, not by the piece.
+        const bool toEnd = want == left;
+        const char *end = begin + want;
+        auto more = [&]() {
+            if (toEnd || want >= kMaxEntryBytes)
+                return false;
+            want = qsizetype(std::min<qint64>({qint64(want) * 4, qint64(kMaxEntryBytes), left}));
+            return true;
+        };
+        const char *p = begin;
+        if (!toEnd && !memchr(p, '\n', size_t(want))) {
+            if (more())
+                continue;
+            return fail(reason, QStringLiteral("%1: the entry at %2 is too long").arg(m_datName).arg(offset));
+        }
+        readLine(end, &p, &line);
+        e = line.text + line.size;
+        bar = findBar(line.text, e);
+        if (!bar)
+            return false;
+        const int n = cAtoi(bar + 1, e);
+        if (n <= 0)
+            return false;
+        if (n > kMaxMeanings)
+            return fail(reason,
+                        QStringLiteral("%1: the entry at %2 claims %3 meanings").arg(m_datName).arg(offset).arg(n));
+        entry->begin = begin;
+        entry->first = p;
+        entry->count = n;
+        bool whole = true;
+        for (int k = 0; k < n && whole; ++k) {
+            const void *nl = p < end ? memchr(p, '\n', size_t(end - p)) : nullptr;
+            if (nl)
+                p = static_cast<const char *>(nl) + 1;
+            else if (toEnd && p < end)
+                p = end;
+            else
+                whole = false;
+        }
+        if (whole) {
+            entry->end = p;
+            return true;
+        }
+        if (toEnd)
             return fail(reason, QStringLiteral("%1: the entry at %2 is cut short").arg(m_datName).arg(offset));
-        const void *nl = memchr(p, '\n', size_t(end - p));
-        p = nl ? static_cast<const char *>(nl) + 1 : end;
+        if (!more())
+            return fail(reason, QStringLiteral("%1: the entry at %2 is too long").arg(m_datName).arg(offset));
     }
-    return true;
 }
 
 // The entry as MyThes's Lookup reads it: the "word|count" line, then `count`
@@ -423,11 +659,11 @@ bool ThesaurusFile::readEntry(const QString &word, QList<QStringList> *meanings,
     const qsizetype at = find(bytes);
     if (at < 0)
         return false;
-    EntryLines entry;
+    Entry entry;
     if (!entryAt(at, &entry, nullptr))
         return false;
     const int n = entry.count;
-    const char *end = m_data + m_dataSize;
+    const char *end = entry.end;
     const char *pos = entry.first;
     LineView line;
 

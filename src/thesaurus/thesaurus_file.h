@@ -7,26 +7,44 @@
 #include <memory>
 #include <vector>
 
-// One installed thesaurus (an .idx/.dat pair), read straight from the files
-// mapped read-only.  Opening checks what the whole index must be (its
-// encoding, its count, its order) and notes where each index line starts;
-// an entry of the data file is read, and checked, only when it is asked
-// for, so one damaged entry finds nothing without taking the language down.
-// Every read stays inside the mapping.  Lines are read as MyThes reads them
-// (its binary search over the index, NUL and line-end handling, its field
-// splitting), except that a line of any length is read whole where MyThes
-// would cut it into pieces of its line buffer.
+// One installed thesaurus (an .idx/.dat pair).  The index is read into
+// memory when the pair is opened; an entry of the data file is read, and
+// checked, only when it is asked for, through the open file rather than a
+// mapping: the user may replace or cut the files while the program runs,
+// and a mapped file that shrinks kills the process on the next touch.  A
+// read is trusted only when the data file is still the one opened, the same
+// inode with the same size and times, after the bytes were read, so an
+// answer always comes from one consistent pair.  Opening checks what the
+// whole index must be (its encoding, its count, its order, that neither
+// file is empty or cut short) and notes where each index line starts; one
+// damaged entry finds nothing without taking the language down.  Lines are
+// read as MyThes reads them (its binary search over the index, NUL and
+// line-end handling, its field splitting), except that a line of any length
+// is read whole where MyThes would cut it into pieces of its line buffer.
 class ThesaurusFile
 {
 public:
+    // What tells one state of a file from another without reading it.
+    struct FileStamp
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1; // -1: the file is not there
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        bool operator==(const FileStamp &) const = default;
+    };
+    // The file at `path` now (size -1 when it cannot be looked at).
+    static FileStamp stampOf(const QString &path);
+
     ~ThesaurusFile();
     ThesaurusFile(const ThesaurusFile &) = delete;
     ThesaurusFile &operator=(const ThesaurusFile &) = delete;
 
     // nullptr and *error set when the pair cannot be used.  With a cache
     // folder, where the index lines start is kept there after the first
-    // scan, keyed by the index file's path, size and time, and read back
-    // instead of scanning again.
+    // scan, keyed by the index file's path and checked against the index's
+    // contents, and read back instead of scanning again.
     static std::unique_ptr<ThesaurusFile> open(const QString &idxPath, const QString &datPath,
                                                QString *error, const QString &cacheFolder = QString());
     // A full audit: what open() checks, and every entry of the index as a
@@ -41,48 +59,70 @@ public:
     // The same with the synonyms of all meanings appended to one list.
     bool lookupAll(const QString &word, const QString &locale, QStringList *synonyms);
 
+    // True once a read found the data file changed since it was opened (its
+    // answer was then withheld), or when either file on disk is no longer
+    // the one opened: rewritten, cut, replaced or removed.  Looks at both
+    // files (two stat calls).
+    bool changedOnDisk() const;
+    // True once a read found the data file changed; costs nothing.
+    bool readFoundChange() const { return m_readFoundChange; }
+
     QString encodingName() const { return m_encodingName; }
     QString idxPath() const { return m_idxPath; }
     // Headwords in the index.
-    qsizetype entryCount() const { return m_lineCount; }
+    qsizetype entryCount() const { return qsizetype(m_lines.size()); }
 
 private:
     ThesaurusFile() = default;
-    struct Mapping;
-    struct EntryLines
+    struct DataFile;
+    struct Entry
     {
-        const char *first = nullptr; // the first meaning line
+        // The entry's bytes as read, from its "word|count" line on; valid
+        // until the next read.
+        const char *begin = nullptr;
+        const char *end = nullptr;
+        const char *first = nullptr; // its first meaning line
         int count = 0;               // meaning lines
+        qint64 offset = 0;           // where it starts in the data file
     };
     bool scanIndex(QString *error);
     // The header lines of the index (encoding, count): where its entry lines
-    // begin, or nullptr with the reason.
-    const char *readHeader(qint64 *count, QString *error);
-    bool loadLineCache(const QString &file, const char *entriesBegin, qint64 count);
+    // begin, or -1 with the reason.
+    qsizetype readHeader(qint64 *count, QString *error);
+    bool loadLineCache(const QString &file, qsizetype entriesBegin, qint64 count);
     void saveLineCache(const QString &file, qint64 count) const;
     qsizetype find(const QByteArray &word) const;
-    // The entry that index entry `at` points to, checked: false with the
-    // reason when it cannot be read (`reason` may be null).
-    bool entryAt(qsizetype at, EntryLines *entry, QString *reason) const;
+    // The entry that index entry `at` points to, read and checked: false
+    // with the reason when it cannot be read (`reason` may be null).
+    bool entryAt(qsizetype at, Entry *entry, QString *reason) const;
+    // At least `size` bytes of the data file from `offset` (which lie inside
+    // it as opened), from the piece last read when it holds them; valid until
+    // the next read.  nullptr when the file changed since it was opened (then
+    // noted).  *available: how many bytes follow in the piece.
+    const char *dataAt(qint64 offset, qsizetype size, qsizetype *available) const;
     bool readEntry(const QString &word, QList<QStringList> *meanings, QStringList *flat) const;
     QString lowerCase(const QString &word, const QString &locale);
 
-    std::unique_ptr<Mapping> m_indexMap;
-    std::unique_ptr<Mapping> m_dataMap;
-    const char *m_index = nullptr;
-    qsizetype m_indexSize = 0;
-    const char *m_data = nullptr;
-    qsizetype m_dataSize = 0;
-    // Where each entry line of the index starts, in index order: in
-    // m_scannedLines after a scan, in the mapped table read back otherwise.
-    const quint32 *m_lines = nullptr;
-    qsizetype m_lineCount = 0;
-    std::vector<quint32> m_scannedLines;
-    std::unique_ptr<Mapping> m_tableMap;
+    QByteArray m_index;
+    FileStamp m_indexStamp;
+    std::unique_ptr<DataFile> m_data;
+    qint64 m_dataSize = 0;
+    // Where each entry line of the index starts, in index order.
+    std::vector<quint32> m_lines;
+    // The two largest data offsets the index points at: a data file that
+    // ends before both of them lost its end.
+    qint64 m_furthest[2] = {-1, -1};
+    mutable bool m_readFoundChange = false;
+    // The piece of the data file read last, with where it starts: bytes read
+    // from the file as opened stay valid for it whatever happens later.
+    mutable QByteArray m_piece;
+    mutable qint64 m_pieceStart = -1;
+    qsizetype m_readAhead = 0;
     QString m_encodingName;
     QByteArray m_codecName;
     int m_codecKind = 0;
     QString m_idxPath;
+    QString m_datPath;
     QString m_datName;
     QString m_localeName; // the locale m_locale was made for
     QLocale m_locale;

@@ -196,7 +196,11 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
     if (hooks.progressStart)
         hooks.progressStart(outcome.wordsInPhrase);
 
-    auto lookup = [this, &outcome](const QString &word, QStringList &into) {
+    // The languages looked up in, for the check at the end.
+    QList<Language> used;
+    auto lookup = [this, &outcome, &used](const QString &word, QStringList &into) {
+        if (!used.contains(m_provider.language()))
+            used << m_provider.language();
         QStringList found;
         m_provider.lookUpSynonyms(word, found);
         ++outcome.lookups;
@@ -295,6 +299,14 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
                 }
             }
             throw;
+        }
+    }
+    // A thesaurus replaced or cut while GO ran gave no words from then on:
+    // the user learns why instead of finding columns missing.
+    for (const Language &language : std::as_const(used)) {
+        if (!m_provider.hasThesaurus(language)) {
+            outcome.message = m_provider.missingThesaurusMessage(language);
+            break;
         }
     }
     return outcome;

@@ -25,13 +25,60 @@ const std::vector<WordDataFile> &WordSource::dictionaries() const
 
 WordSource::~WordSource() = default;
 
-WordSource::LoadedThesaurus *WordSource::loadedThesaurus(const QString &locale)
+bool WordSource::checkDue(QElapsedTimer &timer, bool now)
+{
+    if (!now && timer.isValid() && timer.elapsed() < kRecheckMs)
+        return false;
+    timer.start();
+    return true;
+}
+
+QList<ThesaurusFile::FileStamp> WordSource::candidateStamps(const QString &locale) const
+{
+    QList<ThesaurusFile::FileStamp> stamps;
+    for (const WordDataFile *f : word_data_files::candidatesFor(m_thesauri, locale))
+        stamps << ThesaurusFile::stampOf(f->path) << ThesaurusFile::stampOf(f->partner);
+    return stamps;
+}
+
+// The thesaurus is no longer used: every locale it served loads afresh.
+void WordSource::forget(LoadedThesaurus *t)
+{
+    for (auto it = m_byLocale.begin(); it != m_byLocale.end();) {
+        if (it.value() == t)
+            it = m_byLocale.erase(it);
+        else
+            ++it;
+    }
+    m_loaded.remove(t->key); // destroys *t
+}
+
+WordSource::LoadedThesaurus *WordSource::loadedThesaurus(const QString &locale, Recheck recheck)
 {
     const auto it = m_byLocale.constFind(locale);
-    if (it != m_byLocale.constEnd())
-        return it.value();
+    if (it != m_byLocale.constEnd()) {
+        LoadedThesaurus *t = it.value();
+        if (recheck == Recheck::No)
+            return t;
+        const bool now = recheck == Recheck::Now;
+        if (t) {
+            // A read that found the data changed needs no wait to look.
+            if (!checkDue(t->lastCheck, now || t->file->readFoundChange()) || !t->file->changedOnDisk())
+                return t;
+            forget(t);
+        } else {
+            FailedLoad &failed = m_failedLoads[locale];
+            if (!checkDue(failed.lastCheck, now) || candidateStamps(locale) == failed.stamps)
+                return nullptr;
+            m_byLocale.remove(locale);
+            m_loadErrors.remove(locale);
+            m_failedLoads.remove(locale);
+        }
+    }
     LoadedThesaurus *result = nullptr;
     QStringList errors;
+    // Taken before the attempt: a change made while it runs is seen next time.
+    const QList<ThesaurusFile::FileStamp> stamps = candidateStamps(locale);
     for (const WordDataFile *f : word_data_files::candidatesFor(m_thesauri, locale)) {
         // Locales whose files are links to one pair share it.
         QString key = QFileInfo(f->path).canonicalFilePath();
@@ -49,21 +96,28 @@ WordSource::LoadedThesaurus *WordSource::loadedThesaurus(const QString &locale)
         }
         auto loaded = std::make_shared<LoadedThesaurus>();
         loaded->file = std::move(file);
+        loaded->key = key;
+        loaded->lastCheck.start();
         m_loaded.insert(key, loaded);
         result = loaded.get();
         break;
     }
     m_byLocale.insert(locale, result);
-    if (!result && !errors.isEmpty())
-        m_loadErrors.insert(locale, errors.join(QStringLiteral("; ")));
+    if (!result) {
+        FailedLoad &failed = m_failedLoads[locale];
+        failed.stamps = stamps;
+        failed.lastCheck.start();
+        if (!errors.isEmpty())
+            m_loadErrors.insert(locale, errors.join(QStringLiteral("; ")));
+    }
     return result;
 }
 
-bool WordSource::hasThesaurus(const QString &locale) { return loadedThesaurus(locale) != nullptr; }
+bool WordSource::hasThesaurus(const QString &locale) { return loadedThesaurus(locale, Recheck::Now) != nullptr; }
 
 ThesaurusFile *WordSource::thesaurus(const QString &locale)
 {
-    LoadedThesaurus *t = loadedThesaurus(locale);
+    LoadedThesaurus *t = loadedThesaurus(locale, Recheck::WhenDue);
     return t ? t->file.get() : nullptr;
 }
 
@@ -72,7 +126,17 @@ bool WordSource::synonyms(const QString &locale, const QString &word, QStringLis
     out.clear();
     if (word.isEmpty())
         return false;
-    LoadedThesaurus *t = loadedThesaurus(locale);
+    // Answers already given stay valid answers of the files as they were;
+    // only a lookup that reads the files looks whether they changed.
+    LoadedThesaurus *t = loadedThesaurus(locale, Recheck::No);
+    if (t) {
+        const auto hit = t->cache.constFind(word);
+        if (hit != t->cache.constEnd()) {
+            out = hit->synonyms;
+            return hit->found;
+        }
+    }
+    t = loadedThesaurus(locale, Recheck::WhenDue);
     if (!t)
         return false;
     const auto hit = t->cache.constFind(word);
@@ -82,6 +146,12 @@ bool WordSource::synonyms(const QString &locale, const QString &word, QStringLis
     }
     Cached c;
     c.found = t->file->lookupAll(word, locale, &c.synonyms);
+    // A read refused because the file changed answers nothing, and is not
+    // remembered: the next lookup reads the thesaurus opened again.
+    if (t->file->readFoundChange()) {
+        out.clear();
+        return false;
+    }
     // Keep memory bounded over a long session.
     if (t->cache.size() > 200000)
         t->cache.clear();
@@ -95,7 +165,14 @@ bool WordSource::meanings(const QString &locale, const QString &word, QList<QStr
     if (meanings)
         meanings->clear();
     ThesaurusFile *t = thesaurus(locale);
-    return t && !word.isEmpty() && t->lookup(word, locale, meanings);
+    if (!t || word.isEmpty() || !t->lookup(word, locale, meanings))
+        return false;
+    if (t->readFoundChange()) {
+        if (meanings)
+            meanings->clear();
+        return false;
+    }
+    return true;
 }
 
 int WordSource::cachedWords() const

@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -7,12 +8,14 @@
 #include <vector>
 
 #include "thesaurus/spelling_dictionary.h"
+#include "thesaurus/thesaurus_file.h"
 #include "thesaurus/word_data_files.h"
 
-class ThesaurusFile;
-
 // The word source: thesauri and spelling dictionaries of the data folders,
-// chosen per locale, loaded lazily and once, with a cache of synonym lists.
+// chosen per locale, loaded lazily, with a cache of synonym lists.  A
+// thesaurus whose files are replaced or cut while the program runs is
+// noticed and opened again (its cache dropped); a locale whose thesaurus
+// could not be opened is tried again once its files change.
 class WordSource
 {
 public:
@@ -24,13 +27,19 @@ public:
 
     bool hasAnyThesaurus() const { return !m_thesauri.empty(); }
     // The thesaurus of exactly this locale when installed, otherwise the first
-    // (by file name) of the same language; loads it on first use.  False when
-    // none can be used.
+    // (by file name) of the same language; loads it on first use, and opens
+    // it again when its files changed since.  False when none can be used.
     bool hasThesaurus(const QString &locale);
     // Why the last load for this locale failed (empty when it did not).
     QString loadError(const QString &locale) const { return m_loadErrors.value(locale); }
     // The thesaurus file that serves the locale (loads it); nullptr when none.
+    // Valid until the next call that may open the files again (any lookup).
     ThesaurusFile *thesaurus(const QString &locale);
+
+    // How long lookups trust that the files have not changed before they look
+    // again (hasThesaurus always looks).  Reads stay sound in between: a
+    // read of a changed data file is refused, not answered.
+    static constexpr int kRecheckMs = 1000;
 
     // Clears `out`, then appends the synonyms of every meaning in order;
     // returns the found flag.  Results are cached per thesaurus and word.
@@ -63,8 +72,22 @@ private:
     {
         std::unique_ptr<ThesaurusFile> file;
         QHash<QString, Cached> cache;
+        QString key;
+        QElapsedTimer lastCheck;
     };
-    LoadedThesaurus *loadedThesaurus(const QString &locale);
+    // A locale whose load failed: the files it tried, as they were then.
+    struct FailedLoad
+    {
+        QList<ThesaurusFile::FileStamp> stamps;
+        QElapsedTimer lastCheck;
+    };
+    enum class Recheck { No, WhenDue, Now };
+    LoadedThesaurus *loadedThesaurus(const QString &locale, Recheck recheck);
+    // True when `timer` was never started, `now` is set, or kRecheckMs have
+    // passed; then restarts it.
+    static bool checkDue(QElapsedTimer &timer, bool now);
+    QList<ThesaurusFile::FileStamp> candidateStamps(const QString &locale) const;
+    void forget(LoadedThesaurus *t);
     SpellingDictionary *loadedDictionary(const QString &locale);
 
     std::vector<WordDataFile> m_thesauri;
@@ -77,6 +100,7 @@ private:
     // locale -> the loaded thesaurus (nullptr once it failed).
     QHash<QString, LoadedThesaurus *> m_byLocale;
     QHash<QString, QString> m_loadErrors;
+    QHash<QString, FailedLoad> m_failedLoads;
     // canonical idx path -> loaded thesaurus (several locales may share one).
     QHash<QString, std::shared_ptr<LoadedThesaurus>> m_loaded;
     QHash<QString, std::shared_ptr<SpellingDictionary>> m_dictionariesByLocale;

@@ -1,0 +1,404 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+#include <functional>
+#include <sys/stat.h>
+
+#include "support/test_env.h"
+#include "support/test_files.h"
+#include "thesaurus/language_table.h"
+#include "thesaurus/synonym_provider.h"
+#include "thesaurus/thesaurus_file.h"
+#include "thesaurus/word_list_generator.h"
+#include "thesaurus/word_source.h"
+
+namespace {
+
+const QString kBase = QStringLiteral("th_en_US_v2");
+
+// The index of a data file whose entries are "word|n" lines, each followed
+// by n meaning lines, headwords in byte order.
+QByteArray indexOf(const QByteArray &dat)
+{
+    const QList<QByteArray> lines = dat.split('\n');
+    QList<QPair<QByteArray, int>> entries;
+    int offset = int(lines.at(0).size()) + 1;
+    for (int i = 1; i < lines.size() && !lines.at(i).isEmpty();) {
+        const QByteArray &line = lines.at(i);
+        const int bar = int(line.indexOf('|'));
+        entries.append({line.left(bar), offset});
+        const int n = line.mid(bar + 1).toInt();
+        for (int k = 0; k <= n && i + k < lines.size(); ++k)
+            offset += int(lines.at(i + k).size()) + 1;
+        i += n + 1;
+    }
+    std::sort(entries.begin(), entries.end());
+    QByteArray idx = lines.at(0) + '\n' + QByteArray::number(entries.size()) + '\n';
+    for (const auto &e : entries)
+        idx += e.first + '|' + QByteArray::number(e.second) + '\n';
+    return idx;
+}
+
+// Data of `words` entries "word|1" + "(noun)|<word>-synonym".
+QByteArray dataOf(const QList<QByteArray> &words)
+{
+    QByteArray dat = "UTF-8\n";
+    for (const QByteArray &w : words)
+        dat += w + "|1\n(noun)|" + w + "-synonym\n";
+    return dat;
+}
+
+const QList<QByteArray> kOldWords = {"apple", "banana", "cherry", "damson", "elder", "fig", "grape", "hazel"};
+const QList<QByteArray> kNewWords = {"kiwi", "lime"};
+
+// Writes in place, as cp does over an existing file: the inode stays, the
+// file is cut to nothing and written again.
+void rewriteInPlace(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Writes beside the file, then renames over it: a new inode.
+void replaceByRename(const QString &path, const QByteArray &bytes)
+{
+    QVERIFY(testenv::writeFile(path + ".new", bytes));
+    QVERIFY(::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()) == 0);
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The most address space the process has held so far (VmPeak), in KiB.
+qint64 peakAddressSpaceKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmPeak:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+QString cacheFileIn(const QString &folder)
+{
+    const QStringList tables = QDir(folder).entryList(QDir::Files);
+    return tables.size() == 1 ? folder + '/' + tables.first() : QString();
+}
+
+} // namespace
+
+class TestThesaurusFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void filesChangedWhileOpen_data();
+    void filesChangedWhileOpen();
+    void cutWhileGoRuns();
+    void damagedIndexTable_data();
+    void damagedIndexTable();
+    void tableOfAnotherIndex();
+    void emptyOrCutFiles_data();
+    void emptyOrCutFiles();
+    void longEntryReadWhole();
+};
+
+// A thesaurus in the per-user folder replaced or cut while the program
+// runs: no read ever faults, a read of the changed file is refused rather
+// than answered from the wrong place, and the next look at the files (GO
+// looks every time) opens them again or names the problem.
+void TestThesaurusFile::filesChangedWhileOpen_data()
+{
+    using Change = std::function<void(const QString &idx, const QString &dat)>;
+    QTest::addColumn<Change>("change");
+    // Empty: the new words answer; otherwise the message names this.
+    QTest::addColumn<QString>("problem");
+    const QByteArray newDat = dataOf(kNewWords);
+    QTest::newRow("data cut to nothing")
+        << Change([](const QString &, const QString &dat) { QVERIFY(QFile::resize(dat, 0)); })
+        << "th_en_US_v2.dat is empty";
+    QTest::newRow("data cut in half")
+        << Change([](const QString &, const QString &dat) { QVERIFY(QFile::resize(dat, QFileInfo(dat).size() / 2)); })
+        << "th_en_US_v2.dat is cut short";
+    QTest::newRow("index cut in half")
+        << Change([](const QString &idx, const QString &) { QVERIFY(QFile::resize(idx, QFileInfo(idx).size() / 2)); })
+        << "th_en_US_v2.idx is cut short";
+    QTest::newRow("copied over, same inode, shorter")
+        << Change([newDat](const QString &idx, const QString &dat) {
+               const ino_t before = inodeOf(dat);
+               rewriteInPlace(dat, newDat);
+               rewriteInPlace(idx, indexOf(newDat));
+               QCOMPARE(inodeOf(dat), before);
+           })
+        << "";
+    QTest::newRow("copied over, data only")
+        << Change([newDat](const QString &, const QString &dat) { rewriteInPlace(dat, newDat); })
+        << "th_en_US_v2.dat is cut short";
+    QTest::newRow("renamed over")
+        << Change([newDat](const QString &idx, const QString &dat) {
+               const ino_t before = inodeOf(dat);
+               replaceByRename(dat, newDat);
+               replaceByRename(idx, indexOf(newDat));
+               QVERIFY(inodeOf(dat) != before);
+           })
+        << "";
+    QTest::newRow("removed")
+        << Change([](const QString &idx, const QString &dat) { QVERIFY(QFile::remove(dat) && QFile::remove(idx)); })
+        << "";
+}
+
+void TestThesaurusFile::filesChangedWhileOpen()
+{
+    using Change = std::function<void(const QString &idx, const QString &dat)>;
+    QFETCH(Change, change);
+    QFETCH(QString, problem);
+    const QString dir = testenv::makeTempDir();
+    const QString idx = dir + '/' + kBase + ".idx", dat = dir + '/' + kBase + ".dat";
+    const QByteArray oldDat = dataOf(kOldWords);
+    QVERIFY(testenv::writeFile(dat, oldDat));
+    QVERIFY(testenv::writeFile(idx, indexOf(oldDat)));
+    WordSourceOptions o;
+    o.thesaurusFolders = {dir};
+    o.indexCacheFolder = testenv::makeTempDir();
+    SynonymProvider provider(nullptr, o);
+    const Language english = langs::byLocale("en_US");
+    provider.setLanguage(english);
+    QStringList out;
+    QVERIFY(provider.lookUpSynonyms("apple", out));
+    QCOMPARE(out, QStringList{"apple-synonym"});
+
+    change(idx, dat);
+    if (QTest::currentTestFailed())
+        return;
+    // Lookups right after the change, before anything looked at the files:
+    // each answers from the pair as opened, or nothing; never a fault.
+    for (const QByteArray &w : kOldWords + kNewWords) {
+        provider.lookUpSynonyms(QString::fromLatin1(w), out);
+        for (const QString &s : std::as_const(out))
+            QCOMPARE(s, QString::fromLatin1(w) + "-synonym");
+    }
+    // What GO does first: look at the files.
+    const bool usable = provider.hasThesaurus(english);
+    const bool removed = !QFileInfo::exists(dat);
+    QCOMPARE(usable, problem.isEmpty() && !removed);
+    if (removed) {
+        QVERIFY(!provider.lookUpSynonyms("apple", out));
+        QVERIFY(out.isEmpty());
+        return;
+    }
+    if (!problem.isEmpty()) {
+        const QString m = provider.missingThesaurusMessage(english);
+        QVERIFY2(m.contains("cannot be read") && m.contains(problem), qPrintable(m));
+        QVERIFY(!provider.lookUpSynonyms("apple", out));
+        QVERIFY(out.isEmpty());
+        // A sound copy put back is used at the next look, without a restart.
+        replaceByRename(dat, oldDat);
+        replaceByRename(idx, indexOf(oldDat));
+        QVERIFY(provider.hasThesaurus(english));
+        QVERIFY(provider.lookUpSynonyms("hazel", out));
+        QCOMPARE(out, QStringList{"hazel-synonym"});
+        return;
+    }
+    // The new version answers, and nothing of the old one is left in the
+    // cache of answers.
+    QVERIFY(provider.lookUpSynonyms("lime", out));
+    QCOMPARE(out, QStringList{"lime-synonym"});
+    QVERIFY(!provider.lookUpSynonyms("apple", out));
+    QVERIFY(out.isEmpty());
+}
+
+// The thesaurus cut while GO runs: the words already found stay, what is
+// found after the cut comes from the pair as it was (a piece read before)
+// or is nothing, and GO ends with the message that names the file.
+void TestThesaurusFile::cutWhileGoRuns()
+{
+    const QString dir = testenv::makeTempDir();
+    const QString dat = dir + '/' + kBase + ".dat";
+    const QByteArray data = dataOf(kOldWords);
+    QVERIFY(testenv::writeFile(dat, data));
+    QVERIFY(testenv::writeFile(dir + '/' + kBase + ".idx", indexOf(data)));
+    WordSourceOptions o;
+    o.thesaurusFolders = {dir};
+    SynonymProvider provider(nullptr, o);
+    GoRequest request;
+    request.phrase = "apple hazel";
+    request.thesaurusLanguage = langs::byLocale("en_US");
+    GoHooks hooks;
+    int completed = 0;
+    hooks.columnStarted = [&](int number, const QString &) {
+        if (number == 1)
+            QVERIFY(QFile::resize(dat, 0));
+    };
+    hooks.columnCompleted = [&](const QList<ColumnWord> &words) {
+        const QString expected = QStringList{"apple", "hazel"}.at(completed++) + "-synonym";
+        QCOMPARE(words.size(), 1);
+        QCOMPARE(words.first().text, expected);
+    };
+    const GoOutcome outcome = WordListGenerator(provider).run(request, hooks);
+    QVERIFY(completed >= 1);
+    QVERIFY2(outcome.message.contains("cannot be read") && outcome.message.contains("th_en_US_v2.dat is empty"),
+             qPrintable(outcome.message));
+}
+
+// The table of index lines kept between runs is used only when it belongs
+// to the index as it is now: any other table is thrown away and made again
+// from the index, and no word goes missing.
+void TestThesaurusFile::damagedIndexTable_data()
+{
+    using Damage = std::function<QByteArray(QByteArray table)>;
+    QTest::addColumn<Damage>("damage");
+    const qsizetype starts = kOldWords.size() * 4; // the line starts end the table
+    QTest::newRow("flipped byte in a start") << Damage([](QByteArray t) {
+        t[t.size() - 4] = char(t.at(t.size() - 4) ^ 0x01);
+        return t;
+    });
+    QTest::newRow("flipped byte in the header") << Damage([](QByteArray t) {
+        t[9] = char(t.at(9) ^ 0x40);
+        return t;
+    });
+    QTest::newRow("entries shifted by one") << Damage([starts](QByteArray t) {
+        const QByteArray table = t.right(starts);
+        return t.left(t.size() - starts) + table.left(4) + table.left(starts - 4);
+    });
+    QTest::newRow("cut short") << Damage([](QByteArray t) { return t.left(t.size() - 4); });
+    QTest::newRow("garbage") << Damage([](QByteArray t) { return QByteArray(t.size(), '\xff'); });
+    QTest::newRow("empty") << Damage([](QByteArray) { return QByteArray(); });
+}
+
+void TestThesaurusFile::damagedIndexTable()
+{
+    using Damage = std::function<QByteArray(QByteArray table)>;
+    QFETCH(Damage, damage);
+    const QString dir = testenv::makeTempDir(), cache = testenv::makeTempDir();
+    const QString idx = dir + '/' + kBase + ".idx", dat = dir + '/' + kBase + ".dat";
+    const QByteArray data = dataOf(kOldWords);
+    QVERIFY(testenv::writeFile(dat, data));
+    QVERIFY(testenv::writeFile(idx, indexOf(data)));
+    QString error;
+    QVERIFY2(ThesaurusFile::open(idx, dat, &error, cache), qPrintable(error));
+    const QString table = cacheFileIn(cache);
+    QVERIFY(!table.isEmpty());
+    const QByteArray sound = testenv::readFile(table);
+    QVERIFY(testenv::writeFile(table, damage(sound)));
+
+    auto file = ThesaurusFile::open(idx, dat, &error, cache);
+    QVERIFY2(file, qPrintable(error));
+    QCOMPARE(file->entryCount(), kOldWords.size());
+    QStringList out;
+    for (const QByteArray &w : kOldWords) {
+        QVERIFY2(file->lookupAll(QString::fromLatin1(w), "en_US", &out), w.constData());
+        QCOMPARE(out, QStringList{QString::fromLatin1(w) + "-synonym"});
+    }
+    QCOMPARE(testenv::readFile(table), sound); // made again
+}
+
+// Another index of the same size, entry count and time at the same path:
+// the table of the old one is not taken for it.
+void TestThesaurusFile::tableOfAnotherIndex()
+{
+    const QString dir = testenv::makeTempDir(), cache = testenv::makeTempDir();
+    const QString idx = dir + '/' + kBase + ".idx", dat = dir + '/' + kBase + ".dat";
+    const QByteArray first = "UTF-8\napple|1\n(noun)|fruit\npear|1\n(noun)|pome\n";
+    const QByteArray second = "UTF-8\nfig|1\n(noun)|sweet\nquince|1\n(noun)|hard\n";
+    QCOMPARE(indexOf(first).size(), indexOf(second).size());
+    QVERIFY(testenv::writeFile(dat, first));
+    QVERIFY(testenv::writeFile(idx, indexOf(first)));
+    QString error;
+    QVERIFY2(ThesaurusFile::open(idx, dat, &error, cache), qPrintable(error));
+    const QByteArray firstTable = testenv::readFile(cacheFileIn(cache));
+    const QDateTime time = QFileInfo(idx).lastModified();
+
+    QVERIFY(testenv::writeFile(dat, second));
+    QVERIFY(testenv::writeFile(idx, indexOf(second)));
+    QFile index(idx);
+    QVERIFY(index.open(QIODevice::ReadWrite));
+    QVERIFY(index.setFileTime(time, QFileDevice::FileModificationTime));
+    index.close();
+    QCOMPARE(QFileInfo(idx).lastModified(), time);
+    for (int run = 0; run < 2; ++run) { // the table made again, then read back
+        auto file = ThesaurusFile::open(idx, dat, &error, cache);
+        QVERIFY2(file, qPrintable(error));
+        QStringList out;
+        QVERIFY(file->lookupAll("quince", "en_US", &out));
+        QCOMPARE(out, QStringList{"hard"});
+        QVERIFY(file->lookupAll("fig", "en_US", &out));
+        QCOMPARE(out, QStringList{"sweet"});
+        QVERIFY(testenv::readFile(cacheFileIn(cache)) != firstTable);
+    }
+}
+
+void TestThesaurusFile::emptyOrCutFiles_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<int>("keep"); // bytes kept; -1: half
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("data empty") << "dat" << 0 << "th_en_US_v2.dat is empty";
+    QTest::newRow("data cut in half") << "dat" << -1 << "th_en_US_v2.dat is cut short";
+    QTest::newRow("index empty") << "idx" << 0 << "th_en_US_v2.idx is empty";
+    QTest::newRow("index cut in half") << "idx" << -1 << "th_en_US_v2.idx is cut short";
+    QTest::newRow("index cut after its count") << "idx" << 8 << "th_en_US_v2.idx is cut short";
+}
+
+void TestThesaurusFile::emptyOrCutFiles()
+{
+    QFETCH(QString, which);
+    QFETCH(int, keep);
+    QFETCH(QString, reason);
+    const QString dir = testenv::makeTempDir();
+    const QString idx = dir + '/' + kBase + ".idx", dat = dir + '/' + kBase + ".dat";
+    const QByteArray data = dataOf(kOldWords);
+    QVERIFY(testenv::writeFile(dat, data));
+    QVERIFY(testenv::writeFile(idx, indexOf(data)));
+    const QString cut = which == "dat" ? dat : idx;
+    QVERIFY(QFile::resize(cut, keep < 0 ? QFileInfo(cut).size() / 2 : keep));
+
+    QString error;
+    // Nothing is taken on trust from what the files claim: no buffer larger
+    // than the files is ever asked for (an empty file once asked for 2 GiB).
+    const qint64 peakBefore = peakAddressSpaceKb();
+    QVERIFY(!ThesaurusFile::open(idx, dat, &error));
+    QVERIFY2(error.startsWith(reason), qPrintable(error));
+    QVERIFY(!ThesaurusFile::open(idx, dat, &error, testenv::makeTempDir()));
+    QVERIFY2(error.startsWith(reason), qPrintable(error));
+    QVERIFY2(peakAddressSpaceKb() - peakBefore < 256 * 1024,
+             qPrintable(QString::number(peakAddressSpaceKb() - peakBefore)));
+    WordSourceOptions o;
+    o.thesaurusFolders = {dir};
+    SynonymProvider provider(nullptr, o);
+    const Language english = langs::byLocale("en_US");
+    QVERIFY(!provider.hasThesaurus(english));
+    const QString m = provider.missingThesaurusMessage(english);
+    QVERIFY2(m.contains("cannot be read") && m.contains(reason), qPrintable(m));
+}
+
+// An entry longer than the first piece read is read whole.
+void TestThesaurusFile::longEntryReadWhole()
+{
+    QByteArray dat = "UTF-8\nbig|300\n";
+    for (int i = 0; i < 300; ++i)
+        dat += "(noun)|term" + QByteArray::number(i) + "|" + QByteArray(200, 'x') + "\n";
+    dat += "small|1\n(noun)|little\n";
+    const QString dir = testenv::makeTempDir();
+    const QString idx = dir + '/' + kBase + ".idx", dat_ = dir + '/' + kBase + ".dat";
+    QVERIFY(testenv::writeFile(dat_, dat));
+    QVERIFY(testenv::writeFile(idx, indexOf(dat)));
+    QString error;
+    auto file = ThesaurusFile::open(idx, dat_, &error);
+    QVERIFY2(file, qPrintable(error));
+    QList<QStringList> meanings;
+    QVERIFY(file->lookupExact("big", &meanings));
+    QCOMPARE(meanings.size(), 300);
+    QCOMPARE(meanings.last().first(), QString("term299"));
+    QVERIFY(file->lookupExact("small", &meanings));
+    QCOMPARE(meanings, QList<QStringList>{QStringList{"little"}});
+    QVERIFY2(ThesaurusFile::check(idx, dat_, &error), qPrintable(error));
+}
+
+QTEST_GUILESS_MAIN(TestThesaurusFile)
+#include "test_thesaurus_file.moc"
