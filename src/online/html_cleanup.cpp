@@ -213,6 +213,15 @@ bool closesItsLikes(const QString &name)
                                       QStringLiteral("th"), QStringLiteral("option")};
     return names.contains(name);
 }
+// The parts of a table: taken out with a table that is taken out, since
+// the text view would make a table of its own for a row or cell without one.
+bool isTablePart(const QString &name)
+{
+    static const QStringList names = {QStringLiteral("tr"),      QStringLiteral("td"),    QStringLiteral("th"),
+                                      QStringLiteral("thead"),   QStringLiteral("tbody"), QStringLiteral("tfoot"),
+                                      QStringLiteral("caption"), QStringLiteral("colgroup")};
+    return names.contains(name);
+}
 } // namespace
 
 QString boundNesting(const QString &source, int maxDepth, int maxTables, qsizetype *removed)
@@ -227,15 +236,18 @@ QString boundNesting(const QString &source, int maxDepth, int maxTables, qsizety
     const qsizetype searchWindow = qMax(16, 2 * maxDepth);
     QList<Open> open;
     int depth = 0;  // kept open elements
-    int tables = 0; // kept open tables
+    int tables = 0;        // kept open tables
+    int droppedTables = 0; // open tables taken out
     QList<Range> drop;
     auto close = [&](qsizetype index) {
         while (open.size() > index) {
             const Open &o = open.last();
+            const bool table = o.name == QLatin1String("table");
             if (o.kept) {
                 --depth;
-                if (o.name == QLatin1String("table"))
-                    --tables;
+                tables -= table ? 1 : 0;
+            } else {
+                droppedTables -= table ? 1 : 0;
             }
             open.removeLast();
         }
@@ -249,13 +261,14 @@ QString boundNesting(const QString &source, int maxDepth, int maxTables, qsizety
             if (!open.isEmpty() && open.last().name == t.name && closesItsLikes(t.name))
                 close(open.size() - 1);
             const bool table = t.name == QLatin1String("table");
-            const bool keep = depth < maxDepth && (!table || tables < maxTables);
+            const bool keep = depth < maxDepth && (!table || tables < maxTables)
+                           && !(droppedTables > 0 && isTablePart(t.name));
             open.append({t.name, keep});
             if (keep) {
                 ++depth;
-                if (table)
-                    ++tables;
+                tables += table ? 1 : 0;
             } else {
+                droppedTables += table ? 1 : 0;
                 drop.append({t.start, t.end});
             }
             continue;
