@@ -92,7 +92,11 @@ QHash<QString, QByteArray> fetchPictures(const QString &html, const QUrl &base, 
         if (request.maxBodyBytes <= 0 || !leases.pictures.take(1))
             break;
         const qsizetype before = leases.pictureBytes.amount();
-        request.mayReceive = [&leases](qsizetype bytes) { return leases.pictureBytes.take(bytes); };
+        bool allTaken = false; // the pictures of all views have taken their total
+        request.mayReceive = [&leases, &allTaken](qsizetype bytes) {
+            allTaken = !leases.pictureBytes.take(bytes);
+            return !allTaken;
+        };
         bool kept = false;
         try {
             const http::Response reply = http::perform(request);
@@ -108,6 +112,8 @@ QHash<QString, QByteArray> fetchPictures(const QString &html, const QUrl &base, 
             leases.pictures.giveBack(1);
             leases.pictureBytes.giveBack(leases.pictureBytes.amount() - before);
         }
+        if (allTaken)
+            break; // the next picture would not fit either
     }
     return out;
 }
