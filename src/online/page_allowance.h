@@ -22,6 +22,10 @@ inline constexpr qsizetype kPagePicturesBytes = 8 * 1024 * 1024;
 // The pictures of all pages held at once.
 inline constexpr int kAllPictures = 64;
 inline constexpr qsizetype kAllPicturesBytes = 16 * 1024 * 1024;
+// The pictures as drawn (four bytes a pixel): one picture, and all the
+// pictures of all views shown at once.
+inline constexpr qsizetype kPictureMemoryBytes = 16 * 1024 * 1024;
+inline constexpr qsizetype kAllPicturesMemoryBytes = 64 * 1024 * 1024;
 // What a run writes into the cache folder (pages and their pictures).
 inline constexpr qsizetype kCacheBytesPerRun = 24 * 1024 * 1024;
 
@@ -86,6 +90,7 @@ struct PageAllowances
     Allowance pictures{pagelimits::kAllPictures};
     Allowance pictureBytes{pagelimits::kAllPicturesBytes};
     Allowance cacheBytes{pagelimits::kCacheBytesPerRun};
+    Allowance pictureMemory{pagelimits::kAllPicturesMemoryBytes};
 
     static PageAllowances &shared();
 };

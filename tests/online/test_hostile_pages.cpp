@@ -95,6 +95,7 @@ private slots:
     void nestingBound_data();
     void nestingBound();
     void allViewsTogetherStayWithinTheTotals();
+    void picturesDrawnWithinMemory();
     void compressedReplies_data();
     void compressedReplies();
     void invalidTextIsShownReplaced();
@@ -317,6 +318,45 @@ void TestHostilePages::allViewsTogetherStayWithinTheTotals()
     QVERIFY(finished.wait(30000));
     QVERIFY(again.loadedOk());
     QVERIFY(again.toPlainText().contains(QStringLiteral("Page 9")));
+}
+
+// Pictures of a few kilobytes that unpack to many megabytes of pixels: one
+// larger than a picture may be is not drawn, and of the others no more than
+// the memory of all pictures together.
+void TestHostilePages::picturesDrawnWithinMemory()
+{
+    const QByteArray big = pngOf(Qt::green, 2048);   // 16 MiB drawn
+    const QByteArray huge = pngOf(Qt::green, 3000);  // 34 MiB drawn
+    QVERIFY(big.size() < 200 * 1024 && huge.size() < 200 * 1024);
+    QByteArray page = "<html><body><p>Pictures</p><img src=\"/huge.png\">";
+    for (int k = 0; k < 8; ++k)
+        page += "<img src=\"/big" + QByteArray::number(k) + ".png\" width=\"4\" height=\"4\">";
+    page += "</body></html>";
+    LoopbackServer server;
+    server.server().Get("/p.html", [&page](const httplib::Request &, httplib::Response &res) {
+        res.set_content(page.constData(), size_t(page.size()), "text/html");
+    });
+    server.server().Get(R"(/big\d\.png)", [&big](const httplib::Request &, httplib::Response &res) {
+        res.set_content(big.constData(), size_t(big.size()), "image/png");
+    });
+    server.server().Get("/huge.png", [&huge](const httplib::Request &, httplib::Response &res) {
+        res.set_content(huge.constData(), size_t(huge.size()), "image/png");
+    });
+    server.start();
+    HtmlView view;
+    QSignalSpy finished(&view, &HtmlView::loadFinished);
+    view.navigate(server.baseUrl() + QStringLiteral("/p.html"));
+    QVERIFY(finished.wait(15000));
+    auto drawn = [&view, &server](const QString &path) {
+        const QUrl url(server.baseUrl() + path);
+        return qvariant_cast<QImage>(view.document()->resource(QTextDocument::ImageResource, url)).width() > 1;
+    };
+    QVERIFY(!drawn(QStringLiteral("/huge.png")));
+    int count = 0;
+    for (int k = 0; k < 8; ++k)
+        count += drawn(QStringLiteral("/big%1.png").arg(k)) ? 1 : 0;
+    QVERIFY(count >= 1);
+    QVERIFY2(count <= 4, qPrintable(QString::number(count)));
 }
 
 // A compressed page is read as the page it holds, within the bound of one

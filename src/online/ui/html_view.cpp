@@ -118,7 +118,9 @@ QHash<QString, QByteArray> fetchPictures(const QString &html, const QUrl &base, 
     return out;
 }
 
-QImage decodePicture(const QByteArray &bytes)
+// The picture in `bytes` when its pixels fit within one picture's bound and
+// what `memory` has left; a few bytes may stand for gigabytes of pixels.
+QImage decodePicture(const QByteArray &bytes, AllowanceLease &memory)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -126,6 +128,9 @@ QImage decodePicture(const QByteArray &bytes)
     QImageReader reader(&buffer);
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+        return QImage();
+    const qsizetype pixelBytes = qsizetype(size.width()) * size.height() * 4;
+    if (pixelBytes > pagelimits::kPictureMemoryBytes || !memory.take(pixelBytes))
         return QImage();
     QImage image;
     if (!reader.read(&image))
@@ -183,7 +188,8 @@ QUrl localBase(const QString &path)
 } // namespace
 
 HtmlView::HtmlView(QWidget *parent)
-    : QTextBrowser(parent), m_jobs(std::make_unique<BackgroundJobs>(this))
+    : QTextBrowser(parent), m_jobs(std::make_unique<BackgroundJobs>(this)),
+      m_pictureMemory(std::make_unique<AllowanceLease>(PageAllowances::shared().pictureMemory))
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -353,6 +359,14 @@ void HtmlView::showPage(const QString &html, const QUrl &base, bool ok, bool fro
     m_loadedOk = ok;
     m_fromWeb = fromWeb;
     document()->setBaseUrl(base);
+    setLaidOutHtml(html);
+}
+
+// A new document decodes its pictures anew: the memory of the earlier
+// one's pictures is given back.
+void HtmlView::setLaidOutHtml(const QString &html)
+{
+    m_pictureMemory = std::make_unique<AllowanceLease>(PageAllowances::shared().pictureMemory);
     setHtml(html);
 }
 
@@ -361,7 +375,7 @@ void HtmlView::setDocumentSource(const QString &html)
     m_source = html::boundNesting(html, kMaxNesting, kMaxNestedTables);
     const int scroll = verticalScrollBar() ? verticalScrollBar()->value() : 0;
     document()->setBaseUrl(m_base);
-    setHtml(m_source);
+    setLaidOutHtml(m_source);
     if (verticalScrollBar())
         verticalScrollBar()->setValue(scroll);
 }
@@ -421,7 +435,7 @@ QVariant HtmlView::loadResource(int type, const QUrl &name)
     const QUrl url = m_base.resolved(name);
     const QByteArray bytes = resourceBytes(type, url);
     if (type == QTextDocument::ImageResource) {
-        const QImage image = bytes.isEmpty() ? QImage() : decodePicture(bytes);
+        const QImage image = bytes.isEmpty() ? QImage() : decodePicture(bytes, *m_pictureMemory);
         return image.isNull() ? QVariant(noPicture()) : QVariant(image);
     }
     return QVariant(bytes);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class AllowanceLease;
 class BackgroundJobs;
 struct PageLeases;
 
@@ -89,6 +90,7 @@ private:
     void showPage(const QString &html, const QUrl &base, bool ok, bool fromWeb);
     void showLocalPage(const QString &page, const QString &html, bool ok);
     QByteArray resourceBytes(int type, const QUrl &url) const;
+    void setLaidOutHtml(const QString &html);
     void fail();
     void finishLater(bool ok);
     void openLink(const QUrl &link);
@@ -104,6 +106,8 @@ private:
     std::shared_ptr<PageLeases> m_leases;
     // The only local folder the page shown may read pictures from.
     QString m_picturesFolder;
+    // The memory of the pictures the document has decoded.
+    std::unique_ptr<AllowanceLease> m_pictureMemory;
     quint64 m_generation = 0;
     bool m_busy = false;
     bool m_loadedOk = false;
