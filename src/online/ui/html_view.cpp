@@ -133,8 +133,10 @@ QImage decodePicture(const QByteArray &bytes, AllowanceLease &memory)
     if (pixelBytes > pagelimits::kPictureMemoryBytes || !memory.take(pixelBytes))
         return QImage();
     QImage image;
-    if (!reader.read(&image))
+    if (!reader.read(&image)) {
+        memory.giveBack(pixelBytes);
         return QImage();
+    }
     return image;
 }
 
