@@ -185,6 +185,124 @@ QList<Tag> scanTags(const QString &s)
     return tags;
 }
 
+namespace {
+// Elements without content: they never hold others open.
+bool isVoidElement(const QString &name)
+{
+    static const QStringList names = {
+        QStringLiteral("area"),  QStringLiteral("base"),   QStringLiteral("br"),    QStringLiteral("col"),
+        QStringLiteral("embed"), QStringLiteral("hr"),     QStringLiteral("img"),   QStringLiteral("input"),
+        QStringLiteral("link"),  QStringLiteral("meta"),   QStringLiteral("param"), QStringLiteral("source"),
+        QStringLiteral("track"), QStringLiteral("wbr")};
+    return names.contains(name);
+}
+
+// Elements whose text is no markup: their tags are always kept together.
+bool isRawTextElement(const QString &name)
+{
+    return name == QLatin1String("script") || name == QLatin1String("style") || name == QLatin1String("title")
+        || name == QLatin1String("textarea");
+}
+
+// Elements a start tag of the same name closes when one is the innermost
+// open element (<p>a<p>b are two paragraphs side by side).
+bool closesItsLikes(const QString &name)
+{
+    static const QStringList names = {QStringLiteral("p"),  QStringLiteral("li"), QStringLiteral("dt"),
+                                      QStringLiteral("dd"), QStringLiteral("tr"), QStringLiteral("td"),
+                                      QStringLiteral("th"), QStringLiteral("option")};
+    return names.contains(name);
+}
+// The parts of a table: taken out with a table that is taken out, since
+// the text view would make a table of its own for a row or cell without one.
+bool isTablePart(const QString &name)
+{
+    static const QStringList names = {QStringLiteral("tr"),      QStringLiteral("td"),    QStringLiteral("th"),
+                                      QStringLiteral("thead"),   QStringLiteral("tbody"), QStringLiteral("tfoot"),
+                                      QStringLiteral("caption"), QStringLiteral("colgroup")};
+    return names.contains(name);
+}
+} // namespace
+
+QString boundNesting(const QString &source, int maxDepth, int maxTables, qsizetype *removed)
+{
+    struct Open
+    {
+        QString name;
+        bool kept;
+    };
+    // An end tag closes the nearest open element of its name among this
+    // many innermost ones; looking no further keeps the pass linear.
+    const qsizetype searchWindow = qMax(16, 2 * maxDepth);
+    QList<Open> open;
+    int depth = 0;  // kept open elements
+    int tables = 0;        // kept open tables
+    int droppedTables = 0; // open tables taken out
+    QList<Range> drop;
+    auto close = [&](qsizetype index) {
+        while (open.size() > index) {
+            const Open &o = open.last();
+            const bool table = o.name == QLatin1String("table");
+            if (o.kept) {
+                --depth;
+                tables -= table ? 1 : 0;
+            } else {
+                droppedTables -= table ? 1 : 0;
+            }
+            open.removeLast();
+        }
+    };
+    for (const Tag &t : scanTags(source)) {
+        if (isRawTextElement(t.name))
+            continue;
+        if (!t.closing) {
+            if (t.selfClosing || isVoidElement(t.name))
+                continue;
+            if (!open.isEmpty() && open.last().name == t.name && closesItsLikes(t.name))
+                close(open.size() - 1);
+            const bool table = t.name == QLatin1String("table");
+            const bool keep = depth < maxDepth && (!table || tables < maxTables)
+                           && !(droppedTables > 0 && isTablePart(t.name));
+            open.append({t.name, keep});
+            if (keep) {
+                ++depth;
+                tables += table ? 1 : 0;
+            } else {
+                droppedTables += table ? 1 : 0;
+                drop.append({t.start, t.end});
+            }
+            continue;
+        }
+        qsizetype match = -1;
+        for (qsizetype k = open.size() - 1; k >= 0 && k >= open.size() - searchWindow; --k)
+            if (open.at(k).name == t.name) {
+                match = k;
+                break;
+            }
+        if (match < 0 || !open.at(match).kept) {
+            // Either it closes a tag taken out, or nothing near: both go.
+            if (match < 0 && depth < maxDepth && open.size() == depth)
+                continue; // a stray end tag in a shallow page is left alone
+            drop.append({t.start, t.end});
+        }
+        if (match >= 0)
+            close(match);
+    }
+    if (removed)
+        *removed = drop.size();
+    if (drop.isEmpty())
+        return source;
+    QString out;
+    out.reserve(source.size());
+    qsizetype from = 0;
+    for (const Range &r : std::as_const(drop)) {
+        out += QStringView(source).mid(from, r.start - from);
+        from = r.end;
+    }
+    out += QStringView(source).mid(from);
+    return out;
+}
+
 QString hideTagsByClass(const QString &source, const QString &className)
 {
     QList<Tag> tags = scanTags(source);

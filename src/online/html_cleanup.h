@@ -28,4 +28,12 @@ QList<Tag> scanTags(const QString &source);
 // "Can't find <body> element" when the page has no body.
 QString hideTagsByClass(const QString &source, const QString &className);
 
+// The page with every tag nested deeper than `maxDepth` elements, or inside
+// more than `maxTables` tables, taken out (their text stays).  Laying out
+// deeply nested markup takes time that grows much faster than the page
+// (nested tables about double it with each level), so a page goes through
+// this linear pass before the text view parses it.  `removed`, when given,
+// receives the number of tags taken out.
+QString boundNesting(const QString &source, int maxDepth, int maxTables, qsizetype *removed = nullptr);
+
 } // namespace html

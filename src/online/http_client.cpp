@@ -70,6 +70,7 @@ struct BodySink
 {
     QByteArray *body;
     qsizetype limit = kMaxBody;
+    const std::function<bool(qsizetype)> *mayReceive = nullptr;
     bool tooLarge = false;
 };
 
@@ -77,7 +78,8 @@ size_t writeBody(char *data, size_t size, size_t count, void *user)
 {
     auto *sink = static_cast<BodySink *>(user);
     const size_t n = size * count;
-    if (sink->body->size() + qsizetype(n) > sink->limit) {
+    if (sink->body->size() + qsizetype(n) > sink->limit
+        || (sink->mayReceive && *sink->mayReceive && !(*sink->mayReceive)(qsizetype(n)))) {
         sink->tooLarge = true;
         return 0; // makes curl stop with a write error
     }
@@ -194,6 +196,7 @@ Response perform(const Request &request)
     char errorBuffer[CURL_ERROR_SIZE] = {};
     const QByteArray url = wireUrl(request.url);
     BodySink sink{&response.body};
+    sink.mayReceive = &request.mayReceive;
     if (request.maxBodyBytes > 0)
         sink.limit = qMin<qsizetype>(request.maxBodyBytes, kMaxBody);
 
@@ -209,6 +212,10 @@ Response perform(const Request &request)
     curl_easy_setopt(h, CURLOPT_NOPROXY, noProxy.constData());
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &writeBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    // Every encoding curl can decode is offered, and the body handed to
+    // writeBody is the decoded one: the size bounds count what is kept, and
+    // a compressed reply is never taken for its text.
+    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(qMax(0, request.connectTimeoutMs)));

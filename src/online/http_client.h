@@ -4,6 +4,8 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
 // The program's one HTTP layer (libcurl with OpenSSL).  Blocking; callers
 // decide on which thread they run it.  Certificates are verified.
 namespace http {
@@ -19,6 +21,11 @@ struct Request
     int totalTimeoutMs = 30000;                   // 0: none
     QByteArray userAgent;                         // empty: no User-Agent header
     qsizetype maxBodyBytes = 0;                   // a longer reply fails as too large; 0: 64 MiB
+    // Asked before each part of the body is kept, with its size (after any
+    // content decoding); false stops the transfer, which then fails as too
+    // large.  Lets several requests share one bound.  Called on the
+    // requesting thread.
+    std::function<bool(qsizetype bytes)> mayReceive;
 };
 
 struct Response
@@ -38,6 +45,9 @@ struct Response
     QString text() const;
 };
 
+// Compressed replies (gzip, deflate, ...) are asked for and decoded; the size
+// bounds apply to the decoded body, and an encoding that cannot be decoded
+// fails the request.
 Response perform(const Request &request);
 
 // Decodes `body` by the charset declared in `contentType`; UTF-8 when there

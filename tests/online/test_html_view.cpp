@@ -36,6 +36,18 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// True when the loader gave no picture: nothing, or the one transparent
+// pixel that stands for a picture the page may not have.
+bool noPictureIn(const QVariant &v)
+{
+    QImage image;
+    if (v.metaType() == QMetaType::fromType<QImage>())
+        image = v.value<QImage>();
+    else if (v.isValid())
+        image = QImage::fromData(v.toByteArray());
+    return image.isNull() || (image.size() == QSize(1, 1) && image.pixelColor(0, 0).alpha() == 0);
+}
+
 // Exposes the resource loader.
 class ProbeView : public HtmlView
 {
@@ -324,12 +336,16 @@ void TestHtmlView::webPagesDoNotReachLocalFiles()
     QSignalSpy finished(&web, &HtmlView::loadFinished);
     web.navigate(server.baseUrl() + QStringLiteral("/p.html"));
     QVERIFY(finished.wait(10000));
-    QVERIFY(!web.resource(local).isValid());
+    QVERIFY(noPictureIn(web.resource(local)));
 
+    // A local page reads the pictures of its own folder, and only those.
+    QVERIFY(QDir(dir).mkpath(QStringLiteral("p_files")));
+    QVERIFY(img.save(dir + QStringLiteral("/p_files/own.png")));
     ProbeView offline;
     writeFile(dir + QStringLiteral("/p.html"), "<html><body>local</body></html>");
     offline.navigate(dir + QStringLiteral("/p.html"));
-    QVERIFY(offline.resource(local).isValid());
+    QVERIFY(!noPictureIn(offline.resource(QUrl(QStringLiteral("p_files/own.png")))));
+    QVERIFY(noPictureIn(offline.resource(local)));
 }
 
 void TestHtmlView::pictureSources_data()
@@ -409,9 +425,9 @@ void TestHtmlView::picturesShownAndCached()
     QVERIFY(finished.wait(10000));
     QCOMPARE(imageOf(view.resource(QUrl(QStringLiteral("/pics/red.png")))).pixelColor(1, 1), QColor(Qt::red));
     QCOMPARE(imageOf(view.resource(QUrl(QStringLiteral("pics/blue.png?a=1&b=2")))).pixelColor(1, 1), QColor(Qt::blue));
-    QVERIFY(!view.resource(QUrl(QStringLiteral("/pics/huge.png"))).isValid());
-    QVERIFY(!view.resource(QUrl(QStringLiteral("/pics/missing.png"))).isValid());
-    QVERIFY(!view.resource(QUrl::fromLocalFile(dir + QStringLiteral("/secret.png"))).isValid());
+    QVERIFY(noPictureIn(view.resource(QUrl(QStringLiteral("/pics/huge.png")))));
+    QVERIFY(noPictureIn(view.resource(QUrl(QStringLiteral("/pics/missing.png")))));
+    QVERIFY(noPictureIn(view.resource(QUrl::fromLocalFile(dir + QStringLiteral("/secret.png")))));
 
     const QString cache = testenv::makeTempDir();
     const QString copy = cache + QStringLiteral("/index.html");

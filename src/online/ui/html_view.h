@@ -7,7 +7,9 @@
 #include <functional>
 #include <memory>
 
+class AllowanceLease;
 class BackgroundJobs;
+struct PageLeases;
 
 // The program's view of an information page.  navigate() returns at once:
 // a web address is fetched on a thread of its own and the page shows when
@@ -15,6 +17,12 @@ class BackgroundJobs;
 // open in the desktop's browser.  When a page cannot be had, the local
 // pages given as fallbacks are tried in order (a cached copy, then the page
 // shipped with the program).
+//
+// A page never reaches into the machine: a page from the web gets only the
+// pictures fetched with it from its own site, a local page only the files
+// of its pictures folder (see saveSource) and the program's resources.
+// Markup nested too deeply is flattened before it is laid out, and what
+// the pages of all views hold together is bounded (page_allowance.h).
 class HtmlView : public QTextBrowser
 {
     Q_OBJECT
@@ -77,8 +85,12 @@ private:
         bool ok = false;
         QString html;
         QHash<QString, QByteArray> pictures; // absolute address -> bytes
+        std::shared_ptr<PageLeases> leases;  // what the page holds of the shared totals
     };
     void showPage(const QString &html, const QUrl &base, bool ok, bool fromWeb);
+    void showLocalPage(const QString &page, const QString &html, bool ok);
+    QByteArray resourceBytes(int type, const QUrl &url) const;
+    void setLaidOutHtml(const QString &html);
     void fail();
     void finishLater(bool ok);
     void openLink(const QUrl &link);
@@ -91,6 +103,11 @@ private:
     QStringList m_fallbacks;
     // The pictures fetched with the page shown, by absolute address.
     QHash<QString, QByteArray> m_pictures;
+    std::shared_ptr<PageLeases> m_leases;
+    // The only local folder the page shown may read pictures from.
+    QString m_picturesFolder;
+    // The memory of the pictures the document has decoded.
+    std::unique_ptr<AllowanceLease> m_pictureMemory;
     quint64 m_generation = 0;
     bool m_busy = false;
     bool m_loadedOk = false;
