@@ -756,6 +756,7 @@ void MainWindow::showEvent(QShowEvent *event)
     if (!m_shown) {
         m_shown = true;
         m_frameFitPending = true;
+        m_shownGeometry = geometry();
         firstShow();
         // The frame may be known already once the window is up.
         QTimer::singleShot(0, this, [this] { keepFrameOnScreen(); });
@@ -870,8 +871,10 @@ void MainWindow::keepFrameOnScreen()
 {
     if (!m_frameFitPending)
         return;
-    // A maximised or full-screen window is placed by the window system.
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) {
+    // A maximised or full-screen window is placed by the window system, and
+    // a window resized since it was shown has its size from the user.
+    if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        || geometry().size() != m_shownGeometry.size()) {
         m_frameFitPending = false;
         return;
     }
@@ -948,7 +951,6 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     layoutForWidth();
-    keepFrameOnScreen();
 }
 
 void MainWindow::layoutForWidth()

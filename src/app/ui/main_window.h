@@ -390,6 +390,7 @@ private:
     RightPanelRow *m_row = nullptr;
     bool m_shown = false;
     bool m_frameFitPending = false; // shown, its frame not yet fitted onto the screen
+    QRect m_shownGeometry;          // the window's inside when it was first shown
     bool m_closing = false;      // closing steps under way (nested close requests wait)
     bool m_closeAccepted = false;
     bool m_placementSaved = false;
