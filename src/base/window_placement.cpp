@@ -45,14 +45,19 @@ void savePlacement(const QString &iniPath, const WindowPlacement &placement)
 }
 
 WindowPlacement fitPlacementToScreens(const WindowPlacement &placement, const QList<QRect> &screens,
-                                      QSize current, QSize minimum)
+                                      QSize current, QSize minimum, const QMargins &frame)
 {
     WindowPlacement p = placement;
     if (!p.valid || screens.isEmpty())
         return p;
     // Wide arithmetic: a file may hold any int, and left + width must not wrap.
-    const qint64 width = p.width > 0 ? p.width : qMax(1, current.width());
-    const qint64 height = p.height > 0 ? p.height : qMax(1, current.height());
+    // Everything below works on the framed window: its outer position and size.
+    const qint64 frameWidth = qint64(frame.left()) + frame.right();
+    const qint64 frameHeight = qint64(frame.top()) + frame.bottom();
+    const qint64 width = (p.width > 0 ? p.width : qMax(1, current.width())) + frameWidth;
+    const qint64 height = (p.height > 0 ? p.height : qMax(1, current.height())) + frameHeight;
+    const qint64 left = qint64(p.left) - frame.left();
+    const qint64 top = qint64(p.top) - frame.top();
 
     // The screen that shows most of the window; none when it is off every one.
     int target = -1;
@@ -60,10 +65,8 @@ WindowPlacement fitPlacementToScreens(const WindowPlacement &placement, const QL
         qint64 best = 0;
         for (int i = 0; i < screens.size(); ++i) {
             const QRect &s = screens.at(i);
-            const qint64 w = qMin<qint64>(qint64(p.left) + width, qint64(s.left()) + s.width())
-                             - qMax<qint64>(p.left, s.left());
-            const qint64 h = qMin<qint64>(qint64(p.top) + height, qint64(s.top()) + s.height())
-                             - qMax<qint64>(p.top, s.top());
+            const qint64 w = qMin<qint64>(left + width, qint64(s.left()) + s.width()) - qMax<qint64>(left, s.left());
+            const qint64 h = qMin<qint64>(top + height, qint64(s.top()) + s.height()) - qMax<qint64>(top, s.top());
             if (w > 0 && h > 0 && w * h > best) {
                 best = w * h;
                 target = i;
@@ -71,17 +74,24 @@ WindowPlacement fitPlacementToScreens(const WindowPlacement &placement, const QL
         }
     }
     const QRect s = screens.at(target < 0 ? 0 : target);
-    const qint64 w = clampWide(qMin(minimum.width(), s.width()), width, s.width());
-    const qint64 h = clampWide(qMin(minimum.height(), s.height()), height, s.height());
-    p.width = int(w);
-    p.height = int(h);
+    // The frame is never given up: on a screen narrower than the frame alone
+    // the inside is at least one pixel.
+    const qint64 w = clampWide(qMin<qint64>(minimum.width() + frameWidth, s.width()), width,
+                               qMax<qint64>(s.width(), frameWidth + 1));
+    const qint64 h = clampWide(qMin<qint64>(minimum.height() + frameHeight, s.height()), height,
+                               qMax<qint64>(s.height(), frameHeight + 1));
+    qint64 outerLeft = 0, outerTop = 0;
     if (target < 0) {
-        p.left = int(s.left() + (s.width() - w) / 2);
-        p.top = int(s.top() + (s.height() - h) / 2);
+        outerLeft = s.left() + (s.width() - w) / 2;
+        outerTop = s.top() + (s.height() - h) / 2;
     } else {
-        p.left = int(clampWide(s.left(), p.left, qint64(s.left()) + s.width() - w));
-        p.top = int(clampWide(s.top(), p.top, qint64(s.top()) + s.height() - h));
+        outerLeft = clampWide(s.left(), left, qMax<qint64>(s.left(), qint64(s.left()) + s.width() - w));
+        outerTop = clampWide(s.top(), top, qMax<qint64>(s.top(), qint64(s.top()) + s.height() - h));
     }
+    p.width = int(w - frameWidth);
+    p.height = int(h - frameHeight);
+    p.left = int(outerLeft + frame.left());
+    p.top = int(outerTop + frame.top());
     p.hasPos = true;
     return p;
 }

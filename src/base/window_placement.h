@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -31,5 +32,9 @@ void savePlacement(const QString &iniPath, const WindowPlacement &placement);
 // stored (0) stands for `current`; a placement without position is
 // centred.  The result always has a position and a size.  An invalid
 // placement or an empty screen list comes back unchanged.
+//
+// Position and size are those of the window's inside, as stored; `frame` is
+// what the window system draws around it (title bar, borders), and it is the
+// framed window that has to fit on the screen.
 WindowPlacement fitPlacementToScreens(const WindowPlacement &placement, const QList<QRect> &screens,
-                                      QSize current, QSize minimum);
+                                      QSize current, QSize minimum, const QMargins &frame = QMargins());

@@ -1,5 +1,7 @@
 #include "thesaurus/language_table.h"
 
+#include "base/system_language.h"
+
 QString Language::code() const { return textBetween(m_displayText, QLatin1Char('['), QLatin1Char(']')); }
 
 namespace langs {
@@ -134,6 +136,28 @@ Language preselected(const QString &systemLanguageName)
     if (key.isEmpty())
         return Language();
     return firstLanguage([&key](const Language &l) { return l.displayText().contains(key); });
+}
+
+Language startLanguage(const QLocale &systemLocale)
+{
+    const QLocale::Language language = systemLocale.language();
+    if (language == QLocale::C || language == QLocale::AnyLanguage)
+        return byLocale(QStringLiteral("en_US"));
+    // The table writes a script only where it tells two entries apart
+    // ("sr_Latn_RS" beside "sr_RS"), so the name with the script is tried
+    // before the plain one.
+    const QString code = QLocale::languageToCode(language);
+    const QString territory = QLocale::territoryToCode(systemLocale.territory());
+    const QString script = QLocale::scriptToCode(systemLocale.script());
+    const QString under = QStringLiteral("_");
+    if (!territory.isEmpty()) {
+        if (!script.isEmpty())
+            if (const Language l = byLocale(code + under + script + under + territory); l.isValid())
+                return l;
+        if (const Language l = byLocale(code + under + territory); l.isValid())
+            return l;
+    }
+    return preselected(systemLanguageName(systemLocale));
 }
 
 namespace {

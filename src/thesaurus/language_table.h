@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QLocale>
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,13 @@ Language byWordId(int wordId);
 // (case-sensitive).  No language when none matches; an empty key matches
 // nothing.
 Language preselected(const QString &systemLanguageName);
+// The language the list starts at on a system with this locale: the entry
+// of exactly that locale where the list has one ("en_US" is "English US
+// [en]", "pt_BR" "Brazilian Portuguese [pt]", "sr_Latn_RS" "Serbian Latin
+// [sr-Latn]"); otherwise preselected() of the locale's language name, so
+// "en_IE" still lands on an English entry.  The C and POSIX locales stand
+// for "en_US".  No language when neither finds one.
+Language startLanguage(const QLocale &systemLocale);
 // The 62 display texts in list order.
 QStringList displayTexts();
 // The Debian 12 packages that serve a locale of the table: its MyThes

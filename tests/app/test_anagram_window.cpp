@@ -26,6 +26,7 @@ struct Window
         MainWindowOptions o;
         o.isOnline = [] { return false; };
         o.systemLanguageName = QStringLiteral("English (United States)");
+        o.systemLocale = QStringLiteral("en_US");
         o.wordSource.thesaurusFolders = {testenv::dataDir() + "/spelling"};
         o.wordSource.dictionaryFolders = {testenv::dataDir() + "/spelling"};
         return o;

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "support/test_env.h"
+#include "thesaurus/language_table.h"
 #include "version.h"
 
 namespace {
@@ -99,6 +100,7 @@ private slots:
     void fileNameCarriesVersionAndArchitecture();
     void controlFields_data();
     void controlFields();
+    void languagePackagesAreOffered();
     void iconsAtTheirSizes_data();
     void iconsAtTheirSizes();
     void menuEntryValidatesAndStartsAnInstalledProgram();
@@ -182,6 +184,34 @@ void TestDebianPackage::controlFields()
         const Run o = runCommand(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), m_package, other});
         QVERIFY2(!packageNames(o.out).contains(package), qPrintable(package + QStringLiteral(" also in ") + other));
     }
+}
+
+// Every thesaurus and dictionary package of the thesaurus-language table is
+// recommended or suggested, and no other one is: a language of the list is
+// one apt can offer, and a renamed package shows here.
+void TestDebianPackage::languagePackagesAreOffered()
+{
+    QStringList table = langs::debianThesaurusPackages() + langs::debianDictionaryPackages();
+    table.removeDuplicates();
+    QStringList offered;
+    for (const QString &field : {QStringLiteral("Recommends"), QStringLiteral("Suggests")}) {
+        const Run r = runCommand(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), m_package, field});
+        QVERIFY2(r.status == 0, qPrintable(describe(r)));
+        static const QRegularExpression language(QStringLiteral("^(mythes|hunspell|myspell)-"));
+        for (const QString &name : packageNames(r.out))
+            if (language.match(name).hasMatch())
+                offered << name;
+    }
+    QStringList missing, stray;
+    for (const QString &p : std::as_const(table))
+        if (!offered.contains(p))
+            missing << p;
+    for (const QString &p : std::as_const(offered))
+        if (!table.contains(p))
+            stray << p;
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not offered: ") + missing.join(QLatin1Char(' '))));
+    QVERIFY2(stray.isEmpty(), qPrintable(QStringLiteral("not in the table: ") + stray.join(QLatin1Char(' '))));
+    QCOMPARE(offered.size(), table.size()); // each once
 }
 
 void TestDebianPackage::iconsAtTheirSizes_data()

@@ -114,7 +114,7 @@ std::unique_ptr<Env> makeEnv()
 }
 
 MainWindowOptions offlineOptions(const QString &systemLanguage = QStringLiteral("German (Germany)"),
-                                 int *onlineCalls = nullptr)
+                                 int *onlineCalls = nullptr, const QString &systemLocale = QStringLiteral("de_DE"))
 {
     MainWindowOptions o;
     o.isOnline = [onlineCalls] {
@@ -123,6 +123,7 @@ MainWindowOptions offlineOptions(const QString &systemLanguage = QStringLiteral(
         return false;
     };
     o.systemLanguageName = systemLanguage;
+    o.systemLocale = systemLocale;
     o.userLanguageId = QStringLiteral("de");
     return o;
 }
@@ -147,6 +148,7 @@ private slots:
     void closeWaitsForGo();
     void preselection_data();
     void preselection();
+    void levelBoxTakesNoTypedLevel();
     void halfWidthRounding_data();
     void halfWidthRounding();
     void panelWidthsOnResize();
@@ -432,22 +434,24 @@ void TestMainWindow::closeWaitsForGo()
 
 void TestMainWindow::preselection_data()
 {
+    QTest::addColumn<QString>("systemLocale");
     QTest::addColumn<QString>("systemLanguage");
     QTest::addColumn<QString>("expectedItem");
     QTest::addColumn<bool>("matches");
     QTest::addColumn<QString>("expectedFrom"); // "" = no item selected
 
-    QTest::newRow("English (United States)") << "English (United States)" << "English AUS [en]"
-                                             << true << "en";
-    QTest::newRow("Portuguese (Brazil)") << "Portuguese (Brazil)" << "Brazilian Portuguese [pt]"
-                                         << true << "pt";
-    QTest::newRow("German, code not offered") << "German (Germany)" << "German [de]" << true << "";
-    QTest::newRow("no parenthesis") << "English" << "Danish [da]" << false << "da";
-    QTest::newRow("unknown language") << "Klingon (Space)" << "Danish [da]" << false << "da";
+    // An American gets American spelling, not the first English entry.
+    QTest::newRow("en_US") << "en_US" << "English (United States)" << "English US [en]" << true << "en";
+    QTest::newRow("en_GB") << "en_GB" << "English (United Kingdom)" << "English UK [en]" << true << "en";
+    QTest::newRow("C") << "C" << "English (United States)" << "English US [en]" << true << "en";
+    QTest::newRow("pt_BR") << "pt_BR" << "Portuguese (Brazil)" << "Brazilian Portuguese [pt]" << true << "pt";
+    QTest::newRow("de_DE, code not offered") << "de_DE" << "German (Germany)" << "German [de]" << true << "";
+    QTest::newRow("unknown language") << "vi_VN" << "Vietnamese (Vietnam)" << "Danish [da]" << false << "da";
 }
 
 void TestMainWindow::preselection()
 {
+    QFETCH(QString, systemLocale);
     QFETCH(QString, systemLanguage);
     QFETCH(QString, expectedItem);
     QFETCH(bool, matches);
@@ -461,7 +465,7 @@ void TestMainWindow::preselection()
     QVERIFY(services.open(QIODevice::WriteOnly));
     services.write("[Services]\r\nTranslator=online\r\n");
     services.close();
-    MainWindow w(env->paths, offlineOptions(systemLanguage));
+    MainWindow w(env->paths, offlineOptions(systemLanguage, nullptr, systemLocale));
     child<QComboBox>(w, "translateFromBox")->addItems({QStringLiteral("da"), QStringLiteral("en"), QStringLiteral("pt")});
     child<QComboBox>(w, "translateFromBox")->setCurrentIndex(0);
     w.show();
@@ -476,6 +480,29 @@ void TestMainWindow::preselection()
     QCOMPARE(child<QComboBox>(w, "translateFromBox")->currentText(), expectedFrom);
     if (expectedFrom.isEmpty())
         QCOMPARE(child<QComboBox>(w, "translateFromBox")->currentIndex(), -1);
+}
+
+// Typing a name into the level box once added it as a fourth level, which
+// GO then ran as "Quick Match".
+void TestMainWindow::levelBoxTakesNoTypedLevel()
+{
+    auto env = makeEnv();
+    MainWindow w(env->paths, offlineOptions());
+    w.show();
+    auto *level = child<QComboBox>(w, "levelBox");
+    QVERIFY(!level->isEditable());
+    level->setFocus();
+    QTest::keyClicks(level, QStringLiteral("Banana"));
+    QTest::keyClick(level, Qt::Key_Return);
+    QCOMPARE(level->count(), 3);
+    const QStringList levels{QStringLiteral("Quick Match"), QStringLiteral("Ideaburst"), QStringLiteral("Alpha 3")};
+    for (int i = 0; i < levels.size(); ++i)
+        QCOMPARE(level->itemText(i), levels.at(i));
+    QVERIFY(levels.contains(level->currentText()));
+    // The keyboard still chooses among the three.
+    level->setCurrentIndex(0);
+    QTest::keyClick(level, Qt::Key_Down);
+    QCOMPARE(level->currentText(), QStringLiteral("Ideaburst"));
 }
 
 void TestMainWindow::halfWidthRounding_data()
@@ -846,7 +873,7 @@ void TestMainWindow::onlineStartOverLoopback()
         ini.setValue(QStringLiteral("UpdateURL"), base + QStringLiteral("/IdeaburstUpdate.INF"));
         ini.endGroup();
     }
-    MainWindowOptions o = offlineOptions(QStringLiteral("English (United States)"));
+    MainWindowOptions o = offlineOptions(QStringLiteral("English (United States)"), nullptr, QStringLiteral("en_US"));
     int onlineCalls = 0;
     o.isOnline = [&onlineCalls] {
         ++onlineCalls;
@@ -863,7 +890,7 @@ void TestMainWindow::onlineStartOverLoopback()
     QCOMPARE(child<ProgressDialog>(w, "progressDialog")->caption(), QStringLiteral("Generating thesaurus..."));
     QVERIFY(child<ProgressDialog>(w, "progressDialog")->showCancel());
     QVERIFY(!child<QTimer>(w, "progressTimer")->isActive());
-    QCOMPARE(child<QComboBox>(w, "thesaurusLanguageBox")->currentText(), QStringLiteral("English AUS [en]"));
+    QCOMPARE(child<QComboBox>(w, "thesaurusLanguageBox")->currentText(), QStringLiteral("English US [en]"));
     QCOMPARE(child<QLabel>(w, "systemLanguageLabel")->text(), QStringLiteral("System language :English (United States)"));
     // The pages (and, with credentials, the language list) are fetched in
     // the background.

@@ -1,6 +1,7 @@
 // The information pages of the main window: offline and online start, the
 // cache copies, the banner tabs, saving a page, the clean-up, the closing
 // wait and the update check.
+#include "app/main_settings.h"
 #include "base/app_error.h"
 #include "base/program_paths.h"
 #include "app/ui/main_window.h"
@@ -72,6 +73,7 @@ std::unique_ptr<MainWindow> makeWindow(const ProgramPaths &paths, bool online, c
     options.isOnline = [online] { return online; };
     options.userLanguageId = language;
     options.systemLanguageName = QStringLiteral("German (Germany)");
+    options.systemLocale = QStringLiteral("de_DE");
     return std::make_unique<MainWindow>(paths, options);
 }
 
@@ -185,6 +187,8 @@ private slots:
     void updateDialogTellsAFailedCheck();
     void pagesStayReadableInEveryAppearance_data();
     void pagesStayReadableInEveryAppearance();
+    void shippedPagesSayWhatTheProgramDoes_data();
+    void shippedPagesSayWhatTheProgramDoes();
 };
 
 void TestWebPages::initTestCase()
@@ -277,6 +281,7 @@ std::unique_ptr<MainWindow> makeProbingWindow(const ProgramPaths &paths)
     MainWindowOptions options;
     options.userLanguageId = QStringLiteral("de");
     options.systemLanguageName = QStringLiteral("German (Germany)");
+    options.systemLocale = QStringLiteral("de_DE");
     return std::make_unique<MainWindow>(paths, options);
 }
 
@@ -618,6 +623,42 @@ void TestWebPages::pagesStayReadableInEveryAppearance()
     QVERIFY2(dark > 20, "the page's text and bullets are dark on it");
     QCOMPARE(::view(w, "helpView")->palette().color(QPalette::Base), QColor(Qt::white));
     QVERIFY(::view(w, "helpView")->palette().color(QPalette::Text).lightness() < 60);
+}
+
+// The pages that come with the program once said that rhymes and the
+// router need the Internet, promised backups that are off until chosen and
+// gave a delimiter the Copy button does not use.
+void TestWebPages::shippedPagesSayWhatTheProgramDoes_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("says");     // empty: nothing required
+    QTest::addColumn<QString>("neverSays"); // empty: nothing ruled out
+    const QString delimiter = MainSettings().delimiter.toHtmlEscaped();
+    QTest::newRow("settings: the Copy button's delimiter")
+        << "settings.html" << QStringLiteral("(<code>%1</code>) unless you change it").arg(delimiter)
+        << "a comma and a blank unless you change it";
+    QTest::newRow("help: the router runs offline") << "help.html" << "Apertium" << "The router needs an Internet connection";
+    QTest::newRow("help: English rhymes offline") << "help.html" << "CMU pronouncing dictionary"
+                                                  << "found by an online rhyme service";
+    QTest::newRow("help: backups are chosen") << "help.html" << "Backup copies are off until you choose"
+                                              << "keeps regular backup copies";
+    QTest::newRow("about: offline translation") << "about.html" << "Apertium"
+                                                << "An online translation service, used by the language router";
+    QTest::newRow("support: what needs the Internet") << "support.html" << "English rhymes and the language router work without one"
+                                                      << "These need an Internet connection";
+}
+
+void TestWebPages::shippedPagesSayWhatTheProgramDoes()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, says);
+    QFETCH(QString, neverSays);
+    const QString text = QString::fromUtf8(readAll(QStringLiteral(":/pages/") + page));
+    QVERIFY2(!text.isEmpty(), qPrintable(page));
+    if (!says.isEmpty())
+        QVERIFY2(text.contains(says), qPrintable(says));
+    if (!neverSays.isEmpty())
+        QVERIFY2(!text.contains(neverSays), qPrintable(neverSays));
 }
 
 QTEST_MAIN(TestWebPages)

@@ -69,6 +69,28 @@ private slots:
         QCOMPARE(QRect(p.left, p.top, p.width, p.height), QRect(0, 0, 800, 600));
     }
 
+    // The window system's frame (a title bar, borders) has to fit as well.
+    void frameFits_data()
+    {
+        QTest::addColumn<WindowPlacement>("placement");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("the design size, centred") << stored(0, 0, 1150, 806, false) << QRect(4, 28, 1016, 736);
+        QTest::newRow("the whole screen at the corner") << stored(0, 0, 1024, 768) << QRect(4, 28, 1016, 736);
+        QTest::newRow("fits with its frame: unchanged") << stored(100, 100, 800, 500) << QRect(100, 100, 800, 500);
+        QTest::newRow("title bar above the screen") << stored(100, 5, 800, 500) << QRect(100, 28, 800, 500);
+        QTest::newRow("border past the right edge: pulled back") << stored(310, 100, 720, 500) << QRect(300, 100, 720, 500);
+    }
+    void frameFits()
+    {
+        QFETCH(WindowPlacement, placement);
+        QFETCH(QRect, expected);
+        const QMargins frame(4, 28, 4, 4);
+        const WindowPlacement p =
+            fitPlacementToScreens(placement, {QRect(0, 0, 1024, 768)}, kCurrent, QSize(600, 400), frame);
+        QCOMPARE(QRect(p.left, p.top, p.width, p.height), expected);
+        QVERIFY(QRect(0, 0, 1024, 768).contains(QRect(p.left, p.top, p.width, p.height).marginsAdded(frame)));
+    }
+
     void nothingStoredStaysNothing()
     {
         WindowPlacement none;

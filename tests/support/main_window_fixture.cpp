@@ -18,6 +18,7 @@ MainWindowOptions fixtureWindowOptions()
     MainWindowOptions options;
     options.isOnline = [] { return false; };
     options.systemLanguageName = QStringLiteral("English (United States)");
+    options.systemLocale = QStringLiteral("en_US");
     options.userLanguageId = QStringLiteral("en");
     options.wordSource.thesaurusFolders = {dataDir() + QStringLiteral("/thesaurus_ui")};
     options.wordSource.dictionaryFolders = {dataDir() + QStringLiteral("/thesaurus_ui")};

@@ -242,27 +242,25 @@ private slots:
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     }
 
-    void typedLevelTextWorksAtQuickMatchWithoutTheLimit()
+    // The level box takes no typed text (a typed name once became a fourth
+    // item); an item beyond the three still counts as no level: Quick Match,
+    // without the Alpha 3 limit.
+    void levelBeyondTheThreeWorksAtQuickMatchWithoutTheLimit()
     {
-        child<QComboBox>(*form, "levelBox")->setCurrentIndex(2);
-        child<QComboBox>(*form, "levelBox")->setEditText(QStringLiteral("deep please"));
+        auto *level = child<QComboBox>(*form, "levelBox");
+        QVERIFY(!level->isEditable());
+        level->addItem(QStringLiteral("deeper"));
+        level->setCurrentIndex(3);
         child<QLineEdit>(*form, "phraseEdit")->setText(QStringLiteral("cut good fine slash"));
         msg::Capture capture;
         child<QPushButton>(*form, "goButton")->click();
         QVERIFY(capture.messages.isEmpty());
         QCOMPARE(columns().size(), 4);
         QCOMPARE(describe(columns().constFirst()->words()), (QStringList{"slash/0", "gash/0", "trim/0"}));
-        // Typed text taken in as a fourth item still counts as no level.
-        child<QComboBox>(*form, "levelBox")->addItem(QStringLiteral("deeper"));
-        child<QComboBox>(*form, "levelBox")->setCurrentIndex(3);
         go(QStringLiteral("cut"), 3);
         QCOMPARE(describe(columns().constFirst()->words()), (QStringList{"slash/0", "gash/0", "trim/0"}));
-        child<QComboBox>(*form, "levelBox")->removeItem(3);
-        // Typed text naming a level works at that level.
-        child<QComboBox>(*form, "levelBox")->setEditText(QStringLiteral("ideaburst"));
-        child<QPushButton>(*form, "goButton")->click();
-        QCOMPARE(columns().constFirst()->words()->level(1), 1);
-        child<QComboBox>(*form, "levelBox")->setCurrentIndex(0);
+        level->removeItem(3);
+        level->setCurrentIndex(0);
     }
 
     void enterKeyStartsGo()

@@ -58,6 +58,8 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void languageFromSystem();
+    void languageFollowsTheLocale_data();
+    void languageFollowsTheLocale();
 };
 
 void TestIdeaburstWords::initTestCase()
@@ -158,11 +160,34 @@ void TestIdeaburstWords::languageFromSystem()
     const Run de = runTool({"Haus"}, "de_DE.UTF-8");
     QCOMPARE(de.status, 0);
     QVERIFY2(de.out.startsWith(QStringLiteral("  Haus\nGebäude\n")), qPrintable(de.out));
-    // C counts as English (United States): "English AUS [en]" is the first
-    // entry naming English, served by the en_US thesaurus.
+    // C counts as English (United States), served by the en_US thesaurus.
     const Run c = runTool({"cone"}, "C");
     QCOMPARE(c.status, 0);
     QCOMPARE(c.out, QString("  cone\ncornet\nwafer\n"));
+}
+
+void TestIdeaburstWords::languageFollowsTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en_US") << "en_US.UTF-8" << "English US [en]";
+    QTest::newRow("en_GB") << "en_GB.UTF-8" << "English UK [en]";
+    QTest::newRow("C") << "C" << "English US [en]";
+    QTest::newRow("POSIX") << "POSIX" << "English US [en]";
+    QTest::newRow("pt_BR") << "pt_BR.UTF-8" << "Brazilian Portuguese [pt]";
+    QTest::newRow("de_CH") << "de_CH.UTF-8" << "Swiss German [de]";
+    QTest::newRow("de_AT: the first German entry") << "de_AT.UTF-8" << "German [de]";
+}
+
+// The refusal without a thesaurus names the language the locale chose.
+void TestIdeaburstWords::languageFollowsTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, language);
+    const QString empty = testenv::makeTempDir();
+    const Run r = runTool({"--thesaurus-dir", empty, "house"}, locale, false);
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.startsWith(QStringLiteral("No thesaurus is installed for \"%1\"").arg(language)), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TestIdeaburstWords)

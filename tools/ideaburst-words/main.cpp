@@ -27,7 +27,6 @@
 #include <memory>
 
 #include "base/program_paths.h"
-#include "base/system_language.h"
 #include "word_services/service_token.h"
 #include "word_services/apertium.h"
 #include "word_services/translation_service.h"
@@ -325,9 +324,9 @@ int main(int argc, char **argv)
     if (o.rhymes)
         return printRhymes(o);
     if (!o.language.isValid()) {
-        // As at program start: the first list entry naming the system
-        // language; without one the list stays at its first entry.
-        o.language = langs::preselected(systemLanguageName());
+        // As at program start: the entry of the system locale (or the first
+        // naming its language); without one the list stays at its first entry.
+        o.language = langs::startLanguage(QLocale::system());
         if (!o.language.isValid())
             o.language = langs::languages().first();
     }

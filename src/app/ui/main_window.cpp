@@ -223,8 +223,9 @@ MainWindow::MainWindow(const ProgramPaths &paths, const MainWindowOptions &optio
     layout->addWidget(footerPanel);
     setCentralWidget(central);
 
-    // Design size; the placement of the last run (when there is one) wins.
-    resize(1150, 806);
+    // Design size; the placement of the last run (when there is one) wins,
+    // and a screen smaller than either gets a window that fits on it.
+    resize(DesignSize);
     int minimumWidth = 1120;
     if (QScreen *s = screen())
         minimumWidth = qMin(minimumWidth, s->availableGeometry().width());
@@ -290,11 +291,15 @@ void MainWindow::buildInputRow()
     phraseEdit = named(new QLineEdit(thesaurusTab), "phraseEdit");
     phraseEdit->setPlaceholderText(QStringLiteral("<Type text here>"));
     phraseEdit->setContextMenuPolicy(Qt::CustomContextMenu);
-    phraseEdit->setMinimumWidth(240);
+    // Narrow enough for the whole row to fit a 1024-pixel screen, frame
+    // included; the box takes every pixel the row has to spare.
+    phraseEdit->setMinimumWidth(160);
 
     levelLabel = makeLabel(QStringLiteral("Choose level :"), "levelLabel", thesaurusTab);
     levelBox = named(new QComboBox(thesaurusTab), "levelBox");
-    levelBox->setEditable(true);
+    // The three levels are all there is: a typed-in name would add an item
+    // that GO cannot run.
+    levelBox->setEditable(false);
     levelBox->addItems({QStringLiteral("Quick Match"), QStringLiteral("Ideaburst"),
                     QStringLiteral("Alpha 3")});
     levelBox->setCurrentIndex(0);
@@ -320,6 +325,9 @@ void MainWindow::buildInputRow()
     shrinkFontButton = makeButton(QStringLiteral("-"), "shrinkFontButton", thesaurusTab);
     growFontButton->setMinimumWidth(32);
     shrinkFontButton->setMinimumWidth(32);
+    // Short captions: the style's 80-pixel button minimum is not needed.
+    saveButton->setMinimumWidth(64);
+    copyButton->setMinimumWidth(64);
     helpButton = makeButton(QStringLiteral("Help"), "helpButton", thesaurusTab);
     updateButton = makeButton(QStringLiteral("UPDATE"), "updateButton", thesaurusTab);
     setPixelSize(updateButton, 16, true);
@@ -747,8 +755,18 @@ void MainWindow::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_shown) {
         m_shown = true;
+        m_frameFitPending = true;
+        m_shownGeometry = geometry();
         firstShow();
+        // The frame may be known already once the window is up.
+        QTimer::singleShot(0, this, [this] { keepFrameOnScreen(); });
     }
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    keepFrameOnScreen();
 }
 
 void MainWindow::firstShow()
@@ -826,16 +844,62 @@ QList<QRect> availableScreenAreas()
 void MainWindow::restorePlacement()
 {
     WindowPlacement p = ::loadPlacement(m_paths.placementFile());
-    if (!p.valid)
-        return;
+    if (!p.valid) {
+        // A first start: the design size, centred, where the screen has room.
+        p.valid = true;
+        p.width = DesignSize.width();
+        p.height = DesignSize.height();
+    }
     // A stored placement may be off every screen or absurdly large (a
-    // 2147483647-pixel window would take gigabytes): fit it first.
-    p = fitPlacementToScreens(p, availableScreenAreas(), size(), minimumSize());
-    if (!p.hasPos)
-        return;
+    // 2147483647-pixel window would take gigabytes), and the design size
+    // is larger than a small screen: fit it first.
+    p = fitPlacementToScreens(p, availableScreenAreas(), size(), minimumSize(), windowFrame());
     setGeometry(QRect(p.left, p.top, p.width, p.height));
     if (p.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+QMargins MainWindow::windowFrame() const
+{
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+void MainWindow::keepFrameOnScreen()
+{
+    if (!m_frameFitPending)
+        return;
+    // A maximised or full-screen window is placed by the window system, and
+    // a window resized since it was shown has its size from the user.
+    if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        || geometry().size() != m_shownGeometry.size()) {
+        m_frameFitPending = false;
+        return;
+    }
+    // The frame is known only once the window system has drawn it, some
+    // time after the window was shown; without a window manager there is none.
+    const QMargins frame = windowFrame();
+    if (frame.isNull())
+        return;
+    m_frameFitPending = false;
+    if (QScreen *s = screen()) {
+        const QRect area = s->availableGeometry();
+        setMinimumSize(qMin(minimumWidth(), qMax(1, area.width() - frame.left() - frame.right())),
+                       qMin(minimumHeight(), qMax(1, area.height() - frame.top() - frame.bottom())));
+    }
+    WindowPlacement p;
+    p.valid = true;
+    p.hasPos = true;
+    p.left = x() + frame.left();
+    p.top = y() + frame.top();
+    p.width = width();
+    p.height = height();
+    p = fitPlacementToScreens(p, availableScreenAreas(), size(), minimumSize(), frame);
+    const QRect fitted(p.left, p.top, p.width, p.height);
+    if (fitted != geometry())
+        setGeometry(fitted);
 }
 
 void MainWindow::storePlacement()
@@ -855,17 +919,24 @@ void MainWindow::storePlacement()
     ::savePlacement(m_paths.placementFile(), fitPlacementToScreens(p, availableScreenAreas(), g.size(), minimumSize()));
 }
 
+QLocale MainWindow::systemLocale() const
+{
+    return m_options.systemLocale.isEmpty() ? QLocale::system() : QLocale(m_options.systemLocale);
+}
+
 QString MainWindow::systemLanguage() const
 {
-    return m_options.systemLanguageName.isEmpty() ? systemLanguageName() : m_options.systemLanguageName;
+    return m_options.systemLanguageName.isEmpty() ? systemLanguageName(systemLocale())
+                                                  : m_options.systemLanguageName;
 }
+
+Language MainWindow::startLanguage() const { return langs::startLanguage(systemLocale()); }
 
 void MainWindow::preselectThesaurusLanguage()
 {
-    const QString name = systemLanguage();
-    systemLanguageLabel->setText(QStringLiteral("System language :") + name);
+    systemLanguageLabel->setText(QStringLiteral("System language :") + systemLanguage());
 
-    const Language language = langs::preselected(name);
+    const Language language = startLanguage();
     if (!chooseLanguage(thesaurusLanguageBox, language))
         return;
     synonymProvider->setLanguage(language);

@@ -2,8 +2,11 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QLocale>
+#include <QMargins>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -46,8 +49,11 @@ struct MainWindowOptions
     // probe (startOnlineProbe), which the start never waits for.
     std::function<bool()> isOnline;
     // Name of the system language, "English (United States)"; empty: the
-    // name of the real system locale.
+    // name of the system locale below.
     QString systemLanguageName;
+    // The system locale, "en_US", which picks the thesaurus language at
+    // start; empty: the real system locale.
+    QString systemLocale;
     // Two-letter language code of the user; empty: the user's locale.
     QString userLanguageId;
     // Where the synonym provider finds its data.
@@ -81,6 +87,8 @@ public:
     // The connectivity test of the options (the site's answer by default).
     bool isOnline() const;
 
+    // The window's inside at a first start, where the screen has room for it.
+    static constexpr QSize DesignSize{1150, 806};
     // Width of the collapsed right panel (its tabs alone).
     static constexpr int CollapsedWidth = 30;
     // Half of a client width, rounded to the nearest integer, ties to even:
@@ -175,6 +183,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -360,17 +369,28 @@ private:
     bool mayClose();
     void readMainSettings();
     void writeMainSettings();
-    // The name of the system language: the options' or the machine's.
+    // The system locale and the name of its language: the options' or the
+    // machine's.
+    QLocale systemLocale() const;
     QString systemLanguage() const;
+    // The thesaurus language the start picks for the system locale.
+    Language startLanguage() const;
     void preselectThesaurusLanguage();
     void restorePlacement();
     void storePlacement();
+    // What the window system draws around the window; empty until it is known.
+    QMargins windowFrame() const;
+    // Once the frame is known after the first show, the framed window is
+    // brought wholly onto its screen (once: later moves are the user's).
+    void keepFrameOnScreen();
     void setUpdateButtonColor(const QColor &color);
 
     ProgramPaths m_paths;
     MainWindowOptions m_options;
     RightPanelRow *m_row = nullptr;
     bool m_shown = false;
+    bool m_frameFitPending = false; // shown, its frame not yet fitted onto the screen
+    QRect m_shownGeometry;          // the window's inside when it was first shown
     bool m_closing = false;      // closing steps under way (nested close requests wait)
     bool m_closeAccepted = false;
     bool m_placementSaved = false;

@@ -52,11 +52,10 @@ protected:
     }
 };
 
-// The code of the thesaurus entry that names the system language `name`
-// ("en" for "English US [en]"); nullopt when no entry names it.
-std::optional<QString> systemLanguageCode(const QString &name)
+// The code of the thesaurus entry the start picked ("en" for "English US
+// [en]"); nullopt when it picked none.
+std::optional<QString> systemLanguageCode(const Language &language)
 {
-    const Language language = langs::preselected(name);
     if (!language.isValid())
         return std::nullopt;
     return language.code();
@@ -74,7 +73,7 @@ LanguageRouter &MainWindow::router()
     setup.settingsFile = m_paths.editorSettingsFile();
     setup.languagesCacheFile = m_paths.languagesCacheFile();
     setup.translationTimeoutMs = m_options.translationTimeoutMs;
-    setup.systemLanguageCode = systemLanguageCode(systemLanguage());
+    setup.systemLanguageCode = systemLanguageCode(startLanguage());
     m_router = new LanguageRouter(setup, this);
     m_router->setObjectName(QStringLiteral("languageRouter"));
 
