@@ -27,8 +27,9 @@ constexpr int kMaxMatches = 256;
 // the range holds at most two long lines, so this only stops a file that is
 // not sorted at all.
 constexpr int kMaxScannedLines = 100000;
-// How many inflated chunks are kept (each at most 64 KiB).
-constexpr int kCachedChunks = 8;
+// How many inflated chunks are kept (each at most 64 KiB, 2 MiB in all):
+// the words of a session's columns lie all over the file.
+constexpr int kCachedChunks = 32;
 // The dictzip header, the random-access table and the names before the
 // data fit in this; a header claiming more is damaged.
 constexpr qint64 kMaxHeader = 10 + 2 + 65535 + 2 * 4096 + 2;
@@ -526,9 +527,11 @@ QList<QByteArray> DictdFile::define(const QString &word, QString *error)
     const QByteArray key = queryKey(word, m_allChars);
     if (key.isEmpty())
         return entries;
-    if (!isCurrent()) {
-        fail(error, QStringLiteral("%1 changed while open").arg(d->index.path()));
-        return entries;
+    for (const ReadFile *f : {&d->index, &d->data}) {
+        if (!f->unchanged()) {
+            fail(error, QStringLiteral("%1 changed while open").arg(f->path()));
+            return entries;
+        }
     }
     QList<IndexLine> matches;
     if (!d->find(key, m_allChars, &matches, error))
@@ -552,6 +555,15 @@ QList<QByteArray> DictdFile::define(const QString &word, QString *error)
 }
 
 QString DictdFile::shortName()
+{
+    if (m_shortNameRead)
+        return m_shortName;
+    m_shortNameRead = true;
+    m_shortName = readShortName();
+    return m_shortName;
+}
+
+QString DictdFile::readShortName()
 {
     QList<IndexLine> matches;
     QString ignored;

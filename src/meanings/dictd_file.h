@@ -48,7 +48,10 @@ private:
     DictdFile();
     struct Private;
     std::unique_ptr<Private> d;
+    QString readShortName();
     bool m_allChars = false;
+    bool m_shortNameRead = false;
+    QString m_shortName;
 };
 
 namespace dictd {

@@ -248,7 +248,7 @@ QList<Meaning> parseFreedictEntry(const QString &entry)
             continue;
         if (const auto e = example.match(line); e.hasMatch()) {
             sense.examples << simplified(e.captured(1)) + QStringLiteral(" — ") + simplified(e.captured(2));
-        } else if (line.startsWith(QLatin1String("Synonyms:"))) {
+        } else if (line.startsWith(QLatin1String("Synonyms:")) || line.startsWith(QLatin1String("Synonym:"))) {
             sense.synonyms << wordsInBraces(line);
         } else if (line.startsWith(QLatin1String("see:")) || line.startsWith(QLatin1String("Note:"))) {
             continue;
@@ -385,7 +385,9 @@ Definition MeaningsLookup::defineFrom(const QStringList &names, const QString &w
                 problems << error;
             continue;
         }
-        installed << name;
+        installed << (name == QLatin1String("wn")      ? QStringLiteral("WordNet")
+                      : name == QLatin1String("gcide") ? QStringLiteral("GCIDE")
+                                                       : QStringLiteral("the FreeDict %1-English dictionary").arg(languageName));
         const QList<QByteArray> entries = file->define(word, &error);
         if (!error.isEmpty()) {
             problems << error;
@@ -420,7 +422,7 @@ Definition MeaningsLookup::defineFrom(const QStringList &names, const QString &w
                                : QStringLiteral("No %1-English dictionary is installed: install the package %2.")
                                      .arg(languageName, packages.value(0));
     } else {
-        result.error = QStringLiteral("\"%1\" is not in the dictionary (%2).").arg(word, installed.join(QStringLiteral(", ")));
+        result.error = QStringLiteral("\"%1\" is not in %2.").arg(word, installed.join(QStringLiteral(" or ")));
     }
     return result;
 }
