@@ -25,6 +25,14 @@ QString partOfSpeechName(const QString &abbreviation)
         {QStringLiteral("pron"), QStringLiteral("pronoun")},
         {QStringLiteral("art"), QStringLiteral("article")},
         {QStringLiteral("num"), QStringLiteral("numeral")},
+        {QStringLiteral("int"), QStringLiteral("interjection")},
+        {QStringLiteral("ptcl"), QStringLiteral("particle")},
+        // FreeDict heads a noun with its gender or number
+        {QStringLiteral("masc"), QStringLiteral("noun")},
+        {QStringLiteral("fem"), QStringLiteral("noun")},
+        {QStringLiteral("neut"), QStringLiteral("noun")},
+        {QStringLiteral("pl"), QStringLiteral("noun")},
+        {QStringLiteral("sg"), QStringLiteral("noun")},
     };
     const auto it = names.find(abbreviation.toLower());
     return it == names.end() ? abbreviation : it->second;
@@ -143,7 +151,6 @@ QList<Meaning> parseWordNetEntry(const QString &entry, const QString &word)
 
 QList<Meaning> parseGcideEntry(const QString &entry)
 {
-    static const QRegularExpression header(QStringLiteral("^[^\\\\]*\\\\[^\\\\]*\\\\,?\\s*(.*)$"));
     static const QRegularExpression sourceTag(QStringLiteral("^\\s*\\[[^\\]]*\\]\\s*$"));
     static const QRegularExpression numbered(QStringLiteral("^\\s{0,6}(\\d+)\\.\\s+(.*)$"));
     static const QRegularExpression author(QStringLiteral("\\s*--\\s*[A-Z][^.]*\\.?\\s*$"));
@@ -152,9 +159,10 @@ QList<Meaning> parseGcideEntry(const QString &entry)
         return {};
     QString pos;
     qsizetype i = 0;
-    if (const auto h = header.match(lines.first()); h.hasMatch()) {
-        // "a. [OE. briht ...]": the part of speech is the first word
-        const QString rest = h.captured(1);
+    // "Brite \Brite\, Bright \Bright\, v. t. [OE. ...]": the part of
+    // speech is the first word after the last spelling between backslashes.
+    if (const qsizetype spelling = lines.first().lastIndexOf(QStringLiteral("\\,")); spelling >= 0) {
+        const QString rest = lines.first().mid(spelling + 2).trimmed();
         const QString first = rest.section(QLatin1Char(' '), 0, 0).remove(QLatin1Char('.')).remove(QLatin1Char(';'));
         pos = partOfSpeechName(first);
         // The etymology in brackets may go on over several lines.
@@ -235,10 +243,7 @@ QList<Meaning> parseFreedictEntry(const QString &entry)
     if (const auto m = angle.match(lines.first()); m.hasMatch()) {
         const QString first = m.captured(1).section(QLatin1Char(','), 0, 0).trimmed();
         if (!first.isEmpty())
-            pos = partOfSpeechName(first == QLatin1String("neut") || first == QLatin1String("masc") ||
-                                           first == QLatin1String("fem")
-                                       ? QStringLiteral("n")
-                                       : first);
+            pos = partOfSpeechName(first);
     }
     Sense sense;
     QStringList glosses;
