@@ -75,6 +75,15 @@ Run runOnce(const QStringList &args)
 
 double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
+// This thread's CPU time: on a busy machine the wall clock also counts the
+// time other programs had the processor.
+double cpuMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -98,7 +107,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::vector<double> fresh, warm, tooltip;
+    std::vector<double> fresh, warm, warmCpu, tooltip;
     for (const QString &w : words) {
         t.restart();
         lookup.define(w);
@@ -106,9 +115,11 @@ int main(int argc, char **argv)
     }
     for (int pass = 0; pass < 5; ++pass) {
         for (const QString &w : words) {
+            const double c0 = cpuMs();
             t.restart();
             lookup.define(w);
             warm.push_back(msSince(t));
+            warmCpu.push_back(cpuMs() - c0);
             t.restart();
             lookup.firstSenseShort(w);
             tooltip.push_back(msSince(t));
@@ -119,6 +130,7 @@ int main(int argc, char **argv)
                 median(fresh), worst(fresh), fresh.size());
     std::printf("meanings: warm lookup: median %.3f ms, worst %.3f ms (%zu lookups; target <= 2 ms)\n",
                 median(warm), worst(warm), warm.size());
+    std::printf("meanings: warm lookup, CPU time: median %.3f ms, worst %.3f ms\n", median(warmCpu), worst(warmCpu));
     std::printf("meanings: warm firstSenseShort: median %.3f ms, worst %.3f ms\n", median(tooltip), worst(tooltip));
 
     const QString tool = QStringLiteral(IB_BINARY_DIR "/ideaburst-words");

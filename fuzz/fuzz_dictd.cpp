@@ -36,6 +36,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     if (!mkdtemp(pattern.data()))
         std::abort();
     g_folder = QString::fromLocal8Bit(pattern);
+    // The folder goes when the run ends, as libFuzzer and the replay end it.
+    std::atexit([] { QDir(g_folder).removeRecursively(); });
     return 0;
 }
 
