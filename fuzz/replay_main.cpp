@@ -6,18 +6,21 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
 int main(int argc, char **argv)
 {
+    const char *slash = std::strrchr(argv[0], '/');
+    const char *name = slash ? slash + 1 : argv[0];
     LLVMFuzzerInitialize(&argc, &argv);
     int read = 0;
     for (int i = 1; i < argc; ++i) {
         QFile file(QFile::decodeName(argv[i]));
         if (!file.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "fuzz_rtf_replay: cannot read %s\n", argv[i]);
+            std::fprintf(stderr, "%s: cannot read %s\n", name, argv[i]);
             return 2;
         }
         const QByteArray bytes = file.readAll();
@@ -25,7 +28,7 @@ int main(int argc, char **argv)
         ++read;
     }
     if (read == 0) {
-        std::fprintf(stderr, "fuzz_rtf_replay: no input files\n");
+        std::fprintf(stderr, "%s: no input files\n", name);
         return 2;
     }
     std::printf("%d inputs replayed\n", read);

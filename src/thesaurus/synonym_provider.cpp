@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "base/program_paths.h"
+#include "thesaurus/thesaurus_file.h"
 #include "thesaurus/word_source.h"
 
 WordSourceOptions WordSourceOptions::defaults(const ProgramPaths &paths)
@@ -64,6 +65,15 @@ bool SynonymProvider::lookUpSynonyms(const QString &word, QStringList &synonyms)
     if (!m_active)
         return false;
     return m_source->synonyms(m_language.locale(), word, synonyms);
+}
+
+bool SynonymProvider::lookUpAntonyms(const QString &word, QStringList &antonyms)
+{
+    antonyms.clear();
+    if (!m_active)
+        return false;
+    ThesaurusFile *thesaurus = m_source->thesaurus(m_language.locale());
+    return thesaurus && thesaurus->lookupAntonyms(word, m_language.locale(), &antonyms);
 }
 
 bool SynonymProvider::checkWordSpelling(const QString &word, QStringList *suggestions)

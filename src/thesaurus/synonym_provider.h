@@ -56,6 +56,9 @@ public:
     // Clears `synonyms`, then appends the synonyms of every meaning in order;
     // returns the found flag.
     bool lookUpSynonyms(const QString &word, QStringList &synonyms);
+    // Clears `antonyms`, then appends the terms the thesaurus marks as the
+    // word's antonyms, in entry order; returns the found flag.
+    bool lookUpAntonyms(const QString &word, QStringList &antonyms);
 
     // True when the dictionary accepts the word; otherwise fills
     // `suggestions` (when given) with the dictionary's suggestions.

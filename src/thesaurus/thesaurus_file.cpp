@@ -756,3 +756,34 @@ bool ThesaurusFile::lookupAll(const QString &word, const QString &locale, QStrin
     const QString lower = lowerCase(word, locale);
     return lower != word && readEntry(lower, nullptr, out);
 }
+
+bool ThesaurusFile::lookupAntonyms(const QString &word, const QString &locale, QStringList *antonyms)
+{
+    antonyms->clear();
+    const Codec kind = Codec(m_codecKind);
+    for (const QString &form : {word, lowerCase(word, locale)}) {
+        QByteArray bytes;
+        if (form.isEmpty() || !encodeText(kind, m_codecName, form, &bytes) || bytes.isEmpty() || bytes.contains('\0'))
+            continue;
+        const qsizetype at = find(bytes);
+        EntryLines entry;
+        if (at < 0 || !entryAt(at, &entry, nullptr))
+            continue;
+        const char *end = m_data + m_dataSize;
+        const char *pos = entry.first;
+        LineView line;
+        for (int m = 0; m < entry.count && readLine(end, &pos, &line); ++m) {
+            const QStringList fields = decodeText(kind, m_codecName, line.text, line.size).split(QLatin1Char('|'));
+            // The first field is the part of speech.
+            for (qsizetype i = 1; i < fields.size(); ++i) {
+                if (!thesaurus_terms::isAntonym(fields.at(i)))
+                    continue;
+                const QString term = thesaurus_terms::stripAnnotations(fields.at(i)).trimmed();
+                if (!term.isEmpty() && !antonyms->contains(term))
+                    antonyms->append(term);
+            }
+        }
+        return true;
+    }
+    return false;
+}

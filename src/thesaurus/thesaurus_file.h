@@ -58,6 +58,10 @@ public:
     bool lookup(const QString &word, const QString &locale, QList<QStringList> *meanings);
     // The same with the synonyms of all meanings appended to one list.
     bool lookupAll(const QString &word, const QString &locale, QStringList *synonyms);
+    // The terms of the entry marked " (antonym)", annotations cut, once
+    // each in entry order; the word as given, else its lower-case form.
+    // False when there is no such entry or it is damaged.
+    bool lookupAntonyms(const QString &word, const QString &locale, QStringList *antonyms);
 
     // True once a read found the data file changed since it was opened (its
     // answer was then withheld), or when either file on disk is no longer

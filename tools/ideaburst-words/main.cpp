@@ -5,6 +5,8 @@
 // The router's translator is Apertium on this machine, or the online one
 // (Translator= in the settings' "Services" section, as in the program).
 //   ideaburst-words --rhymes WORD [--lang CODE] [--settings FILE]
+//   ideaburst-words --define WORD [--lang CODE]
+//   ideaburst-words --antonyms WORD [--lang CODE]
 //
 // Plain output: one block per column, the caption line, then one word per
 // line indented by two blanks per level.  --json: one line
@@ -12,7 +14,8 @@
 // Refusals go to standard error with exit status 2 (with --json also as
 // {"error":"..."}); so do unknown options and unknown languages, with the
 // usage text.  Online failures (a translation that gets no reply, no rhymes
-// fetched) go to standard error with exit status 1.
+// fetched) go to standard error with exit status 1, as do a word no
+// dictionary defines and a missing dictionary.
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -35,6 +38,8 @@
 #include "word_services/rhymes.h"
 #include "online/services_config.h"
 #include "online/web_fetch.h"
+#include "meanings/meanings.h"
+#include "meanings/opposites.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/synonym_provider.h"
 #include "thesaurus/word_list_generator.h"
@@ -48,6 +53,8 @@ const char *const kUsage =
     "Usage: ideaburst-words [--level quick|ideaburst|alpha3] [--language \"<language>\"]\n"
     "                       [--router FROM:TO] [--settings FILE] [--json] PHRASE\n"
     "       ideaburst-words --rhymes WORD [--lang CODE] [--settings FILE]\n"
+    "       ideaburst-words --define WORD [--lang CODE]\n"
+    "       ideaburst-words --antonyms WORD [--lang CODE]\n"
     "\n"
     "Prints the word lists that GO builds for PHRASE, one column per word.\n"
     "  --level LEVEL      quick (default), ideaburst or alpha3\n"
@@ -57,12 +64,18 @@ const char *const kUsage =
     "                     e.g. en:de) and look it up in the language of TO\n"
     "  --json             one line of JSON instead of plain text\n"
     "  --rhymes WORD      print the rhymes of WORD, one per line, instead\n"
-    "  --lang CODE        the language code of the rhymes (default: en)\n"
+    "  --define WORD      print the meanings of WORD from the dictionaries on this\n"
+    "                     machine (WordNet, GCIDE; FreeDict for other languages)\n"
+    "  --antonyms WORD    print the opposites of WORD, one per line (thesaurus,\n"
+    "                     then WordNet)\n"
+    "  --lang CODE        the language code of the rhymes, meanings or opposites\n"
+    "                     (default: en)\n"
     "  --settings FILE    the plain settings file whose \"Services\" section gives\n"
     "                     the service addresses (default: the program's own)\n"
     "  -h, --help         this text\n"
     "\n"
-    "Exit status: 0 done, 1 an online service failed, 2 refused or wrong usage.\n";
+    "Exit status: 0 done, 1 an online service failed or nothing was found,\n"
+    "2 refused or wrong usage.\n";
 
 struct Options
 {
@@ -79,6 +92,10 @@ struct Options
     bool langGiven = false;
     QString rhymesLang = QStringLiteral("en");
     QString settingsFile; // empty: the program's own
+    bool define = false;
+    bool antonyms = false;
+    QString lookupWord;      // of --define and --antonyms
+    QStringList dictdDirs;   // none: the installed dictionaries
 };
 
 class UsageError : public std::exception
@@ -136,6 +153,22 @@ const std::map<QString, OptionSpec> &optionTable()
               o.rhymes = true;
               o.rhymesWord = v;
           }}},
+        {QStringLiteral("--define"),
+         {true,
+          [](Options &o, const QString &v) {
+              if (v.trimmed().isEmpty())
+                  throw UsageError(QStringLiteral("--define needs a word"));
+              o.define = true;
+              o.lookupWord = v.trimmed();
+          }}},
+        {QStringLiteral("--antonyms"),
+         {true,
+          [](Options &o, const QString &v) {
+              if (v.trimmed().isEmpty())
+                  throw UsageError(QStringLiteral("--antonyms needs a word"));
+              o.antonyms = true;
+              o.lookupWord = v.trimmed();
+          }}},
         {QStringLiteral("--lang"),
          {true,
           [](Options &o, const QString &v) {
@@ -156,6 +189,9 @@ const std::map<QString, OptionSpec> &optionTable()
         // the installed ones.
         {QStringLiteral("--thesaurus-dir"),
          {true, [](Options &o, const QString &v) { o.thesaurusDirs << v; }}},
+        // The same for the dictd dictionaries of --define and --antonyms.
+        {QStringLiteral("--dictd-dir"),
+         {true, [](Options &o, const QString &v) { o.dictdDirs << v; }}},
     };
     return table;
 }
@@ -195,15 +231,22 @@ Options parseArguments(const QStringList &args)
         }
         it->second.apply(o, value);
     }
-    if (o.rhymes) {
+    if (int(o.rhymes) + int(o.define) + int(o.antonyms) > 1)
+        throw UsageError(QStringLiteral("--rhymes, --define and --antonyms do not go together"));
+    if (o.define || o.antonyms) {
+        if (!o.phraseWords.isEmpty())
+            throw UsageError(QStringLiteral("%1 takes one word, no phrase").arg(o.define ? "--define" : "--antonyms"));
+        if (o.router)
+            throw UsageError(QStringLiteral("%1 and --router do not go together").arg(o.define ? "--define" : "--antonyms"));
+    } else if (o.rhymes) {
         if (!o.phraseWords.isEmpty())
             throw UsageError(QStringLiteral("--rhymes takes no phrase"));
         if (o.router)
             throw UsageError(QStringLiteral("--rhymes and --router do not go together"));
     } else if (o.langGiven) {
-        throw UsageError(QStringLiteral("--lang goes with --rhymes"));
+        throw UsageError(QStringLiteral("--lang goes with --rhymes, --define or --antonyms"));
     }
-    if (!o.help && !o.rhymes && o.phraseWords.isEmpty())
+    if (!o.help && !o.rhymes && !o.define && !o.antonyms && o.phraseWords.isEmpty())
         throw UsageError(QStringLiteral("no phrase given"));
     return o;
 }
@@ -304,6 +347,78 @@ int printRhymes(const Options &o)
     return 0;
 }
 
+int nothingFound(const QString &message)
+{
+    writeErr(QStringLiteral("ideaburst-words: ") + message + QLatin1Char('\n'));
+    return kExitOnlineFailure;
+}
+
+// The senses by part of speech: the part of speech, then its numbered
+// senses with their examples in quotes and their synonyms and opposites.
+int printDefinition(const Options &o)
+{
+    MeaningsLookup lookup(o.dictdDirs.isEmpty() ? MeaningsLookup::defaultFolders(ProgramPaths::fromApplication())
+                                                : o.dictdDirs);
+    const Definition d = lookup.define(o.lookupWord, o.rhymesLang);
+    if (!d.found())
+        return nothingFound(d.error);
+    QString text;
+    for (const Meaning &m : d.meanings) {
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        text += m.partOfSpeech + QLatin1Char('\n');
+        int number = 0;
+        for (const Sense &s : m.senses) {
+            const QString label = QStringLiteral("%1. ").arg(++number, 3);
+            const QString indent(label.size(), QLatin1Char(' '));
+            text += label + s.gloss + QLatin1Char('\n');
+            for (const QString &e : s.examples)
+                text += indent + QLatin1Char('"') + e + QStringLiteral("\"\n");
+            if (!s.synonyms.isEmpty())
+                text += indent + QStringLiteral("Synonyms: ") + s.synonyms.join(QStringLiteral(", ")) + QLatin1Char('\n');
+            if (!s.antonyms.isEmpty())
+                text += indent + QStringLiteral("Opposites: ") + s.antonyms.join(QStringLiteral(", ")) + QLatin1Char('\n');
+        }
+    }
+    text += QStringLiteral("\nFrom: ") + d.source + QLatin1Char('\n');
+    writeOut(text);
+    return 0;
+}
+
+// The thesaurus's opposites, then WordNet's, one per line.
+int printAntonyms(const Options &o)
+{
+    const QString code = o.rhymesLang.section(QLatin1Char('_'), 0, 0).toLower();
+    Language language = langs::byLocale(QStringLiteral("en_US"));
+    if (code != QLatin1String("en")) {
+        language = Language();
+        for (const Language &l : langs::languages()) {
+            if (l.code().compare(code, Qt::CaseInsensitive) == 0) {
+                language = l;
+                break;
+            }
+        }
+        if (!language.isValid())
+            return nothingFound(QStringLiteral("\"%1\" is not the code of a thesaurus language").arg(o.rhymesLang));
+    }
+    WordSourceOptions wso;
+    if (!o.thesaurusDirs.isEmpty()) {
+        wso.thesaurusFolders = o.thesaurusDirs;
+        wso.userThesaurusFolder = o.thesaurusDirs.first();
+    } else {
+        wso = WordSourceOptions::defaults(ProgramPaths::fromApplication());
+    }
+    SynonymProvider provider(nullptr, wso);
+    provider.setLanguage(language);
+    MeaningsLookup lookup(o.dictdDirs.isEmpty() ? MeaningsLookup::defaultFolders(ProgramPaths::fromApplication())
+                                                : o.dictdDirs);
+    const QStringList words = opposites::of(o.lookupWord, provider, lookup);
+    if (words.isEmpty())
+        return nothingFound(QStringLiteral("no opposites of \"%1\" found").arg(o.lookupWord));
+    writeOut(words.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -323,6 +438,10 @@ int main(int argc, char **argv)
     }
     if (o.rhymes)
         return printRhymes(o);
+    if (o.define)
+        return printDefinition(o);
+    if (o.antonyms)
+        return printAntonyms(o);
     if (!o.language.isValid()) {
         // As at program start: the entry of the system locale (or the first
         // naming its language); without one the list stays at its first entry.

@@ -1,0 +1,156 @@
+// Figures of the meanings lookups over the installed dictd dictionaries
+// (/usr/share/dictd; skipped without WordNet):
+//  (a) the first definition in a fresh lookup object: opening WordNet and
+//      looking a word up;
+//  (b) a warm lookup: define() of words already looked up once (chunks in
+//      the cache), and of words not looked up before (chunks inflated),
+//      median and worst;
+//  (c) firstSenseShort(), warm;
+//  (d) the whole process `ideaburst-words --define bright` against
+//      `ideaburst-words --help` (the same program doing no lookup), wall
+//      and CPU time, median of 21 runs.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+#include "meanings/meanings.h"
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double worst(const std::vector<double> &v) { return v.empty() ? -1 : *std::max_element(v.begin(), v.end()); }
+
+struct Run
+{
+    double wallMs = -1;
+    double cpuMs = -1;
+};
+
+Run runOnce(const QStringList &args)
+{
+    std::vector<QByteArray> bytes;
+    for (const QString &a : args)
+        bytes.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    timespec t0, t1;
+    clock_gettime(CLOCK_MONOTONIC, &t0);
+    pid_t pid = -1;
+    Run r;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        rusage usage{};
+        if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status)) {
+            clock_gettime(CLOCK_MONOTONIC, &t1);
+            r.wallMs = double(t1.tv_sec - t0.tv_sec) * 1e3 + double(t1.tv_nsec - t0.tv_nsec) / 1e6;
+            r.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                      double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return r;
+}
+
+double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// This thread's CPU time: on a busy machine the wall clock also counts the
+// time other programs had the processor.
+double cpuMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString folder = MeaningsLookup::systemFolder();
+    if (!QFileInfo::exists(folder + QStringLiteral("/wn.index"))) {
+        std::printf("bench_meanings: %s/wn.index is missing (package dict-wn): skipped\n", qPrintable(folder));
+        return 0;
+    }
+    const QStringList words = {"bright", "good", "run", "house", "light", "make", "cut", "serendipity",
+                               "table", "quick", "water", "break", "ice cream", "set", "happy", "zebra"};
+
+    QElapsedTimer t;
+    t.start();
+    MeaningsLookup lookup({folder});
+    const Definition first = lookup.define(QStringLiteral("bright"));
+    const double firstMs = msSince(t);
+    if (!first.found()) {
+        std::printf("bench_meanings: no definition of \"bright\": %s\n", qPrintable(first.error));
+        return 1;
+    }
+
+    std::vector<double> fresh, warm, warmCpu, tooltip;
+    for (const QString &w : words) {
+        t.restart();
+        lookup.define(w);
+        fresh.push_back(msSince(t));
+    }
+    for (int pass = 0; pass < 5; ++pass) {
+        for (const QString &w : words) {
+            const double c0 = cpuMs();
+            t.restart();
+            lookup.define(w);
+            warm.push_back(msSince(t));
+            warmCpu.push_back(cpuMs() - c0);
+            t.restart();
+            lookup.firstSenseShort(w);
+            tooltip.push_back(msSince(t));
+        }
+    }
+    std::printf("meanings: first definition (open WordNet + look up \"bright\"): %.2f ms\n", firstMs);
+    std::printf("meanings: lookup of a word not looked up before: median %.3f ms, worst %.3f ms (%zu words)\n",
+                median(fresh), worst(fresh), fresh.size());
+    std::printf("meanings: warm lookup: median %.3f ms, worst %.3f ms (%zu lookups; target <= 2 ms)\n",
+                median(warm), worst(warm), warm.size());
+    std::printf("meanings: warm lookup, CPU time: median %.3f ms, worst %.3f ms\n", median(warmCpu), worst(warmCpu));
+    std::printf("meanings: warm firstSenseShort: median %.3f ms, worst %.3f ms\n", median(tooltip), worst(tooltip));
+
+    const QString tool = QStringLiteral(IB_BINARY_DIR "/ideaburst-words");
+    if (!QFileInfo(tool).isExecutable()) {
+        std::printf("meanings: %s not built: whole-process figure skipped\n", qPrintable(tool));
+        return 0;
+    }
+    std::vector<double> defineWall, defineCpu, helpWall, helpCpu;
+    for (int i = 0; i < 21; ++i) {
+        const Run d = runOnce({tool, QStringLiteral("--define"), QStringLiteral("bright")});
+        const Run h = runOnce({tool, QStringLiteral("--help")});
+        defineWall.push_back(d.wallMs);
+        defineCpu.push_back(d.cpuMs);
+        helpWall.push_back(h.wallMs);
+        helpCpu.push_back(h.cpuMs);
+    }
+    std::printf("meanings: whole process `ideaburst-words --define bright`: median %.1f ms wall, %.1f ms CPU "
+                "(target <= 20 ms)\n",
+                median(defineWall), median(defineCpu));
+    std::printf("meanings: the same program's `--help` (no lookup): median %.1f ms wall, %.1f ms CPU\n",
+                median(helpWall), median(helpCpu));
+    return 0;
+}

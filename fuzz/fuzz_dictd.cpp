@@ -1,0 +1,79 @@
+// Feeds arbitrary bytes to the dictd reader as an index and its data file,
+// and the entries it finds to the entry parsers.  The input is one mode
+// byte ('z': the data is dictzip, anything else: plain), the index, a NUL
+// byte, then the data.  Run from the build folder:
+//   ./fuzz_dictd -max_total_time=600 -timeout=5 -rss_limit_mb=2048 corpus/ ../tests/data/dictd
+#include "meanings/dictd_file.h"
+#include "meanings/meanings.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+QString g_folder;
+
+void writeWhole(const QString &path, const char *data, qsizetype size)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data, size) != size)
+        std::abort(); // the fuzzing machine's own trouble, not a finding
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/fuzz_dictd.XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        std::abort();
+    g_folder = QString::fromLocal8Bit(pattern);
+    // The folder goes when the run ends, as libFuzzer and the replay end it.
+    std::atexit([] { QDir(g_folder).removeRecursively(); });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const bool compressed = data[0] == 'z';
+    const char *rest = reinterpret_cast<const char *>(data + 1);
+    const qsizetype restSize = qsizetype(size - 1);
+    const char *nul = static_cast<const char *>(memchr(rest, 0, size_t(restSize)));
+    const qsizetype indexSize = nul ? nul - rest : restSize;
+    const QString index = g_folder + QStringLiteral("/x.index");
+    const QString dict = g_folder + (compressed ? QStringLiteral("/x.dict.dz") : QStringLiteral("/x.dict"));
+    writeWhole(index, rest, indexSize);
+    writeWhole(dict, nul ? nul + 1 : rest, nul ? restSize - indexSize - 1 : 0);
+
+    QString error;
+    std::unique_ptr<DictdFile> file = DictdFile::open(index, dict, &error);
+    if (!file) {
+        if (error.isEmpty())
+            std::abort(); // a refusal always says why
+        return 0;
+    }
+    // The headword of the first line, and words from all over the alphabet.
+    QStringList words = {QString::fromUtf8(rest, indexSize).section(QLatin1Char('\t'), 0, 0), QStringLiteral("bright"),
+                         QStringLiteral("a"), QStringLiteral("zebra"), QStringLiteral("ice cream"),
+                         QStringLiteral("00-database-info")};
+    for (const QString &word : std::as_const(words)) {
+        for (const QByteArray &entry : file->define(word, &error)) {
+            const QString text = QString::fromUtf8(entry);
+            meanings::parseWordNetEntry(text, word);
+            meanings::parseGcideEntry(text);
+            meanings::parseFreedictEntry(text);
+        }
+    }
+    file->shortName();
+    return 0;
+}
