@@ -168,8 +168,13 @@ void SpellingHighlighter::attach(QTextDocument *doc)
     m_unappliedStart = QTextCursor();
     setDocument(doc);
     // At once rather than from the highlighter's own timer, which would
-    // announce the marks as an edit.
+    // announce the marks as an edit.  Every paragraph only learns that it
+    // waits: marks put on here would have the whole document laid out again
+    // before it is shown.  The shown ones are checked right after.
+    m_attaching = true;
     rehighlightQuietly();
+    m_attaching = false;
+    checkBatch();
 }
 
 void SpellingHighlighter::rehighlightQuietly()
@@ -326,7 +331,7 @@ void SpellingHighlighter::highlightBlock(const QString &text)
         return;
     if (m_burst++ == 0)
         m_burstReset->start();
-    if (m_burst > kBurstParagraphs) {
+    if (m_attaching || m_burst > kBurstParagraphs) {
         mark->pending = true;
         const int n = currentBlock().blockNumber();
         if (m_pendingFrom < 0 || n < m_pendingFrom)

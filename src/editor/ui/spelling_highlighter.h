@@ -102,6 +102,7 @@ private:
     QTextEdit *m_view;
     SynonymProvider *m_provider = nullptr;
     bool m_enabled = true;
+    bool m_attaching = false;    // a new document's paragraphs are being read
     int m_burst = 0;             // paragraphs highlighted since the event loop last ran
     int m_pendingFrom = -1;      // first paragraph number that may wait; -1 none
     int m_unapplied = 0;         // checked paragraphs whose marks are not on their layouts yet
