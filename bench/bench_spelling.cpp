@@ -1,7 +1,10 @@
-// Spelling as you type: a key press in a 20,000-paragraph document with the
-// checking on against off (goal: at most 1.2 times), and the time from the
-// start of opening such a document until its first screen is checked, beside
-// the time until the whole document is.  Uses the system's en_US dictionary.
+// The editor's cost against the size of the document, with spelling as you
+// type on: for 2,000, 20,000 and 40,000 paragraphs, the time to open the
+// document, the time until the whole of it is checked, and a key press beside
+// one in a plain QTextEdit holding the same text (goals: open at most 0.5 s
+// at 20,000, all of 40,000 checked within 10 s, a key press at most 1.2 times
+// the plain one).  Uses the system's en_US dictionary.  Sizes may be given on
+// the command line instead.
 #include "base/program_paths.h"
 #include "editor/rtf/rtf_document.h"
 #include "editor/ui/editor_control.h"
@@ -12,25 +15,27 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QTextBlock>
-#include <QTextLayout>
+#include <QTextEdit>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-constexpr int kParagraphs = 20000;
 constexpr int kKeys = 200;
+// A document that is not checked within this long is reported as such.
+constexpr qint64 kCheckLimitMs = 120000;
 
-// Every paragraph holds one misspelt word, so a checked paragraph shows a mark.
-QString documentText()
+// Every paragraph holds misspelt words, so every paragraph gets marks.
+QString documentText(int paragraphs)
 {
     static const char *words[] = {"writer", "finds", "better", "word", "quickly", "while", "thinking",
                                   "about", "the", "story", "and", "its", "characters", "garden", "river"};
     QString text;
-    for (int p = 0; p < kParagraphs; ++p) {
+    for (int p = 0; p < paragraphs; ++p) {
         for (int w = 0; w < 12; ++w) {
             text += QLatin1String(words[(p * 7 + w * 3) % 15]);
             text += QLatin1Char(' ');
@@ -40,35 +45,11 @@ QString documentText()
     return text;
 }
 
-bool isMarked(const QTextBlock &b)
+// Types a letter and takes it back again, kKeys keys in all, in the middle
+// of the document; the time of one key with the events it causes.
+double keyPressMs(QTextEdit *e)
 {
-    for (const QTextLayout::FormatRange &r : b.layout()->formats())
-        if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
-            return true;
-    return false;
-}
-
-bool firstScreenChecked(EditorControl *e)
-{
-    const QRect shown = e->viewport()->rect();
-    QTextBlock b = e->cursorForPosition(shown.topLeft()).block();
-    const QTextBlock last = e->cursorForPosition(shown.bottomRight()).block();
-    for (; b.isValid(); b = b.next()) {
-        if (!b.text().isEmpty() && !isMarked(b))
-            return false;
-        if (b == last)
-            break;
-    }
-    return true;
-}
-
-double keyPressMs(EditorWindow &w, bool checking)
-{
-    EditorControl *e = w.editor();
-    w.setCheckSpellingAsYouType(checking);
-    w.spellingHighlighter()->checkPendingNow();
-    QCoreApplication::processEvents();
-    QTextCursor c(e->document()->findBlockByNumber(kParagraphs / 2));
+    QTextCursor c(e->document()->findBlockByNumber(e->document()->blockCount() / 2));
     c.movePosition(QTextCursor::EndOfWord);
     e->setTextCursor(c);
     e->ensureCursorVisible();
@@ -92,6 +73,13 @@ double keyPressMs(EditorWindow &w, bool checking)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        if (const int n = std::atoi(argv[i]); n > 0)
+            sizes.append(n);
+    if (sizes.isEmpty())
+        sizes = {2000, 20000, 40000};
+
     QTemporaryDir dir;
     QDir().mkpath(dir.path() + QStringLiteral("/prog"));
     const ProgramPaths paths(dir.path() + QStringLiteral("/prog/ideaburst"), dir.path() + QStringLiteral("/user"));
@@ -103,49 +91,55 @@ int main(int argc, char **argv)
         std::printf("bench_spelling: no en_US dictionary in %s\n", qPrintable(options.dictionaryFolders.first()));
         return 1;
     }
-
-    EditorWindow w(paths, false);
-    w.setSpellChecker(&provider);
-    w.resize(1000, 700);
-    w.show();
-    QCoreApplication::processEvents();
-
-    // The document as a file, opened as the user opens one.
-    const QString file = dir.path() + QStringLiteral("/long.rtf");
-    w.editor()->setPlainText(documentText());
-    const QString error = docio::save(file, w.editor()->document());
-    if (!error.isEmpty()) {
-        std::printf("bench_spelling: cannot write the document: %s\n", qPrintable(error));
-        return 1;
-    }
     provider.checkWordSpelling(QStringLiteral("warm"), nullptr); // the dictionary is loaded before timing
 
-    for (const bool checking : {false, true}) {
-        w.setCheckSpellingAsYouType(checking);
+    for (const int paragraphs : sizes) {
+        const QString text = documentText(paragraphs);
+        const QString file = dir.path() + QStringLiteral("/long-%1.rtf").arg(paragraphs);
+        {
+            QTextDocument doc;
+            doc.setPlainText(text);
+            const QString error = docio::save(file, &doc);
+            if (!error.isEmpty()) {
+                std::printf("bench_spelling: cannot write the document: %s\n", qPrintable(error));
+                return 1;
+            }
+        }
+
+        EditorWindow w(paths, false);
+        w.setSpellChecker(&provider);
+        w.setCheckSpellingAsYouType(true);
+        w.resize(1000, 700);
+        w.show();
+        QCoreApplication::processEvents();
+
         QElapsedTimer t;
         t.start();
         w.openFile(file);
-        const double loaded = double(t.nsecsElapsed()) / 1e6;
-        double firstScreen = -1;
-        while (checking && t.elapsed() < 120000) {
+        QCoreApplication::processEvents(); // the first screen is drawn
+        const double open = double(t.nsecsElapsed()) / 1e6;
+        while (w.spellingHighlighter()->hasPending() && t.elapsed() < kCheckLimitMs)
             QCoreApplication::processEvents();
-            if (firstScreen < 0 && firstScreenChecked(w.editor()))
-                firstScreen = double(t.nsecsElapsed()) / 1e6;
-            if (!w.spellingHighlighter()->hasPending() && firstScreen >= 0)
-                break;
-        }
+        const bool checked = !w.spellingHighlighter()->hasPending();
         const double whole = double(t.nsecsElapsed()) / 1e6;
-        if (checking)
-            std::printf("open %d paragraphs, checking on: loaded %.0f ms, first screen checked %.0f ms, "
-                        "whole document checked %.0f ms\n",
-                        kParagraphs, loaded, firstScreen, whole);
-        else
-            std::printf("open %d paragraphs, checking off: loaded %.0f ms\n", kParagraphs, loaded);
-    }
+        const double key = keyPressMs(w.editor());
 
-    const double off = keyPressMs(w, false);
-    const double on = keyPressMs(w, true);
-    std::printf("key press in %d paragraphs: checking off %.3f ms, on %.3f ms, ratio %.2f (goal <= 1.20)\n",
-                kParagraphs, off, on, on / off);
+        QTextEdit plain;
+        plain.resize(w.editor()->size());
+        plain.setPlainText(text);
+        plain.show();
+        QCoreApplication::processEvents();
+        const double plainKey = keyPressMs(&plain);
+
+        if (checked)
+            std::printf("paragraphs %d: open %.0f ms, whole document checked %.0f ms, key press %.3f ms, "
+                        "plain QTextEdit key press %.3f ms\n",
+                        paragraphs, open, whole, key, plainKey);
+        else
+            std::printf("paragraphs %d: open %.0f ms, whole document checked >%.0f ms (stopped waiting), "
+                        "key press %.3f ms, plain QTextEdit key press %.3f ms\n",
+                        paragraphs, open, whole, key, plainKey);
+        std::fflush(stdout);
+    }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "editor/ui/editor_control.h"
 
+#include "editor/display_lines.h"
 #include "editor/rtf/rtf_document.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -71,7 +72,7 @@ void EditorControl::editAs(UndoKind kind, const std::function<void()> &edit)
     edit();
 }
 
-EditorControl::EditorControl(QWidget *parent) : QTextEdit(parent)
+EditorControl::EditorControl(QWidget *parent) : QTextEdit(parent), m_displayLines(std::make_unique<DisplayLines>())
 {
     setObjectName(QStringLiteral("documentEdit"));
     setAcceptRichText(true);
@@ -417,45 +418,9 @@ void EditorControl::setSelection(int start, int length)
     setTextCursor(c);
 }
 
-int EditorControl::lineFromChar(int pos) const
-{
-    // Make sure the whole document is laid out, so wrapped lines are known.
-    document()->documentLayout()->documentSize();
-    pos = qBound(0, pos, textLength());
-    int line = 0;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
-        const QTextLayout *layout = b.layout();
-        const int lines = layout ? layout->lineCount() : 0;
-        const bool last = !b.next().isValid();
-        if (pos >= b.position() && (pos < b.position() + b.length() || last)) {
-            if (lines <= 0)
-                return line;
-            const QTextLine tl = layout->lineForTextPosition(pos - b.position());
-            return line + (tl.isValid() ? tl.lineNumber() : lines - 1);
-        }
-        line += qMax(1, lines);
-    }
-    return qMax(0, line - 1);
-}
+int EditorControl::lineFromChar(int pos) const { return m_displayLines->lineOfPosition(document(), pos); }
 
-int EditorControl::lineIndex(int line) const
-{
-    document()->documentLayout()->documentSize();
-    if (line < 0)
-        return -1;
-    int first = 0;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
-        const QTextLayout *layout = b.layout();
-        const int lines = qMax(1, layout ? layout->lineCount() : 0);
-        if (line < first + lines) {
-            if (!layout || layout->lineCount() == 0)
-                return b.position();
-            return b.position() + layout->lineAt(line - first).textStart();
-        }
-        first += lines;
-    }
-    return -1;
-}
+int EditorControl::lineIndex(int line) const { return m_displayLines->startOfLine(document(), line); }
 
 // ---------------------------------------------------------------- selection attributes
 

@@ -4,12 +4,14 @@
 #include <QTextEdit>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 #include "editor/char_style.h"
 #include "editor/undo_controller.h"
 
 #include <optional>
 
+class DisplayLines;
 class QImage;
 class QMimeData;
 class QMenu;
@@ -169,4 +171,6 @@ private:
     std::optional<UndoKind> m_pendingKind; // none: no edit entry point is running
     int m_zoom = 100;
     class QImage *m_zoomDevice = nullptr;
+    // Line counts for lineFromChar and lineIndex, kept between calls.
+    std::unique_ptr<DisplayLines> m_displayLines;
 };

@@ -91,13 +91,43 @@ namespace {
 // A screenful of paragraphs is checked at once; beyond that a burst of
 // highlighting (opening, pasting, switching on) leaves the rest to the timer.
 constexpr int kBurstParagraphs = 60;
-// How long one timer batch may hold the interface thread.
+// How long one timer batch may spend checking words.
 constexpr int kBatchMilliseconds = 5;
+// Marks are put on the checked paragraphs in stretches of at least this many
+// paragraphs, and at most kStretchesPerDocument stretches over the whole
+// document: every stretch has the document's layout move all the paragraphs
+// after it, so a stretch per batch would make checking grow with the square
+// of the document's size.
+constexpr int kMinStretch = 400;
+constexpr int kStretchesPerDocument = 20;
 
-// Whether a paragraph still waits for its check.
+// At most this many paragraphs count as shown (a screenful of empty lines).
+constexpr int kMaxShown = 300;
+
+// The paragraph at document height `top`, found by halving on the laid-out
+// positions of the paragraphs (a hit test would walk the document from its
+// start).  Paragraphs not laid out yet count as below it.
+QTextBlock firstShownBlock(QTextDocument *doc, qreal top)
+{
+    int lo = 0, hi = doc->blockCount() - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        const QTextLayout *layout = doc->findBlockByNumber(mid).layout();
+        if (layout && layout->lineCount() > 0 && layout->position().y() <= top)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return doc->findBlockByNumber(lo);
+}
+
+// Whether a paragraph still waits for its check, and the marks found for it
+// that are not on its layout yet.
 struct ParagraphMark : QTextBlockUserData
 {
     bool pending = false;
+    bool unapplied = false;
+    QList<QTextLayout::FormatRange> marks;
 };
 } // namespace
 
@@ -114,7 +144,7 @@ SpellingHighlighter::SpellingHighlighter(QTextEdit *view)
     connect(m_burstReset, &QTimer::timeout, this, [this] { m_burst = 0; });
     // Scrolling to paragraphs still waiting checks them first.
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (m_pendingFrom >= 0)
+        if (hasPending())
             m_batchTimer->start();
     });
 }
@@ -134,10 +164,17 @@ void SpellingHighlighter::attach(QTextDocument *doc)
         setDocument(nullptr);
     }
     m_pendingFrom = -1;
+    m_unapplied = 0;
+    m_unappliedStart = QTextCursor();
     setDocument(doc);
     // At once rather than from the highlighter's own timer, which would
-    // announce the marks as an edit.
+    // announce the marks as an edit.  Every paragraph only learns that it
+    // waits: marks put on here would have the whole document laid out again
+    // before it is shown.  The shown ones are checked right after.
+    m_attaching = true;
     rehighlightQuietly();
+    m_attaching = false;
+    checkBatch();
 }
 
 void SpellingHighlighter::rehighlightQuietly()
@@ -162,6 +199,8 @@ void SpellingHighlighter::remarkAll()
             b.setUserData(mark);
         }
         mark->pending = m_enabled;
+        mark->unapplied = false;
+        mark->marks.clear();
         if (!m_enabled && !b.layout()->formats().isEmpty()) {
             b.layout()->clearFormats();
             from = std::min(from, b.position());
@@ -171,6 +210,8 @@ void SpellingHighlighter::remarkAll()
     if (from < to)
         doc->markContentsDirty(from, to - from);
     m_pendingFrom = m_enabled ? 0 : -1;
+    m_unapplied = 0;
+    m_unappliedStart = QTextCursor();
     if (m_enabled)
         checkBatch();
 }
@@ -284,11 +325,13 @@ void SpellingHighlighter::highlightBlock(const QString &text)
         setCurrentBlockUserData(mark);
     }
     mark->pending = false;
+    mark->unapplied = false; // checked afresh here
+    mark->marks.clear();
     if (!m_enabled || text.isEmpty() || !ready())
         return;
     if (m_burst++ == 0)
         m_burstReset->start();
-    if (m_burst > kBurstParagraphs) {
+    if (m_attaching || m_burst > kBurstParagraphs) {
         mark->pending = true;
         const int n = currentBlock().blockNumber();
         if (m_pendingFrom < 0 || n < m_pendingFrom)
@@ -301,55 +344,105 @@ void SpellingHighlighter::highlightBlock(const QString &text)
             setFormat(w.start, w.length, m_markFormat);
 }
 
-void SpellingHighlighter::markWaiting(const QTextBlock &block, int *from, int *to)
+void SpellingHighlighter::checkWaiting(const QTextBlock &block)
 {
     auto *mark = static_cast<ParagraphMark *>(block.userData());
     if (!mark || !mark->pending)
         return;
     mark->pending = false;
-    QList<QTextLayout::FormatRange> ranges;
+    mark->marks.clear();
     const QString text = block.text();
     if (m_enabled && ready()) {
         for (const spellmarks::WordSpan &w : spellmarks::checkableWords(text))
             if (!isAccepted(text.mid(w.start, w.length)))
-                ranges.append({w.start, w.length, m_markFormat});
+                mark->marks.append({w.start, w.length, m_markFormat});
     }
-    if (ranges.isEmpty() && block.layout()->formats().isEmpty())
+    if (mark->marks.isEmpty() && block.layout()->formats().isEmpty())
         return;
-    block.layout()->setFormats(ranges);
-    *from = std::min(*from, block.position());
-    *to = std::max(*to, block.position() + block.length());
+    mark->unapplied = true;
+    if (m_unapplied++ == 0 || block.position() < m_unappliedStart.position())
+        m_unappliedStart = QTextCursor(block);
+}
+
+void SpellingHighlighter::applyChecked(const QTextBlock &end)
+{
+    QTextDocument *doc = document();
+    if (m_unapplied == 0 || !doc)
+        return;
+    int from = INT_MAX, to = -1;
+    // The start is a cursor, so that paragraphs typed or deleted before it
+    // since leave it on the same paragraph.
+    for (QTextBlock b = doc->findBlock(m_unappliedStart.position()); b.isValid() && b != end; b = b.next()) {
+        auto *mark = static_cast<ParagraphMark *>(b.userData());
+        if (!mark || !mark->unapplied)
+            continue;
+        mark->unapplied = false;
+        b.layout()->setFormats(mark->marks);
+        mark->marks.clear();
+        from = std::min(from, b.position());
+        to = std::max(to, b.position() + b.length());
+    }
+    m_unapplied = 0;
+    m_unappliedStart = QTextCursor();
+    if (from < to)
+        doc->markContentsDirty(from, to - from);
+}
+
+void SpellingHighlighter::checkShown()
+{
+    QTextDocument *doc = document();
+    if (m_view->document() != doc)
+        return;
+    const qreal top = m_view->verticalScrollBar()->value();
+    const qreal bottom = top + m_view->viewport()->height();
+    int from = INT_MAX, to = -1;
+    int count = 0;
+    for (QTextBlock b = firstShownBlock(doc, top); b.isValid() && count < kMaxShown; b = b.next(), ++count) {
+        const QTextLayout *layout = b.layout();
+        if (layout->lineCount() > 0 && layout->position().y() > bottom)
+            break;
+        auto *mark = static_cast<ParagraphMark *>(b.userData());
+        if (mark && (mark->pending || mark->unapplied)) {
+            if (mark->pending)
+                checkWaiting(b);
+            if (mark->unapplied) { // put on right here
+                --m_unapplied;
+                mark->unapplied = false;
+                b.layout()->setFormats(mark->marks);
+                mark->marks.clear();
+                from = std::min(from, b.position());
+                to = std::max(to, b.position() + b.length());
+            }
+        }
+    }
+    if (m_unapplied <= 0) {
+        m_unapplied = 0;
+        m_unappliedStart = QTextCursor();
+    }
+    if (from < to)
+        doc->markContentsDirty(from, to - from);
 }
 
 void SpellingHighlighter::checkBatch()
 {
     QTextDocument *doc = document();
-    if (m_pendingFrom < 0 || !doc)
+    if (!hasPending() || !doc)
         return;
     QElapsedTimer clock;
     clock.start();
     const QSignalBlocker quiet(doc);
-    int from = INT_MAX, to = -1;
-    // The shown paragraphs first.
-    if (m_view->document() == doc) {
-        const QRect shown = m_view->viewport()->rect();
-        QTextBlock b = m_view->cursorForPosition(shown.topLeft()).block();
-        const QTextBlock last = m_view->cursorForPosition(shown.bottomRight()).block();
-        for (; b.isValid(); b = b.next()) {
-            markWaiting(b, &from, &to);
-            if (b == last)
-                break;
-        }
-    }
+    // The shown paragraphs first, their marks at once.
+    checkShown();
     QTextBlock b = doc->findBlockByNumber(m_pendingFrom);
     while (b.isValid() && clock.elapsed() < kBatchMilliseconds) {
-        markWaiting(b, &from, &to);
+        checkWaiting(b);
         b = b.next();
     }
-    if (from < to)
-        doc->markContentsDirty(from, to - from);
     m_pendingFrom = b.isValid() ? b.blockNumber() : -1;
-    if (m_pendingFrom >= 0)
+    const int stretch = std::max(kMinStretch, doc->blockCount() / kStretchesPerDocument);
+    if (m_pendingFrom < 0 || m_unapplied >= stretch)
+        applyChecked(b);
+    if (m_pendingFrom >= 0 || m_unapplied > 0)
         m_batchTimer->start();
 }
 
@@ -359,10 +452,8 @@ void SpellingHighlighter::checkPendingNow()
     if (!doc)
         return;
     const QSignalBlocker quiet(doc);
-    int from = INT_MAX, to = -1;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-        markWaiting(b, &from, &to);
-    if (from < to)
-        doc->markContentsDirty(from, to - from);
+        checkWaiting(b);
     m_pendingFrom = -1;
+    applyChecked(QTextBlock());
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QVector>
 #include <functional>
 #include <optional>
@@ -67,10 +68,11 @@ public:
     void ignoreWord(const QString &word);
     // "Add to dictionary": the personal word list; empty or the error.
     QString addWord(const QString &word);
-    // Checks the paragraphs still waiting (tests and the bench use it to
-    // wait for the whole document).
+    // Checks the paragraphs still waiting and marks them (tests and the
+    // bench use it to wait for the whole document).
     void checkPendingNow();
-    bool hasPending() const { return m_pendingFrom >= 0; }
+    // Paragraphs wait for their check, or checked ones for their marks.
+    bool hasPending() const { return m_pendingFrom >= 0 || m_unapplied > 0; }
     // The marked word at a document position; empty when there is none.
     bool markedWordAt(int position, int *start, int *length);
 
@@ -84,10 +86,13 @@ private:
     // again (their marks cleared when switched off), the shown ones are
     // checked at once.
     void remarkAll();
-    // Marks a waiting paragraph straight in its layout; the caller has the
-    // touched range [*from, *to) laid out again once for the whole batch
-    // (a rehighlight of each paragraph would lay the document out each time).
-    void markWaiting(const QTextBlock &block, int *from, int *to);
+    // Checks a waiting paragraph and keeps its marks for applyChecked.
+    void checkWaiting(const QTextBlock &block);
+    // Puts the kept marks on the layouts of the checked paragraphs before
+    // `end` and has them laid out again once for the whole stretch.
+    void applyChecked(const QTextBlock &end);
+    // Checks and marks the shown paragraphs at once.
+    void checkShown();
     QTextCharFormat m_markFormat;
     void resetVerdicts();
     // The provider's language has a dictionary (the verdicts are for it).
@@ -97,8 +102,11 @@ private:
     QTextEdit *m_view;
     SynonymProvider *m_provider = nullptr;
     bool m_enabled = true;
+    bool m_attaching = false;    // a new document's paragraphs are being read
     int m_burst = 0;             // paragraphs highlighted since the event loop last ran
     int m_pendingFrom = -1;      // first paragraph number that may wait; -1 none
+    int m_unapplied = 0;         // checked paragraphs whose marks are not on their layouts yet
+    QTextCursor m_unappliedStart; // at the first of them
     QTimer *m_batchTimer;
     QTimer *m_burstReset;
     QHash<QString, bool> m_verdicts;
