@@ -30,6 +30,7 @@
 #include <QTextDocument>
 #include <QTextList>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -79,6 +80,8 @@ private slots:
     void insertPictureLeavesClipboard();
     void insertPictureUnloadable();
     void formatsSurviveSaveAndReload();
+    void newTextTakesTheDefaultFont_data();
+    void newTextTakesTheDefaultFont();
     void checkSpelling();
     void checkSpellingWithoutProvider();
     void lockedDocumentUnchanged_data();
@@ -517,6 +520,62 @@ void TestEditorFormat::formatsSurviveSaveAndReload()
     QCOMPARE(spaced.blockFormat().lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
     QCOMPARE(qRound(spaced.blockFormat().lineHeight()), 150);
     QCOMPARE(imageCount(&doc), 1);
+}
+
+void TestEditorFormat::newTextTakesTheDefaultFont_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("family");
+    const QByteArray stored = "[Font]\r\nFontName=DejaVu Serif\r\nFontSize=16\r\n";
+    for (const char *how : {"New", "list ended with Return", "emptied"}) {
+        QTest::addRow("%s, no settings", how) << QByteArray() << how << 12 << "Arial";
+        QTest::addRow("%s, stored font", how) << stored << how << 16 << "DejaVu Serif";
+    }
+}
+
+// New, a list ended with Return on its empty item and an emptied document
+// type in the editor's default font (the stored one), and save it so.
+void TestEditorFormat::newTextTakesTheDefaultFont()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, how);
+    QFETCH(int, size);
+    QFETCH(QString, family);
+    Window win(Window::Options{.editorSettings = settings});
+    win.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
+    EditorControl *e = win.e();
+    e->setFocus();
+    QTest::keyClicks(e, QStringLiteral("item"));
+    msg::Capture capture;
+    capture.defaultAnswer = QMessageBox::No; // New: leave the typed text
+    if (how == QLatin1String("New")) {
+        QTest::keyClick(e, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(e->toPlainText(), QString());
+    } else if (how == QLatin1String("list ended with Return")) {
+        win.action("bulletsAction")->trigger();
+        QTest::keyClick(e, Qt::Key_Return);
+        QTest::keyClick(e, Qt::Key_Return);
+        QCOMPARE(e->paraNumbering(), EditorControl::Numbering::None);
+    } else {
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(e, Qt::Key_Backspace);
+        QCOMPARE(e->toPlainText(), QString());
+    }
+    QTest::keyClicks(e, QStringLiteral("abc"));
+    e->setSelection(e->textLength() - 3, 3);
+    QCOMPARE(e->selFontSize(), size);
+    QCOMPARE(e->selFontName(), family);
+    QCOMPARE(QFontInfo(e->textCursor().charFormat().font().resolve(e->document()->defaultFont())).pointSize(), size);
+    // Every run of the saved file says the same size.
+    const QString saved = QString::fromLatin1(rtf::write(e->document()));
+    QStringList sizes;
+    for (const QRegularExpressionMatch &m : QRegularExpression(QStringLiteral(R"(\\fs(\d+))")).globalMatch(saved))
+        sizes << m.captured(1);
+    sizes.removeDuplicates();
+    QCOMPARE(sizes, QStringList{QString::number(size * 2)});
 }
 
 void TestEditorFormat::checkSpelling()

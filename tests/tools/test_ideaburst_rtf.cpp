@@ -3,6 +3,7 @@
 #include "editor/rtf/rtf_document.h"
 #include "support/full_disk.h"
 #include "support/test_env.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,6 +81,7 @@ private slots:
     void toTextListLabelsAndPictures();
     void toHtml();
     void toRtf();
+    void unsizedTextIsTwelvePoints();
     void plainTextInput();
     void usageErrors_data();
     void usageErrors();
@@ -150,6 +152,17 @@ void TestIdeaburstRtf::toRtf()
     rtf::read(readFile(fixture("unicode.rtf")), &original);
     rtf::read(data, &converted);
     QCOMPARE(converted.toPlainText(), original.toPlainText());
+}
+
+// RTF without \\fs converts as 12 pt, as the editor reads it.
+void TestIdeaburstRtf::unsizedTextIsTwelvePoints()
+{
+    const QString dir = testenv::makeTempDir();
+    QVERIFY(testenv::writeFile(dir + QStringLiteral("/in.rtf"), "{\\rtf1\\ansi plain {\\fs40 big}\\par}"));
+    QCOMPARE(runTool({dir + QStringLiteral("/in.rtf"), dir + QStringLiteral("/out.rtf")}).status, 0);
+    const QByteArray data = readFile(dir + QStringLiteral("/out.rtf"));
+    QVERIFY2(data.contains("\\fs24\\b0"), data.constData()); // the unsized run, then its other properties
+    QVERIFY2(data.contains("\\fs40 big"), data.constData());
 }
 
 void TestIdeaburstRtf::plainTextInput()

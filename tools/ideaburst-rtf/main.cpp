@@ -22,6 +22,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QGuiApplication>
 #include <QTextDocument>
 
@@ -103,6 +104,11 @@ int main(int argc, char **argv)
     }
 
     QTextDocument document;
+    // Text without a size of its own converts as the editor shows it: 12 pt
+    // (RTF input sets this itself; plain text would take the platform's font).
+    QFont base = document.defaultFont();
+    base.setPointSize(rtf::kDefaultPointSize);
+    document.setDefaultFont(base);
     if (const QString error = docio::load(input, &document); !error.isEmpty()) {
         printError(QStringLiteral("ideaburst-rtf: %1").arg(error));
         return 1;

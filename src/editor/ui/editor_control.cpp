@@ -1,5 +1,6 @@
 #include "editor/ui/editor_control.h"
 
+#include "editor/editor_settings.h"
 #include "editor/rtf/rtf_document.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -104,8 +105,10 @@ double EditorControl::pixelsToPoints(double pixels) { return pixels * 72.0 / kDo
 
 void EditorControl::prepareDocument(QTextDocument *doc) const
 {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSize(8);
+    // The editor's default font until the window installs its document.
+    const EditorSettings defaults;
+    QFont f(defaults.fontName);
+    f.setPointSize(defaults.fontSize);
     doc->setDefaultFont(f);
     doc->setUndoRedoEnabled(true);
 }

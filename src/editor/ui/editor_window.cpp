@@ -550,8 +550,9 @@ void EditorWindow::applyEditorSettings(const EditorSettings &s)
         fontNameBox->setEditText(s.fontName);
         --m_updatingControls;
     }
+    m_document->setDefaultCharFormat(EditorDocument::storedFont(s));
     if (!isLocked())
-        m_editor->mergeCurrentCharFormat(EditorDocument::storedFont(s));
+        m_editor->mergeCurrentCharFormat(m_document->defaultCharFormat());
     if (s.firstIndent)
         m_editor->setParaFirstIndent(*s.firstIndent);
     setCheckSpellingAsYouType(s.spellingAsYouType);
@@ -564,6 +565,10 @@ void EditorWindow::applyEditorSettings(const EditorSettings &s)
 void EditorWindow::showTextDocument(QTextDocument *text)
 {
     m_editor->setTextDocument(text);
+    // A new, empty document types in the stored font, its colour and
+    // style included; the caret's format is no change of the document.
+    if (text->isEmpty() && !isLocked())
+        m_editor->mergeCurrentCharFormat(m_document->defaultCharFormat());
 }
 
 // ------------------------------------------------------------------ document
