@@ -31,6 +31,7 @@
 #include <QTextList>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 #include <memory>
 
@@ -82,6 +83,10 @@ private slots:
     void formatsSurviveSaveAndReload();
     void newTextTakesTheDefaultFont_data();
     void newTextTakesTheDefaultFont();
+    void barCommandsInMenusByKeyboard_data();
+    void barCommandsInMenusByKeyboard();
+    void contextMenuFromKeyboard_data();
+    void contextMenuFromKeyboard();
     void checkSpelling();
     void checkSpellingWithoutProvider();
     void lockedDocumentUnchanged_data();
@@ -576,6 +581,69 @@ void TestEditorFormat::newTextTakesTheDefaultFont()
         sizes << m.captured(1);
     sizes.removeDuplicates();
     QCOMPARE(sizes, QStringList{QString::number(size * 2)});
+}
+
+void TestEditorFormat::barCommandsInMenusByKeyboard_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("menuKey"); // with Alt
+    QTest::newRow("Number list") << "numberListAction" << int(Qt::Key_O);
+    QTest::newRow("First line indent") << "firstIndentMoreAction" << int(Qt::Key_O);
+    QTest::newRow("Left indent") << "firstIndentLessAction" << int(Qt::Key_O);
+    QTest::newRow("Highlight area") << "highlightAreaAction" << int(Qt::Key_E);
+    QTest::newRow("Add date") << "addDateAction" << int(Qt::Key_I);
+    QTest::newRow("Insert picture") << "insertPictureAction" << int(Qt::Key_I);
+}
+
+// The commands of the bars are in the menus as well: Alt and the menu's
+// letter, the arrow keys and Return reach each of them.
+void TestEditorFormat::barCommandsInMenusByKeyboard()
+{
+    QFETCH(QString, command);
+    QFETCH(int, menuKey);
+    Window win;
+    win.w->setPictureFileHook([] { return QString(); });
+    win.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
+    win.setText(QStringLiteral("some words"));
+    QAction *target = win.action(command.toLatin1().constData());
+    QSignalSpy triggered(target, &QAction::triggered);
+    win.e()->setFocus();
+    QTest::keyClick(win.e(), Qt::Key(menuKey), Qt::AltModifier);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    for (int i = 0; i < 30 && menu->activeAction() != target; ++i)
+        QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->activeAction(), target);
+    QVERIFY(!target->text().isEmpty());
+    QTest::keyClick(menu, Qt::Key_Return);
+    QCOMPARE(triggered.count(), 1);
+}
+
+void TestEditorFormat::contextMenuFromKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+}
+
+// The document's context menu opens from the keyboard, at the caret.
+void TestEditorFormat::contextMenuFromKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Window win;
+    win.setText(QStringLiteral("some words"));
+    EditorControl *e = win.e();
+    e->setSelection(5, 0);
+    e->setFocus();
+    QTest::keyClick(e, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QVERIFY(menu->findChild<QAction *>(QStringLiteral("edit-copy")));
+    QCOMPARE(menu->pos(), e->viewport()->mapToGlobal(e->cursorRect().bottomLeft()));
+    menu->close();
 }
 
 void TestEditorFormat::checkSpelling()

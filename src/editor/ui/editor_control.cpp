@@ -286,6 +286,16 @@ void runStep(QAction *command, EditorControl *control, void (EditorControl::*own
 
 void EditorControl::keyPressEvent(QKeyEvent *e)
 {
+    // The context menu from the keyboard (the Menu key, Shift+F10) opens
+    // at the caret, as a right click there would.
+    if ((e->key() == Qt::Key_Menu && !(e->modifiers() & ~Qt::KeypadModifier))
+        || (e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier)) {
+        const QPoint at = cursorRect().bottomLeft(); // viewport coordinates
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at), e->modifiers());
+        contextMenuEvent(&menuEvent);
+        e->accept();
+        return;
+    }
     // The keys reach the control only when the window's command did not
     // take its shortcut, that is while the command is disabled.
     if (e->matches(QKeySequence::Undo)) {

@@ -151,7 +151,7 @@ void EditorWindow::createActions()
     addDateAction = makeAction("addDateAction", QStringLiteral("Add date"), QString(), QKeySequence(), QStringLiteral("date"));
     insertPictureAction = makeAction("insertPictureAction", QStringLiteral("Insert picture"), QString(), QKeySequence(),
                                  QStringLiteral("picture"));
-    highlightAreaAction = makeAction("highlightAreaAction", QStringLiteral("highlightAreaAction"),
+    highlightAreaAction = makeAction("highlightAreaAction", QStringLiteral("Highlight area"),
                                     QStringLiteral("Highlight area"), QKeySequence(), QStringLiteral("highlight"));
 
     // The alignments: at most one checked, and the checked one can be
@@ -167,7 +167,8 @@ void EditorWindow::createActions()
     numberListAction->setObjectName(QStringLiteral("numberListAction"));
     numberListAction->setToolTip(QStringLiteral("Number list"));
     numberListAction->setIcon(editorglyphs::glyph(QStringLiteral("numbers")));
-    firstIndentMoreAction = new QAction(this);
+    // The caption shows in the Format menu; the bar shows the glyph alone.
+    firstIndentMoreAction = new QAction(QStringLiteral("First line indent"), this);
     firstIndentMoreAction->setObjectName(QStringLiteral("firstIndentMoreAction"));
     firstIndentMoreAction->setIcon(editorglyphs::glyph(QStringLiteral("indentmore")));
     firstIndentLessAction = new QAction(QStringLiteral("Left indent"), this);
@@ -253,6 +254,7 @@ void EditorWindow::createMenus()
     editMenu->addAction(pasteAction);
     editMenu->addSeparator();
     editMenu->addAction(selectAllAction);
+    editMenu->addAction(highlightAreaAction);
     editMenu->addSeparator();
     editMenu->addAction(findAction);
     editMenu->addAction(replaceAction);
@@ -264,6 +266,12 @@ void EditorWindow::createMenus()
     m_viewZoomItem->setMenu(zoomList);
     viewMenu->addAction(m_viewZoomItem);
 
+    // Every bar command is in a menu too, so that the keyboard reaches it.
+    insertMenu = bar->addMenu(QStringLiteral("&Insert"));
+    insertMenu->setObjectName(QStringLiteral("insertMenu"));
+    insertMenu->addAction(addDateAction);
+    insertMenu->addAction(insertPictureAction);
+
     formatMenu = bar->addMenu(QStringLiteral("F&ormat"));
     formatMenu->setObjectName(QStringLiteral("formatMenu"));
     formatMenu->addAction(fontAction);
@@ -274,6 +282,9 @@ void EditorWindow::createMenus()
     formatMenu->addAction(alignRightAction);
     formatMenu->addSeparator();
     formatMenu->addAction(bulletsAction);
+    formatMenu->addAction(numberListAction);
+    formatMenu->addAction(firstIndentMoreAction);
+    formatMenu->addAction(firstIndentLessAction);
     formatMenu->addAction(lineSpacingListAction);
     formatMenu->addSeparator();
     m_protectedItem = new QAction(QStringLiteral("Protected"), this);

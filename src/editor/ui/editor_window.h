@@ -255,7 +255,8 @@ private:
     QAction *checkSpellingAsYouTypeAction = nullptr;
     QActionGroup *m_alignGroup = nullptr;
 
-    QMenu *fileMenu = nullptr, *editMenu = nullptr, *viewMenu = nullptr, *formatMenu = nullptr;
+    QMenu *fileMenu = nullptr, *editMenu = nullptr, *viewMenu = nullptr, *insertMenu = nullptr,
+          *formatMenu = nullptr;
     QMenu *zoomList = nullptr, *lineSpacingList = nullptr, *backupList = nullptr;
     QAction *zoomListAction = nullptr, *lineSpacingListAction = nullptr, *backupListAction = nullptr;
     QAction *m_viewZoomItem = nullptr;   // the View menu's "&Zoom"
