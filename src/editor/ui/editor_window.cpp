@@ -9,6 +9,7 @@
 #include "editor/rtf/rtf_document.h"
 #include "editor/ui/editor_control.h"
 #include "editor/ui/spelling_highlighter.h"
+#include "editor/ui/status_figure.h"
 #include "editor/ui/editor_glyphs.h"
 
 #include <QAction>
@@ -413,8 +414,16 @@ void EditorWindow::createStatusBar()
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         return b;
     };
-    cursorLineIndicator = button("cursorLineIndicator", QStringLiteral("Line: 0"), QStringLiteral("Line: 0"));
-    cursorColumnIndicator = button("cursorColumnIndicator", QStringLiteral("Column: 0"), QStringLiteral("Column: 0"));
+    const auto figure = [sb](const char *name, const QString &caption) {
+        auto *b = new StatusFigure(sb);
+        b->setObjectName(QLatin1String(name));
+        b->setText(caption); // its tooltip and description too
+        b->setAutoRaise(true);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        return b;
+    };
+    cursorLineIndicator = figure("cursorLineIndicator", QStringLiteral("Line: 0"));
+    cursorColumnIndicator = figure("cursorColumnIndicator", QStringLiteral("Column: 0"));
     lockButton = button("lockButton", QStringLiteral("Locked"), QStringLiteral("Locked"));
     lockButton->setCheckable(true);
     lockButton->setIcon(editorglyphs::glyph(QStringLiteral("locked")));
@@ -599,6 +608,7 @@ void EditorWindow::openFile(const QString &fileName)
             QFileDialog dialog(this, QStringLiteral("Open"), m_paths.dataFolder(), rtfFilter());
             dialog.setObjectName(QStringLiteral("OpenDialog"));
             dialog.setOption(QFileDialog::DontUseNativeDialog);
+            a11y::nameFileDialogBoxes(&dialog);
             dialog.setAcceptMode(QFileDialog::AcceptOpen);
             dialog.setFileMode(QFileDialog::ExistingFile);
             dialog.setDefaultSuffix(QStringLiteral("rtf"));
@@ -654,6 +664,7 @@ bool EditorWindow::saveFile(bool saveAs)
             QFileDialog dialog(this, QStringLiteral("Save As"), m_paths.dataFolder(), rtfFilter());
             dialog.setObjectName(QStringLiteral("SaveDialog"));
             dialog.setOption(QFileDialog::DontUseNativeDialog);
+            a11y::nameFileDialogBoxes(&dialog);
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
             dialog.setDefaultSuffix(QStringLiteral("rtf"));

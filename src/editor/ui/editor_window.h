@@ -16,6 +16,7 @@
 
 class EditorDocument;
 class SpellingHighlighter;
+class StatusFigure;
 class SynonymProvider;
 struct EditorSettings;
 class QAction;
@@ -267,6 +268,6 @@ private:
     QComboBox *fontSizeBox = nullptr;
     QAction *numberListAction = nullptr, *firstIndentMoreAction = nullptr, *firstIndentLessAction = nullptr;
 
-    QToolButton *cursorLineIndicator = nullptr, *cursorColumnIndicator = nullptr, *lockButton = nullptr,
-                *modifiedIndicator = nullptr, *m_statusZoom = nullptr, *m_statusBackup = nullptr;
+    StatusFigure *cursorLineIndicator = nullptr, *cursorColumnIndicator = nullptr;
+    QToolButton *lockButton = nullptr, *modifiedIndicator = nullptr, *m_statusZoom = nullptr, *m_statusBackup = nullptr;
 };
