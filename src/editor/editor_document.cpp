@@ -18,7 +18,20 @@
 #include <exception>
 #include <sys/stat.h>
 
-EditorDocument::EditorDocument(QObject *parent) : QObject(parent)
+namespace {
+// The font a document shows text in that carries no font of its own.
+QFont fontOfFormat(const QTextCharFormat &format)
+{
+    const EditorSettings defaults;
+    const QStringList families = format.fontFamilies().toStringList();
+    QFont f(families.isEmpty() || families.first().isEmpty() ? defaults.fontName : families.first());
+    f.setPointSizeF(format.fontPointSize() > 0 ? format.fontPointSize() : defaults.fontSize);
+    return f;
+}
+} // namespace
+
+EditorDocument::EditorDocument(QObject *parent)
+    : QObject(parent), m_defaultFormat(storedFont(EditorSettings()))
 {
     m_backupTimer = new QTimer(this);
     m_backupTimer->setObjectName(QStringLiteral("backupTimer"));
@@ -31,9 +44,7 @@ EditorDocument::~EditorDocument() = default;
 QTextDocument *EditorDocument::newTextDocument()
 {
     auto *text = new QTextDocument(this);
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSize(8);
-    text->setDefaultFont(f);
+    text->setDefaultFont(fontOfFormat(m_defaultFormat));
     text->setUndoRedoEnabled(true);
     return text;
 }
@@ -214,6 +225,15 @@ QString EditorDocument::writeBackup(const QDateTime &now) const
 }
 
 // ------------------------------------------------------------------ the stored font
+
+void EditorDocument::setDefaultCharFormat(const QTextCharFormat &format)
+{
+    m_defaultFormat = format;
+    // A document with text keeps the default it was read with (an RTF
+    // file's unsized text is 12 pt, whatever the settings say).
+    if (m_text->isEmpty())
+        m_text->setDefaultFont(fontOfFormat(format));
+}
 
 QTextCharFormat EditorDocument::storedFont(const EditorSettings &settings)
 {

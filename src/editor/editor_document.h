@@ -91,6 +91,13 @@ public:
     // The character format the editor settings give new text: font name,
     // size, and the colour and style when they are stored.
     static QTextCharFormat storedFont(const EditorSettings &settings);
+    // The format new text starts in: the stored font, Arial 12 pt until the
+    // settings are read.  Its name and size are the default font of every
+    // new document (and of the current one while it is empty), so that text
+    // that loses its own format (an emptied document, a list ended with
+    // Return) falls back to it and not to some smaller font.
+    QTextCharFormat defaultCharFormat() const { return m_defaultFormat; }
+    void setDefaultCharFormat(const QTextCharFormat &format);
 
 signals:
     // Another text document replaced the current one (open, startNew).
@@ -117,6 +124,7 @@ private:
     void install(QTextDocument *text);
 
     QTextDocument *m_text = nullptr;
+    QTextCharFormat m_defaultFormat;
     QString m_fileName;
     DiskStamp m_onDisk;
     bool m_modified = false;

@@ -30,6 +30,8 @@
 #include <QTextDocument>
 #include <QTextList>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QSignalSpy>
 
 #include <memory>
 
@@ -79,6 +81,12 @@ private slots:
     void insertPictureLeavesClipboard();
     void insertPictureUnloadable();
     void formatsSurviveSaveAndReload();
+    void newTextTakesTheDefaultFont_data();
+    void newTextTakesTheDefaultFont();
+    void barCommandsInMenusByKeyboard_data();
+    void barCommandsInMenusByKeyboard();
+    void contextMenuFromKeyboard_data();
+    void contextMenuFromKeyboard();
     void checkSpelling();
     void checkSpellingWithoutProvider();
     void lockedDocumentUnchanged_data();
@@ -517,6 +525,125 @@ void TestEditorFormat::formatsSurviveSaveAndReload()
     QCOMPARE(spaced.blockFormat().lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
     QCOMPARE(qRound(spaced.blockFormat().lineHeight()), 150);
     QCOMPARE(imageCount(&doc), 1);
+}
+
+void TestEditorFormat::newTextTakesTheDefaultFont_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("family");
+    const QByteArray stored = "[Font]\r\nFontName=DejaVu Serif\r\nFontSize=16\r\n";
+    for (const char *how : {"New", "list ended with Return", "emptied"}) {
+        QTest::addRow("%s, no settings", how) << QByteArray() << how << 12 << "Arial";
+        QTest::addRow("%s, stored font", how) << stored << how << 16 << "DejaVu Serif";
+    }
+}
+
+// New, a list ended with Return on its empty item and an emptied document
+// type in the editor's default font (the stored one), and save it so.
+void TestEditorFormat::newTextTakesTheDefaultFont()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, how);
+    QFETCH(int, size);
+    QFETCH(QString, family);
+    Window win(Window::Options{.editorSettings = settings});
+    win.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
+    EditorControl *e = win.e();
+    e->setFocus();
+    QTest::keyClicks(e, QStringLiteral("item"));
+    msg::Capture capture;
+    capture.defaultAnswer = QMessageBox::No; // New: leave the typed text
+    if (how == QLatin1String("New")) {
+        QTest::keyClick(e, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(e->toPlainText(), QString());
+    } else if (how == QLatin1String("list ended with Return")) {
+        win.action("bulletsAction")->trigger();
+        QTest::keyClick(e, Qt::Key_Return);
+        QTest::keyClick(e, Qt::Key_Return);
+        QCOMPARE(e->paraNumbering(), EditorControl::Numbering::None);
+    } else {
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(e, Qt::Key_Backspace);
+        QCOMPARE(e->toPlainText(), QString());
+    }
+    QTest::keyClicks(e, QStringLiteral("abc"));
+    e->setSelection(e->textLength() - 3, 3);
+    QCOMPARE(e->selFontSize(), size);
+    QCOMPARE(e->selFontName(), family);
+    QCOMPARE(QFontInfo(e->textCursor().charFormat().font().resolve(e->document()->defaultFont())).pointSize(), size);
+    // Every run of the saved file says the same size.
+    const QString saved = QString::fromLatin1(rtf::write(e->document()));
+    QStringList sizes;
+    for (const QRegularExpressionMatch &m : QRegularExpression(QStringLiteral(R"(\\fs(\d+))")).globalMatch(saved))
+        sizes << m.captured(1);
+    sizes.removeDuplicates();
+    QCOMPARE(sizes, QStringList{QString::number(size * 2)});
+}
+
+void TestEditorFormat::barCommandsInMenusByKeyboard_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("menuKey"); // with Alt
+    QTest::newRow("Number list") << "numberListAction" << int(Qt::Key_O);
+    QTest::newRow("First line indent") << "firstIndentMoreAction" << int(Qt::Key_O);
+    QTest::newRow("Left indent") << "firstIndentLessAction" << int(Qt::Key_O);
+    QTest::newRow("Highlight area") << "highlightAreaAction" << int(Qt::Key_E);
+    QTest::newRow("Add date") << "addDateAction" << int(Qt::Key_I);
+    QTest::newRow("Insert picture") << "insertPictureAction" << int(Qt::Key_I);
+}
+
+// The commands of the bars are in the menus as well: Alt and the menu's
+// letter, the arrow keys and Return reach each of them.
+void TestEditorFormat::barCommandsInMenusByKeyboard()
+{
+    QFETCH(QString, command);
+    QFETCH(int, menuKey);
+    Window win;
+    win.w->setPictureFileHook([] { return QString(); });
+    win.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
+    win.setText(QStringLiteral("some words"));
+    QAction *target = win.action(command.toLatin1().constData());
+    QSignalSpy triggered(target, &QAction::triggered);
+    win.e()->setFocus();
+    QTest::keyClick(win.e(), Qt::Key(menuKey), Qt::AltModifier);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    for (int i = 0; i < 30 && menu->activeAction() != target; ++i)
+        QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->activeAction(), target);
+    QVERIFY(!target->text().isEmpty());
+    QTest::keyClick(menu, Qt::Key_Return);
+    QCOMPARE(triggered.count(), 1);
+}
+
+void TestEditorFormat::contextMenuFromKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+}
+
+// The document's context menu opens from the keyboard, at the caret.
+void TestEditorFormat::contextMenuFromKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Window win;
+    win.setText(QStringLiteral("some words"));
+    EditorControl *e = win.e();
+    e->setSelection(5, 0);
+    e->setFocus();
+    QTest::keyClick(e, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QVERIFY(menu->findChild<QAction *>(QStringLiteral("edit-copy")));
+    QCOMPARE(menu->pos(), e->viewport()->mapToGlobal(e->cursorRect().bottomLeft()));
+    menu->close();
 }
 
 void TestEditorFormat::checkSpelling()

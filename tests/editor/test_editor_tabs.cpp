@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QComboBox>
 #include "support/test_env.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,6 +87,7 @@ private slots:
     void shortcutsReachTheShownEditor();
     void closingAsksModifiedEditors();
     void closingWritesTheEditorSettings();
+    void closingAfterNewKeepsTheStoredSize();
     void appearanceChangeRefusedWhileModified();
 };
 
@@ -300,6 +302,27 @@ void TestEditorTabs::closingWritesTheEditorSettings()
     QCOMPARE(e->selStyle(), CharStyle::Italic);
     QCOMPARE(e->selColor(), QColor(0, 0, 255));
     QCOMPARE(e->paraFirstIndent(), 20);
+}
+
+// File > New and closing: the size kept is the one the user stored, not
+// the fallback of an empty document.
+void TestEditorTabs::closingAfterNewKeepsTheStoredSize()
+{
+    auto env = makeEnv();
+    QVERIFY(testenv::writeFile(env->paths.editorSettingsFile(), "[Font]\r\nFontSize=16\r\n"));
+    msg::Capture capture;
+    capture.defaultAnswer = QMessageBox::No;
+    {
+        MainWindow w(env->paths, offlineOptions());
+        w.show();
+        switchToEditors(w);
+        EditorWindow *form = editorAt(w, 0);
+        form->findChild<QAction *>(QStringLiteral("newAction"))->trigger();
+        QCOMPARE(form->editor()->selFontSize(), 16);
+        QVERIFY(w.close());
+    }
+    const IniFile ini(env->paths.editorSettingsFile());
+    QCOMPARE(ini.readInteger(QStringLiteral("Font"), QStringLiteral("FontSize"), 0), 16);
 }
 
 void TestEditorTabs::appearanceChangeRefusedWhileModified()

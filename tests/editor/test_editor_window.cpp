@@ -8,17 +8,20 @@
 #include "editor/ui/editor_control.h"
 #include "editor/ui/editor_window.h"
 #include "support/editor_window_fixture.h"
+#include "support/accessibility.h"
 #include "support/full_disk.h"
 #include "support/test_files.h"
 #include "support/test_env.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
@@ -30,6 +33,7 @@
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -155,6 +159,9 @@ private slots:
     void initTestCase();
 
     void controlsCarryTheirNames();
+    void screenReaderNamesMatchWhatShows();
+    void fileDialogBoxesNamed_data();
+    void fileDialogBoxesNamed();
     void saveOnUntitledAsksForName();
     void newThenSaveAsksForName();
     void openWithUnsavedChangesAsksFirst();
@@ -224,6 +231,59 @@ void TestTextProcessorWindow::controlsCarryTheirNames()
     QVERIFY(!left->isChecked());
     center->trigger();
     QVERIFY(!center->isChecked());
+}
+
+// What a screen reader reads is what the window shows: the highlight
+// button's caption, the caret figures of the status bar.
+void TestTextProcessorWindow::screenReaderNamesMatchWhatShows()
+{
+    auto env = makeEnv();
+    Window w(env->paths, false);
+    auto *formatBar = w->findChild<QToolBar *>(QStringLiteral("formatBar"));
+    QWidget *highlight = formatBar->widgetForAction(w.action("highlightAreaAction"));
+    QCOMPARE(w.action("highlightAreaAction")->text(), QStringLiteral("Highlight area"));
+    QCOMPARE(a11y::spokenName(highlight), QStringLiteral("Highlight area"));
+
+    w.type(QStringLiteral("abc"));
+    QTest::keyClick(w.editor(), Qt::Key_Return);
+    QTest::keyClicks(w.editor(), QStringLiteral("de"));
+    for (const char *name : {"cursorLineIndicator", "cursorColumnIndicator"}) {
+        QToolButton *figure = w.button(name);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(figure);
+        QVERIFY(iface);
+        QCOMPARE(iface->text(QAccessible::Description), figure->text().simplified());
+        QCOMPARE(figure->toolTip(), figure->text().simplified());
+    }
+    QCOMPARE(w.button("cursorLineIndicator")->accessibleDescription(), QStringLiteral("Line: 2"));
+    QCOMPARE(w.button("cursorColumnIndicator")->accessibleDescription(), QStringLiteral("Position: 3"));
+}
+
+void TestTextProcessorWindow::fileDialogBoxesNamed_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Open") << "openAction";
+    QTest::newRow("Save As") << "saveAsAction";
+    QTest::newRow("Insert picture") << "insertPictureAction";
+}
+
+// The editor's file dialogs name their "Look in" and "Files of type" boxes.
+void TestTextProcessorWindow::fileDialogBoxesNamed()
+{
+    QFETCH(QString, command);
+    testenv::EditorWindowFixture w; // the real dialogs
+    QStringList names;
+    QTimer::singleShot(0, w.w.get(), [&names] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        for (const char *box : {"lookInCombo", "fileTypeCombo"})
+            if (auto *combo = dialog->findChild<QComboBox *>(QLatin1String(box)))
+                names << a11y::spokenName(combo);
+        names << a11y::unnamedControls(dialog);
+        dialog->reject();
+    });
+    w.action(command.toLatin1().constData())->trigger();
+    QCOMPARE(names, (QStringList{"Look in", "Files of type"}));
 }
 
 void TestTextProcessorWindow::saveOnUntitledAsksForName()

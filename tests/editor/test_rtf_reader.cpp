@@ -93,6 +93,7 @@ private slots:
     void legacyCodePages_data();
     void legacyCodePages();
     void plainResetsCharacterFormatting();
+    void textWithoutSizeIsTwelvePoints();
     void pageBreakStartsParagraph();
     void notRtfIsPlainText_data();
     void notRtfIsPlainText();
@@ -438,6 +439,23 @@ void TestRtfReader::plainResetsCharacterFormatting()
     QVERIFY(quiet.fontWeight() != QFont::Bold && !quiet.fontItalic() && !quiet.fontUnderline());
     QCOMPARE(quiet.foreground().style(), Qt::NoBrush);
     QVERIFY(!quiet.hasProperty(QTextFormat::FontPointSize));
+}
+
+// RTF's default size is 12 pt: unsized text shows and saves so, whatever
+// default the document had; sized text keeps its size.
+void TestRtfReader::textWithoutSizeIsTwelvePoints()
+{
+    QTextDocument doc;
+    QFont small(QStringLiteral("Arial"));
+    small.setPointSize(8);
+    doc.setDefaultFont(small);
+    rtf::read("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 plain {\\fs40 big}\\par}", &doc);
+    QCOMPARE(doc.defaultFont().pointSize(), 12);
+    QCOMPARE(doc.defaultFont().family(), QStringLiteral("Arial"));
+    QCOMPARE(formatOf(doc, "big").fontPointSize(), 20.0);
+    const QByteArray saved = rtf::write(&doc);
+    QVERIFY2(saved.contains("\\fs24\\b0"), saved.constData()); // the unsized run, then its other properties
+    QVERIFY2(saved.contains("\\fs40 big"), saved.constData());
 }
 
 void TestRtfReader::pageBreakStartsParagraph()

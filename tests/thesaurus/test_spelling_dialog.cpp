@@ -5,11 +5,13 @@
 #include "thesaurus/checks/spelling_checks.h"
 #include "thesaurus/ui/spelling_dialog.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -38,6 +40,43 @@ private slots:
         d.suggestionList->setCurrentRow(1);
         emit d.suggestionList->itemClicked(d.suggestionList->item(1));
         QCOMPARE(d.replacement(), QStringLiteral("halo"));
+    }
+
+    // A screen reader hears what the dialog is and which word it is about.
+    void dialogNamesItselfAndTheWord()
+    {
+        SpellingSuggestionDialog d;
+        d.setWord("helo", {"hello"});
+        QCOMPARE(d.windowTitle(), QStringLiteral("Spell Check"));
+        QCOMPARE(d.accessibleName(), QStringLiteral("Spell Check"));
+        auto *label = d.findChild<QLabel *>(QStringLiteral("notInDictionaryLabel"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("Not in dictionary: helo"));
+        QCOMPARE(d.accessibleDescription(), QStringLiteral("Not in dictionary: helo"));
+        QCOMPARE(d.wordEdit->accessibleName(), QStringLiteral("Replace with"));
+    }
+
+    // Escape closes the dialog as Ignore does: the word stays and the
+    // report counts no change.
+    void escapeLeavesTheWord()
+    {
+        SynonymProvider provider(nullptr, fixture());
+        QTextEdit edit;
+        edit.setPlainText("helo brave");
+        int shown = 0;
+        SpellingSuggestionDialog::execHook = [&](SpellingSuggestionDialog &d) {
+            ++shown;
+            QTimer::singleShot(0, &d, [&d] {
+                d.wordEdit->setText("hello"); // typed, then thought better of it
+                QTest::keyClick(d.wordEdit, Qt::Key_Escape);
+            });
+            return d.exec();
+        };
+        msg::Capture capture;
+        checkRichTextSpelling(provider, &edit);
+        QCOMPARE(shown, 2);
+        QCOMPARE(edit.toPlainText(), QStringLiteral("helo brave"));
+        QCOMPARE(capture.texts(), QStringList{"Spell Check Complete\n0 words changed"});
     }
 
     // The user edits the replacement in the dialog and presses Change for

@@ -3,11 +3,14 @@
 #include "editor/rtf/rtf_document.h"
 #include "support/full_disk.h"
 #include "support/test_env.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -79,7 +82,10 @@ private slots:
     void toText();
     void toTextListLabelsAndPictures();
     void toHtml();
+    void htmlPicturesBesideIt_data();
+    void htmlPicturesBesideIt();
     void toRtf();
+    void unsizedTextIsTwelvePoints();
     void plainTextInput();
     void usageErrors_data();
     void usageErrors();
@@ -139,6 +145,41 @@ void TestIdeaburstRtf::toHtml()
     QVERIFY(html.contains(QStringLiteral("<ol")));
 }
 
+void TestIdeaburstRtf::htmlPicturesBesideIt_data()
+{
+    QTest::addColumn<QString>("outputName");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("link");
+    QTest::newRow("plain name") << "doc.html" << "doc_files" << "doc_files";
+    QTest::newRow("name with a blank") << "my doc.htm" << "my doc_files" << "my%20doc_files";
+}
+
+// The pictures of an HTML output are files in a folder beside it, and the
+// page points at them by relative links.
+void TestIdeaburstRtf::htmlPicturesBesideIt()
+{
+    QFETCH(QString, outputName);
+    QFETCH(QString, folder);
+    QFETCH(QString, link);
+    const QString dir = testenv::makeTempDir();
+    QCOMPARE(runTool({fixture("picture.rtf"), dir + QLatin1Char('/') + outputName}).status, 0);
+    const QString html = QString::fromUtf8(readFile(dir + QLatin1Char('/') + outputName));
+    QVERIFY2(!html.contains(QStringLiteral("ideaburst-image")), qPrintable(html));
+    const QRegularExpression img(QStringLiteral(R"re(<img src="([^"]*)")re"));
+    QStringList sources;
+    for (const QRegularExpressionMatch &m : img.globalMatch(html))
+        sources << m.captured(1);
+    QVERIFY2(!sources.isEmpty(), qPrintable(html));
+    for (const QString &src : sources) {
+        QVERIFY2(src.startsWith(link + QLatin1Char('/')), qPrintable(src));
+        const QString file = dir + QLatin1Char('/') + folder + src.mid(link.size());
+        QVERIFY2(!QImage(file).isNull(), qPrintable(file));
+    }
+    // the PNG of the document is written as it came
+    QVERIFY(sources.contains(link + QStringLiteral("/picture-1.png")));
+    QCOMPARE(QDir(dir + QLatin1Char('/') + folder).entryList(QDir::Files).size(), QSet<QString>(sources.cbegin(), sources.cend()).size());
+}
+
 void TestIdeaburstRtf::toRtf()
 {
     const QString dir = testenv::makeTempDir();
@@ -150,6 +191,17 @@ void TestIdeaburstRtf::toRtf()
     rtf::read(readFile(fixture("unicode.rtf")), &original);
     rtf::read(data, &converted);
     QCOMPARE(converted.toPlainText(), original.toPlainText());
+}
+
+// RTF without \\fs converts as 12 pt, as the editor reads it.
+void TestIdeaburstRtf::unsizedTextIsTwelvePoints()
+{
+    const QString dir = testenv::makeTempDir();
+    QVERIFY(testenv::writeFile(dir + QStringLiteral("/in.rtf"), "{\\rtf1\\ansi plain {\\fs40 big}\\par}"));
+    QCOMPARE(runTool({dir + QStringLiteral("/in.rtf"), dir + QStringLiteral("/out.rtf")}).status, 0);
+    const QByteArray data = readFile(dir + QStringLiteral("/out.rtf"));
+    QVERIFY2(data.contains("\\fs24\\b0"), data.constData()); // the unsized run, then its other properties
+    QVERIFY2(data.contains("\\fs40 big"), data.constData());
 }
 
 void TestIdeaburstRtf::plainTextInput()

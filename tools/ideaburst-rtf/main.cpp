@@ -8,7 +8,9 @@
 //           .txt  UTF-8 text, LF line ends, one line per paragraph; a list item
 //                 starts with its label ("•" or "1.") and a blank; pictures
 //                 leave no character
-//           .html/.htm  QTextDocument's HTML
+//           .html/.htm  QTextDocument's HTML; its pictures go beside it in a
+//                 folder named after the output ("doc.html": "doc_files/",
+//                 PNG or JPEG files) that the <img> elements point to
 // Exit status: 0 done, 1 unreadable input or unwritable output (message on
 // standard error), 2 usage error.  A file name whose bytes are not UTF-8
 // text is refused (status 1): Qt would replace those bytes, and the tool
@@ -22,8 +24,18 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QBuffer>
+#include <QDir>
 #include <QGuiApplication>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
+#include <QUrl>
 
 #include <cstdio>
 #include <memory>
@@ -57,6 +69,81 @@ int usage()
                "  OUTPUT ends in .rtf, .txt, .html or .htm\n",
                stderr);
     return 2;
+}
+
+// The bytes of one picture as a file a browser shows, and the file's
+// extension: a PNG or JPEG keeps the bytes it came with, anything else
+// (a DIB, or a metafile shown as a placeholder) becomes a PNG of what the
+// editor shows.  Empty when there is nothing to write.
+QByteArray pictureFile(const QTextDocument &document, const QTextImageFormat &format, QString *extension)
+{
+    const QByteArray original = format.property(rtf::PictureData).toByteArray();
+    const QByteArray kind = format.property(rtf::PictureKind).toByteArray();
+    if (!original.isEmpty() && kind.contains("\\pngblip")) {
+        *extension = QStringLiteral("png");
+        return original;
+    }
+    if (!original.isEmpty() && kind.contains("\\jpegblip")) {
+        *extension = QStringLiteral("jpg");
+        return original;
+    }
+    const QImage image = document.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
+    if (image.isNull())
+        return QByteArray();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return QByteArray();
+    *extension = QStringLiteral("png");
+    return png;
+}
+
+// Writes the document's pictures into the folder beside `output` ("doc.html":
+// "doc_files") and points the pictures of the document at them, by a name
+// relative to the output.  Returns an empty string or the error message.
+// A document without pictures makes no folder.
+QString writePictures(QTextDocument &document, const QString &output)
+{
+    const QFileInfo out(output);
+    const QString folderName = out.completeBaseName() + QStringLiteral("_files");
+    const QString folder = out.absoluteDir().filePath(folderName);
+    const QString linkBase = QString::fromLatin1(QUrl::toPercentEncoding(folderName)) + QLatin1Char('/');
+    struct Run
+    {
+        int position;
+        int length;
+        QTextImageFormat format;
+    };
+    QList<Run> runs; // gathered first: changing formats re-cuts the fragments
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const QTextFragment fragment = it.fragment(); fragment.charFormat().isImageFormat())
+                runs.append({fragment.position(), fragment.length(), fragment.charFormat().toImageFormat()});
+
+    QHash<QString, QString> links; // picture name in the document: its link
+    for (Run &run : runs) {
+        auto link = links.constFind(run.format.name());
+        if (link == links.constEnd()) {
+            QString extension;
+            const QByteArray data = pictureFile(document, run.format, &extension);
+            if (data.isEmpty())
+                continue; // nothing a browser could show: the element stays as it is
+            if (!QDir().mkpath(folder))
+                return QStringLiteral("cannot make the folder \"%1\"").arg(folder);
+            const QString file = QStringLiteral("picture-%1.%2").arg(links.size() + 1).arg(extension);
+            const QString path = QDir(folder).filePath(file);
+            if (const QString why = atomicfile::write(path, data); !why.isEmpty())
+                return QStringLiteral("cannot write \"%1\": %2").arg(path, why);
+            link = links.insert(run.format.name(), linkBase + file);
+        }
+        QTextCursor cursor(&document);
+        cursor.setPosition(run.position);
+        cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
+        run.format.setName(link.value());
+        cursor.setCharFormat(run.format);
+    }
+    return QString();
 }
 
 } // namespace
@@ -103,6 +190,11 @@ int main(int argc, char **argv)
     }
 
     QTextDocument document;
+    // Text without a size of its own converts as the editor shows it: 12 pt
+    // (RTF input sets this itself; plain text would take the platform's font).
+    QFont base = document.defaultFont();
+    base.setPointSize(rtf::kDefaultPointSize);
+    document.setDefaultFont(base);
     if (const QString error = docio::load(input, &document); !error.isEmpty()) {
         printError(QStringLiteral("ideaburst-rtf: %1").arg(error));
         return 1;
@@ -113,8 +205,13 @@ int main(int argc, char **argv)
         data = rtf::write(&document);
     else if (kind == QLatin1String("txt"))
         data = rtf::plainText(&document, true).toUtf8();
-    else
+    else {
+        if (const QString why = writePictures(document, output); !why.isEmpty()) {
+            printError(QStringLiteral("ideaburst-rtf: %1").arg(why));
+            return 1;
+        }
         data = document.toHtml().toUtf8();
+    }
 
     if (const QString why = atomicfile::write(output, data); !why.isEmpty()) {
         printError(QStringLiteral("ideaburst-rtf: cannot write \"%1\": %2").arg(output, why));

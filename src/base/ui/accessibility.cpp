@@ -113,4 +113,16 @@ void nameInnerControls(QWidget *root)
                 more->setAccessibleName(QStringLiteral("More tools"));
     }
 }
+
+void nameFileDialogBoxes(QWidget *fileDialog)
+{
+    if (!fileDialog)
+        return;
+    const std::pair<const char *, const char *> boxes[] = {{"lookInCombo", "Look in"},
+                                                           {"fileTypeCombo", "Files of type"}};
+    for (const auto &[objectName, name] : boxes)
+        if (auto *combo = fileDialog->findChild<QComboBox *>(QLatin1String(objectName)))
+            combo->setAccessibleName(QLatin1String(name));
+    nameInnerControls(fileDialog);
+}
 } // namespace a11y

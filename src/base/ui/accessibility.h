@@ -12,4 +12,9 @@ void installInterfaces();
 // and the line edit of every combo box, and the overflow button of every
 // tool bar under `root`.  Call once the controls have their own names.
 void nameInnerControls(QWidget *root);
+
+// Names the "Look in" and "Files of type" boxes of Qt's own widget-based
+// file dialog (a QFileDialog with DontUseNativeDialog), which Qt leaves
+// unnamed, and then its inner controls.  Call after setting the option.
+void nameFileDialogBoxes(QWidget *fileDialog);
 } // namespace a11y

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -152,6 +153,11 @@ void read(const QByteArray &data, QTextDocument *document, QStringList *droppedP
         readPlainText(data, document);
         return;
     }
+    // RTF text that names no size (\fs) is 12 pt, whatever default the
+    // document had before: it takes that default.
+    QFont base = document->defaultFont();
+    base.setPointSize(kDefaultPointSize);
+    document->setDefaultFont(base);
     replaceContent(document, [&] {
         const QStringList dropped = readRtf(data, document);
         if (droppedParts)

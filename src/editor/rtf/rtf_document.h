@@ -14,13 +14,18 @@ namespace rtf {
 // True when the data starts with "{\rtf" (leading whitespace aside).
 bool looksLikeRtf(const QByteArray &data);
 
+// The size of RTF text that names none (no \fs): 12 points.
+constexpr int kDefaultPointSize = 12;
+
 // Replaces the document's content with the RTF data.  Never throws, never
 // hangs: malformed input gives as much text as can be recovered.  Data that
 // is not RTF is imported as plain text (UTF-8, or Windows-1252 when it is not
 // valid UTF-8).  `droppedParts`, when given, receives what the data held
 // that the document cannot keep, in the words a user knows: "headers",
 // "footers", "footnotes", "comments", "floating pictures" (in this order,
-// each once); a save leaves them out.
+// each once); a save leaves them out.  The document's default font takes
+// the RTF default size (kDefaultPointSize), which text without a size of
+// its own shows in.
 void read(const QByteArray &data, QTextDocument *document, QStringList *droppedParts = nullptr);
 
 // The document as RTF, ending with a newline.

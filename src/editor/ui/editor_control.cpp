@@ -1,6 +1,7 @@
 #include "editor/ui/editor_control.h"
 
 #include "editor/display_lines.h"
+#include "editor/editor_settings.h"
 #include "editor/rtf/rtf_document.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -105,8 +106,10 @@ double EditorControl::pixelsToPoints(double pixels) { return pixels * 72.0 / kDo
 
 void EditorControl::prepareDocument(QTextDocument *doc) const
 {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSize(8);
+    // The editor's default font until the window installs its document.
+    const EditorSettings defaults;
+    QFont f(defaults.fontName);
+    f.setPointSize(defaults.fontSize);
     doc->setDefaultFont(f);
     doc->setUndoRedoEnabled(true);
 }
@@ -284,6 +287,16 @@ void runStep(QAction *command, EditorControl *control, void (EditorControl::*own
 
 void EditorControl::keyPressEvent(QKeyEvent *e)
 {
+    // The context menu from the keyboard (the Menu key, Shift+F10) opens
+    // at the caret, as a right click there would.
+    if ((e->key() == Qt::Key_Menu && !(e->modifiers() & ~Qt::KeypadModifier))
+        || (e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier)) {
+        const QPoint at = cursorRect().bottomLeft(); // viewport coordinates
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at), e->modifiers());
+        contextMenuEvent(&menuEvent);
+        e->accept();
+        return;
+    }
     // The keys reach the control only when the window's command did not
     // take its shortcut, that is while the command is disabled.
     if (e->matches(QKeySequence::Undo)) {

@@ -9,6 +9,7 @@
 #include "editor/rtf/rtf_document.h"
 #include "editor/ui/editor_control.h"
 #include "editor/ui/spelling_highlighter.h"
+#include "editor/ui/status_figure.h"
 #include "editor/ui/editor_glyphs.h"
 
 #include <QAction>
@@ -151,7 +152,7 @@ void EditorWindow::createActions()
     addDateAction = makeAction("addDateAction", QStringLiteral("Add date"), QString(), QKeySequence(), QStringLiteral("date"));
     insertPictureAction = makeAction("insertPictureAction", QStringLiteral("Insert picture"), QString(), QKeySequence(),
                                  QStringLiteral("picture"));
-    highlightAreaAction = makeAction("highlightAreaAction", QStringLiteral("highlightAreaAction"),
+    highlightAreaAction = makeAction("highlightAreaAction", QStringLiteral("Highlight area"),
                                     QStringLiteral("Highlight area"), QKeySequence(), QStringLiteral("highlight"));
 
     // The alignments: at most one checked, and the checked one can be
@@ -167,7 +168,8 @@ void EditorWindow::createActions()
     numberListAction->setObjectName(QStringLiteral("numberListAction"));
     numberListAction->setToolTip(QStringLiteral("Number list"));
     numberListAction->setIcon(editorglyphs::glyph(QStringLiteral("numbers")));
-    firstIndentMoreAction = new QAction(this);
+    // The caption shows in the Format menu; the bar shows the glyph alone.
+    firstIndentMoreAction = new QAction(QStringLiteral("First line indent"), this);
     firstIndentMoreAction->setObjectName(QStringLiteral("firstIndentMoreAction"));
     firstIndentMoreAction->setIcon(editorglyphs::glyph(QStringLiteral("indentmore")));
     firstIndentLessAction = new QAction(QStringLiteral("Left indent"), this);
@@ -253,6 +255,7 @@ void EditorWindow::createMenus()
     editMenu->addAction(pasteAction);
     editMenu->addSeparator();
     editMenu->addAction(selectAllAction);
+    editMenu->addAction(highlightAreaAction);
     editMenu->addSeparator();
     editMenu->addAction(findAction);
     editMenu->addAction(replaceAction);
@@ -264,6 +267,12 @@ void EditorWindow::createMenus()
     m_viewZoomItem->setMenu(zoomList);
     viewMenu->addAction(m_viewZoomItem);
 
+    // Every bar command is in a menu too, so that the keyboard reaches it.
+    insertMenu = bar->addMenu(QStringLiteral("&Insert"));
+    insertMenu->setObjectName(QStringLiteral("insertMenu"));
+    insertMenu->addAction(addDateAction);
+    insertMenu->addAction(insertPictureAction);
+
     formatMenu = bar->addMenu(QStringLiteral("F&ormat"));
     formatMenu->setObjectName(QStringLiteral("formatMenu"));
     formatMenu->addAction(fontAction);
@@ -274,6 +283,9 @@ void EditorWindow::createMenus()
     formatMenu->addAction(alignRightAction);
     formatMenu->addSeparator();
     formatMenu->addAction(bulletsAction);
+    formatMenu->addAction(numberListAction);
+    formatMenu->addAction(firstIndentMoreAction);
+    formatMenu->addAction(firstIndentLessAction);
     formatMenu->addAction(lineSpacingListAction);
     formatMenu->addSeparator();
     m_protectedItem = new QAction(QStringLiteral("Protected"), this);
@@ -402,8 +414,16 @@ void EditorWindow::createStatusBar()
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         return b;
     };
-    cursorLineIndicator = button("cursorLineIndicator", QStringLiteral("Line: 0"), QStringLiteral("Line: 0"));
-    cursorColumnIndicator = button("cursorColumnIndicator", QStringLiteral("Column: 0"), QStringLiteral("Column: 0"));
+    const auto figure = [sb](const char *name, const QString &caption) {
+        auto *b = new StatusFigure(sb);
+        b->setObjectName(QLatin1String(name));
+        b->setText(caption); // its tooltip and description too
+        b->setAutoRaise(true);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        return b;
+    };
+    cursorLineIndicator = figure("cursorLineIndicator", QStringLiteral("Line: 0"));
+    cursorColumnIndicator = figure("cursorColumnIndicator", QStringLiteral("Column: 0"));
     lockButton = button("lockButton", QStringLiteral("Locked"), QStringLiteral("Locked"));
     lockButton->setCheckable(true);
     lockButton->setIcon(editorglyphs::glyph(QStringLiteral("locked")));
@@ -550,8 +570,9 @@ void EditorWindow::applyEditorSettings(const EditorSettings &s)
         fontNameBox->setEditText(s.fontName);
         --m_updatingControls;
     }
+    m_document->setDefaultCharFormat(EditorDocument::storedFont(s));
     if (!isLocked())
-        m_editor->mergeCurrentCharFormat(EditorDocument::storedFont(s));
+        m_editor->mergeCurrentCharFormat(m_document->defaultCharFormat());
     if (s.firstIndent)
         m_editor->setParaFirstIndent(*s.firstIndent);
     setCheckSpellingAsYouType(s.spellingAsYouType);
@@ -564,6 +585,10 @@ void EditorWindow::applyEditorSettings(const EditorSettings &s)
 void EditorWindow::showTextDocument(QTextDocument *text)
 {
     m_editor->setTextDocument(text);
+    // A new, empty document types in the stored font, its colour and
+    // style included; the caret's format is no change of the document.
+    if (text->isEmpty() && !isLocked())
+        m_editor->mergeCurrentCharFormat(m_document->defaultCharFormat());
 }
 
 // ------------------------------------------------------------------ document
@@ -583,6 +608,7 @@ void EditorWindow::openFile(const QString &fileName)
             QFileDialog dialog(this, QStringLiteral("Open"), m_paths.dataFolder(), rtfFilter());
             dialog.setObjectName(QStringLiteral("OpenDialog"));
             dialog.setOption(QFileDialog::DontUseNativeDialog);
+            a11y::nameFileDialogBoxes(&dialog);
             dialog.setAcceptMode(QFileDialog::AcceptOpen);
             dialog.setFileMode(QFileDialog::ExistingFile);
             dialog.setDefaultSuffix(QStringLiteral("rtf"));
@@ -638,6 +664,7 @@ bool EditorWindow::saveFile(bool saveAs)
             QFileDialog dialog(this, QStringLiteral("Save As"), m_paths.dataFolder(), rtfFilter());
             dialog.setObjectName(QStringLiteral("SaveDialog"));
             dialog.setOption(QFileDialog::DontUseNativeDialog);
+            a11y::nameFileDialogBoxes(&dialog);
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
             dialog.setDefaultSuffix(QStringLiteral("rtf"));

@@ -16,6 +16,7 @@
 
 class EditorDocument;
 class SpellingHighlighter;
+class StatusFigure;
 class SynonymProvider;
 struct EditorSettings;
 class QAction;
@@ -255,7 +256,8 @@ private:
     QAction *checkSpellingAsYouTypeAction = nullptr;
     QActionGroup *m_alignGroup = nullptr;
 
-    QMenu *fileMenu = nullptr, *editMenu = nullptr, *viewMenu = nullptr, *formatMenu = nullptr;
+    QMenu *fileMenu = nullptr, *editMenu = nullptr, *viewMenu = nullptr, *insertMenu = nullptr,
+          *formatMenu = nullptr;
     QMenu *zoomList = nullptr, *lineSpacingList = nullptr, *backupList = nullptr;
     QAction *zoomListAction = nullptr, *lineSpacingListAction = nullptr, *backupListAction = nullptr;
     QAction *m_viewZoomItem = nullptr;   // the View menu's "&Zoom"
@@ -266,6 +268,6 @@ private:
     QComboBox *fontSizeBox = nullptr;
     QAction *numberListAction = nullptr, *firstIndentMoreAction = nullptr, *firstIndentLessAction = nullptr;
 
-    QToolButton *cursorLineIndicator = nullptr, *cursorColumnIndicator = nullptr, *lockButton = nullptr,
-                *modifiedIndicator = nullptr, *m_statusZoom = nullptr, *m_statusBackup = nullptr;
+    StatusFigure *cursorLineIndicator = nullptr, *cursorColumnIndicator = nullptr;
+    QToolButton *lockButton = nullptr, *modifiedIndicator = nullptr, *m_statusZoom = nullptr, *m_statusBackup = nullptr;
 };

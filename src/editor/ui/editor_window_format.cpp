@@ -3,6 +3,7 @@
 // spacing; zoom; date, pictures and dropped files.
 #include "editor/ui/editor_window.h"
 
+#include "base/ui/accessibility.h"
 #include "base/ui/busy_cursor.h"
 #include "base/ui/messages.h"
 #include "editor/drop_rules.h"
@@ -424,6 +425,7 @@ void EditorWindow::insertPicture()
         QFileDialog dialog(this, QStringLiteral("Open"), m_paths.dataFolder(), pictureFilter());
         dialog.setObjectName(QStringLiteral("insertPictureDialog"));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
+        a11y::nameFileDialogBoxes(&dialog);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())

@@ -5,6 +5,7 @@
 #include "thesaurus/checks/spelling_checks.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -17,9 +18,17 @@ std::function<int(SpellingSuggestionDialog &)> SpellingSuggestionDialog::execHoo
 SpellingSuggestionDialog::SpellingSuggestionDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("spellingSuggestionDialog"));
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("Spell Check"));
+    setAccessibleName(QStringLiteral("Spell Check"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFixedSize(210, 260);
+    setFixedSize(210, 284);
+
+    // Made first, so that a screen reader meets the word before the boxes;
+    // it shows between the suggestions and the buttons.
+    notInDictionaryLabel = new QLabel(this);
+    notInDictionaryLabel->setObjectName(QStringLiteral("notInDictionaryLabel"));
+    notInDictionaryLabel->setGeometry(8, 230, 185, 20);
+    notInDictionaryLabel->setTextFormat(Qt::PlainText);
 
     wordEdit = new QLineEdit(this);
     wordEdit->setObjectName(QStringLiteral("wordEdit"));
@@ -35,18 +44,21 @@ SpellingSuggestionDialog::SpellingSuggestionDialog(QWidget *parent) : QDialog(pa
 
     cancelButton = new QPushButton(QStringLiteral("Ignore"), this);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    cancelButton->setGeometry(8, 232, 75, 25);
+    cancelButton->setGeometry(8, 256, 75, 25);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     changeButton = new QPushButton(QStringLiteral("Change"), this);
     changeButton->setObjectName(QStringLiteral("changeButton"));
-    changeButton->setGeometry(120, 232, 75, 25);
+    changeButton->setGeometry(120, 256, 75, 25);
     changeButton->setDefault(true);
     connect(changeButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void SpellingSuggestionDialog::setWord(const QString &word, const QStringList &suggestions)
 {
+    const QString notFound = QStringLiteral("Not in dictionary: %1").arg(word);
+    notInDictionaryLabel->setText(notFound);
+    setAccessibleDescription(notFound);
     wordEdit->setText(word);
     suggestionList->clear();
     suggestionList->addItems(suggestions);

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -12,8 +13,9 @@ class QTextEdit;
 class SynonymProvider;
 
 // The suggestion dialog of the text checks, built in code: the word (or its
-// replacement) in an edit box, the dictionary's suggestions below, "Ignore"
-// and "Change".
+// replacement) in an edit box, the dictionary's suggestions below, the
+// word the dictionary does not know ("Not in dictionary: ..."), "Ignore"
+// and "Change".  Escape closes it as Ignore does: the word stays.
 class SpellingSuggestionDialog : public QDialog
 {
     Q_OBJECT
@@ -34,6 +36,9 @@ public:
 
 private slots:
     void useSuggestion();
+
+private:
+    QLabel *notInDictionaryLabel = nullptr;
 };
 
 // True when a dictionary serves the provider's language; otherwise shows
