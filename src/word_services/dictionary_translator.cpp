@@ -16,7 +16,7 @@ namespace {
 constexpr qsizetype MaxWordLength = 64;
 // At most this many entries of one headword are weighed (a runaway index
 // must not make one word cost seconds).
-constexpr qsizetype MaxEntries = 60;
+constexpr qsizetype MaxEntries = 200;
 // At most this many candidates are checked in the reverse dictionary.
 constexpr qsizetype MaxReverseLookups = 40;
 
@@ -173,7 +173,12 @@ DictionaryTranslator::Entry DictionaryTranslator::parseEntry(const QString &entr
             continue;
         }
         if (line.startsWith(QLatin1Char('"'))) {
+            // "build a house"  - ein Haus bauen
             ++out.examples;
+            const qsizetype close = line.indexOf(QLatin1Char('"'), 1);
+            const qsizetype dash = close < 0 ? -1 : line.indexOf(QLatin1String(" - "), close);
+            if (dash >= 0)
+                out.exampleTranslations << line.mid(dash + 3).trimmed();
             continue;
         }
         if (line.startsWith(QLatin1String("Note:"))) {
@@ -304,6 +309,28 @@ QList<DictionaryCandidate> DictionaryTranslator::candidatesOf(const QString &wor
                 }
             }
         }
+    }
+
+    // A candidate the examples use is a usual translation; one that holds a
+    // shorter candidate ("Trinkmilch", "weitersehen") is a narrower word.
+    QStringList examples;
+    for (const Entry &entry : entries)
+        examples << entry.exampleTranslations;
+    for (Weighed &w : weighed) {
+        int uses = 0;
+        const QRegularExpression whole(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(w.text)),
+                                       QRegularExpression::CaseInsensitiveOption
+                                           | QRegularExpression::UseUnicodePropertiesOption);
+        for (const QString &example : std::as_const(examples))
+            if (example.contains(whole))
+                ++uses;
+        w.best += 0.5 * std::min(uses, 6);
+        for (const Weighed &other : std::as_const(weighed))
+            if (other.text.size() >= 3 && other.text.size() < w.text.size() && !other.text.contains(QLatin1Char(' '))
+                && w.text.contains(other.text, Qt::CaseInsensitive)) {
+                w.best -= 1.5;
+                break;
+            }
     }
 
     // The reverse dictionary: a translation whose own entries give the word

@@ -75,6 +75,7 @@ public:
         QList<QStringList> senses; // the translations of each line of them
         QStringList withGrammar;   // those that carry a gender or part of speech
         int examples = 0;          // quoted examples
+        QStringList exampleTranslations; // their translated sides
         bool marked = false;       // a subject mark ([techn.]) or a note
         QString partOfSpeech;      // the headword line's mark ("v"), if any
     };
