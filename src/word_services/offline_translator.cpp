@@ -70,7 +70,10 @@ QString OfflineTranslator::missingPairMessage(const QString &from, const QString
     if (engineFor(from, to))
         return QString();
     // Apertium's message names the package to install, or says Debian has
-    // none.
+    // none; with dictionaries alone installed, the dictionary's names the one
+    // that is missing.
+    if (m_apertium->pairs().isEmpty() && !m_dictionaries->pairs().isEmpty())
+        return m_dictionaries->missingPairMessage(from, to);
     return m_apertium->missingPairMessage(from, to);
 }
 

@@ -163,6 +163,11 @@ private slots:
         QVERIFY(some.missingPairMessage("en", "sv").isEmpty());
         QVERIFY(some.missingPairMessage("en", "ru").contains("Debian offers no offline translator"));
 
+        OfflineTranslator dictionariesAlone(new ApertiumTranslator(testenv::makeTempDir()),
+                                            new DictionaryTranslator({swedishDictionaries()}, {}));
+        QCOMPARE(dictionariesAlone.name(), "FreeDict dictionaries (offline)");
+        QVERIFY(dictionariesAlone.missingPairMessage("en", "de").startsWith("No dictionary from English (en) to German"));
+
         OfflineTranslator apertiumAlone(new ApertiumTranslator(onlyEnEs), new DictionaryTranslator({}, {}));
         QCOMPARE(apertiumAlone.name(), "Apertium (offline)");
         QCOMPARE(codesOf(apertiumAlone.targetsOf("en")), (QStringList{"es", "fr<es"}));
