@@ -1,6 +1,7 @@
 #include "word_services/dictionary_translator.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
@@ -222,8 +223,11 @@ DictdFile *DictionaryTranslator::dictionaryOf(const QString &from, const QString
         if (p.from != from || p.to != to)
             continue;
         auto it = m_open.find(p.name);
-        if (it != m_open.end() && it->second && !it->second->isCurrent())
-            m_open.erase(it), it = m_open.end();
+        // Files replaced on disk (a package upgrade) are opened again.
+        if (it != m_open.end() && !it->second->isCurrent()) {
+            m_open.erase(it);
+            it = m_open.end();
+        }
         if (it == m_open.end()) {
             std::unique_ptr<DictdFile> file = DictdFile::open(p.indexPath, p.dataPath, error);
             if (!file)
@@ -272,6 +276,13 @@ QList<DictionaryTranslator::Entry> DictionaryTranslator::entriesOf(DictdFile *di
 
 QList<DictionaryCandidate> DictionaryTranslator::candidatesOf(const QString &word, const QString &from,
                                                               const QString &to)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return rankCandidates(word, from, to);
+}
+
+QList<DictionaryCandidate> DictionaryTranslator::rankCandidates(const QString &word, const QString &from,
+                                                                const QString &to)
 {
     QString error;
     DictdFile *dictionary = dictionaryOf(from, to, &error);
@@ -386,9 +397,9 @@ QString DictionaryTranslator::translateWord(const QString &word, const QString &
 {
     if (word.size() > MaxWordLength)
         return word;
-    QList<DictionaryCandidate> found = candidatesOf(word, from, to);
+    QList<DictionaryCandidate> found = rankCandidates(word, from, to);
     if (found.isEmpty() && word.at(0).isUpper())
-        found = candidatesOf(word.toLower(), from, to);
+        found = rankCandidates(word.toLower(), from, to);
     return found.isEmpty() ? word : found.first().text;
 }
 
@@ -401,10 +412,17 @@ QString DictionaryTranslator::translate(const QString &text, const QString &from
         return text;
     std::lock_guard<std::mutex> lock(m_mutex);
     // Word by word: the letters of each run are looked up, what stands
-    // between them stays.
+    // between them stays.  A word costs a few milliseconds; a long text is
+    // bounded by its number of words and by the time-out.
+    QElapsedTimer clock;
+    clock.start();
     QString out;
+    int words = 0;
     qsizetype i = 0;
     while (i < text.size()) {
+        if (clock.elapsed() > m_timeoutMs)
+            throw TranslationError(
+                QStringLiteral("The dictionary did not finish the translation within %1 seconds.").arg(m_timeoutMs / 1000));
         if (!text.at(i).isLetterOrNumber()) {
             out += text.at(i++);
             continue;
@@ -414,6 +432,10 @@ QString DictionaryTranslator::translate(const QString &text, const QString &from
                && (text.at(end).isLetterOrNumber() || text.at(end) == QLatin1Char('-')
                    || (text.at(end) == QLatin1Char('\'') && end + 1 < text.size() && text.at(end + 1).isLetter())))
             ++end;
+        if (++words > MaxWords)
+            throw TranslationError(QStringLiteral("The dictionary translates at most %1 words at a time; "
+                                                  "translate a shorter text.")
+                                       .arg(MaxWords));
         out += translateWord(text.mid(i, end - i), from, to);
         i = end;
     }

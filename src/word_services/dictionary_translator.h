@@ -43,6 +43,9 @@ class DictionaryTranslator : public TranslatorEngine
     Q_OBJECT
 public:
     static QString defaultThesaurusFolder() { return QStringLiteral("/usr/share/mythes"); }
+    static constexpr int DefaultTimeoutMs = 15000;
+    // Most words translated in one call.
+    static constexpr int MaxWords = 500;
 
     // `folders` are searched for "freedict-xxx-yyy.index" beside ".dict.dz"
     // or ".dict"; `thesaurusFolder` for the target's "th_<code>_*.idx".
@@ -61,9 +64,11 @@ public:
 
     const QList<DictionaryPair> &pairs() const { return m_pairs; }
     bool serves(const QString &from, const QString &to) const;
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
 
-    // The translations of one word, best first; empty when the dictionary
-    // has none.  Raises TranslationError for a damaged dictionary.
+    // The translations of one word, best first, with their weights; empty
+    // when the dictionary has none.  Raises TranslationError for a damaged
+    // dictionary.
     QList<DictionaryCandidate> candidatesOf(const QString &word, const QString &from, const QString &to);
 
     // ---- pieces, public for their tests ----
@@ -89,9 +94,11 @@ private:
     ThesaurusFile *thesaurusOf(const QString &language);
     QList<Entry> entriesOf(DictdFile *dictionary, const QString &word);
     QString translateWord(const QString &word, const QString &from, const QString &to);
+    QList<DictionaryCandidate> rankCandidates(const QString &word, const QString &from, const QString &to);
 
     QList<DictionaryPair> m_pairs;
     QString m_thesaurusFolder;
+    int m_timeoutMs = DefaultTimeoutMs;
     std::mutex m_mutex; // one lookup at a time: the readers keep state
     std::map<QString, std::unique_ptr<DictdFile>> m_open;
     std::map<QString, std::unique_ptr<ThesaurusFile>> m_thesauri; // nullptr: none installed

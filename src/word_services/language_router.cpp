@@ -62,9 +62,11 @@ void LanguageRouter::start(bool online)
         auto *apertium = new ApertiumTranslator(services.apertiumModes);
         if (m_setup.translationTimeoutMs > 0)
             apertium->setTimeoutMs(m_setup.translationTimeoutMs);
+        auto *dictionaries = new DictionaryTranslator(m_setup.dictionaryFolders, m_setup.thesaurusFolder);
+        if (m_setup.translationTimeoutMs > 0)
+            dictionaries->setTimeoutMs(m_setup.translationTimeoutMs);
         // The dictionaries serve where Apertium has no pair.
-        m_engine = new OfflineTranslator(
-            apertium, new DictionaryTranslator(m_setup.dictionaryFolders, m_setup.thesaurusFolder), this);
+        m_engine = new OfflineTranslator(apertium, dictionaries, this);
         emit languagesChanged();
     }
 }
