@@ -33,6 +33,19 @@ PACKAGES=(
   apertium apertium-eng-spa apertium-fr-es apertium-es-it apertium-es-pt
   # offline English rhymes: the CMU pronouncing dictionary
   festlex-cmu
+  # meanings of English words (WordNet, then GCIDE), and the bilingual
+  # dictionaries between English and each language with a thesaurus that
+  # Debian has in both directions: the router translates with them where
+  # Apertium has no pair, and the meanings of a foreign word come from them
+  dict-wn dict-gcide
+  dict-freedict-eng-ara dict-freedict-ara-eng dict-freedict-eng-ces
+  dict-freedict-ces-eng dict-freedict-eng-dan dict-freedict-dan-eng
+  dict-freedict-eng-deu dict-freedict-deu-eng dict-freedict-eng-fra
+  dict-freedict-fra-eng dict-freedict-eng-hun dict-freedict-hun-eng
+  dict-freedict-eng-ita dict-freedict-ita-eng dict-freedict-eng-pol
+  dict-freedict-pol-eng dict-freedict-eng-por dict-freedict-por-eng
+  dict-freedict-eng-spa dict-freedict-spa-eng dict-freedict-eng-swe
+  dict-freedict-swe-eng
   # HTTP and TLS, loopback test servers
   libcurl4-openssl-dev libssl-dev openssl libcpp-httplib-dev
   # metric-compatible fonts for Arial, Times New Roman, Courier New, Calibri

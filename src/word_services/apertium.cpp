@@ -592,7 +592,7 @@ QList<TargetLanguage> ApertiumTranslator::targetsOf(const QString &from) const
             direct << p.to;
     QList<TargetLanguage> targets;
     for (const QString &to : std::as_const(direct))
-        targets << TargetLanguage{to, QString()};
+        targets << TargetLanguage{to, QString(), QString()};
     // One step through another language; a direct pair always wins.
     QStringList pivots = direct;
     pivots.sort();
@@ -603,7 +603,7 @@ QList<TargetLanguage> ApertiumTranslator::targetsOf(const QString &from) const
             const bool known = std::any_of(targets.cbegin(), targets.cend(),
                                            [&](const TargetLanguage &t) { return t.code == p.to; });
             if (!known)
-                targets << TargetLanguage{p.to, middle};
+                targets << TargetLanguage{p.to, middle, QString()};
         }
     }
     std::sort(targets.begin(), targets.end(),

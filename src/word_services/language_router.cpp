@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "word_services/apertium.h"
+#include "word_services/dictionary_translator.h"
+#include "word_services/offline_translator.h"
 #include "word_services/service_token.h"
 #include "word_services/translation_service.h"
 #include "online/background_job.h"
@@ -57,10 +59,14 @@ void LanguageRouter::start(bool online)
         if (online)
             loadOnlineLanguages();
     } else {
-        auto *engine = new ApertiumTranslator(services.apertiumModes, this);
+        auto *apertium = new ApertiumTranslator(services.apertiumModes);
         if (m_setup.translationTimeoutMs > 0)
-            engine->setTimeoutMs(m_setup.translationTimeoutMs);
-        m_engine = engine;
+            apertium->setTimeoutMs(m_setup.translationTimeoutMs);
+        auto *dictionaries = new DictionaryTranslator(m_setup.dictionaryFolders, m_setup.thesaurusFolder);
+        if (m_setup.translationTimeoutMs > 0)
+            dictionaries->setTimeoutMs(m_setup.translationTimeoutMs);
+        // The dictionaries serve where Apertium has no pair.
+        m_engine = new OfflineTranslator(apertium, dictionaries, this);
         emit languagesChanged();
     }
 }
@@ -106,8 +112,11 @@ QString LanguageRouter::routerToolTip() const
     if (!m_engine)
         return QString();
     QString tip = QStringLiteral("Translator: ") + m_engine->name();
-    if (auto *apertium = qobject_cast<ApertiumTranslator *>(m_engine))
-        tip += QStringLiteral(", %1 language pairs installed").arg(apertium->pairs().size());
+    if (auto *offline = qobject_cast<OfflineTranslator *>(m_engine)) {
+        tip += QStringLiteral(", %1 language pairs installed").arg(offline->apertium()->pairs().size());
+        if (const qsizetype dictionaries = offline->dictionaries()->pairs().size())
+            tip += QStringLiteral(", %1 bilingual dictionaries").arg(dictionaries);
+    }
     return tip;
 }
 
@@ -162,10 +171,38 @@ QString LanguageRouter::pivotToolTip(const QString &pivot)
     return QStringLiteral("Translated through %1 (%2)").arg(ApertiumTranslator::languageName(pivot), pivot);
 }
 
+QString LanguageRouter::engineNameFor(const QString &from, const QString &to) const
+{
+    if (auto *offline = qobject_cast<OfflineTranslator *>(m_engine))
+        if (TranslatorEngine *engine = offline->engineFor(from, to))
+            return engine->name();
+    return m_engine ? m_engine->name() : QString();
+}
+
+QString LanguageRouter::targetMark(const TargetLanguage &target)
+{
+    if (!target.pivot.isEmpty())
+        return QStringLiteral("(via ") + target.pivot + QLatin1Char(')');
+    if (!target.engine.isEmpty())
+        return QLatin1Char('(') + target.engine + QLatin1Char(')');
+    return QString();
+}
+
+QString LanguageRouter::targetToolTip(const TargetLanguage &target)
+{
+    if (!target.pivot.isEmpty())
+        return pivotToolTip(target.pivot);
+    if (!target.engine.isEmpty())
+        return QStringLiteral("Translated word by word with the bilingual dictionary to %1 (%2)")
+            .arg(ApertiumTranslator::languageName(target.code), target.code);
+    return QString();
+}
+
 void LanguageRouter::warmUp(const QString &from, const QString &to)
 {
-    if (auto *apertium = qobject_cast<ApertiumTranslator *>(m_engine))
-        apertium->warmUpInBackground(from, to);
+    if (auto *offline = qobject_cast<OfflineTranslator *>(m_engine))
+        if (offline->engineFor(from, to) == offline->apertium())
+            offline->apertium()->warmUpInBackground(from, to);
 }
 
 QString LanguageRouter::noTranslatorMessage()

@@ -34,6 +34,12 @@ public:
         // the online From list; nullopt when no entry names the system
         // language (the From list then preselects English).
         std::optional<QString> systemLanguageCode;
+        // Where the offline translator looks for bilingual dictionaries
+        // (MeaningsLookup::defaultFolders); none: Apertium alone.
+        QStringList dictionaryFolders;
+        // Where it looks for the target language's thesaurus, a hint in
+        // choosing a dictionary's translation.
+        QString thesaurusFolder = QStringLiteral("/usr/share/mythes");
     };
 
     explicit LanguageRouter(Setup setup, QObject *parent = nullptr);
@@ -58,6 +64,10 @@ public:
     // "Language router's translator : Apertium (offline)", and its tip.
     QString translatorText() const;
     static QString translatorToolTip();
+    // The name of the engine that translates `from` -> `to` ("FreeDict
+    // dictionaries (offline)" where only a dictionary does); the router's
+    // translator's name otherwise.
+    QString engineNameFor(const QString &from, const QString &to) const;
 
     // The From list, and the entry chosen when it is filled (-1: none).
     QStringList sourceLanguages() const;
@@ -72,6 +82,10 @@ public:
     int targetIndex(const QList<TargetLanguage> &targets, const QString &previous) const;
     // The tip of a target reached through `pivot`.
     static QString pivotToolTip(const QString &pivot);
+    // What the open To list shows after a target's code: "(via es)",
+    // "(dictionary)", or nothing; and the target's tip (empty: none).
+    static QString targetMark(const TargetLanguage &target);
+    static QString targetToolTip(const TargetLanguage &target);
 
     // Starts the offline programs of `from` -> `to` in the background, so
     // that the first GO finds them loaded.  Nothing for the online translator.

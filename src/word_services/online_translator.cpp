@@ -16,7 +16,7 @@ QList<TargetLanguage> OnlineTranslator::targetsOf(const QString &from) const
     Q_UNUSED(from);
     QList<TargetLanguage> targets;
     for (const QString &code : m_languages)
-        targets << TargetLanguage{code, QString()};
+        targets << TargetLanguage{code, QString(), QString()};
     return targets;
 }
 

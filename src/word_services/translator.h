@@ -19,10 +19,12 @@ struct TargetLanguage
 {
     QString code;  // bare code as the router's lists show it ("es")
     QString pivot; // empty for a direct pair; the language passed through otherwise
+    QString engine; // empty for the router's own translator; "dictionary" for a bilingual dictionary
 };
 
-// What the language router and "Translate from…" talk to.  Two engines
-// stand behind it: Apertium on this machine, and the online translator.
+// What the language router and "Translate from…" talk to.  Three engines
+// stand behind it: on this machine Apertium and the bilingual dictionaries,
+// and the online translator.
 // translate() blocks, but never without bound: each engine has a total
 // time-out per call.  Callers on the interface thread run it on a worker
 // thread (translateWhileResponsive in the main window).

@@ -167,6 +167,10 @@ void TestDebianPackage::controlFields_data()
     QTest::newRow("pronouncing dictionary") << "Recommends" << "festlex-cmu";
     QTest::newRow("German thesaurus") << "Suggests" << "mythes-de";
     QTest::newRow("Italian dictionary") << "Suggests" << "hunspell-it";
+    QTest::newRow("English meanings") << "Recommends" << "dict-wn";
+    QTest::newRow("more English meanings") << "Suggests" << "dict-gcide";
+    QTest::newRow("English-German translation") << "Suggests" << "dict-freedict-eng-deu";
+    QTest::newRow("German-English translation") << "Suggests" << "dict-freedict-deu-eng";
 }
 
 void TestDebianPackage::controlFields()

@@ -1,10 +1,13 @@
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
 
+#include "meanings/dictd_fixture.h"
 #include "support/test_env.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -60,6 +63,8 @@ private slots:
     void languageFromSystem();
     void languageFollowsTheLocale_data();
     void languageFollowsTheLocale();
+    void routerThroughADictionary();
+    void routerOnTheInstalledDictionaries();
 };
 
 void TestIdeaburstWords::initTestCase()
@@ -190,5 +195,48 @@ void TestIdeaburstWords::languageFollowsTheLocale()
     QVERIFY2(r.err.startsWith(QStringLiteral("No thesaurus is installed for \"%1\"").arg(language)), qPrintable(r.err));
 }
 
+// Where Apertium has no pair, --router translates with the bilingual
+// dictionary, choosing the everyday word over the first one listed.
+void TestIdeaburstWords::routerThroughADictionary()
+{
+    const QString dictionaries = testenv::makeTempDir();
+    dictdfixture::write(dictionaries, "freedict-eng-deu",
+                        {{"house", "house /hˈaʊs/\nGeschlecht <neut>, Familie <fem>\n"},
+                         {"house", "house /hˈaʊs/\nHaus <neut>\n      \"build a house\"  - ein Haus bauen\n"}});
+    const QString settings = testenv::makeTempDir() + "/ideaburst.ini";
+    testenv::writeFile(settings, ("[Services]\r\nTranslator=offline\r\nApertiumModes=" + testenv::makeTempDir()
+                                  + "\r\n")
+                                     .toUtf8());
+    const Run r = runTool({"--dictd-dir", dictionaries, "--settings", settings, "--router", "en:de", "house"});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.startsWith("  Haus\n"), qPrintable(r.out + r.err));
+
+    const Run missing = runTool({"--dictd-dir", dictionaries, "--settings", settings, "--router", "en:sv", "house"});
+    QCOMPARE(missing.status, 2);
+    QVERIFY2(missing.err.contains("from English (en) to Swedish (sv)"), qPrintable(missing.err));
+}
+
+void TestIdeaburstWords::routerOnTheInstalledDictionaries()
+{
+    if (!QFileInfo::exists("/usr/share/dictd/freedict-eng-deu.index")
+        || !QFileInfo::exists("/usr/share/mythes/th_de_DE_v2.idx"))
+        QSKIP("dict-freedict-eng-deu or mythes-de is not installed");
+    const QString settings = testenv::makeTempDir() + "/ideaburst.ini";
+    testenv::writeFile(settings, ("[Services]\r\nTranslator=offline\r\nApertiumModes=" + testenv::makeTempDir()
+                                  + "\r\n")
+                                     .toUtf8());
+    const Run house = runTool({"--settings", settings, "--router", "en:de", "house"}, "C.UTF-8", false);
+    QCOMPARE(house.status, 0);
+    QVERIFY2(house.out.startsWith("  Haus\n"), qPrintable(house.out + house.err));
+    // A phrase word by word, then German columns.
+    const Run idea = runTool({"--settings", settings, "--router", "en:de", "--json", "bright idea"}, "C.UTF-8", false);
+    QCOMPARE(idea.status, 0);
+    const QJsonArray columns = QJsonDocument::fromJson(idea.out.toUtf8()).object().value("columns").toArray();
+    QCOMPARE(columns.size(), 2);
+    QCOMPARE(columns.at(1).toObject().value("caption").toString(), "  Idee");
+    QVERIFY2(columns.at(1).toObject().value("words").toArray().size() > 1, qPrintable(idea.out));
+}
+
 QTEST_GUILESS_MAIN(TestIdeaburstWords)
 #include "test_ideaburst_words.moc"
+

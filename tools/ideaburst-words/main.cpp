@@ -32,6 +32,8 @@
 #include "base/program_paths.h"
 #include "word_services/service_token.h"
 #include "word_services/apertium.h"
+#include "word_services/dictionary_translator.h"
+#include "word_services/offline_translator.h"
 #include "word_services/translation_service.h"
 #include "word_services/offline_rhymes.h"
 #include "word_services/online_translator.h"
@@ -61,7 +63,8 @@ const char *const kUsage =
     "  --language TEXT    a thesaurus language as the settings list shows it,\n"
     "                     e.g. \"English US [en]\" (default: from the system language)\n"
     "  --router FROM:TO   translate each word from FROM to TO (translator codes,\n"
-    "                     e.g. en:de) and look it up in the language of TO\n"
+    "                     e.g. en:de) and look it up in the language of TO;\n"
+    "                     where Apertium has no pair, a FreeDict dictionary serves\n"
     "  --json             one line of JSON instead of plain text\n"
     "  --rhymes WORD      print the rhymes of WORD, one per line, instead\n"
     "  --define WORD      print the meanings of WORD from the dictionaries on this\n"
@@ -189,7 +192,8 @@ const std::map<QString, OptionSpec> &optionTable()
         // the installed ones.
         {QStringLiteral("--thesaurus-dir"),
          {true, [](Options &o, const QString &v) { o.thesaurusDirs << v; }}},
-        // The same for the dictd dictionaries of --define and --antonyms.
+        // The same for the dictd dictionaries of --define, --antonyms and the
+        // router's bilingual dictionaries.
         {QStringLiteral("--dictd-dir"),
          {true, [](Options &o, const QString &v) { o.dictdDirs << v; }}},
     };
@@ -491,7 +495,12 @@ int main(int argc, char **argv)
             tokenManager->setClientId(services.clientId);
             translator = std::make_unique<OnlineTranslator>(services, tokenManager.get());
         } else {
-            translator = std::make_unique<ApertiumTranslator>(services.apertiumModes);
+            // Apertium where it has a pair, the bilingual dictionaries elsewhere.
+            const QStringList dictionaries = o.dictdDirs.isEmpty()
+                                                 ? MeaningsLookup::defaultFolders(ProgramPaths::fromApplication())
+                                                 : o.dictdDirs;
+            translator = std::make_unique<OfflineTranslator>(new ApertiumTranslator(services.apertiumModes),
+                                                             new DictionaryTranslator(dictionaries));
         }
         const QString problem = translator->missingPairMessage(o.routerFrom, o.routerTo);
         if (!problem.isEmpty())

@@ -1,0 +1,443 @@
+#include "word_services/dictionary_translator.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+#include "meanings/dictd_file.h"
+#include "thesaurus/thesaurus_file.h"
+
+namespace {
+
+// A word is looked up at most this long; longer text is no word.
+constexpr qsizetype MaxWordLength = 64;
+// At most this many entries of one headword are weighed (a runaway index
+// must not make one word cost seconds).
+constexpr qsizetype MaxEntries = 200;
+// At most this many candidates are checked in the reverse dictionary.
+constexpr qsizetype MaxReverseLookups = 40;
+
+QString stripMarks(QString text)
+{
+    static const QRegularExpression marks(QStringLiteral("<[^>]*>|\\[[^\\]]*\\]|\\([^)]*\\)|\\{[^}]*\\}"));
+    static const QRegularExpression number(QStringLiteral("^\\s*\\d+[.)]\\s*"));
+    text.replace(marks, QString());
+    text.replace(number, QString());
+    return text.simplified();
+}
+
+bool isSubjectMark(const QString &mark)
+{
+    // Regional marks say where a word is used, and the marks of animals,
+    // plants and cooking come with everyday words: neither means that only
+    // specialists use it.
+    static const QStringList everyday = {"Br.", "Am.", "Austr.", "Ös.", "Schw.", "Süddt.", "Norddt.", "BE", "AE",
+                                         "zool.", "bot.", "cook.", "ornith.", "anat.", "ugs.", "coll.", "fig."};
+    return !everyday.contains(mark);
+}
+
+// `text` cut at each `separator` that stands outside brackets.
+QStringList splitOutsideBrackets(const QString &text, QChar separator)
+{
+    QStringList parts;
+    QString current;
+    int depth = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('<') || c == QLatin1Char('[') || c == QLatin1Char('(') || c == QLatin1Char('{'))
+            ++depth;
+        else if ((c == QLatin1Char('>') || c == QLatin1Char(']') || c == QLatin1Char(')') || c == QLatin1Char('}'))
+                 && depth > 0)
+            --depth;
+        if (c == separator && depth == 0) {
+            parts << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    parts << current;
+    return parts;
+}
+
+} // namespace
+
+DictionaryTranslator::DictionaryTranslator(const QStringList &folders, const QString &thesaurusFolder, QObject *parent)
+    : TranslatorEngine(parent), m_pairs(findPairs(folders)), m_thesaurusFolder(thesaurusFolder)
+{
+}
+
+DictionaryTranslator::~DictionaryTranslator() = default;
+
+QString DictionaryTranslator::routerCode(const QString &freedictCode)
+{
+    const QLocale::Language language = QLocale::codeToLanguage(freedictCode, QLocale::ISO639Part2);
+    if (language == QLocale::AnyLanguage || language == QLocale::C)
+        return QString();
+    return QLocale::languageToCode(language, QLocale::ISO639Part1);
+}
+
+QList<DictionaryPair> DictionaryTranslator::findPairs(const QStringList &folders)
+{
+    static const QRegularExpression name(QStringLiteral("^freedict-([a-z]{3})-([a-z]{3})\\.index$"));
+    QList<DictionaryPair> pairs;
+    for (const QString &folder : folders) {
+        const QStringList indexes = QDir(folder).entryList({QStringLiteral("freedict-*.index")}, QDir::Files, QDir::Name);
+        for (const QString &index : indexes) {
+            const QRegularExpressionMatch m = name.match(index);
+            if (!m.hasMatch())
+                continue;
+            DictionaryPair pair;
+            pair.from = routerCode(m.captured(1));
+            pair.to = routerCode(m.captured(2));
+            if (pair.from.isEmpty() || pair.to.isEmpty())
+                continue;
+            pair.name = index.chopped(6);
+            pair.indexPath = QDir(folder).filePath(index);
+            pair.dataPath = QDir(folder).filePath(pair.name + QStringLiteral(".dict.dz"));
+            if (!QFileInfo::exists(pair.dataPath))
+                pair.dataPath = QDir(folder).filePath(pair.name + QStringLiteral(".dict"));
+            if (!QFileInfo::exists(pair.dataPath))
+                continue;
+            // An earlier folder (the user's own) wins.
+            const bool known = std::any_of(pairs.cbegin(), pairs.cend(), [&](const DictionaryPair &p) {
+                return p.from == pair.from && p.to == pair.to;
+            });
+            if (!known)
+                pairs << pair;
+        }
+    }
+    return pairs;
+}
+
+QStringList DictionaryTranslator::sourceLanguages() const
+{
+    QStringList codes;
+    for (const DictionaryPair &p : m_pairs)
+        if (!codes.contains(p.from))
+            codes << p.from;
+    codes.sort();
+    return codes;
+}
+
+QList<TargetLanguage> DictionaryTranslator::targetsOf(const QString &from) const
+{
+    QList<TargetLanguage> targets;
+    for (const DictionaryPair &p : m_pairs)
+        if (p.from == from)
+            targets << TargetLanguage{p.to, QString(), QStringLiteral("dictionary")};
+    std::sort(targets.begin(), targets.end(),
+              [](const TargetLanguage &a, const TargetLanguage &b) { return a.code < b.code; });
+    return targets;
+}
+
+bool DictionaryTranslator::serves(const QString &from, const QString &to) const
+{
+    return std::any_of(m_pairs.cbegin(), m_pairs.cend(),
+                       [&](const DictionaryPair &p) { return p.from == from && p.to == to; });
+}
+
+QString DictionaryTranslator::missingPairMessage(const QString &from, const QString &to) const
+{
+    if (from.isEmpty() || to.isEmpty())
+        return QStringLiteral("Choose the languages to translate from and to in the language router's lists first.");
+    if (from == to || serves(from, to))
+        return QString();
+    return QStringLiteral("No dictionary from %1 (%2) to %3 (%4) is installed. Install the Debian package "
+                          "\"dict-freedict-%5-%6\" where Debian has it (sudo apt install dict-freedict-%5-%6).")
+        .arg(QLocale::languageToString(QLocale::codeToLanguage(from)), from,
+             QLocale::languageToString(QLocale::codeToLanguage(to)), to,
+             QLocale::languageToCode(QLocale::codeToLanguage(from), QLocale::ISO639Part2T),
+             QLocale::languageToCode(QLocale::codeToLanguage(to), QLocale::ISO639Part2T));
+}
+
+DictionaryTranslator::Entry DictionaryTranslator::parseEntry(const QString &entry)
+{
+    static const QRegularExpression bracketMark(QStringLiteral("\\[([^\\]]*)\\]"));
+    static const QRegularExpression angleMark(QStringLiteral("<([^>]*)>"));
+    Entry out;
+    const QStringList lines = entry.split(QLatin1Char('\n'));
+    bool headword = true;
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        if (headword) {
+            // "house /hˈaʊs/ <v>": the word, its pronunciation, its part of speech.
+            headword = false;
+            const QRegularExpressionMatch m = angleMark.match(line);
+            if (m.hasMatch())
+                out.partOfSpeech = m.captured(1).section(QLatin1Char(','), 0, 0).trimmed();
+            continue;
+        }
+        if (line.startsWith(QLatin1Char('"'))) {
+            // "build a house"  - ein Haus bauen
+            ++out.examples;
+            const qsizetype close = line.indexOf(QLatin1Char('"'), 1);
+            const qsizetype dash = close < 0 ? -1 : line.indexOf(QLatin1String(" - "), close);
+            if (dash >= 0)
+                out.exampleTranslations << line.mid(dash + 3).trimmed();
+            continue;
+        }
+        if (line.startsWith(QLatin1String("Note:"))) {
+            out.marked = true;
+            continue;
+        }
+        if (line.startsWith(QLatin1String("Synonym")) || line.startsWith(QLatin1String("Antonym"))
+            || line.startsWith(QLatin1String("see:")) || line.startsWith(QLatin1String("Example"))
+            || line.startsWith(QLatin1Char('{')))
+            continue;
+        auto marks = bracketMark.globalMatch(line);
+        while (marks.hasNext())
+            if (isSubjectMark(marks.next().captured(1).trimmed()))
+                out.marked = true;
+        // Senses are separated by ";" or numbered; words of one sense by ",".
+        static const QRegularExpression numbered(QStringLiteral("(?:^|\\s)\\d+\\.\\s"));
+        const QStringList senses =
+            splitOutsideBrackets(QString(line).replace(numbered, QStringLiteral(";")), QLatin1Char(';'));
+        for (const QString &sense : senses) {
+            QStringList words;
+            for (const QString &part : splitOutsideBrackets(sense, QLatin1Char(','))) {
+                const QString word = stripMarks(part);
+                if (!word.isEmpty() && !words.contains(word))
+                    words << word;
+            }
+            // A line with a gender or part of speech ("hell, leuchtend
+            // <adj>": the mark closes the list) gives dictionary forms;
+            // inflected forms ("gekommen") come without one.
+            if (line.contains(QLatin1Char('<')))
+                out.withGrammar << words;
+            if (!words.isEmpty())
+                out.senses << words;
+        }
+    }
+    return out;
+}
+
+DictdFile *DictionaryTranslator::dictionaryOf(const QString &from, const QString &to, QString *error)
+{
+    for (const DictionaryPair &p : std::as_const(m_pairs)) {
+        if (p.from != from || p.to != to)
+            continue;
+        auto it = m_open.find(p.name);
+        // Files replaced on disk (a package upgrade) are opened again.
+        if (it != m_open.end() && !it->second->isCurrent()) {
+            m_open.erase(it);
+            it = m_open.end();
+        }
+        if (it == m_open.end()) {
+            std::unique_ptr<DictdFile> file = DictdFile::open(p.indexPath, p.dataPath, error);
+            if (!file)
+                return nullptr;
+            it = m_open.emplace(p.name, std::move(file)).first;
+        }
+        return it->second.get();
+    }
+    return nullptr;
+}
+
+ThesaurusFile *DictionaryTranslator::thesaurusOf(const QString &language)
+{
+    auto it = m_thesauri.find(language);
+    if (it != m_thesauri.end())
+        return it->second.get();
+    std::unique_ptr<ThesaurusFile> file;
+    if (!m_thesaurusFolder.isEmpty()) {
+        const QDir folder(m_thesaurusFolder);
+        const QStringList found = folder.entryList({QStringLiteral("th_%1_*.idx").arg(language),
+                                                    QStringLiteral("th_%1.idx").arg(language)},
+                                                   QDir::Files, QDir::Name);
+        for (const QString &idx : found) {
+            const QString dat = folder.filePath(idx.chopped(4) + QStringLiteral(".dat"));
+            QString error;
+            // A thesaurus that cannot be read only loses its hint.
+            file = ThesaurusFile::open(folder.filePath(idx), dat, &error);
+            if (file)
+                break;
+        }
+    }
+    return m_thesauri.emplace(language, std::move(file)).first->second.get();
+}
+
+QList<DictionaryTranslator::Entry> DictionaryTranslator::entriesOf(DictdFile *dictionary, const QString &word)
+{
+    QString error;
+    const QList<QByteArray> raw = dictionary->define(word, &error);
+    if (!error.isEmpty())
+        throw TranslationError(QStringLiteral("The dictionary cannot be read: %1").arg(error));
+    QList<Entry> entries;
+    for (qsizetype i = 0; i < raw.size() && i < MaxEntries; ++i)
+        entries << parseEntry(QString::fromUtf8(raw.at(i)));
+    return entries;
+}
+
+QList<DictionaryCandidate> DictionaryTranslator::candidatesOf(const QString &word, const QString &from,
+                                                              const QString &to)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return rankCandidates(word, from, to);
+}
+
+QList<DictionaryCandidate> DictionaryTranslator::rankCandidates(const QString &word, const QString &from,
+                                                                const QString &to)
+{
+    QString error;
+    DictdFile *dictionary = dictionaryOf(from, to, &error);
+    if (!dictionary)
+        throw TranslationError(error.isEmpty() ? missingPairMessage(from, to) : error);
+    const QList<Entry> entries = entriesOf(dictionary, word);
+
+    struct Weighed
+    {
+        QString text;
+        double best = -1e9;
+        int senses = 0;
+        int order = 0;
+    };
+    QList<Weighed> weighed;
+    for (const Entry &entry : entries) {
+        for (const QStringList &sense : entry.senses) {
+            for (qsizetype i = 0; i < sense.size(); ++i) {
+                const QString &text = sense.at(i);
+                double score = std::min(entry.examples, 4) * 0.75;
+                if (entry.marked)
+                    score -= 2;
+                if (entry.withGrammar.contains(text))
+                    score += 1.5;
+                score -= 0.5 * double(std::min<qsizetype>(i, 4));
+                if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('.')))
+                    score -= 2.5;
+                auto it = std::find_if(weighed.begin(), weighed.end(),
+                                       [&](const Weighed &w) { return w.text == text; });
+                if (it == weighed.end()) {
+                    weighed << Weighed{text, score, 1, int(weighed.size())};
+                } else {
+                    it->best = std::max(it->best, score);
+                    ++it->senses;
+                }
+            }
+        }
+    }
+
+    // A candidate the examples use is a usual translation; one that holds a
+    // shorter candidate ("Trinkmilch", "weitersehen") is a narrower word.
+    QStringList examples;
+    for (const Entry &entry : entries)
+        examples << entry.exampleTranslations;
+    for (Weighed &w : weighed) {
+        int uses = 0;
+        const QRegularExpression whole(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(w.text)),
+                                       QRegularExpression::CaseInsensitiveOption
+                                           | QRegularExpression::UseUnicodePropertiesOption);
+        for (const QString &example : std::as_const(examples))
+            if (example.contains(whole))
+                ++uses;
+        w.best += 0.5 * std::min(uses, 6);
+        for (const Weighed &other : std::as_const(weighed))
+            if (other.text.size() >= 3 && other.text.size() < w.text.size() && !other.text.contains(QLatin1Char(' '))
+                && w.text.contains(other.text, Qt::CaseInsensitive)) {
+                w.best -= 1.5;
+                break;
+            }
+    }
+
+    // The reverse dictionary: a translation whose own entries give the word
+    // back, best as their first word, is what the word usually means.  The
+    // likeliest candidates are checked first.
+    std::stable_sort(weighed.begin(), weighed.end(), [](const Weighed &a, const Weighed &b) {
+        return a.best + 0.75 * std::min(a.senses - 1, 3) > b.best + 0.75 * std::min(b.senses - 1, 3);
+    });
+    QString reverseError;
+    DictdFile *reverse = serves(to, from) ? dictionaryOf(to, from, &reverseError) : nullptr;
+    ThesaurusFile *thesaurus = thesaurusOf(to);
+    for (qsizetype n = 0; n < weighed.size(); ++n) {
+        Weighed &w = weighed[n];
+        w.best += 0.75 * std::min(w.senses - 1, 3);
+        if (reverse && n < MaxReverseLookups) {
+            double back = 0;
+            const QList<Entry> reverseEntries = entriesOf(reverse, w.text);
+            for (qsizetype e = 0; e < reverseEntries.size(); ++e) {
+                const Entry &r = reverseEntries.at(e);
+                for (const QStringList &sense : r.senses) {
+                    const qsizetype at = sense.indexOf(word, 0);
+                    const qsizetype atFolded = at >= 0 ? at : [&] {
+                        for (qsizetype k = 0; k < sense.size(); ++k)
+                            if (sense.at(k).compare(word, Qt::CaseInsensitive) == 0)
+                                return k;
+                        return qsizetype(-1);
+                    }();
+                    if (atFolded < 0)
+                        continue;
+                    double value = 3.0 + (atFolded == 0 ? 1.5 : 0) + (e == 0 ? 1.0 : 0)
+                                   + std::min(r.examples, 4) * 0.25 - (r.marked ? 1.5 : 0);
+                    back = std::max(back, value);
+                }
+            }
+            w.best += back;
+        }
+        if (thesaurus) {
+            QList<QStringList> meanings;
+            if (thesaurus->lookupExact(w.text, &meanings))
+                w.best += 1.0;
+        }
+    }
+    std::stable_sort(weighed.begin(), weighed.end(), [](const Weighed &a, const Weighed &b) {
+        return a.best > b.best || (a.best == b.best && a.order < b.order);
+    });
+    QList<DictionaryCandidate> out;
+    for (const Weighed &w : std::as_const(weighed))
+        out << DictionaryCandidate{w.text, w.best};
+    return out;
+}
+
+QString DictionaryTranslator::translateWord(const QString &word, const QString &from, const QString &to)
+{
+    if (word.size() > MaxWordLength)
+        return word;
+    QList<DictionaryCandidate> found = rankCandidates(word, from, to);
+    if (found.isEmpty() && word.at(0).isUpper())
+        found = rankCandidates(word.toLower(), from, to);
+    return found.isEmpty() ? word : found.first().text;
+}
+
+QString DictionaryTranslator::translate(const QString &text, const QString &from, const QString &to)
+{
+    const QString problem = missingPairMessage(from, to);
+    if (!problem.isEmpty())
+        throw TranslationError(problem);
+    if (from == to || text.trimmed().isEmpty())
+        return text;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // Word by word: the letters of each run are looked up, what stands
+    // between them stays.  A word costs a few milliseconds; a long text is
+    // bounded by its number of words and by the time-out.
+    QElapsedTimer clock;
+    clock.start();
+    QString out;
+    int words = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (clock.elapsed() > m_timeoutMs)
+            throw TranslationError(
+                QStringLiteral("The dictionary did not finish the translation within %1 seconds.").arg(m_timeoutMs / 1000));
+        if (!text.at(i).isLetterOrNumber()) {
+            out += text.at(i++);
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size()
+               && (text.at(end).isLetterOrNumber() || text.at(end) == QLatin1Char('-')
+                   || (text.at(end) == QLatin1Char('\'') && end + 1 < text.size() && text.at(end + 1).isLetter())))
+            ++end;
+        if (++words > MaxWords)
+            throw TranslationError(QStringLiteral("The dictionary translates at most %1 words at a time; "
+                                                  "translate a shorter text.")
+                                       .arg(MaxWords));
+        out += translateWord(text.mid(i, end - i), from, to);
+        i = end;
+    }
+    return out;
+}

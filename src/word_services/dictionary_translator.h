@@ -1,0 +1,105 @@
+#pragma once
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "word_services/translator.h"
+
+class DictdFile;
+class ThesaurusFile;
+
+// One installed bilingual dictionary ("freedict-eng-deu").
+struct DictionaryPair
+{
+    QString from, to;        // bare codes as the router shows them ("en", "de")
+    QString name;            // "freedict-eng-deu"
+    QString indexPath, dataPath;
+};
+
+// One translation a dictionary offers for a word, with what its entries say
+// about it.
+struct DictionaryCandidate
+{
+    QString text;
+    double score = 0;
+};
+
+// The third offline translator: the FreeDict bilingual dictionaries (dictd
+// format) installed in a list of folders, used word by word where Apertium
+// has no pair.  A dictionary lists a word's translations sense by sense in
+// no useful order (the technical sense of "dog" comes before the animal), so
+// each candidate is weighed by what the data tells about it: the examples
+// of its entry, the subject marks and notes that make it a specialist's
+// word, its place in its sense, how many senses give it, whether the
+// reverse dictionary gives the source word back for it, and whether the
+// target language's thesaurus knows it.
+class DictionaryTranslator : public TranslatorEngine
+{
+    Q_OBJECT
+public:
+    static QString defaultThesaurusFolder() { return QStringLiteral("/usr/share/mythes"); }
+    static constexpr int DefaultTimeoutMs = 15000;
+    // Most words translated in one call.
+    static constexpr int MaxWords = 500;
+
+    // `folders` are searched for "freedict-xxx-yyy.index" beside ".dict.dz"
+    // or ".dict"; `thesaurusFolder` for the target's "th_<code>_*.idx".
+    explicit DictionaryTranslator(const QStringList &folders,
+                                  const QString &thesaurusFolder = defaultThesaurusFolder(),
+                                  QObject *parent = nullptr);
+    ~DictionaryTranslator() override;
+
+    QString name() const override { return QStringLiteral("FreeDict dictionaries (offline)"); }
+    bool isOnline() const override { return false; }
+    QStringList sourceLanguages() const override;
+    QList<TargetLanguage> targetsOf(const QString &from) const override;
+    QString missingPairMessage(const QString &from, const QString &to) const override;
+    // Word by word; a word the dictionary lacks stays as it is.
+    QString translate(const QString &text, const QString &from, const QString &to) override;
+
+    const QList<DictionaryPair> &pairs() const { return m_pairs; }
+    bool serves(const QString &from, const QString &to) const;
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+
+    // The translations of one word, best first, with their weights; empty
+    // when the dictionary has none.  Raises TranslationError for a damaged
+    // dictionary.
+    QList<DictionaryCandidate> candidatesOf(const QString &word, const QString &from, const QString &to);
+
+    // ---- pieces, public for their tests ----
+    static QList<DictionaryPair> findPairs(const QStringList &folders);
+    // One entry read apart: its translations (grammar and subject marks,
+    // parentheses and sense numbers taken off), in order, sense by sense.
+    struct Entry
+    {
+        QList<QStringList> senses; // the translations of each line of them
+        QStringList withGrammar;   // those that carry a gender or part of speech
+        int examples = 0;          // quoted examples
+        QStringList exampleTranslations; // their translated sides
+        bool marked = false;       // a subject mark ([techn.]) or a note
+        QString partOfSpeech;      // the headword line's mark ("v"), if any
+    };
+    static Entry parseEntry(const QString &entry);
+    // The code of a FreeDict language name as the router shows it ("deu"
+    // -> "de"); empty when unknown.
+    static QString routerCode(const QString &freedictCode);
+
+private:
+    DictdFile *dictionaryOf(const QString &from, const QString &to, QString *error);
+    ThesaurusFile *thesaurusOf(const QString &language);
+    QList<Entry> entriesOf(DictdFile *dictionary, const QString &word);
+    QString translateWord(const QString &word, const QString &from, const QString &to);
+    QList<DictionaryCandidate> rankCandidates(const QString &word, const QString &from, const QString &to);
+
+    QList<DictionaryPair> m_pairs;
+    QString m_thesaurusFolder;
+    int m_timeoutMs = DefaultTimeoutMs;
+    std::mutex m_mutex; // one lookup at a time: the readers keep state
+    std::map<QString, std::unique_ptr<DictdFile>> m_open;
+    std::map<QString, std::unique_ptr<ThesaurusFile>> m_thesauri; // nullptr: none installed
+};

@@ -1,0 +1,250 @@
+// The bilingual-dictionary translator: which of a word's translations it
+// chooses (small dictionaries written here, with the entry shapes of the
+// packaged FreeDict pairs), how it joins Apertium in the offline translator
+// and the router's To list, and how often it picks the everyday word on the
+// installed English-German dictionaries.
+#include <QFileInfo>
+#include <QTest>
+
+#include <memory>
+
+#include "meanings/dictd_fixture.h"
+#include "support/test_env.h"
+#include "word_services/apertium.h"
+#include "word_services/dictionary_translator.h"
+#include "word_services/language_router.h"
+#include "word_services/offline_translator.h"
+
+namespace {
+
+// English-Swedish and back, entries as FreeDict writes them: the headword
+// line with its pronunciation, senses in no useful order, subject marks,
+// notes, examples in quotes, comma lists, numbered senses.
+QString swedishDictionaries()
+{
+    static const QString dir = [] {
+        const QString d = testenv::makeTempDir();
+        dictdfixture::write(
+            d, "freedict-eng-swe",
+            {{"dog", "dog /dˈɒɡ/\nklamp <c>, hake <c> [techn.]\n   Synonym: {cramp}\n\n"},
+             {"dog", "dog /dˈɒɡ/\nhund <c> [zool.]\n      \"a big dog\"  - en stor hund\n see: {dogs}\n"},
+             {"dog", "dog /dˈɒɡ/\ntik <c>\n"},
+             {"night", "night /nˈaɪt/\nkväll <c>\n      \"on weekday nights\"  - på vardagskvällar\n"},
+             {"night", "night /nˈaɪt/\nnatt <c>\n"},
+             {"king", "king /kˈɪŋ/\ndam <c>\n         Note: in draughts\n"},
+             {"king", "king /kˈɪŋ/\nkung <c>\n see: {kings}\n"},
+             {"bright", "bright [braɪt]\n1. ljus, klar 2. begåvad <adj>\n"},
+             {"house", "house /hˈaʊs/\nhus <neut>\n"},
+             {"run", "run /ɹˈʌn/ <v>\n [Am.] springa, löpa <v, intr>\n"},
+             {"run", "run /ɹˈʌn/\nserie <c>, följd <c>\n"},
+             {"idea", "idea /aɪdˈɪə/\nidé <c>\n"}},
+            false);
+        dictdfixture::write(d, "freedict-swe-eng",
+                            {{"natt", "natt <n>\nnight <n>\n"},
+                             {"kväll", "kväll <n>\nevening <n>, night <n>\n"},
+                             {"springa", "springa <v>\nrun <v>, dash <v>\n"},
+                             {"löpa", "löpa <v>\nrun <v>\n         Note: of races\n"},
+                             {"serie", "serie <n>\nseries <n>\n"}});
+        return d;
+    }();
+    return dir;
+}
+
+std::unique_ptr<DictionaryTranslator> swedish()
+{
+    return std::make_unique<DictionaryTranslator>(QStringList{swedishDictionaries()}, QString());
+}
+
+QStringList codesOf(const QList<TargetLanguage> &targets)
+{
+    QStringList out;
+    for (const TargetLanguage &t : targets)
+        out << t.code + (t.pivot.isEmpty() ? QString() : "<" + t.pivot)
+                   + (t.engine.isEmpty() ? QString() : " " + LanguageRouter::targetMark(t));
+    return out;
+}
+
+} // namespace
+
+class TestDictionaryTranslator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parsesEntries_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QStringList>("senses");
+        QTest::addColumn<int>("examples");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("marks and examples")
+            << "house /hˈaʊs/\nHaus <neut>\n      \"build a house\"  - ein Haus bauen\n see: {houses}\n"
+            << QStringList{"Haus"} << 1 << false;
+        QTest::newRow("subject mark, synonyms")
+            << "dog /dˈɒɡ/\nBock <masc>, Auflagebock <masc> [techn.]\n   Synonym: {trestle}\n"
+            << QStringList{"Bock|Auflagebock"} << 0 << true;
+        QTest::newRow("regional mark is no subject")
+            << "run /ɹˈʌn/\n [Am.] Laufmasche <fem>, Fallmasche <fem>\n" << QStringList{"Laufmasche|Fallmasche"}
+            << 0 << false;
+        QTest::newRow("note") << "king /kˈɪŋ/\nDame <fem>\n         Note: Doppelstein beim Damespiel\n"
+                              << QStringList{"Dame"} << 0 << true;
+        QTest::newRow("numbered senses, parentheses")
+            << "bright [braɪt]\n1. hell, (sehr) klar 2. gescheit\n" << QStringList{"hell|klar", "gescheit"} << 0
+            << false;
+        QTest::newRow("semicolons") << "go <v>\ngehen; fahren, reisen\n" << QStringList{"gehen", "fahren|reisen"}
+                                    << 0 << false;
+    }
+    void parsesEntries()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QStringList, senses);
+        QFETCH(int, examples);
+        QFETCH(bool, marked);
+        const DictionaryTranslator::Entry parsed = DictionaryTranslator::parseEntry(entry);
+        QStringList got;
+        for (const QStringList &s : parsed.senses)
+            got << s.join('|');
+        QCOMPARE(got, senses);
+        QCOMPARE(parsed.examples, examples);
+        QCOMPARE(parsed.marked, marked);
+    }
+
+    void choosesTheEverydayWord_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("translation");
+        QTest::newRow("a subject mark loses to examples") << "dog" << "hund";
+        QTest::newRow("the reverse dictionary's first word wins") << "night" << "natt";
+        QTest::newRow("a noted sense loses") << "king" << "kung";
+        QTest::newRow("numbered senses: the first word") << "bright" << "ljus";
+        QTest::newRow("grammar marks left out") << "house" << "hus";
+        QTest::newRow("reverse entry with a note loses") << "run" << "springa";
+        QTest::newRow("a phrase word by word") << "bright idea" << "ljus idé";
+        QTest::newRow("unknown words and punctuation stay") << "dog, xyzzy!" << "hund, xyzzy!";
+        QTest::newRow("capital first letter") << "Dog" << "hund";
+    }
+    void choosesTheEverydayWord()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, translation);
+        auto t = swedish();
+        QCOMPARE(t->translate(text, "en", "sv"), translation);
+    }
+
+    void listsItsPairs()
+    {
+        auto t = swedish();
+        QCOMPARE(t->sourceLanguages(), (QStringList{"en", "sv"}));
+        QCOMPARE(codesOf(t->targetsOf("en")), QStringList{"sv (dictionary)"});
+        QVERIFY(t->missingPairMessage("en", "sv").isEmpty());
+        QCOMPARE(t->missingPairMessage("en", "de"),
+                 "No dictionary from English (en) to German (de) is installed. Install the Debian package "
+                 "\"dict-freedict-eng-deu\" where Debian has it (sudo apt install dict-freedict-eng-deu).");
+        QVERIFY_THROWS_EXCEPTION(TranslationError, t->translate("dog", "en", "de"));
+    }
+
+    // Apertium keeps its pairs and its item texts; the dictionary adds the
+    // languages Apertium cannot reach.
+    void joinsApertium()
+    {
+        const QString modes = testenv::apertiumModesFolder({{"en-es", "sed -u s/x/x/"}, {"es-fr", "sed -u s/x/x/"},
+                                                            {"en-sv", "sed -u s/dog/APERTIUM/"}});
+        OfflineTranslator both(new ApertiumTranslator(modes), new DictionaryTranslator({swedishDictionaries()}, {}));
+        QCOMPARE(both.name(), "Apertium and FreeDict dictionaries (offline)");
+        QCOMPARE(codesOf(both.targetsOf("en")), (QStringList{"es", "fr<es", "sv"}));
+        QCOMPARE(both.engineFor("en", "sv"), both.apertium());
+
+        const QString onlyEnEs = testenv::apertiumModesFolder({{"en-es", "sed -u s/x/x/"}, {"es-fr", "sed -u s/x/x/"}});
+        OfflineTranslator some(new ApertiumTranslator(onlyEnEs), new DictionaryTranslator({swedishDictionaries()}, {}));
+        QCOMPARE(codesOf(some.targetsOf("en")), (QStringList{"es", "fr<es", "sv (dictionary)"}));
+        QCOMPARE(some.sourceLanguages(), (QStringList{"en", "es", "sv"}));
+        QCOMPARE(some.engineFor("en", "sv"), some.dictionaries());
+        QCOMPARE(some.translate("dog", "en", "sv"), "hund");
+        QVERIFY(some.missingPairMessage("en", "sv").isEmpty());
+        QVERIFY(some.missingPairMessage("en", "ru").contains("Debian offers no offline translator"));
+
+        OfflineTranslator dictionariesAlone(new ApertiumTranslator(testenv::makeTempDir()),
+                                            new DictionaryTranslator({swedishDictionaries()}, {}));
+        QCOMPARE(dictionariesAlone.name(), "FreeDict dictionaries (offline)");
+        QVERIFY(dictionariesAlone.missingPairMessage("en", "de").startsWith("No dictionary from English (en) to German"));
+
+        OfflineTranslator apertiumAlone(new ApertiumTranslator(onlyEnEs), new DictionaryTranslator({}, {}));
+        QCOMPARE(apertiumAlone.name(), "Apertium (offline)");
+        QCOMPARE(codesOf(apertiumAlone.targetsOf("en")), (QStringList{"es", "fr<es"}));
+    }
+
+    void routerNamesTheEngine()
+    {
+        const QString settings = testenv::makeTempDir() + "/ideaburst.ini";
+        testenv::writeFile(settings, ("[Services]\r\nTranslator=offline\r\nApertiumModes="
+                                      + testenv::apertiumModesFolder({{"en-es", "sed -u s/x/x/"}}) + "\r\n")
+                                         .toUtf8());
+        LanguageRouter::Setup setup;
+        setup.settingsFile = settings;
+        setup.languagesCacheFile = testenv::makeTempDir() + "/languages.txt";
+        setup.dictionaryFolders = {swedishDictionaries()};
+        setup.thesaurusFolder.clear();
+        LanguageRouter router(setup);
+        router.start(false);
+        QCOMPARE(router.translatorText(),
+                 "Language router's translator : Apertium and FreeDict dictionaries (offline)");
+        QCOMPARE(router.routerToolTip(), "Translator: Apertium and FreeDict dictionaries (offline), 1 language pairs "
+                                         "installed, 2 bilingual dictionaries");
+        QCOMPARE(router.engineNameFor("en", "es"), "Apertium (offline)");
+        QCOMPARE(router.engineNameFor("en", "sv"), "FreeDict dictionaries (offline)");
+        const QList<TargetLanguage> targets = router.targetsOf("en");
+        QCOMPARE(codesOf(targets), (QStringList{"es", "sv (dictionary)"}));
+        QCOMPARE(LanguageRouter::targetToolTip(targets.at(1)),
+                 "Translated word by word with the bilingual dictionary to Swedish (sv)");
+        QVERIFY(router.problem("en", "sv").isEmpty());
+        QCOMPARE(router.translate("bright dog", "en", "sv"), "ljus hund");
+    }
+
+    // The installed English-German dictionaries: the everyday translation
+    // must come first for at least 80% of everyday words.
+    void everydayWordsOnTheInstalledData()
+    {
+        const QString folder = QStringLiteral("/usr/share/dictd");
+        if (!QFileInfo::exists(folder + "/freedict-eng-deu.index") || !QFileInfo::exists(folder + "/freedict-deu-eng.index"))
+            QSKIP("dict-freedict-eng-deu and dict-freedict-deu-eng are not installed");
+        DictionaryTranslator t({folder});
+        // English word, then the everyday German translations (any one will do).
+        const QList<QStringList> words = {
+            {"house", "Haus"},      {"dog", "Hund"},         {"night", "Nacht"},    {"king", "König"},
+            {"bright", "hell"},     {"water", "Wasser"},     {"run", "laufen", "rennen"},
+            {"cat", "Katze"},       {"tree", "Baum"},        {"book", "Buch"},      {"car", "Auto", "Wagen"},
+            {"woman", "Frau"},      {"man", "Mann"},         {"child", "Kind"},     {"day", "Tag"},
+            {"sun", "Sonne"},       {"moon", "Mond"},        {"city", "Stadt"},     {"school", "Schule"},
+            {"friend", "Freund"},   {"hand", "Hand"},        {"eye", "Auge"},       {"head", "Kopf"},
+            {"door", "Tür"},        {"window", "Fenster"},   {"table", "Tisch"},    {"chair", "Stuhl"},
+            {"bread", "Brot"},      {"milk", "Milch"},       {"apple", "Apfel"},    {"fish", "Fisch"},
+            {"bird", "Vogel"},      {"horse", "Pferd"},      {"time", "Zeit"},      {"year", "Jahr"},
+            {"world", "Welt"},      {"money", "Geld"},       {"word", "Wort"},      {"idea", "Idee"},
+            {"big", "groß"},        {"small", "klein"},      {"old", "alt"},        {"new", "neu"},
+            {"good", "gut"},        {"bad", "schlecht"},     {"cold", "kalt"},      {"hot", "heiß"},
+            {"long", "lang"},       {"young", "jung"},       {"beautiful", "schön"}, {"happy", "glücklich", "froh"},
+            {"red", "rot"},         {"eat", "essen"},        {"drink", "trinken"},  {"sleep", "schlafen"},
+            {"go", "gehen"},        {"see", "sehen"},        {"write", "schreiben"}, {"read", "lesen"},
+            {"speak", "sprechen"},  {"give", "geben"},       {"come", "kommen"},
+        };
+        int right = 0;
+        QStringList misses;
+        for (const QStringList &w : words) {
+            const QString got = t.translate(w.first(), "en", "de");
+            if (w.mid(1).contains(got))
+                ++right;
+            else
+                misses << w.first() + " -> " + got;
+        }
+        qInfo("%d of %d everyday words right; misses: %s", right, int(words.size()), qPrintable(misses.join(", ")));
+        QVERIFY2(right * 100 >= 80 * words.size(), qPrintable(misses.join(", ")));
+        // The examples of the task, each on its own.
+        QCOMPARE(t.translate("house", "en", "de"), "Haus");
+        QCOMPARE(t.translate("dog", "en", "de"), "Hund");
+        QCOMPARE(t.translate("night", "en", "de"), "Nacht");
+        QCOMPARE(t.translate("king", "en", "de"), "König");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDictionaryTranslator)
+#include "test_dictionary_translator.moc"
