@@ -543,6 +543,11 @@ void MainWindow::buildBody()
     auto *searchLayout = new QVBoxLayout(searchPanel);
     searchLayout->setContentsMargins(0, 0, 0, 0);
     searchLayout->addWidget(columnsArea);
+    noColumnsLabel = makeLabel(QString(), "noColumnsLabel", searchPanel);
+    noColumnsLabel->setContentsMargins(8, 2, 8, 2);
+    noColumnsLabel->setTextFormat(Qt::PlainText);
+    noColumnsLabel->hide();
+    searchLayout->addWidget(noColumnsLabel);
 
     helpPanel = makeWebPanel(QStringLiteral("helpPanel"), QStringLiteral("Help"),
                               QStringLiteral("helpViewSlot"), &helpViewSlot);

@@ -26,6 +26,7 @@ class QScrollArea;
 class QStackedWidget;
 class QTabWidget;
 class QTimer;
+class QUrl;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -63,6 +64,9 @@ struct MainWindowOptions
     std::function<qint64()> closingClock;
     // Total time-out of one translation; 0: the engine's own (15 to 20 s).
     int translationTimeoutMs = 0;
+    // Hands an address to the desktop's browser; false when none could be
+    // started.  Empty: QDesktopServices::openUrl.
+    std::function<bool(const QUrl &)> openInBrowser;
 };
 
 // The main window: the top tabs with the input row and the settings, the
@@ -175,11 +179,17 @@ private:
 
 public:
     // ---- a word's rhymes and dictionary page: main_window_online.cpp ----
-    // The rhymes of `word` in a rhyme window of their own (none when nothing
-    // rhymes with it); an error is reported in a message box.
+    // The rhymes of `word` in a rhyme window of their own; when nothing
+    // rhymes with it, noRhymesMessage() says so.  An error is reported in a
+    // message box.
     void showRhymesOf(const QString &word);
-    // The online dictionary page of `word`, opened in the desktop's browser.
+    // The online dictionary page of `word`, opened in the desktop's browser;
+    // a desktop that starts no browser gets noBrowserMessage().
     void openDictionaryPageOf(const QString &word);
+    // What the user reads when a word has no rhymes at all.
+    static QString noRhymesMessage(const QString &word);
+    // What the user reads when no browser could be started.
+    static QString noBrowserMessage();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -227,6 +237,9 @@ private:
     QLabel *translatorLabel = nullptr; // which translator the router uses
     QWidget *infoViewSlot = nullptr;       // host of the info view (QVBoxLayout, no margins)
     QScrollArea *columnsArea = nullptr;
+    // One line under the columns naming the words of the last GO that gave
+    // no column; hidden when every word gave one.
+    QLabel *noColumnsLabel = nullptr;
     // Hosts of the body views (QVBoxLayout without margins, below the heading).
     QWidget *helpViewSlot = nullptr, *aboutViewSlot = nullptr, *contactsViewSlot = nullptr, *settingsViewSlot = nullptr,
             *supportViewSlot = nullptr;

@@ -63,6 +63,18 @@ std::optional<QString> systemLanguageCode(const Language &language)
 
 } // namespace
 
+QString MainWindow::noRhymesMessage(const QString &word)
+{
+    return QStringLiteral("No rhymes found for \u201C") + word + QStringLiteral("\u201D.");
+}
+
+QString MainWindow::noBrowserMessage()
+{
+    return QStringLiteral("No web browser could be started to show the dictionary page.\n\n"
+                          "Install a web browser, such as the Debian package firefox-esr, "
+                          "or set one as the default.");
+}
+
 // ---------------------------------------------------------------- translation
 
 LanguageRouter &MainWindow::router()
@@ -228,8 +240,13 @@ void MainWindow::fillRhymeWindow(const QString &word)
         rhymes = offlinerhymes::rhymesOf(word, services.pronouncingDictionary, services.commonWords).rhymes;
         fromDictionary = !rhymes.isEmpty();
     }
-    if (rhymes.isEmpty())
+    if (rhymes.isEmpty()) {
+        // Nothing from the service nor from the dictionary: say so rather
+        // than leave the user wondering whether the item did anything.
+        progressDialog->hide();
+        msg::show(this, noRhymesMessage(word));
         return;
+    }
     progressDialog->setMaximum(qMax(1, int(rhymes.size())));
 
     auto *window = new RhymeWindow(word, wordFont, this);
@@ -269,8 +286,11 @@ void MainWindow::openDictionaryPageOf(const QString &word)
                                                     thesaurusLanguageBox->currentText());
         const QUrl address =
             dictionaryUrl(ServicesConfig::load(m_paths.editorSettingsFile()).dictionaryUrl, language, word);
-        // Handed to the desktop's browser; nothing is awaited and no failure
-        // is reported.
-        QDesktopServices::openUrl(address);
+        // Handed to the desktop's browser; nothing is awaited.  A desktop
+        // with no browser to start would otherwise leave the item silent.
+        const bool started = m_options.openInBrowser ? m_options.openInBrowser(address)
+                                                     : QDesktopServices::openUrl(address);
+        if (!started)
+            msg::show(this, noBrowserMessage(), QString(), msg::Icon::Warning);
     });
 }
