@@ -141,6 +141,9 @@ private:
     // Closing: releases the router's token manager when one was created.
     void releaseTokenManager();
     void preparePhraseMenu();
+    // The search box's menu at a point of the box (the pointer, or the caret
+    // when the keyboard asked for it).
+    void openPhraseMenu(const QPoint &pos);
     void translatePhrase();
     // The column menu's items, for the word under the menu.
     void showRhymes();
@@ -348,6 +351,9 @@ private:
     bool rightTabMayChange(); // asked before a click switches the page; false keeps it
     // A press on the collapsed panel's tabs opens it at half width.
     void rightTabsMouseDown(Qt::MouseButton button);
+    // A side tab chosen without the mouse (keys, assistive technology) opens
+    // the collapsed panel at half width too.
+    void rightTabsActivated();
     void showFullWidth();
     void showHalfWidth();
     // Closing: false keeps the program open (an editor's save question was

@@ -189,6 +189,13 @@ void MainWindow::preparePhraseMenu()
     connect(anagrams, &QAction::triggered, this, [this] { findAnagrams(); });
 }
 
+void MainWindow::openPhraseMenu(const QPoint &pos)
+{
+    preparePhraseMenu();
+    if (!phraseMenu->isEmpty())
+        phraseMenu->popup(phraseEdit->mapToGlobal(pos));
+}
+
 void MainWindow::translatePhrase()
 {
     if (phraseEdit->text().isEmpty()) {
