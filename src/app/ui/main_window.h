@@ -133,6 +133,9 @@ private:
     void fillRouterTargets();
     // Starts the chosen pair's offline programs while the router is ticked.
     void warmUpRouter();
+    // The router box's tip names the translator, and the package to install
+    // when the chosen pair is missing.
+    void updateRouterToolTip();
     // Empty when GO may translate with the router; otherwise the message
     // saying what is missing.
     QString routerProblem();

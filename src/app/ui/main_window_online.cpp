@@ -93,13 +93,15 @@ LanguageRouter &MainWindow::router()
     connect(translateFromBox, &QComboBox::currentIndexChanged, this, &MainWindow::followRouterSource);
     connect(translateToBox, &QComboBox::currentIndexChanged, this, &MainWindow::warmUpRouter);
     connect(routerCheck, &QCheckBox::toggled, this, &MainWindow::warmUpRouter);
+    connect(translateFromBox, &QComboBox::currentIndexChanged, this, &MainWindow::updateRouterToolTip);
+    connect(translateToBox, &QComboBox::currentIndexChanged, this, &MainWindow::updateRouterToolTip);
     return *m_router;
 }
 
 void MainWindow::startTranslator(bool online)
 {
     router().start(online);
-    routerCheck->setToolTip(router().routerToolTip());
+    updateRouterToolTip();
     if (!translatorLabel) {
         translatorLabel = new QLabel(settingsTab);
         translatorLabel->setObjectName(QStringLiteral("translatorLabel"));
@@ -149,7 +151,13 @@ void MainWindow::fillRouterTargets()
         }
         translateToBox->setCurrentIndex(router().targetIndex(targets, previous));
     }
+    updateRouterToolTip();
     warmUpRouter();
+}
+
+void MainWindow::updateRouterToolTip()
+{
+    routerCheck->setToolTip(router().routerToolTip(translateFromBox->currentText(), translateToBox->currentText()));
 }
 
 void MainWindow::warmUpRouter()
