@@ -18,6 +18,10 @@ GoSession::Result GoSession::run(const Request &request)
     const auto running = qScopeGuard([this] { m_running = false; });
 
     m_request = request;
+    // A phrase of blanks holds no word: it gets the message of an empty one
+    // instead of a run that makes nothing.
+    if (m_request.phrase.trimmed().isEmpty())
+        m_request.phrase.clear();
     m_piecesStarted = 0;
 
     GoHooks hooks;
@@ -39,13 +43,19 @@ GoSession::Result GoSession::run(const Request &request)
     hooks.columnStarted = [this](int number, const QString &caption) {
         emit progressPosition(m_piecesStarted++);
         m_pending = GoColumn{number, caption, {}};
+        m_pendingWord = caption.trimmed();
         emit columnStarted(number, caption);
     };
     hooks.captionChanged = [this](const QString &caption) {
         m_pending.caption = caption;
         emit captionChanged(caption);
     };
-    hooks.columnDropped = [this] { emit columnDropped(); };
+    hooks.columnDropped = [this, &result] {
+        // Empty pieces (runs of blanks) are no words the user typed.
+        if (!m_pendingWord.isEmpty())
+            result.wordsWithoutColumn << m_pendingWord;
+        emit columnDropped();
+    };
     hooks.columnCompleted = [this](const QList<ColumnWord> &words) {
         m_pending.words = words;
         m_columns << m_pending;
@@ -55,7 +65,7 @@ GoSession::Result GoSession::run(const Request &request)
 
     WordListGenerator generator(m_provider);
     try {
-        const GoOutcome outcome = generator.run(request, hooks);
+        const GoOutcome outcome = generator.run(m_request, hooks);
         result.message = outcome.message;
         result.wordsInPhrase = outcome.wordsInPhrase;
         if (outcome.wordsInPhrase >= 0)
@@ -64,8 +74,18 @@ GoSession::Result GoSession::run(const Request &request)
         // A translation that failed or timed out: the columns made so far
         // stay, and the user reads why the rest is missing.
         result.message = e.message();
+        // The word whose translation failed is explained by the message.
+        if (!result.wordsWithoutColumn.isEmpty() && result.wordsWithoutColumn.last() == m_pendingWord)
+            result.wordsWithoutColumn.removeLast();
     } catch (const std::exception &e) {
         result.error = QString::fromUtf8(e.what());
     }
     return result;
+}
+
+QString GoSession::noColumnNote(const QStringList &wordsWithoutColumn)
+{
+    if (wordsWithoutColumn.isEmpty())
+        return QString();
+    return QStringLiteral("No synonyms found for: ") + wordsWithoutColumn.join(QStringLiteral(", "));
 }

@@ -42,7 +42,14 @@ public:
         // Empty, or the text of any other failure (shown as an error).
         QString error;
         int wordsInPhrase = -1;   // -1 when GO ended before counting the pieces
+        // The words of the phrase whose lookup gave no column, in phrase
+        // order; without a note the user would not know they were tried.
+        QStringList wordsWithoutColumn;
     };
+
+    // The line shown under the columns for the words that gave none; empty
+    // when every word gave a column.
+    static QString noColumnNote(const QStringList &wordsWithoutColumn);
 
     using Translator = std::function<QString(const QString &text, const QString &from, const QString &to)>;
 
@@ -92,6 +99,7 @@ private:
     Request m_request;
     QList<GoColumn> m_columns;
     GoColumn m_pending;
+    QString m_pendingWord; // the phrase's word of the column being built
     int m_piecesStarted = 0;
     int m_wordsInPhrase = 0;
     bool m_running = false;

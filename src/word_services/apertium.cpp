@@ -536,9 +536,10 @@ QString ApertiumTranslator::fromStream(const QByteArray &output)
     return out.trimmed();
 }
 
-QString ApertiumTranslator::debianPackageFor(const QString &a, const QString &b)
+namespace {
+// Debian 12's Apertium pairs (each translates both ways), by pairKey().
+const QHash<QString, QString> &debianPairs()
 {
-    // Debian 12's Apertium pairs (each translates both ways).
     static const QHash<QString, QString> packages = {
         {pairKey("en", "es"), "apertium-eng-spa"}, {pairKey("fr", "es"), "apertium-fr-es"},
         {pairKey("es", "it"), "apertium-es-it"},   {pairKey("es", "pt"), "apertium-es-pt"},
@@ -561,8 +562,57 @@ QString ApertiumTranslator::debianPackageFor(const QString &a, const QString &b)
         {pairKey("nn", "nb"), "apertium-nno-nob"}, {pairKey("id", "ms"), "apertium-ind-zlm"},
         {pairKey("sc", "it"), "apertium-srd-ita"}, {pairKey("ca", "sc"), "apertium-cat-srd"},
         {pairKey("ur", "hi"), "apertium-urd-hin"}, {pairKey("sh", "en"), "apertium-hbs-eng"},
+        {pairKey("sh", "mk"), "apertium-hbs-mkd"}, {pairKey("sh", "sl"), "apertium-hbs-slv"},
+        {pairKey("fr", "frp"), "apertium-fra-frp"}, {pairKey("pl", "szl"), "apertium-pol-szl"},
     };
-    return packages.value(pairKey(a, b));
+    return packages;
+}
+} // namespace
+
+QString ApertiumTranslator::debianPackageFor(const QString &a, const QString &b)
+{
+    return debianPairs().value(pairKey(a, b));
+}
+
+bool ApertiumTranslator::hasPair(const QString &from, const QString &to) const
+{
+    return std::any_of(m_pairs.cbegin(), m_pairs.cend(),
+                       [&](const ApertiumPair &p) { return p.from == from && p.to == to; });
+}
+
+ApertiumTranslator::DebianRoute ApertiumTranslator::debianRouteFor(const QString &from, const QString &to) const
+{
+    DebianRoute best;
+    const QString direct = debianPackageFor(from, to);
+    if (!direct.isEmpty()) {
+        best.packages << direct;
+        return best;
+    }
+    // One step through another language, as the To list offers: the route
+    // that needs the fewest packages installed wins, then the first middle
+    // language in alphabetical order.
+    QStringList middles;
+    for (auto it = debianPairs().cbegin(); it != debianPairs().cend(); ++it)
+        for (const QString &code : it.key().split(QLatin1Char('|')))
+            if (code != from && code != to && !middles.contains(code))
+                middles << code;
+    middles.sort();
+    for (const QString &middle : std::as_const(middles)) {
+        const QString first = debianPackageFor(from, middle);
+        const QString second = debianPackageFor(middle, to);
+        if (first.isEmpty() || second.isEmpty())
+            continue;
+        QStringList missing;
+        if (!hasPair(from, middle))
+            missing << first;
+        if (!hasPair(middle, to) && !missing.contains(second))
+            missing << second;
+        if (best.packages.isEmpty() || missing.size() < best.packages.size()) {
+            best.pivot = middle;
+            best.packages = missing;
+        }
+    }
+    return best;
 }
 
 QString ApertiumTranslator::languageName(const QString &code)
@@ -626,11 +676,21 @@ QString ApertiumTranslator::missingPairMessage(const QString &from, const QStrin
         if (t.code == to)
             return QString();
     const QString names = QStringLiteral("from %1 (%2) to %3 (%4)").arg(languageName(from), from, languageName(to), to);
-    const QString package = debianPackageFor(from, to);
-    if (!package.isEmpty())
+    const DebianRoute route = debianRouteFor(from, to);
+    if (route.pivot.isEmpty() && !route.packages.isEmpty())
         return QStringLiteral("No offline translator %1 is installed. Install the Debian package \"%2\" "
                               "(sudo apt install %2).")
-            .arg(names, package);
+            .arg(names, route.packages.first());
+    if (!route.packages.isEmpty()) {
+        const QString through = QStringLiteral("%1 (%2)").arg(languageName(route.pivot), route.pivot);
+        if (route.packages.size() == 1)
+            return QStringLiteral("No offline translator %1 is installed. Install the Debian package \"%2\" "
+                                  "(sudo apt install %2): it translates through %3.")
+                .arg(names, route.packages.first(), through);
+        return QStringLiteral("No offline translator %1 is installed. Install the Debian packages \"%2\" and "
+                              "\"%3\" (sudo apt install %2 %3): they translate through %4.")
+            .arg(names, route.packages.at(0), route.packages.at(1), through);
+    }
     return QStringLiteral("Debian offers no offline translator %1. Choose other languages, or set up the "
                           "online translator (ClientID and ClientSecret in the \"Services\" section of "
                           "ideaburst.ini).")

@@ -136,10 +136,20 @@ public:
     // The Debian package that holds the pair of `a` and `b` (either
     // direction); empty when Debian has none.
     static QString debianPackageFor(const QString &a, const QString &b);
+    // How Debian's packages would reach `to` from `from`: directly (no
+    // pivot), or through `pivot`; `packages` are the ones still to install
+    // (empty with no pivot: no route at all).
+    struct DebianRoute
+    {
+        QString pivot;
+        QStringList packages;
+    };
+    DebianRoute debianRouteFor(const QString &from, const QString &to) const;
     // "English" for "en" (the code itself when unknown).
     static QString languageName(const QString &code);
 
 private:
+    bool hasPair(const QString &from, const QString &to) const;
     QString modeFileOf(const QString &from, const QString &to) const;
     QString runPair(const QString &text, const QString &from, const QString &to, int timeoutMs);
     std::shared_ptr<ApertiumPipeline> pipelineOf(const QString &from, const QString &to);

@@ -120,6 +120,17 @@ QString LanguageRouter::routerToolTip() const
     return tip;
 }
 
+QString LanguageRouter::routerToolTip(const QString &from, const QString &to) const
+{
+    QString tip = routerToolTip();
+    if (!m_engine || from.isEmpty() || to.isEmpty())
+        return tip;
+    const QString missing = m_engine->missingPairMessage(from, to);
+    if (!missing.isEmpty())
+        tip += QLatin1Char('\n') + missing;
+    return tip;
+}
+
 QString LanguageRouter::translatorText() const
 {
     return QStringLiteral("Language router's translator : ") + (m_engine ? m_engine->name() : QString());

@@ -61,6 +61,9 @@ public:
     // "Translator: Apertium (offline), 3 language pairs installed": the tip
     // of the router box.
     QString routerToolTip() const;
+    // The same, and below it what is missing for `from` -> `to` (the Debian
+    // package to install), when the pair cannot be translated.
+    QString routerToolTip(const QString &from, const QString &to) const;
     // "Language router's translator : Apertium (offline)", and its tip.
     QString translatorText() const;
     static QString translatorToolTip();

@@ -55,23 +55,46 @@ private slots:
         QTest::addColumn<QStringList>("columns");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("wordsInPhrase");
+        QTest::addColumn<QStringList>("withoutColumn");
 
         QTest::newRow("one word") << "cut" << 0 << -1 << false
-                                  << QStringList{"  cut:slash/0 gash/0 trim/0"} << "" << 1;
+                                  << QStringList{"  cut:slash/0 gash/0 trim/0"} << "" << 1 << QStringList{};
         QTest::newRow("second level") << "cut" << 1 << -1 << false
-                                      << QStringList{"  cut:slash/0 slit/1 Gash/1 trim/0 clip/1"} << "" << 1;
+                                      << QStringList{"  cut:slash/0 slit/1 Gash/1 trim/0 clip/1"} << "" << 1 << QStringList{};
         QTest::newRow("two words") << "good cut" << 0 << -1 << false
-                                   << QStringList{"  good:fine/0 nice/0", "  cut:slash/0 gash/0 trim/0"} << "" << 2;
+                                   << QStringList{"  good:fine/0 nice/0", "  cut:slash/0 gash/0 trim/0"} << "" << 2 << QStringList{};
         // Cancelled after the first word: that word stays, the rest of the
         // phrase gets empty columns.
         QTest::newRow("cancel mid-way") << "cut good" << 0 << 1 << false
-                                        << QStringList{"  cut:slash/0", "  good:"} << "" << 2;
-        QTest::newRow("empty phrase") << "" << 0 << -1 << false << QStringList{} << "Write a phrase, first!" << -1;
-        QTest::newRow("blank phrase") << "   " << 0 << -1 << false << QStringList{} << "" << 4;
-        QTest::newRow("unknown word") << "zzzqx" << 0 << -1 << false << QStringList{} << "" << 1;
+                                        << QStringList{"  cut:slash/0", "  good:"} << "" << 2 << QStringList{};
+        QTest::newRow("empty phrase") << "" << 0 << -1 << false << QStringList{} << "Write a phrase, first!" << -1 << QStringList{};
+        // Blanks alone are no phrase: the same message as an empty one.
+        QTest::newRow("blank phrase") << "   " << 0 << -1 << false << QStringList{} << "Write a phrase, first!" << -1
+                                      << QStringList{};
+        QTest::newRow("unknown word") << "zzzqx" << 0 << -1 << false << QStringList{} << "" << 1 << QStringList{"zzzqx"};
+        // The words that gave no column are named; runs of blanks are not.
+        QTest::newRow("one word unknown") << "cut  zzzqx" << 0 << -1 << false
+                                          << QStringList{"  cut:slash/0 gash/0 trim/0"} << "" << 3
+                                          << QStringList{"zzzqx"};
         QTest::newRow("failed translation") << "cut" << 0 << -1 << true << QStringList{}
-                                            << "The offline translator could not be started." << -1;
+                                            << "The offline translator could not be started." << -1
+                                            << QStringList{};
     }
+    void noColumnNote_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("none") << QStringList{} << "";
+        QTest::newRow("one") << QStringList{"xyzzyq"} << "No synonyms found for: xyzzyq";
+        QTest::newRow("two") << QStringList{"xyzzyq", "qq"} << "No synonyms found for: xyzzyq, qq";
+    }
+    void noColumnNote()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(QString, note);
+        QCOMPARE(GoSession::noColumnNote(words), note);
+    }
+
     void run()
     {
         QFETCH(QString, phrase);
@@ -81,6 +104,7 @@ private slots:
         QFETCH(QStringList, columns);
         QFETCH(QString, message);
         QFETCH(int, wordsInPhrase);
+        QFETCH(QStringList, withoutColumn);
 
         SynonymProvider provider(nullptr, source);
         const Language english = langs::byDisplayText(QStringLiteral("English US [en]"));
@@ -120,6 +144,7 @@ private slots:
         QCOMPARE(result.message, message);
         QVERIFY(result.error.isEmpty());
         QCOMPARE(result.wordsInPhrase, wordsInPhrase);
+        QCOMPARE(result.wordsWithoutColumn, withoutColumn);
         QCOMPARE(finished.count(), 1);
         QVERIFY(!session.isRunning());
         QCOMPARE(runningMeanwhile, message != QStringLiteral("Write a phrase, first!"));

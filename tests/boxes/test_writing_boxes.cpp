@@ -7,6 +7,7 @@
 #include "boxes/ui/writing_box.h"
 #include "support/test_env.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
@@ -68,6 +69,9 @@ private slots:
     void wordBoxStatus();
 
     void mainWindowOpensBoxes();
+    void boxIsNamedForScreenReaders_data();
+    void boxIsNamedForScreenReaders();
+    void newBoxOpensOverTheWindowWithTheFocus();
     void bothFieldsGiveWordBox();
     void noUsableLimitOpensNothing();
     void cancelOpensNothing();
@@ -441,6 +445,59 @@ void TestWritingBoxes::openBoxesDoNotKeepTheProgramRunning()
     QSignalSpy closed(w.get(), &MainWindow::formClosed);
     QVERIFY(w->close());
     QCOMPARE(closed.count(), 1);
+}
+
+// The box has no caption; a screen reader still names the window by what
+// it is and its limit.
+void TestWritingBoxes::boxIsNamedForScreenReaders_data()
+{
+    QTest::addColumn<int>("chars");
+    QTest::addColumn<int>("words");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("characters") << 140 << 0 << "Writing box of 140 characters";
+    QTest::newRow("words") << 0 << 25 << "Writing box of 25 words";
+}
+
+void TestWritingBoxes::boxIsNamedForScreenReaders()
+{
+    QFETCH(int, chars);
+    QFETCH(int, words);
+    QFETCH(QString, name);
+    auto box = makeBox(chars, words);
+    QVERIFY(box->windowTitle().isEmpty());
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(box.get());
+    QVERIFY(window);
+    QCOMPARE(window->text(QAccessible::Name), name);
+}
+
+// A new box opens over the main window (the next one a step further), not
+// in a corner of the screen, with the focus in its text.
+void TestWritingBoxes::newBoxOpensOverTheWindowWithTheFocus()
+{
+    auto w = makeMainWindow();
+    // Small enough for the test screen, so that the box need not be moved
+    // back onto it.
+    w->setMinimumSize(0, 0);
+    w->setGeometry(40, 30, 640, 480);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    answerDialog(QStringLiteral("20"), QString());
+    openBox(*w);
+    QList<WritingBox *> boxes = visibleBoxes(w.get());
+    QCOMPARE(boxes.size(), 1);
+    WritingBox *first = boxes.first();
+    QVERIFY2((first->frameGeometry().center() - w->frameGeometry().center()).manhattanLength() <= 10,
+             qPrintable(QStringLiteral("box %1,%2 %3x%4, window %5,%6 %7x%8").arg(first->x()).arg(first->y()).arg(first->width()).arg(first->height()).arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height())));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(first->textEdit));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    QCOMPARE(text(first), QStringLiteral("abc"));
+
+    openBox(*w);
+    boxes = visibleBoxes(w.get());
+    QCOMPARE(boxes.size(), 2);
+    WritingBox *second = boxes.first() == first ? boxes.last() : boxes.first();
+    QCOMPARE(second->pos() - first->pos(), QPoint(WritingBox::CascadeStep, WritingBox::CascadeStep));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(second->textEdit));
 }
 
 QTEST_MAIN(TestWritingBoxes)

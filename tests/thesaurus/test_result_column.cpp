@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSignalSpy>
+#include <QContextMenuEvent>
 #include <QStyleFactory>
 #include <QTest>
 #include <QToolBar>
@@ -26,8 +28,9 @@ QList<ColumnWord> sampleWords()
             {QStringLiteral("trim"), 0}, {QStringLiteral("Cut & paste"), 1}};
 }
 
-// Renders item `row` of the list into an image of the item's size.
-QImage renderItem(WordListView &list, int row)
+// Renders item `row` of the list into an image of the item's size, as the
+// list draws it (`extra`: more states, such as the focus).
+QImage renderItem(WordListView &list, int row, QStyle::State extra = {})
 {
     const QModelIndex index = list.words()->index(row);
     QRect rect = list.visualRect(index);
@@ -40,7 +43,9 @@ QImage renderItem(WordListView &list, int row)
     option.font = list.font();
     option.direction = list.layoutDirection();
     option.rect = QRect(QPoint(0, 0), rect.size());
-    option.state |= QStyle::State_Enabled;
+    // The list marks only its current item as focused, never every item.
+    option.state &= ~QStyle::State_HasFocus;
+    option.state |= QStyle::State_Enabled | extra;
     list.itemDelegate()->paint(&painter, option, index);
     painter.end();
     return image;
@@ -440,6 +445,68 @@ private slots:
         QTest::qWait(10);
         QCOMPARE(list.visualRect(list.words()->index(perColumn)).left(), first.left());
         QCOMPARE(list.visualRect(list.words()->index(11)).left(), first.left());
+    }
+
+    // The current item of a focused list is framed, so that the keyboard
+    // user sees where the focus is; without the focus it looks as before.
+    void focusedCurrentItemIsFramed()
+    {
+        WordListView list;
+        list.resize(200, 200);
+        list.words()->addWords({{"cut", 0, false}, {"slash", 1, false}, {"gash", 2, false}});
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        for (int row = 0; row < 3; ++row) {
+            const QColor background = WordItemDelegate::levelBackground(list.words()->level(row));
+            const QImage plain = renderItem(list, row);
+            const QImage focused = renderItem(list, row, QStyle::State_HasFocus);
+            const int right = plain.width() - 2, middle = plain.height() / 2;
+            QCOMPARE(QColor(plain.pixel(right, middle)), background);
+            QCOMPARE(QColor(focused.pixel(right, middle)), QColor(0, 0, 0));
+            QCOMPARE(QColor(focused.pixel(plain.width() / 2, 0)), QColor(0, 0, 0));
+        }
+    }
+
+    // Shift+F10 and the Menu key open the column's menu for the current
+    // word (the first when none is current), not the word under the pointer.
+    void menuOpensFromTheKeyboardAtTheCurrentWord_data()
+    {
+        QTest::addColumn<bool>("menuKey");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("Shift+F10") << false << 3 << "trim";
+        QTest::newRow("Menu key") << true << 2 << "gash";
+        QTest::newRow("no current word") << false << -1 << "cut";
+    }
+    void menuOpensFromTheKeyboardAtTheCurrentWord()
+    {
+        QFETCH(bool, menuKey);
+        QFETCH(int, current);
+        QFETCH(QString, word);
+        QScrollArea area;
+        area.resize(300, 300);
+        ResultColumn *column = ResultColumn::create(&area, 0, QStringLiteral("  cut"), QFont());
+        column->fill(sampleWords());
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        WordListView *list = column->list();
+        if (current >= 0)
+            list->setCurrentIndex(list->words()->index(current));
+        QSignalSpy opening(column, &ResultColumn::menuOpening);
+        if (menuKey) {
+            // The window system's event for the Menu key: a keyboard
+            // context-menu event somewhere in the list.
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1), list->mapToGlobal(QPoint(1, 1)));
+            QApplication::sendEvent(list, &event);
+        } else {
+            QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+        }
+        QCOMPARE(opening.count(), 1);
+        QCOMPARE(opening.first().first().toString(), word);
+        auto *menu = list->findChild<QMenu *>(QStringLiteral("columnMenu"));
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
     }
 };
 

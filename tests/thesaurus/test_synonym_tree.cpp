@@ -137,6 +137,18 @@ private slots:
         QVERIFY(window.isNull());
     }
 
+    // The tree's one column is named by what it holds (its header, hidden
+    // on screen, is what a screen reader reads for it).
+    void columnIsNamedForScreenReaders()
+    {
+        QPointer<SynonymTreeWindow> window = SynonymTreeWindow::open(QStringLiteral("cut"), context());
+        QVERIFY(window);
+        QCOMPARE(window->tree->headerItem()->text(0), QStringLiteral("Synonyms"));
+        QCOMPARE(window->tree->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Synonyms"));
+        window->close();
+        flushDeletes();
+    }
+
     void twoOpeningsGiveTwoWindows()
     {
         QPointer<SynonymTreeWindow> first = SynonymTreeWindow::open(QStringLiteral("cut"), context());

@@ -196,6 +196,22 @@ private slots:
         QVERIFY2(r.err.contains("\"zzqx\" is not in the pronouncing dictionary"), qPrintable(r.err));
     }
 
+    // The dictionary knows the word but nothing rhymes with it: the message
+    // names the dictionary, not a failed fetch.
+    void rhymesNoneInTheOfflineDictionary_data() { rhymesFailures_data(); }
+    void rhymesNoneInTheOfflineDictionary()
+    {
+        QFETCH(bool, reachable);
+        QFETCH(QString, reply);
+        services->rhymeReply(reply.toStdString());
+        const QString base = reachable ? services->server.baseUrl() : deadBase();
+        const Run r = runTool({"--rhymes", "catalog", "--settings", writeSettings(base)});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.contains("no rhymes for \"catalog\" in the offline pronouncing dictionary"), qPrintable(r.err));
+        QVERIFY2(!r.err.contains("could be fetched"), qPrintable(r.err));
+    }
+
     void rhymesOfflineWhenServiceHasNone_data() { rhymesFailures_data(); }
     void rhymesOfflineWhenServiceHasNone()
     {

@@ -211,6 +211,39 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(TranslationError, t.translate("house", from, to));
     }
 
+    // A pair Debian offers only through another language: the message names
+    // the package(s) still missing on the way, never "Debian offers no".
+    void missingPairThroughAPivot_data()
+    {
+        QTest::addColumn<QString>("installed");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("French to Italian, French-Spanish installed")
+            << "fr-es" << "fr" << "it"
+            << "No offline translator from French (fr) to Italian (it) is installed. Install the Debian package "
+               "\"apertium-es-it\" (sudo apt install apertium-es-it): it translates through Spanish (es).";
+        QTest::newRow("English to Italian, English-Spanish installed")
+            << "eng-spa" << "en" << "it" << "Install the Debian package \"apertium-es-it\"";
+        QTest::newRow("both steps missing")
+            << "eng-spa" << "fr" << "it"
+            << "Install the Debian packages \"apertium-fra-cat\" and \"apertium-cat-ita\" "
+               "(sudo apt install apertium-fra-cat apertium-cat-ita): they translate through Catalan (ca).";
+        QTest::newRow("Serbo-Croatian to Slovenian") << "eng-spa" << "sh" << "sl" << "\"apertium-hbs-slv\"";
+        QTest::newRow("Polish to Silesian") << "eng-spa" << "pl" << "szl" << "\"apertium-pol-szl\"";
+    }
+    void missingPairThroughAPivot()
+    {
+        QFETCH(QString, installed);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, says);
+        ApertiumTranslator t(testenv::apertiumModesFolder({{installed, "cat"}}));
+        const QString message = t.missingPairMessage(from, to);
+        QVERIFY2(message.contains(says), qPrintable(message));
+        QVERIFY2(!message.contains("Debian offers no"), qPrintable(message));
+    }
+
     void installedEnglishSpanish_data()
     {
         QTest::addColumn<QString>("text");

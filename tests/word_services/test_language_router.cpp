@@ -188,6 +188,19 @@ private slots:
                  QStringLiteral("Choose the languages to translate from and to in the language router's lists first."));
     }
 
+    // The router box's tip says which package a chosen pair still needs.
+    void toolTipNamesTheMissingPackage()
+    {
+        auto router = makeRouter("Translator=offline\r\nApertiumModes=" + testenv::apertiumModesFolder(kEchoPairs) + "\r\n");
+        router->start(false);
+        const QString base = router->routerToolTip();
+        QCOMPARE(router->routerToolTip("en", "es"), base);
+        QCOMPARE(router->routerToolTip("", ""), base);
+        QCOMPARE(router->routerToolTip("en", "ca"),
+                 base + "\nNo offline translator from English (en) to Catalan (ca) is installed. Install the Debian "
+                        "package \"apertium-eng-cat\" (sudo apt install apertium-eng-cat).");
+    }
+
     void problemWithoutPairs()
     {
         auto router = makeRouter("Translator=offline\r\nApertiumModes=" + testenv::makeTempDir() + "\r\n");

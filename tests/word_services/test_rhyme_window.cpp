@@ -197,8 +197,10 @@ private slots:
         QTest::newRow("service down") << false << "" << 200;
         QTest::newRow("blank reply") << true << " \r\n " << 200;
         QTest::newRow("HTTP error") << true << R"([{"word":"hat"}])" << 503;
+        QTest::newRow("no rhymes") << true << "[]" << 200;
     }
 
+    // Nothing rhymes: no window, and a message says so instead of silence.
     void noWindowWhenNothingCame()
     {
         QFETCH(bool, reachable);
@@ -212,7 +214,7 @@ private slots:
         form->showRhymesOf("zzqx");
         writeSettings(*paths, service->server.baseUrl() + "/talk");
         QVERIFY(rhymeWindows(form.get()).isEmpty());
-        QVERIFY(capture.messages.isEmpty());
+        QCOMPARE(capture.texts(), QStringList{QStringLiteral("No rhymes found for \u201Czzqx\u201D.")});
         QVERIFY(!part<ProgressDialog>("progressDialog")->isVisible());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
@@ -242,9 +244,12 @@ private slots:
         QVERIFY(capture.messages.isEmpty());
         closeRhymeWindows();
 
-        // Offline rhymes are English: another language gets none.
+        // Offline rhymes are English: another language gets none, and is
+        // told so.
         box("translateFromBox")->setCurrentText("de");
         QVERIFY(!rhymesFor("cat"));
+        QCOMPARE(capture.texts(), QStringList{QStringLiteral("No rhymes found for \u201Ccat\u201D.")});
+        capture.clear();
         box("translateFromBox")->setCurrentText("en");
 
         // The service's own words keep the service's credit.

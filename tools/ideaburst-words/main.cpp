@@ -322,6 +322,7 @@ int printRhymes(const Options &o)
     const bool serviceAnswered = !rhymesReplyIsBlank(reply);
     QStringList words = serviceAnswered ? parseRhymesReply(reply) : QStringList();
     QString whyNoneOffline;
+    bool offlineHadNone = false; // the dictionary knows the word but nothing rhymes with it
     if (words.isEmpty()) {
         if (!o.rhymesLang.isEmpty() && !o.rhymesLang.startsWith(QLatin1String("en"), Qt::CaseInsensitive)) {
             whyNoneOffline = QStringLiteral("offline rhymes are English only");
@@ -333,6 +334,8 @@ int printRhymes(const Options &o)
                                      .arg(services.pronouncingDictionary);
             else if (!offline.wordKnown)
                 whyNoneOffline = QStringLiteral("\"%1\" is not in the pronouncing dictionary").arg(o.rhymesWord);
+            else
+                offlineHadNone = true;
             words = offline.rhymes;
             if (!words.isEmpty())
                 writeErr(QStringLiteral("ideaburst-words: rhymes from the CMU Pronouncing Dictionary (offline)\n"));
@@ -340,6 +343,12 @@ int printRhymes(const Options &o)
     }
     // The service answered with no rhymes, and the dictionary has none
     // either: nothing to print, and nothing failed.
+    // The service gave no answer, but the dictionary did: it is the one to
+    // name, since its answer is that nothing rhymes.
+    if (words.isEmpty() && !serviceAnswered && offlineHadNone)
+        return failOnline(o, QStringLiteral("no rhymes for \"%1\" in the offline pronouncing dictionary "
+                                            "(the rhyme service at %2 gave no answer)")
+                                 .arg(o.rhymesWord, services.rhymesUrl));
     if (words.isEmpty() && !serviceAnswered)
         return failOnline(o, QStringLiteral("no rhymes could be fetched for \"%1\" from %2%3")
                                  .arg(o.rhymesWord, services.rhymesUrl,

@@ -13,6 +13,7 @@
 #include "online/web_fetch.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/ui/language_box.h"
+#include "thesaurus/ui/word_list_view.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -68,11 +69,23 @@ public:
         m_width = qMax(0, width);
         relayout();
     }
+    // The part of the panel beside its tabs, which the collapsed panel has
+    // no room for.
+    void setPanelPages(QWidget *pages, int collapsedWidth)
+    {
+        m_pages = pages;
+        m_collapsedWidth = collapsedWidth;
+    }
     void relayout()
     {
         const int w = qMin(m_width, width());
         m_panel->setGeometry(width() - w, 0, w, height());
         m_body->setGeometry(0, 0, qMax(0, width() - w), height());
+        // What has no room is hidden, so that Tab (and a screen reader)
+        // never stops on a control nobody can see.
+        m_body->setVisible(width() - w > 0 || width() == 0);
+        if (m_pages)
+            m_pages->setVisible(w > m_collapsedWidth);
     }
     QSize sizeHint() const override { return {1150, 670}; }
     QSize minimumSizeHint() const override { return {0, 0}; }
@@ -83,6 +96,8 @@ protected:
 private:
     QWidget *m_body;
     QWidget *m_panel;
+    QWidget *m_pages = nullptr;
+    int m_collapsedWidth = 0;
     int m_width = 0;
 };
 
@@ -217,6 +232,8 @@ MainWindow::MainWindow(const ProgramPaths &paths, const MainWindowOptions &optio
     buildBody();
     m_row = new RightPanelRow(bodyPanels, rightTabs, central);
     m_row->setObjectName(QStringLiteral("bodyRow"));
+    m_row->setPanelPages(rightTabs->findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly),
+                         CollapsedWidth);
 
     layout->addWidget(topTabs);
     layout->addWidget(m_row, 1);
@@ -543,6 +560,11 @@ void MainWindow::buildBody()
     auto *searchLayout = new QVBoxLayout(searchPanel);
     searchLayout->setContentsMargins(0, 0, 0, 0);
     searchLayout->addWidget(columnsArea);
+    noColumnsLabel = makeLabel(QString(), "noColumnsLabel", searchPanel);
+    noColumnsLabel->setContentsMargins(8, 2, 8, 2);
+    noColumnsLabel->setTextFormat(Qt::PlainText);
+    noColumnsLabel->hide();
+    searchLayout->addWidget(noColumnsLabel);
 
     helpPanel = makeWebPanel(QStringLiteral("helpPanel"), QStringLiteral("Help"),
                               QStringLiteral("helpViewSlot"), &helpViewSlot);
@@ -638,15 +660,17 @@ void MainWindow::wireSignals()
 
     // input row
     // Enter in the search box clicks GO; the key is not consumed.
+    // Shift+F10 opens its menu at the caret, as the Menu key does.
     new EventHook(phraseEdit, QEvent::KeyPress, [this](QEvent *event) {
-        phraseKeyDown(static_cast<QKeyEvent *>(event)->key());
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (WordListView::isMenuKey(key)) {
+            openPhraseMenu(phraseEdit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+            return true;
+        }
+        phraseKeyDown(key->key());
         return false;
     });
-    connect(phraseEdit, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        preparePhraseMenu();
-        if (!phraseMenu->isEmpty())
-            phraseMenu->popup(phraseEdit->mapToGlobal(pos));
-    });
+    connect(phraseEdit, &QWidget::customContextMenuRequested, this, &MainWindow::openPhraseMenu);
     connect(goButton, &QPushButton::clicked, this, [this] { runGo(); });
     connect(saveButton, &QPushButton::clicked, this, &MainWindow::saveWords);
     connect(copyButton, &QPushButton::clicked, this, &MainWindow::copyWords);
@@ -666,7 +690,18 @@ void MainWindow::wireSignals()
 
     // right panel
     connect(hideInfoButton, &QPushButton::clicked, this, [this] { hideInfoPanel(); });
-    connect(rightTabs, &QTabWidget::currentChanged, this, [this](int) { rightTabChanged(); });
+    // A tab chosen from the keyboard or by an assistive technology opens the
+    // collapsed panel, as a click on it does.
+    connect(rightTabs, &QTabWidget::currentChanged, this, [this](int) {
+        rightTabsActivated();
+        rightTabChanged();
+    });
+    new EventHook(rightTabs->tabBar(), QEvent::KeyPress, [this](QEvent *event) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
+            rightTabsActivated();
+        return false;
+    });
     new EventHook(rightTabs, QEvent::MouseButtonPress, [this](QEvent *event) {
         rightTabsMouseDown(static_cast<QMouseEvent *>(event)->button());
         return false;

@@ -26,6 +26,7 @@ class QScrollArea;
 class QStackedWidget;
 class QTabWidget;
 class QTimer;
+class QUrl;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -63,6 +64,9 @@ struct MainWindowOptions
     std::function<qint64()> closingClock;
     // Total time-out of one translation; 0: the engine's own (15 to 20 s).
     int translationTimeoutMs = 0;
+    // Hands an address to the desktop's browser; false when none could be
+    // started.  Empty: QDesktopServices::openUrl.
+    std::function<bool(const QUrl &)> openInBrowser;
 };
 
 // The main window: the top tabs with the input row and the settings, the
@@ -129,6 +133,9 @@ private:
     void fillRouterTargets();
     // Starts the chosen pair's offline programs while the router is ticked.
     void warmUpRouter();
+    // The router box's tip names the translator, and the package to install
+    // when the chosen pair is missing.
+    void updateRouterToolTip();
     // Empty when GO may translate with the router; otherwise the message
     // saying what is missing.
     QString routerProblem();
@@ -137,6 +144,9 @@ private:
     // Closing: releases the router's token manager when one was created.
     void releaseTokenManager();
     void preparePhraseMenu();
+    // The search box's menu at a point of the box (the pointer, or the caret
+    // when the keyboard asked for it).
+    void openPhraseMenu(const QPoint &pos);
     void translatePhrase();
     // The column menu's items, for the word under the menu.
     void showRhymes();
@@ -175,11 +185,17 @@ private:
 
 public:
     // ---- a word's rhymes and dictionary page: main_window_online.cpp ----
-    // The rhymes of `word` in a rhyme window of their own (none when nothing
-    // rhymes with it); an error is reported in a message box.
+    // The rhymes of `word` in a rhyme window of their own; when nothing
+    // rhymes with it, noRhymesMessage() says so.  An error is reported in a
+    // message box.
     void showRhymesOf(const QString &word);
-    // The online dictionary page of `word`, opened in the desktop's browser.
+    // The online dictionary page of `word`, opened in the desktop's browser;
+    // a desktop that starts no browser gets noBrowserMessage().
     void openDictionaryPageOf(const QString &word);
+    // What the user reads when a word has no rhymes at all.
+    static QString noRhymesMessage(const QString &word);
+    // What the user reads when no browser could be started.
+    static QString noBrowserMessage();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -227,6 +243,9 @@ private:
     QLabel *translatorLabel = nullptr; // which translator the router uses
     QWidget *infoViewSlot = nullptr;       // host of the info view (QVBoxLayout, no margins)
     QScrollArea *columnsArea = nullptr;
+    // One line under the columns naming the words of the last GO that gave
+    // no column; hidden when every word gave one.
+    QLabel *noColumnsLabel = nullptr;
     // Hosts of the body views (QVBoxLayout without margins, below the heading).
     QWidget *helpViewSlot = nullptr, *aboutViewSlot = nullptr, *contactsViewSlot = nullptr, *settingsViewSlot = nullptr,
             *supportViewSlot = nullptr;
@@ -335,6 +354,9 @@ private:
     bool rightTabMayChange(); // asked before a click switches the page; false keeps it
     // A press on the collapsed panel's tabs opens it at half width.
     void rightTabsMouseDown(Qt::MouseButton button);
+    // A side tab chosen without the mouse (keys, assistive technology) opens
+    // the collapsed panel at half width too.
+    void rightTabsActivated();
     void showFullWidth();
     void showHalfWidth();
     // Closing: false keeps the program open (an editor's save question was

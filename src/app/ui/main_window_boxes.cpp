@@ -18,6 +18,6 @@ void MainWindow::openWritingBox()
     if (!box)
         return; // no usable limit: nothing to show
     connect(box, &WritingBox::boxClosed, this, [this] { --openedBoxCount; });
+    box->showOver(this, openedBoxCount);
     ++openedBoxCount;
-    box->show();
 }

@@ -53,6 +53,12 @@ void MainWindow::rightTabsMouseDown(Qt::MouseButton button)
         setRightPanelHalf();
 }
 
+void MainWindow::rightTabsActivated()
+{
+    if (rightPanelWidth() == CollapsedWidth)
+        setRightPanelHalf();
+}
+
 void MainWindow::showFullWidth() { setRightPanelFull(); }
 void MainWindow::showHalfWidth() { setRightPanelHalf(); }
 

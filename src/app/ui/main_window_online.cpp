@@ -63,6 +63,18 @@ std::optional<QString> systemLanguageCode(const Language &language)
 
 } // namespace
 
+QString MainWindow::noRhymesMessage(const QString &word)
+{
+    return QStringLiteral("No rhymes found for \u201C") + word + QStringLiteral("\u201D.");
+}
+
+QString MainWindow::noBrowserMessage()
+{
+    return QStringLiteral("No web browser could be started to show the dictionary page.\n\n"
+                          "Install a web browser, such as the Debian package firefox-esr, "
+                          "or set one as the default.");
+}
+
 // ---------------------------------------------------------------- translation
 
 LanguageRouter &MainWindow::router()
@@ -81,13 +93,15 @@ LanguageRouter &MainWindow::router()
     connect(translateFromBox, &QComboBox::currentIndexChanged, this, &MainWindow::followRouterSource);
     connect(translateToBox, &QComboBox::currentIndexChanged, this, &MainWindow::warmUpRouter);
     connect(routerCheck, &QCheckBox::toggled, this, &MainWindow::warmUpRouter);
+    connect(translateFromBox, &QComboBox::currentIndexChanged, this, &MainWindow::updateRouterToolTip);
+    connect(translateToBox, &QComboBox::currentIndexChanged, this, &MainWindow::updateRouterToolTip);
     return *m_router;
 }
 
 void MainWindow::startTranslator(bool online)
 {
     router().start(online);
-    routerCheck->setToolTip(router().routerToolTip());
+    updateRouterToolTip();
     if (!translatorLabel) {
         translatorLabel = new QLabel(settingsTab);
         translatorLabel->setObjectName(QStringLiteral("translatorLabel"));
@@ -137,7 +151,13 @@ void MainWindow::fillRouterTargets()
         }
         translateToBox->setCurrentIndex(router().targetIndex(targets, previous));
     }
+    updateRouterToolTip();
     warmUpRouter();
+}
+
+void MainWindow::updateRouterToolTip()
+{
+    routerCheck->setToolTip(router().routerToolTip(translateFromBox->currentText(), translateToBox->currentText()));
 }
 
 void MainWindow::warmUpRouter()
@@ -175,6 +195,13 @@ void MainWindow::preparePhraseMenu()
     QAction *anagrams = phraseMenu->addAction(QStringLiteral("Find anagrams"));
     anagrams->setObjectName(QStringLiteral("FindAnagramsItem"));
     connect(anagrams, &QAction::triggered, this, [this] { findAnagrams(); });
+}
+
+void MainWindow::openPhraseMenu(const QPoint &pos)
+{
+    preparePhraseMenu();
+    if (!phraseMenu->isEmpty())
+        phraseMenu->popup(phraseEdit->mapToGlobal(pos));
 }
 
 void MainWindow::translatePhrase()
@@ -228,8 +255,13 @@ void MainWindow::fillRhymeWindow(const QString &word)
         rhymes = offlinerhymes::rhymesOf(word, services.pronouncingDictionary, services.commonWords).rhymes;
         fromDictionary = !rhymes.isEmpty();
     }
-    if (rhymes.isEmpty())
+    if (rhymes.isEmpty()) {
+        // Nothing from the service nor from the dictionary: say so rather
+        // than leave the user wondering whether the item did anything.
+        progressDialog->hide();
+        msg::show(this, noRhymesMessage(word));
         return;
+    }
     progressDialog->setMaximum(qMax(1, int(rhymes.size())));
 
     auto *window = new RhymeWindow(word, wordFont, this);
@@ -269,8 +301,11 @@ void MainWindow::openDictionaryPageOf(const QString &word)
                                                     thesaurusLanguageBox->currentText());
         const QUrl address =
             dictionaryUrl(ServicesConfig::load(m_paths.editorSettingsFile()).dictionaryUrl, language, word);
-        // Handed to the desktop's browser; nothing is awaited and no failure
-        // is reported.
-        QDesktopServices::openUrl(address);
+        // Handed to the desktop's browser; nothing is awaited.  A desktop
+        // with no browser to start would otherwise leave the item silent.
+        const bool started = m_options.openInBrowser ? m_options.openInBrowser(address)
+                                                     : QDesktopServices::openUrl(address);
+        if (!started)
+            msg::show(this, noBrowserMessage(), QString(), msg::Icon::Warning);
     });
 }

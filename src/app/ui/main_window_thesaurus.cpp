@@ -96,7 +96,7 @@ void MainWindow::runGo()
     // With the router ticked, a missing translator or language pair is one
     // message before anything else happens (not an empty column, not a
     // "thesaurus" that matches an empty code).
-    if (routerCheck->isChecked() && !phraseEdit->text().isEmpty()) {
+    if (routerCheck->isChecked() && !phraseEdit->text().trimmed().isEmpty()) {
         const QString problem = routerProblem();
         if (!problem.isEmpty()) {
             msg::show(this, problem);
@@ -112,6 +112,13 @@ void MainWindow::runGo()
     request.routerFrom = translateFromBox->currentText();
     request.routerTo = translateToBox->currentText();
     const GoSession::Result result = m_go->run(request);
+    // A refusal before the pieces were counted keeps the previous note with
+    // the previous columns.
+    if (result.wordsInPhrase >= 0) {
+        const QString note = GoSession::noColumnNote(result.wordsWithoutColumn);
+        noColumnsLabel->setText(note);
+        noColumnsLabel->setVisible(!note.isEmpty());
+    }
     if (!result.error.isEmpty())
         reportError(result.error);
     else if (!result.message.isEmpty())

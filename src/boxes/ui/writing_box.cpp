@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -120,11 +121,35 @@ WritingBox *WritingBox::create(QWidget *owner, int maxChars, int maxWords)
         box->maxWords = maxWords;
         box->maxChars = 0;
     }
-    box->textEdit->setAccessibleName(box->maxWords != 0
-                                         ? QStringLiteral("Writing box of %1 words").arg(box->maxWords)
-                                         : QStringLiteral("Writing box of %1 characters").arg(box->maxChars));
+    const QString name = box->maxWords != 0 ? QStringLiteral("Writing box of %1 words").arg(box->maxWords)
+                                             : QStringLiteral("Writing box of %1 characters").arg(box->maxChars);
+    box->textEdit->setAccessibleName(name);
+    // The window has no caption; a screen reader names it by this instead.
+    box->setAccessibleName(name);
     box->updateStatus();
     return box;
+}
+
+void WritingBox::showOver(const QWidget *window, int cascade)
+{
+    // Centred over the window it belongs to (each further box a step down
+    // and to the right, so that none hides another), kept on that screen.
+    if (window) {
+        QRect placed(QPoint(0, 0), frameGeometry().size().expandedTo(size()));
+        placed.moveCenter(window->frameGeometry().center() + QPoint(cascade, cascade) * CascadeStep);
+        if (const QScreen *screen = window->screen()) {
+            const QRect room = screen->availableGeometry();
+            placed.moveRight(qMin(placed.right(), room.right()));
+            placed.moveBottom(qMin(placed.bottom(), room.bottom()));
+            placed.moveLeft(qMax(placed.left(), room.left()));
+            placed.moveTop(qMax(placed.top(), room.top()));
+        }
+        move(placed.topLeft());
+    }
+    show();
+    raise();
+    activateWindow();
+    textEdit->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 QString WritingBox::statusText() const

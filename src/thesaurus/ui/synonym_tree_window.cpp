@@ -63,6 +63,8 @@ SynonymTreeWindow::SynonymTreeWindow(const SynonymTreeContext &context, QWidget 
     tree->setObjectName(QStringLiteral("tree"));
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
+    // The hidden header still names the column for a screen reader.
+    tree->setHeaderLabel(QStringLiteral("Synonyms"));
     tree->setIndentation(19);
     tree->setUniformRowHeights(true);
     tree->setRootIsDecorated(true);

@@ -1,9 +1,13 @@
 #include "thesaurus/ui/word_list_view.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -217,6 +221,19 @@ void WordItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     else
         textRect.setLeft(checkRect.right() + 3);
     drawWordItem(painter, opt, index, textRect);
+
+    // The current item of a focused list carries a frame, so that a
+    // keyboard user sees where the focus is: dark with a light inner line,
+    // which shows on every level's colours and under every appearance.
+    if (opt.state & QStyle::State_HasFocus) {
+        painter->save();
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(QColor(0, 0, 0), 2));
+        painter->drawRect(QRectF(opt.rect).adjusted(1, 1, -1, -1));
+        painter->setPen(QPen(QColor(0xFF, 0xFF, 0xFF), 1));
+        painter->drawRect(QRectF(opt.rect).adjusted(2.5, 2.5, -2.5, -2.5));
+        painter->restore();
+    }
 }
 
 void drawWordItem(QPainter *painter, const QStyleOptionViewItem &option,
@@ -321,6 +338,50 @@ void WordListView::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);
     updateGrid();
+}
+
+bool WordListView::isMenuKey(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+}
+
+void WordListView::openMenuAtCurrentItem()
+{
+    // A list without a menu hands the event on to its parents, this view
+    // among them: it must not open the menu again.
+    if (m_model->count() == 0 || m_openingMenu)
+        return;
+    m_openingMenu = true;
+    const auto done = qScopeGuard([this] { m_openingMenu = false; });
+    QModelIndex current = currentIndex();
+    if (!current.isValid()) {
+        current = m_model->index(0);
+        setCurrentIndex(current);
+    }
+    scrollTo(current);
+    // Delivered to the viewport as a right-click there would be, so that the
+    // menu's owner reads the position in the coordinates it always gets.
+    const QPoint at = visualRect(current).center();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(viewport(), &menuEvent);
+}
+
+bool WordListView::event(QEvent *event)
+{
+    // The Menu key arrives as a keyboard context-menu event at the caret
+    // (for a list: somewhere near the current item, in the list's own
+    // coordinates); Shift+F10 arrives as a key.  Both open the menu at the
+    // current item.
+    if (event->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        openMenuAtCurrentItem();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && isMenuKey(static_cast<QKeyEvent *>(event))) {
+        openMenuAtCurrentItem();
+        return true;
+    }
+    return QListView::event(event);
 }
 
 void WordListView::mouseDoubleClickEvent(QMouseEvent *event)

@@ -15,6 +15,8 @@
 // Role under which an item's level (0, 1 or 2) is stored.
 constexpr int WordLevelRole = Qt::UserRole + 1;
 
+class QKeyEvent;
+
 class WordListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -123,6 +125,13 @@ public:
     // Height of "test" in the application's default font, plus 3.
     static int defaultItemHeight();
 
+    // True for the key that opens a context menu besides the Menu key
+    // (Shift+F10).
+    static bool isMenuKey(const QKeyEvent *event);
+    // Opens the context menu from the keyboard: at the current item (the
+    // first one when there is none), as a right-click on it would.
+    void openMenuAtCurrentItem();
+
     // The check-all button of the list's toolbar: ticks every word, or
     // unticks them all when the last press ticked them.  What the user ticks
     // by hand does not change what the next press does.
@@ -135,6 +144,7 @@ signals:
     void listDoubleClicked();
 
 protected:
+    bool event(QEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -146,4 +156,5 @@ private:
     int m_columns = 1;
     QPoint m_pointerPos{-1, -1};
     bool m_tickedAllLast = false;
+    bool m_openingMenu = false;
 };

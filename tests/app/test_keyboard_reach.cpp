@@ -1,0 +1,172 @@
+// The main window from the keyboard alone: where Tab goes, the side panel
+// opened without the mouse, and the context menus opened by Shift+F10 and
+// the Menu key.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+#include "app/ui/main_window.h"
+#include "base/program_paths.h"
+#include "support/main_window_fixture.h"
+#include "support/test_env.h"
+
+using testenv::child;
+
+class TestKeyboardReach : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ProgramPaths> paths;
+    std::unique_ptr<MainWindow> form;
+
+    QTabWidget *side() const { return child<QTabWidget>(*form, "rightTabs"); }
+    QWidget *topTabBar() const { return child<QTabWidget>(*form, "topTabs")->tabBar(); }
+    void collapse()
+    {
+        side()->setCurrentIndex(0);
+        child<QWidget>(*form, "hideInfoButton")->setFocus();
+        QTest::keyClick(child<QWidget>(*form, "hideInfoButton"), Qt::Key_Space);
+        QCOMPARE(form->rightPanelWidth(), MainWindow::CollapsedWidth);
+    }
+    // The stops of Tab, from the search box round to it again.
+    QList<QWidget *> tabStops()
+    {
+        QList<QWidget *> stops;
+        QWidget *start = child<QLineEdit>(*form, "phraseEdit");
+        start->setFocus(Qt::OtherFocusReason);
+        for (int i = 0; i < 100; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *now = QApplication::focusWidget();
+            if (!now || now == start)
+                break;
+            stops << now;
+        }
+        return stops;
+    }
+    static QString describe(QWidget *w)
+    {
+        return QStringLiteral("%1 (%2)").arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        const QString root = testenv::makeTempDir();
+        paths = std::make_unique<ProgramPaths>(root + "/bin/ideaburst", root + "/user");
+        form = std::make_unique<MainWindow>(*paths, testenv::fixtureWindowOptions());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(testenv::chooseEnglishThesaurus(*form));
+    }
+    void cleanupTestCase() { form.reset(); }
+
+    // Tab stops only where the user can see something, with the side
+    // panel collapsed, at half and at full width.
+    void tabSkipsWhatCannotBeSeen_data()
+    {
+        QTest::addColumn<QString>("width");
+        QTest::newRow("collapsed") << "collapsed";
+        QTest::newRow("half") << "half";
+        QTest::newRow("full") << "full";
+    }
+    void tabSkipsWhatCannotBeSeen()
+    {
+        QFETCH(QString, width);
+        collapse();
+        if (width != QLatin1String("collapsed"))
+            side()->setCurrentIndex(1); // the text processor, with its width buttons
+        if (width == QLatin1String("full"))
+            child<QAbstractButton>(*form, "fullWidthButton")->click();
+        QCoreApplication::processEvents();
+        const QList<QWidget *> stops = tabStops();
+        QVERIFY(stops.size() > 3);
+        for (QWidget *w : stops)
+            QVERIFY2(w->isVisible() && !w->visibleRegion().isEmpty() && w->width() > 0, qPrintable(describe(w)));
+        collapse();
+    }
+
+    // Tab starts at the top tabs: they come right after the footer and
+    // right before the search box.
+    void tabOrderStartsAtTheTopTabs()
+    {
+        collapse();
+        const QList<QWidget *> stops = tabStops();
+        QVERIFY(!stops.isEmpty());
+        QCOMPARE(describe(stops.last()), describe(topTabBar()));
+        QVERIFY(stops.size() >= 2);
+        QCOMPARE(describe(stops.at(stops.size() - 2)), describe(child<QLabel>(*form, "authorsLink")));
+    }
+
+    // A side tab chosen from the keyboard or by its accessibility action
+    // opens the collapsed panel at half width, as a click does.
+    void sideTabOpensWithoutTheMouse_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("arrow key") << "arrow";
+        QTest::newRow("space on the current tab") << "space";
+        QTest::newRow("accessibility action") << "action";
+    }
+    void sideTabOpensWithoutTheMouse()
+    {
+        QFETCH(QString, how);
+        collapse();
+        QTabBar *bar = side()->tabBar();
+        bar->setFocus(Qt::TabFocusReason);
+        if (how == QLatin1String("arrow")) {
+            QTest::keyClick(bar, Qt::Key_Right);
+            QCOMPARE(side()->currentIndex(), 1);
+        } else if (how == QLatin1String("space")) {
+            QTest::keyClick(bar, Qt::Key_Space);
+        } else {
+            QAccessibleInterface *tabs = QAccessible::queryAccessibleInterface(bar);
+            QVERIFY(tabs);
+            QAccessibleInterface *tab = tabs->child(1);
+            QVERIFY(tab && tab->actionInterface());
+            tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QCOMPARE(side()->currentIndex(), 1);
+        }
+        QCOMPARE(form->rightPanelWidth(), MainWindow::halfOf(form->clientWidth()));
+        collapse();
+    }
+
+    // Shift+F10 and the Menu key open the search box's menu.
+    void phraseMenuFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("menuKey");
+        QTest::newRow("Shift+F10") << false;
+        QTest::newRow("Menu key") << true;
+    }
+    void phraseMenuFromTheKeyboard()
+    {
+        QFETCH(bool, menuKey);
+        auto *edit = child<QLineEdit>(*form, "phraseEdit");
+        auto *menu = child<QMenu>(*form, "phraseMenu");
+        edit->setFocus();
+        if (menuKey) {
+            // What the window system delivers for the Menu key.
+            const QPoint at = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, at, edit->mapToGlobal(at));
+            QApplication::sendEvent(edit, &event);
+        } else {
+            QTest::keyClick(edit, Qt::Key_F10, Qt::ShiftModifier);
+        }
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(!menu->actions().isEmpty());
+        menu->hide();
+    }
+};
+
+QTEST_MAIN(TestKeyboardReach)
+#include "test_keyboard_reach.moc"

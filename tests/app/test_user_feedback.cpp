@@ -1,0 +1,127 @@
+// What the main window tells the user when a command finds nothing or
+// cannot do its work: a dictionary page with no browser to show it, words
+// of a phrase that gave no column, a phrase of blanks.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUrl>
+#include <memory>
+
+#include "app/ui/main_window.h"
+#include "base/program_paths.h"
+#include "base/ui/messages.h"
+#include "support/main_window_fixture.h"
+#include "support/test_env.h"
+#include "thesaurus/ui/result_column.h"
+
+using testenv::child;
+
+class TestUserFeedback : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ProgramPaths> paths;
+    std::unique_ptr<MainWindow> form;
+    bool browserStarts = true;
+    QList<QUrl> opened;
+
+    void go(const QString &phrase)
+    {
+        child<QComboBox>(*form, "levelBox")->setCurrentIndex(0);
+        child<QLineEdit>(*form, "phraseEdit")->setText(phrase);
+        child<QPushButton>(*form, "goButton")->click();
+    }
+    QStringList captions() const
+    {
+        QStringList out;
+        for (ResultColumn *c : ResultColumn::columnsOf(child<QScrollArea>(*form, "columnsArea")))
+            out << c->caption().trimmed();
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        const QString root = testenv::makeTempDir();
+        paths = std::make_unique<ProgramPaths>(root + "/bin/ideaburst", root + "/user");
+        MainWindowOptions options = testenv::fixtureWindowOptions();
+        options.openInBrowser = [this](const QUrl &url) {
+            opened << url;
+            return browserStarts;
+        };
+        form = std::make_unique<MainWindow>(*paths, options);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(testenv::chooseEnglishThesaurus(*form));
+    }
+    void cleanupTestCase() { form.reset(); }
+
+    void dictionaryWithoutBrowserSaysWhatToInstall_data()
+    {
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("browser starts") << true;
+        QTest::newRow("no browser") << false;
+    }
+    void dictionaryWithoutBrowserSaysWhatToInstall()
+    {
+        QFETCH(bool, starts);
+        browserStarts = starts;
+        opened.clear();
+        msg::Capture capture;
+        form->openDictionaryPageOf(QStringLiteral("cat"));
+        QCOMPARE(opened.size(), 1);
+        if (starts) {
+            QVERIFY(capture.messages.isEmpty());
+            return;
+        }
+        QCOMPARE(capture.texts(), QStringList{MainWindow::noBrowserMessage()});
+        QVERIFY(MainWindow::noBrowserMessage().contains(QStringLiteral("No web browser could be started")));
+        QVERIFY(MainWindow::noBrowserMessage().contains(QStringLiteral("firefox-esr")));
+        QCOMPARE(capture.messages.first().icon, msg::Icon::Warning);
+    }
+
+    // Words that gave no column are named in one line under the columns,
+    // with no message box; the next GO with columns for every word drops it.
+    void wordsWithoutColumnAreNamed()
+    {
+        auto *note = child<QLabel>(*form, "noColumnsLabel");
+        msg::Capture capture;
+        go(QStringLiteral("cut xyzzyq"));
+        QCOMPARE(captions(), QStringList{"cut"});
+        QVERIFY(capture.messages.isEmpty());
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("No synonyms found for: xyzzyq"));
+
+        go(QStringLiteral("cut"));
+        QVERIFY(!note->isVisible());
+        QVERIFY(capture.messages.isEmpty());
+    }
+
+    // A phrase of blanks is no phrase: the same message as an empty one,
+    // and the columns stay.
+    void blankPhraseIsEmpty_data()
+    {
+        QTest::addColumn<QString>("phrase");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "   ";
+        QTest::newRow("tab") << "\t";
+    }
+    void blankPhraseIsEmpty()
+    {
+        QFETCH(QString, phrase);
+        go(QStringLiteral("cut"));
+        msg::Capture capture;
+        go(phrase);
+        QCOMPARE(capture.texts(), QStringList{"Write a phrase, first!"});
+        QCOMPARE(captions(), QStringList{"cut"});
+    }
+};
+
+QTEST_MAIN(TestUserFeedback)
+#include "test_user_feedback.moc"
