@@ -766,10 +766,10 @@ bool ThesaurusFile::lookupAntonyms(const QString &word, const QString &locale, Q
         if (form.isEmpty() || !encodeText(kind, m_codecName, form, &bytes) || bytes.isEmpty() || bytes.contains('\0'))
             continue;
         const qsizetype at = find(bytes);
-        EntryLines entry;
+        Entry entry;
         if (at < 0 || !entryAt(at, &entry, nullptr))
             continue;
-        const char *end = m_data + m_dataSize;
+        const char *end = entry.end;
         const char *pos = entry.first;
         LineView line;
         for (int m = 0; m < entry.count && readLine(end, &pos, &line); ++m) {
