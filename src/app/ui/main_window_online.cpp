@@ -23,6 +23,7 @@
 #include "base/ui/busy_cursor.h"
 #include "base/ui/messages.h"
 #include "app/ui/progress_dialog.h"
+#include "meanings/definition_page.h"
 #include "online/dictionary.h"
 #include "word_services/language_router.h"
 #include "word_services/offline_rhymes.h"
@@ -175,6 +176,7 @@ void MainWindow::preparePhraseMenu()
     QAction *anagrams = phraseMenu->addAction(QStringLiteral("Find anagrams"));
     anagrams->setObjectName(QStringLiteral("FindAnagramsItem"));
     connect(anagrams, &QAction::triggered, this, [this] { findAnagrams(); });
+    addDefineItem(phraseMenu, phraseWordForMenu());
 }
 
 void MainWindow::translatePhrase()
@@ -269,8 +271,10 @@ void MainWindow::openDictionaryPageOf(const QString &word)
                                                     thesaurusLanguageBox->currentText());
         const QUrl address =
             dictionaryUrl(ServicesConfig::load(m_paths.editorSettingsFile()).dictionaryUrl, language, word);
-        // Handed to the desktop's browser; nothing is awaited and no failure
-        // is reported.
-        QDesktopServices::openUrl(address);
+        // Handed to the desktop's browser; nothing is awaited.  With no
+        // browser, or no connection for it, the offline dictionary answers.
+        const bool opened = QDesktopServices::openUrl(address);
+        if (!opened || !isOnline())
+            showDefinitionOf(word, definitionpage::offlineFallbackNotice());
     });
 }
