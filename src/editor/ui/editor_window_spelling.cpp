@@ -200,20 +200,20 @@ QMenu *EditorWindow::makeOppositesMenu(QMenu *parent, const QString &phrase, int
         words = m_oppositesOf(phrase);
     else if (m_synonymProvider)
         m_synonymProvider->lookUpAntonyms(phrase, words);
-    int shown = 0;
+    QStringList offered;
     for (const QString &w : std::as_const(words)) {
-        if (shown == kMaxSynonymsPerMeaning * 2)
+        if (offered.size() == kMaxSynonymsPerMeaning * 2)
             break;
-        if (w.compare(phrase, Qt::CaseInsensitive) == 0)
+        if (w.compare(phrase, Qt::CaseInsensitive) == 0 || offered.contains(w, Qt::CaseInsensitive))
             continue;
-        ++shown;
+        offered << w;
         // Chosen, an opposite takes the word's place as a synonym does: one
         // undo step, the word's letter case and format kept.
         const QString replacement = spellmarks::matchCase(phrase, w);
         connect(opposites->addAction(caption(w)), &QAction::triggered, this,
                 [this, start, length, replacement] { replaceWord(start, length, replacement); });
     }
-    if (shown == 0)
+    if (offered.isEmpty())
         opposites->addAction(QStringLiteral("(No opposites)"))->setEnabled(false);
     return opposites;
 }

@@ -170,10 +170,8 @@ void DefinitionWindow::followClicked(QListWidgetItem *item)
 {
     // The second click of a double-click lands on the list of the word the
     // first click showed: it is not a choice of its own.
-    if (m_doubleClicked) {
-        m_doubleClicked = false;
+    if (m_doubleClicked)
         return;
-    }
     follow(item);
 }
 
@@ -185,7 +183,9 @@ void DefinitionWindow::follow(QListWidgetItem *item)
 
 bool DefinitionWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick)
+    if (event->type() == QEvent::MouseButtonPress)
+        m_doubleClicked = false;
+    else if (event->type() == QEvent::MouseButtonDblClick)
         m_doubleClicked = true;
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
