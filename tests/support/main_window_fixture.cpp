@@ -22,6 +22,9 @@ MainWindowOptions fixtureWindowOptions()
     options.userLanguageId = QStringLiteral("en");
     options.wordSource.thesaurusFolders = {dataDir() + QStringLiteral("/thesaurus_ui")};
     options.wordSource.dictionaryFolders = {dataDir() + QStringLiteral("/thesaurus_ui")};
+    // No definitions unless a test brings its own: the machine's dictionaries
+    // would change the words' tooltips from one machine to the next.
+    options.dictdFolders = {makeTempDir()};
     return options;
 }
 

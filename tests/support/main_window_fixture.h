@@ -7,7 +7,8 @@ class QToolBar;
 
 namespace testenv {
 // A main window's options for tests: offline, an English system and user,
-// and the small fixture thesaurus and dictionary of tests/data/thesaurus_ui.
+// the small fixture thesaurus and dictionary of tests/data/thesaurus_ui, and
+// an empty folder of definitions.
 MainWindowOptions fixtureWindowOptions();
 
 // Chooses "English US [en]" as the thesaurus language of `form`, as the

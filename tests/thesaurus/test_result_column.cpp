@@ -508,6 +508,51 @@ private slots:
         QTRY_VERIFY(menu->isVisible());
         menu->hide();
     }
+
+    // A word's tooltip and accessible description carry its first sense,
+    // asked for only when they are (filling a column asks nothing), once.
+    void sensesAreAskedWhenShown()
+    {
+        QScrollArea area;
+        ResultColumn *column = ResultColumn::create(&area, 1, QStringLiteral("  cut"), QFont());
+        column->complete();
+        QStringList asked;
+        column->words()->setSenseDescriber([&asked](const QString &word) {
+            asked << word;
+            return word == QLatin1String("slash") ? QStringLiteral("noun: a punctuation mark (/)") : QString();
+        });
+        column->fill(sampleWords());
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QVERIFY(asked.isEmpty());
+
+        const WordListModel *words = column->words();
+        QCOMPARE(words->index(1).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("slash \u2014 synonym of a synonym\nnoun: a punctuation mark (/)"));
+        QCOMPARE(words->index(1).data(Qt::AccessibleDescriptionRole).toString(),
+                 QStringLiteral("synonym of a synonym \u2014 noun: a punctuation mark (/)"));
+        // No sense known: the tooltip and description stay as they were.
+        QCOMPARE(words->index(0).data(Qt::ToolTipRole).toString(), QStringLiteral("cut \u2014 synonym"));
+        QCOMPARE(words->index(0).data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("synonym"));
+        QCOMPARE(asked, (QStringList{"slash", "cut"}));
+    }
+
+    void defineItemText_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("word") << "bright" << "Define \u201cbright\u201d";
+        QTest::newRow("none") << "" << "Define";
+        QTest::newRow("ampersand") << "R&D" << "Define \u201cR&&D\u201d";
+        QTest::newRow("long") << QString(60, QLatin1Char('a'))
+                              << "Define \u201c" + QString(39, QLatin1Char('a')) + "\u2026\u201d";
+    }
+    void defineItemText()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, text);
+        QCOMPARE(wordlist::defineItemText(word), text);
+    }
 };
 
 QTEST_MAIN(TestResultColumn)

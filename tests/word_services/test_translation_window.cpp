@@ -367,7 +367,9 @@ private slots:
 
         // The menu then offers empty codes, and sends them.
         QMenu *menu = openPhraseMenu(form);
-        QCOMPARE(menu->actions().size(), 2); // the translation, then "Find anagrams"
+        // The translation, then "Find anagrams", then the definition item.
+        QCOMPARE(menu->actions().size(), 3);
+        QCOMPARE(menu->actions().at(2)->objectName(), QStringLiteral("DefineItem"));
         QCOMPARE(menu->actions().first()->text(), QStringLiteral("Translate from  to "));
         if (reachable) {
             phraseEdit(form)->setText("house");
@@ -408,8 +410,9 @@ private slots:
         // by "Find anagrams".
         openPhraseMenu(form);
         QMenu *menu = openPhraseMenu(form);
-        QCOMPARE(menu->actions().size(), 2);
-        QCOMPARE(menu->actions().last()->text(), QStringLiteral("Find anagrams"));
+        QCOMPARE(menu->actions().size(), 3);
+        QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("Find anagrams"));
+        QCOMPARE(menu->actions().last()->objectName(), QStringLiteral("DefineItem"));
         QAction *item = menu->actions().first();
         QCOMPARE(item->text(), QStringLiteral("Translate from en to de"));
 

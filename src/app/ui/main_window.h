@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -38,6 +39,8 @@ class LanguageRouter;
 class QDialog;
 class RightPanelRow;
 class GoSession;
+class EditorWindow;
+class MeaningsLookup;
 class ResultColumn;
 class WordListView;
 struct GoColumn;
@@ -67,6 +70,9 @@ struct MainWindowOptions
     // Hands an address to the desktop's browser; false when none could be
     // started.  Empty: QDesktopServices::openUrl.
     std::function<bool(const QUrl &)> openInBrowser;
+    // Where the definitions come from (dictd dictionaries); empty: the
+    // per-user folder, then the system's.
+    QStringList dictdFolders;
 };
 
 // The main window: the top tabs with the input row and the settings, the
@@ -374,6 +380,23 @@ private:
     // The longest text the anagram search takes (every ordering is tried).
     static constexpr int MaxAnagramLetters = 8;
     void findAnagrams();
+
+    // ---- definitions: main_window_meanings.cpp ----
+    // The dictionaries, opened at their first use.
+    MeaningsLookup &meaningsLookup();
+    // The one definition window, showing `word`; `notice` is its top line.
+    void showDefinitionOf(const QString &word, const QString &notice = QString());
+    // The search box's word for its menu: the selection, else the one word
+    // typed, else the word at the caret.
+    QString phraseWordForMenu() const;
+    void addDefineItem(QMenu *menu, const QString &word);
+    // A finished column: its words' tooltips carry their first sense and its
+    // menu defines the word under it.
+    void wireColumnMeanings(ResultColumn *column);
+    // An editor's context menu: opposites to put in place, and definitions.
+    void wireEditorMeanings(EditorWindow *editor);
+    // Owned by a child object of the window, made with it at first use.
+    MeaningsLookup *m_meanings = nullptr;
 
     // ---- building ----
     void buildTopStrip();

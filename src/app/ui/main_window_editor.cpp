@@ -38,6 +38,7 @@ void MainWindow::rightTabChanged()
         runGo();
     });
     connect(form, &EditorWindow::synonymTreeRequested, this, &MainWindow::openSynonymTreeOf);
+    wireEditorMeanings(form);
     layout->addWidget(form);
     // Adding a tab keeps the shown tab (the very first one becomes current).
     const int index = editorTabs->addTab(sheet, QString());

@@ -23,6 +23,7 @@
 #include "base/ui/busy_cursor.h"
 #include "base/ui/messages.h"
 #include "app/ui/progress_dialog.h"
+#include "meanings/definition_page.h"
 #include "online/dictionary.h"
 #include "word_services/language_router.h"
 #include "word_services/offline_rhymes.h"
@@ -195,6 +196,7 @@ void MainWindow::preparePhraseMenu()
     QAction *anagrams = phraseMenu->addAction(QStringLiteral("Find anagrams"));
     anagrams->setObjectName(QStringLiteral("FindAnagramsItem"));
     connect(anagrams, &QAction::triggered, this, [this] { findAnagrams(); });
+    addDefineItem(phraseMenu, phraseWordForMenu());
 }
 
 void MainWindow::openPhraseMenu(const QPoint &pos)
@@ -302,10 +304,13 @@ void MainWindow::openDictionaryPageOf(const QString &word)
         const QUrl address =
             dictionaryUrl(ServicesConfig::load(m_paths.editorSettingsFile()).dictionaryUrl, language, word);
         // Handed to the desktop's browser; nothing is awaited.  A desktop
-        // with no browser to start would otherwise leave the item silent.
+        // with no browser to start says so and what to install; with no
+        // browser, or no connection for it, the offline dictionary answers.
         const bool started = m_options.openInBrowser ? m_options.openInBrowser(address)
                                                      : QDesktopServices::openUrl(address);
         if (!started)
             msg::show(this, noBrowserMessage(), QString(), msg::Icon::Warning);
+        if (!started || !isOnline())
+            showDefinitionOf(word, definitionpage::offlineFallbackNotice());
     });
 }

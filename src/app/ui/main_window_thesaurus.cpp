@@ -144,6 +144,7 @@ void MainWindow::completeColumn(const GoColumn &words)
     connect(column->alpha3Action(), &QAction::triggered, this, [this] { openTreeOfSelectedWord(); });
     connect(column->rhymeAction(), &QAction::triggered, this, &MainWindow::showRhymes);
     connect(column, &ResultColumn::wordDoubleClicked, this, [this](const QString &word) { showSynonymTree(word); });
+    wireColumnMeanings(column);
     column->fill(words.words);
 }
 

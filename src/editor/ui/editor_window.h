@@ -89,6 +89,12 @@ public:
     // It also serves the marks of spelling as you type and the synonyms of
     // the context menu.
     void setSpellChecker(SynonymProvider *provider);
+    // The opposites of a word for the context menu's Opposites list; unset,
+    // the thesaurus's antonyms of the spell checker's language.
+    void setOppositesSource(std::function<QStringList(const QString &word)> source)
+    {
+        m_oppositesOf = std::move(source);
+    }
     SpellingHighlighter *spellingHighlighter() const { return m_spelling; }
     // The View menu's "Check spelling as you type".
     bool checksSpellingAsYouType() const;
@@ -114,6 +120,8 @@ signals:
     void lookUpRequested(const QString &word);
     // "More…" of the Synonyms menu: the word for the synonym tree.
     void synonymTreeRequested(const QString &word);
+    // "Define “word”" of the context menu: the word for the definition window.
+    void definitionRequested(const QString &word);
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -237,6 +245,9 @@ private:
     bool m_toldNoDictionary = false; // the context menu said once why nothing is marked
     std::unique_ptr<UndoController> m_undoController;
     SynonymProvider *m_synonymProvider = nullptr;
+    std::function<QStringList(const QString &word)> m_oppositesOf;
+    // The context menu's Opposites list for [start, start + length).
+    QMenu *makeOppositesMenu(QMenu *parent, const QString &phrase, int start, int length);
     SpellingHighlighter *m_spelling = nullptr;
 
     // --- controls ----------------------------------------------------------------

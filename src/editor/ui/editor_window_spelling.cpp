@@ -5,6 +5,7 @@
 #include "editor/ui/editor_control.h"
 #include "editor/ui/spelling_highlighter.h"
 #include "thesaurus/synonym_provider.h"
+#include "thesaurus/ui/result_column.h"
 #include "thesaurus/word_source.h"
 
 #include <QAction>
@@ -182,7 +183,37 @@ void EditorWindow::addWordItems(QMenu *menu, int position)
         connect(synonyms->addAction(QStringLiteral("More…")), &QAction::triggered, this,
                 [this, phrase] { emit synonymTreeRequested(phrase); });
         menu->insertMenu(before, synonyms);
+        menu->insertMenu(before, makeOppositesMenu(menu, phrase, start, length));
     }
     addItem(QStringLiteral("Look up in Ideaburst"), [this, phrase] { emit lookUpRequested(phrase); });
+    addItem(wordlist::defineItemText(phrase), [this, phrase] { emit definitionRequested(phrase); })
+        ->setObjectName(QStringLiteral("defineWordItem"));
     addSeparator();
+}
+
+QMenu *EditorWindow::makeOppositesMenu(QMenu *parent, const QString &phrase, int start, int length)
+{
+    auto *opposites = new QMenu(QStringLiteral("Opposites"), parent);
+    opposites->setObjectName(QStringLiteral("oppositesMenu"));
+    QStringList words;
+    if (m_oppositesOf)
+        words = m_oppositesOf(phrase);
+    else if (m_synonymProvider)
+        m_synonymProvider->lookUpAntonyms(phrase, words);
+    QStringList offered;
+    for (const QString &w : std::as_const(words)) {
+        if (offered.size() == kMaxSynonymsPerMeaning * 2)
+            break;
+        if (w.compare(phrase, Qt::CaseInsensitive) == 0 || offered.contains(w, Qt::CaseInsensitive))
+            continue;
+        offered << w;
+        // Chosen, an opposite takes the word's place as a synonym does: one
+        // undo step, the word's letter case and format kept.
+        const QString replacement = spellmarks::matchCase(phrase, w);
+        connect(opposites->addAction(caption(w)), &QAction::triggered, this,
+                [this, start, length, replacement] { replaceWord(start, length, replacement); });
+    }
+    if (offered.isEmpty())
+        opposites->addAction(QStringLiteral("(No opposites)"))->setEnabled(false);
+    return opposites;
 }

@@ -51,6 +51,19 @@ QToolButton *addToolbarButton(QToolBar *toolBar, int imageIndex)
 // ---------------------------------------------------------------- actions
 
 namespace wordlist {
+
+QString defineItemText(const QString &word)
+{
+    constexpr int kLongest = 40;
+    QString shown = word.simplified();
+    if (shown.isEmpty())
+        return QStringLiteral("Define");
+    if (shown.size() > kLongest)
+        shown = shown.left(kLongest - 1) + QChar(0x2026);
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return QStringLiteral("Define \u201c%1\u201d").arg(shown);
+}
+
 namespace {
 ClipboardSetter &clipboardSetter()
 {

@@ -44,6 +44,11 @@ QToolButton *addToolbarButton(QToolBar *toolBar, int imageIndex);
 // The two toolbar actions, shared by the result columns and the rhyme window.
 namespace wordlist {
 
+// The caption of a menu item that defines `word`: Define “word” (a long
+// word cut short, "&" kept from turning into a shortcut); "Define" alone
+// for no word.
+QString defineItemText(const QString &word);
+
 // Empties the clipboard, puts the ticked words (each followed by ", ") on
 // it, retrying twice (after 100 and 200 ms) when the clipboard refuses, and
 // tells the user.  After the third refusal the user reads the error

@@ -33,13 +33,21 @@ QVariant WordListModel::data(const QModelIndex &index, int role) const
         return item.checked ? Qt::Checked : Qt::Unchecked;
     case WordLevelRole:
         return item.level;
-    case Qt::AccessibleDescriptionRole:
-        return m_describesLevels ? WordListModel::levelName(item.level) : QString();
-    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole: {
+        const QString level = m_describesLevels ? WordListModel::levelName(item.level) : QString();
+        const QString sense = senseOf(item.text);
+        if (sense.isEmpty())
+            return level;
+        return level.isEmpty() ? sense : level + QStringLiteral(" \u2014 ") + sense;
+    }
+    case Qt::ToolTipRole: {
         // The whole word, however narrow the column, and what the colour says.
-        if (!m_describesLevels)
-            return item.text;
-        return item.text + QStringLiteral(" \u2014 ") + WordListModel::levelName(item.level);
+        const QString word = m_describesLevels
+                                 ? item.text + QStringLiteral(" \u2014 ") + WordListModel::levelName(item.level)
+                                 : item.text;
+        const QString sense = senseOf(item.text);
+        return sense.isEmpty() ? word : word + QLatin1Char('\n') + sense;
+    }
     default:
         return {};
     }
@@ -64,6 +72,24 @@ Qt::ItemFlags WordListModel::flags(const QModelIndex &index) const
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable
            | Qt::ItemNeverHasChildren;
+}
+
+void WordListModel::setSenseDescriber(SenseDescriber describer)
+{
+    m_senseDescriber = std::move(describer);
+    m_senses.clear();
+}
+
+QString WordListModel::senseOf(const QString &word) const
+{
+    if (!m_senseDescriber || word.isEmpty())
+        return {};
+    const auto it = m_senses.constFind(word);
+    if (it != m_senses.constEnd())
+        return *it;
+    const QString sense = m_senseDescriber(word);
+    m_senses.insert(word, sense);
+    return sense;
 }
 
 QString WordListModel::levelName(int level)

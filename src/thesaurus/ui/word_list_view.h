@@ -1,11 +1,13 @@
 #pragma once
 #include <QAbstractListModel>
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QListView>
 #include <QString>
 #include <QStringList>
 #include <QStyledItemDelegate>
+#include <functional>
 
 // The check list of a result column (and of the rhyme window): a list model
 // whose items carry a text, a check state and the level at which the word
@@ -56,9 +58,19 @@ public:
     // rhyme and anagram lists have no levels).
     void setDescribesLevels(bool on) { m_describesLevels = on; }
 
+    // What a word means, in one short line (empty when unknown).  Once set,
+    // a word's tooltip and accessible description add it.  It is asked only
+    // when they are asked for, once per word, never while the list fills.
+    using SenseDescriber = std::function<QString(const QString &word)>;
+    void setSenseDescriber(SenseDescriber describer);
+
 private:
+    QString senseOf(const QString &word) const;
+
     QList<Item> m_items;
     bool m_describesLevels = false;
+    SenseDescriber m_senseDescriber;
+    mutable QHash<QString, QString> m_senses;
 };
 
 // Draws one item of a word list: the check box, then the text area filled

@@ -1,0 +1,108 @@
+#include "meanings/definition_page.h"
+
+#include "meanings/opposites.h"
+#include "thesaurus/synonym_provider.h"
+
+namespace {
+// A long chain of followed words is of no use; the oldest are dropped.
+constexpr int kMaxHistory = 50;
+} // namespace
+
+namespace definitionpage {
+
+DefinitionPage build(const Definition &definition, const QStringList &opposites)
+{
+    DefinitionPage page;
+    page.word = definition.word;
+    page.source = definition.source;
+    page.meanings = definition.meanings;
+    page.opposites = opposites;
+    for (const Meaning &m : definition.meanings)
+        for (const Sense &s : m.senses)
+            for (const QString &w : s.synonyms)
+                if (w.compare(definition.word, Qt::CaseInsensitive) != 0 && !page.synonyms.contains(w, Qt::CaseInsensitive))
+                    page.synonyms << w;
+    if (!page.found())
+        page.message = definition.error.isEmpty()
+                           ? QStringLiteral("\"%1\" is not in the installed dictionaries.").arg(definition.word)
+                           : definition.error;
+    return page;
+}
+
+QString sensesHtml(const DefinitionPage &page)
+{
+    QString html;
+    for (const Meaning &m : page.meanings) {
+        html += QStringLiteral("<h3>%1</h3><ol>").arg(m.partOfSpeech.toHtmlEscaped());
+        for (const Sense &s : m.senses) {
+            html += QStringLiteral("<li>") + s.gloss.toHtmlEscaped();
+            for (const QString &e : s.examples)
+                html += QStringLiteral("<br><i>\u201c%1\u201d</i>").arg(e.toHtmlEscaped());
+            html += QStringLiteral("</li>");
+        }
+        html += QStringLiteral("</ol>");
+    }
+    if (!page.source.isEmpty())
+        html += QStringLiteral("<p><small>%1</small></p>").arg(page.source.toHtmlEscaped());
+    return html;
+}
+
+QString sensesText(const DefinitionPage &page)
+{
+    QStringList lines;
+    for (const Meaning &m : page.meanings) {
+        lines << m.partOfSpeech;
+        int n = 0;
+        for (const Sense &s : m.senses) {
+            lines << QStringLiteral("%1. %2").arg(++n).arg(s.gloss);
+            for (const QString &e : s.examples)
+                lines << QStringLiteral("   \u201c%1\u201d").arg(e);
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString offlineFallbackNotice()
+{
+    return QStringLiteral("The online dictionary could not be reached; showing the offline dictionary.");
+}
+
+} // namespace definitionpage
+
+WordDefiner::WordDefiner(MeaningsLookup &lookup, SynonymProvider *provider) : m_lookup(lookup), m_provider(provider) {}
+
+QString WordDefiner::language() const
+{
+    if (!m_provider || m_provider->language().locale().isEmpty())
+        return QStringLiteral("en");
+    return m_provider->language().locale();
+}
+
+DefinitionPage WordDefiner::pageOf(const QString &word)
+{
+    const Definition definition = m_lookup.define(word, language());
+    const bool useProvider = m_provider && !m_provider->language().locale().isEmpty();
+    const QStringList opposites =
+        useProvider ? opposites::of(word, *m_provider, m_lookup)
+                   : opposites::merge(word, {}, language().startsWith(QLatin1String("en")) ? m_lookup.wordNetAntonyms(word)
+                                                                                           : QStringList());
+    return definitionpage::build(definition, opposites);
+}
+
+DefinitionPage WordDefiner::define(const QString &word)
+{
+    const QString w = word.simplified();
+    if (m_history.isEmpty() || m_history.last() != w)
+        m_history << w;
+    while (m_history.size() > kMaxHistory)
+        m_history.removeFirst();
+    return pageOf(w);
+}
+
+DefinitionPage WordDefiner::back()
+{
+    if (!canGoBack())
+        return {};
+    m_history.removeLast();
+    return pageOf(m_history.last());
+}
