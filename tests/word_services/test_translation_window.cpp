@@ -34,6 +34,7 @@
 #include "online/ui/html_view.h"
 #include "support/loopback_server.h"
 #include "support/main_window_fixture.h"
+#include "meanings/dictd_fixture.h"
 #include "support/test_env.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/synonym_provider.h"
@@ -181,7 +182,7 @@ std::unique_ptr<ProgramPaths> makePaths(const QString &base, const QString &tran
 
 std::unique_ptr<MainWindow> makeWindow(const ProgramPaths &paths, bool online,
                                    const QString &thesauri = testenv::dataDir() + "/thesaurus_ui",
-                                   int translationTimeoutMs = 0)
+                                   int translationTimeoutMs = 0, const QStringList &dictdFolders = {})
 {
     MainWindowOptions options;
     options.translationTimeoutMs = translationTimeoutMs;
@@ -189,6 +190,9 @@ std::unique_ptr<MainWindow> makeWindow(const ProgramPaths &paths, bool online,
     options.systemLanguageName = QStringLiteral("English (United States)");
     options.userLanguageId = QStringLiteral("en");
     options.wordSource.thesaurusFolders = {thesauri};
+    // Apertium alone unless a test brings dictionaries: the machine's
+    // bilingual dictionaries would add targets.
+    options.dictdFolders = dictdFolders.isEmpty() ? QStringList{testenv::makeTempDir()} : dictdFolders;
     auto form = std::make_unique<MainWindow>(paths, options);
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
@@ -449,6 +453,27 @@ private slots:
         QCOMPARE(router(form)->translate("house", "en", "de"), QStringLiteral("Haus"));
         QCOMPARE(services->seen("/token").size(), tokens);
         finish(form);
+    }
+
+    void dictionaryTargetsInTheToList()
+    {
+        // A bilingual dictionary reaches a language no Apertium pair does:
+        // the To list offers it, marked, and the Settings tab names the
+        // engine of the pair chosen.
+        const QString dictd = testenv::makeTempDir();
+        dictdfixture::write(dictd, "freedict-eng-swe", {{"house", "house /hˈaʊs/\nhus <neut>\n"}});
+        auto paths = makePaths(services->server.baseUrl());
+        auto form = makeWindow(*paths, false, testenv::dataDir() + "/thesaurus_ui", 0, {dictd});
+        QVERIFY(form);
+        fromBox(form)->setCurrentText("en");
+        const int sv = toBox(form)->findText("sv");
+        QVERIFY2(sv >= 0, qPrintable(items(toBox(form)).join(' ')));
+        QCOMPARE(toBox(form)->itemData(sv, Qt::UserRole + 1).toString(), QStringLiteral("(dictionary)"));
+        QVERIFY(toBox(form)->itemData(sv, Qt::ToolTipRole).toString().contains("bilingual dictionary"));
+        toBox(form)->setCurrentIndex(sv);
+        QVERIFY2(part<QLabel>(form, "translatorLabel")->text().contains("dictionar", Qt::CaseInsensitive),
+                 qPrintable(part<QLabel>(form, "translatorLabel")->text()));
+        QCOMPARE(router(form)->translate("house", "en", "sv"), QStringLiteral("hus"));
     }
 
     void offlineTranslationUsesApertium()

@@ -384,6 +384,9 @@ private:
     // ---- definitions: main_window_meanings.cpp ----
     // The dictionaries, opened at their first use.
     MeaningsLookup &meaningsLookup();
+    // Where the dictd dictionaries are looked for (definitions, and the
+    // router's bilingual dictionaries).
+    QStringList dictdFolders() const;
     // The one definition window, showing `word`; `notice` is its top line.
     void showDefinitionOf(const QString &word, const QString &notice = QString());
     // The search box's word for its menu: the selection, else the one word

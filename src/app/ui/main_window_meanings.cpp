@@ -28,12 +28,15 @@ public:
 };
 } // namespace
 
+QStringList MainWindow::dictdFolders() const
+{
+    return m_options.dictdFolders.isEmpty() ? MeaningsLookup::defaultFolders(m_paths) : m_options.dictdFolders;
+}
+
 MeaningsLookup &MainWindow::meaningsLookup()
 {
     if (!m_meanings) {
-        const QStringList folders =
-            m_options.dictdFolders.isEmpty() ? MeaningsLookup::defaultFolders(m_paths) : m_options.dictdFolders;
-        m_meanings = &(new MeaningsHolder(folders, this))->lookup;
+        m_meanings = &(new MeaningsHolder(dictdFolders(), this))->lookup;
     }
     return *m_meanings;
 }

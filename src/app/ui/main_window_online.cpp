@@ -24,6 +24,7 @@
 #include "base/ui/messages.h"
 #include "app/ui/progress_dialog.h"
 #include "meanings/definition_page.h"
+#include "meanings/meanings.h"
 #include "online/dictionary.h"
 #include "word_services/language_router.h"
 #include "word_services/offline_rhymes.h"
@@ -35,21 +36,22 @@
 
 namespace {
 
-// Shows a pivot target as "fr  (via es)" in the open list, while the closed
-// box and currentText() keep the bare code the other features use.
+// Shows how a target is reached in the open list ("fr  (via es)",
+// "de  (dictionary)"), while the closed box and currentText() keep the bare
+// code the other features use.
 class TargetItemDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    static constexpr int PivotRole = Qt::UserRole + 1;
+    static constexpr int MarkRole = Qt::UserRole + 1;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const QString pivot = index.data(PivotRole).toString();
-        if (!pivot.isEmpty())
-            option->text += QStringLiteral("  (via ") + pivot + QLatin1Char(')');
+        const QString mark = index.data(MarkRole).toString();
+        if (!mark.isEmpty())
+            option->text += QStringLiteral("  ") + mark;
     }
 };
 
@@ -87,6 +89,8 @@ LanguageRouter &MainWindow::router()
     setup.languagesCacheFile = m_paths.languagesCacheFile();
     setup.translationTimeoutMs = m_options.translationTimeoutMs;
     setup.systemLanguageCode = systemLanguageCode(startLanguage());
+    // The bilingual dictionaries reach the languages Apertium does not.
+    setup.dictionaryFolders = dictdFolders();
     m_router = new LanguageRouter(setup, this);
     m_router->setObjectName(QStringLiteral("languageRouter"));
 
@@ -102,7 +106,6 @@ LanguageRouter &MainWindow::router()
 void MainWindow::startTranslator(bool online)
 {
     router().start(online);
-    updateRouterToolTip();
     if (!translatorLabel) {
         translatorLabel = new QLabel(settingsTab);
         translatorLabel->setObjectName(QStringLiteral("translatorLabel"));
@@ -111,6 +114,7 @@ void MainWindow::startTranslator(bool online)
     }
     translatorLabel->setText(router().translatorText());
     translatorLabel->setToolTip(LanguageRouter::translatorToolTip());
+    updateRouterToolTip();
 }
 
 void MainWindow::fillRouterLists()
@@ -144,11 +148,12 @@ void MainWindow::fillRouterTargets()
         translateToBox->clear();
         for (const TargetLanguage &target : targets) {
             translateToBox->addItem(target.code);
-            if (target.pivot.isEmpty())
+            const QString mark = LanguageRouter::targetMark(target);
+            if (mark.isEmpty())
                 continue;
             const int i = translateToBox->count() - 1;
-            translateToBox->setItemData(i, target.pivot, TargetItemDelegate::PivotRole);
-            translateToBox->setItemData(i, LanguageRouter::pivotToolTip(target.pivot), Qt::ToolTipRole);
+            translateToBox->setItemData(i, mark, TargetItemDelegate::MarkRole);
+            translateToBox->setItemData(i, LanguageRouter::targetToolTip(target), Qt::ToolTipRole);
         }
         translateToBox->setCurrentIndex(router().targetIndex(targets, previous));
     }
@@ -158,7 +163,11 @@ void MainWindow::fillRouterTargets()
 
 void MainWindow::updateRouterToolTip()
 {
-    routerCheck->setToolTip(router().routerToolTip(translateFromBox->currentText(), translateToBox->currentText()));
+    const QString from = translateFromBox->currentText(), to = translateToBox->currentText();
+    routerCheck->setToolTip(router().routerToolTip(from, to));
+    // The Settings tab names the engine of the pair chosen.
+    if (translatorLabel && !from.isEmpty() && !to.isEmpty())
+        translatorLabel->setText(QStringLiteral("Language router's translator : ") + router().engineNameFor(from, to));
 }
 
 void MainWindow::warmUpRouter()
