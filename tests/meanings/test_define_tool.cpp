@@ -9,31 +9,12 @@ namespace {
 
 QString toolPath() { return QStringLiteral(IB_BINARY_DIR "/ideaburst-words"); }
 
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = testenv::ProgramRun;
 
+// No per-user dictionaries or thesauri.
 Run runTool(const QStringList &args)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", "C.UTF-8");
-    env.insert("XDG_DATA_HOME", testenv::makeTempDir()); // no per-user dictionaries or thesauri
-    p.setProcessEnvironment(env);
-    p.start(toolPath(), args);
-    Run r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return testenv::runProgram(QStringLiteral("ideaburst-words"), args, testenv::toolEnvironment(), 30000);
 }
 
 QString wordNetFolder()

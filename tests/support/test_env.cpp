@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <memory>
@@ -56,4 +57,31 @@ bool waitForAThreadToEnd(const QSet<QString> &threads, int timeoutMs)
     }
 }
 
+
+QProcessEnvironment toolEnvironment(const QString &locale)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), locale);
+    env.insert(QStringLiteral("LANG"), locale);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), makeTempDir());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), makeTempDir());
+    return env;
+}
+
+ProgramRun runProgram(const QString &name, const QStringList &args, const QProcessEnvironment &env, int timeoutMs)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(IB_BINARY_DIR "/") + name, args);
+    ProgramRun r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
 } // namespace testenv

@@ -1,8 +1,10 @@
 #pragma once
 #include <QList>
 #include <QPair>
+#include <QProcessEnvironment>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace testenv {
 // Folder of the hand-written fixtures (tests/data).
@@ -21,4 +23,21 @@ QSet<QString> runningThreads();
 // Handles events until one of `threads` has ended, then delivers what it
 // posted to this thread; false when none ends within `timeoutMs`.
 bool waitForAThreadToEnd(const QSet<QString> &threads, int timeoutMs = 10000);
+
+// What a run of one of the built programs gave: its exit status (-1 when
+// it crashed or did not end in time) and its two outputs.
+struct ProgramRun
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+// The environment the command-line tools are tested in: the system's, with
+// `locale` for LC_ALL and LANG, and fresh empty per-user data and settings
+// folders, so that nothing of the machine's user reaches the tool.
+QProcessEnvironment toolEnvironment(const QString &locale = QStringLiteral("C.UTF-8"));
+// Runs the program `name` of the build folder with `args` in `env`; one
+// that has not ended within `timeoutMs` is killed.
+ProgramRun runProgram(const QString &name, const QStringList &args, const QProcessEnvironment &env,
+                      int timeoutMs);
 }

@@ -64,11 +64,7 @@ Run runToolWithBytes(const QString &inputEscaped, const QString &outputEscaped)
     return r;
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testenv::readFile;
 
 QString fixture(const char *name) { return testenv::dataDir() + QStringLiteral("/rtf/") + QLatin1String(name); }
 

@@ -14,37 +14,16 @@ namespace {
 QString toolPath() { return QStringLiteral(IB_BINARY_DIR "/ideaburst-words"); }
 QString fixtureDir() { return testenv::dataDir() + QStringLiteral("/thesaurus"); }
 
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = testenv::ProgramRun;
 
 Run runTool(const QStringList &args, const QString &localeName = QStringLiteral("C.UTF-8"),
             bool fixtures = true)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", localeName);
-    env.insert("LANG", localeName);
-    env.insert("XDG_DATA_HOME", testenv::makeTempDir()); // no per-user thesauri
-    p.setProcessEnvironment(env);
     QStringList all;
     if (fixtures)
         all << "--thesaurus-dir" << fixtureDir();
     all << args;
-    p.start(toolPath(), all);
-    Run r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return testenv::runProgram(QStringLiteral("ideaburst-words"), all, testenv::toolEnvironment(localeName), 30000);
 }
 
 } // namespace

@@ -14,33 +14,11 @@ namespace {
 
 QString toolPath() { return QStringLiteral(IB_BINARY_DIR "/ideaburst-words"); }
 
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = testenv::ProgramRun;
 
 Run runTool(const QStringList &args)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", "C.UTF-8");
-    env.insert("LANG", "C.UTF-8");
-    env.insert("XDG_DATA_HOME", testenv::makeTempDir());
-    env.insert("XDG_CONFIG_HOME", testenv::makeTempDir());
-    p.setProcessEnvironment(env);
-    p.start(toolPath(), args);
-    Run r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return testenv::runProgram(QStringLiteral("ideaburst-words"), args, testenv::toolEnvironment(), 60000);
 }
 
 // The rhyme service, the token endpoint and the translator on loopback.
