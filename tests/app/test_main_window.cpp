@@ -96,22 +96,7 @@ private:
     int m_count = 0;
 };
 
-struct Env
-{
-    QString root;
-    ProgramPaths paths;
-    explicit Env(const QString &dir)
-        : root(dir), paths(dir + QStringLiteral("/prog/ideaburst"), dir + QStringLiteral("/user"))
-    {
-    }
-};
-
-std::unique_ptr<Env> makeEnv()
-{
-    const QString dir = testenv::makeTempDir();
-    QDir().mkpath(dir + QStringLiteral("/prog"));
-    return std::make_unique<Env>(dir);
-}
+using Env = testenv::ProgramEnv;
 
 MainWindowOptions offlineOptions(const QString &systemLanguage = QStringLiteral("German (Germany)"),
                                  int *onlineCalls = nullptr, const QString &systemLocale = QStringLiteral("de_DE"))
@@ -179,7 +164,7 @@ void TestMainWindow::cleanup()
 
 void TestMainWindow::controlsCarryTheirNames()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     MainWindow w(env->paths, offlineOptions());
     QCOMPARE(w.objectName(), QStringLiteral("mainWindow"));
     const char *names[] = {"topTabs", "thesaurusTab", "helpTab", "aboutTab", "contactTab", "settingsTab", "supportTab",
@@ -222,7 +207,7 @@ void TestMainWindow::controlsCarryTheirNames()
 
 void TestMainWindow::firstStartDefaults()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     MainWindow w(env->paths, offlineOptions());
     QCOMPARE(child<QLineEdit>(w, "delimiterEdit")->text(), QStringLiteral(", ")); // design text until the first show
     w.show();
@@ -247,7 +232,7 @@ void TestMainWindow::firstStartDefaults()
 
 void TestMainWindow::closeWritesSettingsAndNextStartReadsThem()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     msg::Capture capture;
     {
         MainWindow w(env->paths, offlineOptions());
@@ -304,7 +289,7 @@ void TestMainWindow::closeWritesSettingsAndNextStartReadsThem()
 
 void TestMainWindow::maximisedWindowComesBackMaximised()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     {
         MainWindow w(env->paths, offlineOptions());
         w.resize(1180, 720);
@@ -327,7 +312,7 @@ void TestMainWindow::maximisedWindowComesBackMaximised()
 
 void TestMainWindow::placementOffScreenComesBackCentred()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     WindowPlacement stored;
     stored.valid = true;
     stored.hasPos = true;
@@ -358,7 +343,7 @@ void TestMainWindow::hugePlacementIsFittedToTheScreen_data()
 void TestMainWindow::hugePlacementIsFittedToTheScreen()
 {
     QFETCH(QByteArray, state);
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     QDir().mkpath(QFileInfo(env->paths.placementFile()).path());
     QFile f(env->paths.placementFile());
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -380,7 +365,7 @@ void TestMainWindow::hugePlacementIsFittedToTheScreen()
 
 void TestMainWindow::unwritableSettingsStillClose()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     // A folder where the settings file should be: the write is refused.
     QVERIFY(QDir().mkpath(env->paths.mainSettingsFile()));
     msg::Capture capture;
@@ -395,7 +380,7 @@ void TestMainWindow::unwritableSettingsStillClose()
 
 void TestMainWindow::closeWaitsForGo()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     MainWindowOptions options = offlineOptions();
     options.wordSource = testenv::fixtureWindowOptions().wordSource;
     MainWindow w(env->paths, options);
@@ -457,7 +442,7 @@ void TestMainWindow::preselection()
     QFETCH(bool, matches);
     QFETCH(QString, expectedFrom);
 
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     // The router's lists hold the codes given here, as the online translator's
     // would (the offline translator fills them from its installed pairs).
     QDir().mkpath(QFileInfo(env->paths.editorSettingsFile()).absolutePath());
@@ -486,7 +471,7 @@ void TestMainWindow::preselection()
 // GO then ran as "Quick Match".
 void TestMainWindow::levelBoxTakesNoTypedLevel()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     MainWindow w(env->paths, offlineOptions());
     w.show();
     auto *level = child<QComboBox>(w, "levelBox");
@@ -525,7 +510,7 @@ void TestMainWindow::halfWidthRounding()
 
 void TestMainWindow::panelWidthsOnResize()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     MainWindow w(env->paths, offlineOptions());
     w.show();
     w.setMinimumWidth(0); // the examples are narrower than the usual minimum
@@ -550,7 +535,7 @@ void TestMainWindow::panelWidthsOnResize()
 
 void TestMainWindow::offlineStartStaysCollapsed()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     MainWindow w(env->paths, offlineOptions());
     QCOMPARE(w.rightPanelWidth(), 30);
     w.show();
@@ -566,7 +551,7 @@ void TestMainWindow::offlineStartStaysCollapsed()
 
 void TestMainWindow::hideCollapses()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     MainWindow w(env->paths, offlineOptions());
     w.show();
     child<QPushButton>(w, "halfWidthButton")->click();
@@ -580,7 +565,7 @@ void TestMainWindow::hideCollapses()
 
 void TestMainWindow::helpButtonShowsHelpPanel()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     MainWindow w(env->paths, offlineOptions());
     w.show();
     QCOMPARE(child<QStackedWidget>(w, "bodyPanels")->currentWidget(), child<QWidget>(w, "searchPanel"));
@@ -607,7 +592,7 @@ void TestMainWindow::tabsBringTheirBodyPanels()
 {
     QFETCH(int, tab);
     QFETCH(QString, panel);
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     MainWindow w(env->paths, offlineOptions());
     w.show();
     child<QTabWidget>(w, "topTabs")->setCurrentIndex(tab == 0 ? 4 : 0); // start somewhere else
@@ -628,7 +613,7 @@ void TestMainWindow::offlineStartSendsNothing()
     qunsetenv("no_proxy");
     qunsetenv("NO_PROXY");
 
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     int onlineCalls = 0;
     {
         msg::Capture capture;
@@ -680,7 +665,7 @@ void TestMainWindow::progressFollowsAtABoundedRate()
 
 void TestMainWindow::progressDialogAndTimers()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     MainWindow w(env->paths, offlineOptions());
     w.show();
     ProgressDialog *d = child<ProgressDialog>(w, "progressDialog");
@@ -735,7 +720,7 @@ void TestMainWindow::progressDialogAndTimers()
 
 void TestMainWindow::updateButtonOpensDialog()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     MainWindow w(env->paths, offlineOptions());
     w.show();
     QTest::mouseClick(child<QPushButton>(w, "updateButton"), Qt::LeftButton);
@@ -749,7 +734,7 @@ void TestMainWindow::updateButtonOpensDialog()
 
 void TestMainWindow::appearanceListAndSwitch()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     MainWindow w(env->paths, offlineOptions());
     w.show();
     QCOMPARE(child<QComboBox>(w, "appearanceBox")->count(), 30);
@@ -814,7 +799,7 @@ void TestMainWindow::appearanceSchemesAreReadable()
 
 void TestMainWindow::unsavedEditorBlocksStyleAndClose()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     msg::Capture capture;
     capture.defaultAnswer = QMessageBox::Cancel;
     MainWindow w(env->paths, offlineOptions());
@@ -859,7 +844,7 @@ void TestMainWindow::onlineStartOverLoopback()
 {
     LoopbackServer server; // answers 404 to everything
     server.start();
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     {
         // Every service address of the program points at the loopback server.
         QSettings ini(env->paths.editorSettingsFile(), QSettings::IniFormat);

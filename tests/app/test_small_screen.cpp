@@ -24,22 +24,7 @@ namespace {
 
 const QSize kScreen(1024, 768);
 
-struct Env
-{
-    QString root;
-    ProgramPaths paths;
-    explicit Env(const QString &dir)
-        : root(dir), paths(dir + QStringLiteral("/prog/ideaburst"), dir + QStringLiteral("/user"))
-    {
-    }
-};
-
-std::unique_ptr<Env> makeEnv()
-{
-    const QString dir = testenv::makeTempDir();
-    QDir().mkpath(dir + QStringLiteral("/prog"));
-    return std::make_unique<Env>(dir);
-}
+using Env = testenv::ProgramEnv;
 
 MainWindowOptions offlineOptions()
 {
@@ -102,7 +87,7 @@ void TestSmallScreen::initTestCase()
 // 1024 x 768 screen.
 void TestSmallScreen::firstStartFitsTheScreen()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     MainWindow w(env->paths, offlineOptions());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -125,7 +110,7 @@ void TestSmallScreen::restoredPlacementFitsTheScreen_data()
 void TestSmallScreen::restoredPlacementFitsTheScreen()
 {
     QFETCH(QRect, stored);
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     WindowPlacement p;
     p.valid = true;
     p.hasPos = true;
@@ -153,7 +138,7 @@ void TestSmallScreen::inputRowKeepsItsControlsApart_data()
 void TestSmallScreen::inputRowKeepsItsControlsApart()
 {
     QFETCH(bool, maximised);
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     MainWindow w(env->paths, offlineOptions());
     if (maximised)
         w.showMaximized();

@@ -29,22 +29,7 @@ using testenv::child;
 
 namespace {
 
-struct Env
-{
-    QString root;
-    ProgramPaths paths;
-    explicit Env(const QString &dir)
-        : root(dir), paths(dir + QStringLiteral("/prog/ideaburst"), dir + QStringLiteral("/user"))
-    {
-    }
-};
-
-std::unique_ptr<Env> makeEnv()
-{
-    const QString dir = testenv::makeTempDir();
-    QDir().mkpath(dir + QStringLiteral("/prog"));
-    return std::make_unique<Env>(dir);
-}
+using Env = testenv::ProgramEnv;
 
 MainWindowOptions offlineOptions()
 {
@@ -98,7 +83,7 @@ void TestEditorTabs::initTestCase()
 
 void TestEditorTabs::everySwitchAddsANamedTab()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     MainWindow w(env->paths, offlineOptions());
     w.show();
     QCOMPARE(child<QTabWidget>(w, "editorTabs")->count(), 0);
@@ -126,7 +111,7 @@ void TestEditorTabs::everySwitchAddsANamedTab()
 
 void TestEditorTabs::onlyTheFirstTabOpensTheStartDocument()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     const QString start = env->paths.startDocument();
     {
         QFile f(start);
@@ -150,7 +135,7 @@ void TestEditorTabs::onlyTheFirstTabOpensTheStartDocument()
 
 void TestEditorTabs::widthButtons()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     MainWindow w(env->paths, offlineOptions());
     w.show();
     w.setMinimumWidth(0);
@@ -177,7 +162,7 @@ void TestEditorTabs::formatBarWholeAtHalfWidth()
 {
     // The main window as it starts, the editors at half width: every item
     // of the Format bar is on the bar, none behind its extension button.
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     MainWindow w(env->paths, offlineOptions());
     w.show();
     switchToEditors(w);
@@ -193,7 +178,7 @@ void TestEditorTabs::formatBarWholeAtHalfWidth()
 
 void TestEditorTabs::shortcutsReachTheShownEditor()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     MainWindow w(env->paths, offlineOptions());
     w.show();
     w.activateWindow();
@@ -224,7 +209,7 @@ void TestEditorTabs::shortcutsReachTheShownEditor()
 
 void TestEditorTabs::closingAsksModifiedEditors()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     MainWindow w(env->paths, offlineOptions());
     w.show();
     switchToEditors(w);
@@ -266,7 +251,7 @@ void TestEditorTabs::closingAsksModifiedEditors()
 
 void TestEditorTabs::closingWritesTheEditorSettings()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     msg::Capture capture;
     capture.defaultAnswer = QMessageBox::No; // the indent is a change of the document
     {
@@ -308,7 +293,7 @@ void TestEditorTabs::closingWritesTheEditorSettings()
 // the fallback of an empty document.
 void TestEditorTabs::closingAfterNewKeepsTheStoredSize()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     QVERIFY(testenv::writeFile(env->paths.editorSettingsFile(), "[Font]\r\nFontSize=16\r\n"));
     msg::Capture capture;
     capture.defaultAnswer = QMessageBox::No;
@@ -327,7 +312,7 @@ void TestEditorTabs::closingAfterNewKeepsTheStoredSize()
 
 void TestEditorTabs::appearanceChangeRefusedWhileModified()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     MainWindow w(env->paths, offlineOptions());
     w.show();
     // The user picks an appearance; a refusal is a message.

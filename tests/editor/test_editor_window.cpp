@@ -44,23 +44,7 @@
 
 namespace {
 
-struct Env
-{
-    QString root;
-    ProgramPaths paths;
-    explicit Env(const QString &dir)
-        : root(dir), paths(dir + QStringLiteral("/prog/ideaburst"), dir + QStringLiteral("/user"))
-    {
-    }
-    QString prog(const QString &name) const { return root + QStringLiteral("/prog/") + name; }
-};
-
-std::unique_ptr<Env> makeEnv()
-{
-    const QString dir = testenv::makeTempDir();
-    QDir().mkpath(dir + QStringLiteral("/prog"));
-    return std::make_unique<Env>(dir);
-}
+using Env = testenv::ProgramEnv;
 
 using testenv::docText;
 using testenv::readFile;
@@ -204,7 +188,7 @@ void TestTextProcessorWindow::initTestCase()
 
 void TestTextProcessorWindow::controlsCarryTheirNames()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     Window w(env->paths, false);
     for (const char *name : {"newAction", "openAction", "saveAction", "saveAsAction", "printAction", "cutAction", "copyAction", "pasteAction",
                              "deleteAction", "selectAllAction", "undoAction", "redoAction", "findAction", "replaceAction", "fontAction",
@@ -237,7 +221,7 @@ void TestTextProcessorWindow::controlsCarryTheirNames()
 // button's caption, the caret figures of the status bar.
 void TestTextProcessorWindow::screenReaderNamesMatchWhatShows()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     Window w(env->paths, false);
     auto *formatBar = w->findChild<QToolBar *>(QStringLiteral("formatBar"));
     QWidget *highlight = formatBar->widgetForAction(w.action("highlightAreaAction"));
@@ -288,7 +272,7 @@ void TestTextProcessorWindow::fileDialogBoxesNamed()
 
 void TestTextProcessorWindow::saveOnUntitledAsksForName()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     Window w(env->paths, false);
     w.type(QStringLiteral("draft"));
     QVERIFY(w->isModified());
@@ -319,7 +303,7 @@ void TestTextProcessorWindow::saveOnUntitledAsksForName()
 
 void TestTextProcessorWindow::newThenSaveAsksForName()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     const QString first = env->prog(QStringLiteral("first.txt"));
     writeFile(first, "first text");
     Window w(env->paths, false);
@@ -343,7 +327,7 @@ void TestTextProcessorWindow::newThenSaveAsksForName()
 
 void TestTextProcessorWindow::openWithUnsavedChangesAsksFirst()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     const QString other = env->prog(QStringLiteral("other.txt"));
     writeFile(other, "other");
     Window w(env->paths, false);
@@ -393,7 +377,7 @@ void TestTextProcessorWindow::saveChangesAnswers()
     QFETCH(bool, saveDialogConfirms);
     QFETCH(bool, newGoesOn);
     QFETCH(bool, written);
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     Window w(env->paths, false);
     const QString target = env->prog(QStringLiteral("kept.txt"));
     if (saveDialogConfirms)
@@ -413,7 +397,7 @@ void TestTextProcessorWindow::saveChangesAnswers()
 
 void TestTextProcessorWindow::failedSaveKeepsDocumentAndFile()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     // A save whose folder cannot exist (its "folder" is a file) fails for
     // every user.
     const QString blocker = env->prog(QStringLiteral("blocker"));
@@ -470,7 +454,7 @@ void TestTextProcessorWindow::fullDiskSaveKeepsFileAndSaysWhy_data()
 void TestTextProcessorWindow::fullDiskSaveKeepsFileAndSaysWhy()
 {
     QFETCH(int, repeats);
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     FullDisk disk;
     const QByteArray earlier = "{\\rtf1\\ansi earlier words\\par}";
     disk.put(QStringLiteral("doc.rtf"), earlier);
@@ -515,7 +499,7 @@ void TestTextProcessorWindow::firstSaveNamesWhatIsLeftOut()
 {
     QFETCH(QByteArray, body);
     QFETCH(QString, named);
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     const QString path = env->prog(QStringLiteral("word.rtf"));
     const QByteArray original = "{\\rtf1\\ansi " + body + "\\pard Body text\\par}";
     writeFile(path, original);
@@ -551,7 +535,7 @@ void TestTextProcessorWindow::firstSaveNamesWhatIsLeftOut()
 
 void TestTextProcessorWindow::failedOpenKeepsDocument()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     const QString named = env->prog(QStringLiteral("named.txt"));
     writeFile(named, "mine");
     Window w(env->paths, false);
@@ -574,7 +558,7 @@ void TestTextProcessorWindow::failedOpenKeepsDocument()
 
 void TestTextProcessorWindow::lockDisablesCutAndClear()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     Window w(env->paths, false);
     w.type(QStringLiteral("hello"));
     QAction *cut = w.action("cutAction");
@@ -626,7 +610,7 @@ void TestTextProcessorWindow::lockDisablesCutAndClear()
 
 void TestTextProcessorWindow::indicatorsStayUnderCommandHints()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     Window w(env->paths, false);
     w.type(QStringLiteral("abc"));
     QToolButton *lock = w.button("lockButton");
@@ -653,7 +637,7 @@ void TestTextProcessorWindow::indicatorsStayUnderCommandHints()
 
 void TestTextProcessorWindow::caretFiguresAtStart()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     Window w(env->paths, false);
     QToolButton *line = w.button("cursorLineIndicator");
     QToolButton *column = w.button("cursorColumnIndicator");
@@ -672,7 +656,7 @@ void TestTextProcessorWindow::caretFiguresAtStart()
 
 void TestTextProcessorWindow::caretFiguresCountDisplayLines()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     Window w(env->paths, false);
     w->resize(300, 300);
     QCoreApplication::processEvents();
@@ -693,7 +677,7 @@ void TestTextProcessorWindow::caretFiguresCountDisplayLines()
 
 void TestTextProcessorWindow::saveStateFollowsNameAndChanges()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     const QString doc = env->prog(QStringLiteral("doc.txt"));
     writeFile(doc, "text");
     Window w(env->paths, false);
@@ -710,7 +694,7 @@ void TestTextProcessorWindow::saveStateFollowsNameAndChanges()
 
 void TestTextProcessorWindow::modifiedIndicator()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     Window w(env->paths, false);
     QToolButton *modified = w.button("modifiedIndicator");
     QCOMPARE(modified->text(), QStringLiteral("Modifed"));
@@ -724,7 +708,7 @@ void TestTextProcessorWindow::modifiedIndicator()
 
 void TestTextProcessorWindow::undoKinds()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     Window w(env->paths, false);
     EditorControl *e = w.editor();
     QCOMPARE(e->nextUndoKind(), UndoKind::Unknown);
@@ -783,7 +767,7 @@ void TestTextProcessorWindow::undoKinds()
 
 void TestTextProcessorWindow::undoCommandsFollowTheControl()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     Window w(env->paths, false);
     QAction *undo = w.action("undoAction");
     QAction *redo = w.action("redoAction");
@@ -807,7 +791,7 @@ void TestTextProcessorWindow::undoCommandsFollowTheControl()
 
 void TestTextProcessorWindow::dropPasteAndTypingKinds()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     Window w(env->paths, false);
     EditorControl *e = w.editor();
     w.type(QStringLiteral("one two"));
@@ -870,7 +854,7 @@ void TestTextProcessorWindow::emptiedDocumentKeepsTheFormat()
 {
     // Select all and remove it: new text looks like the text it replaced.
     QFETCH(QString, how);
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     Window w(env->paths, false);
     EditorControl *e = w.editor();
     w.type(QStringLiteral("big words"));
@@ -906,7 +890,7 @@ void TestTextProcessorWindow::pasteStateReadsNoClipboardData()
 {
     QFETCH(QStringList, offered);
     QFETCH(bool, pasteable);
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     Window w(env->paths, false);
     w.type(QStringLiteral("some text"));
     auto *data = new WatchedMimeData(offered);
@@ -926,7 +910,7 @@ void TestTextProcessorWindow::pasteStateReadsNoClipboardData()
 
 void TestTextProcessorWindow::startDocumentOnlyWhenAsked()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     const QString start = env->paths.startDocument();
     writeFile(start, "{\\rtf1\\ansi start text\\par}");
     {
@@ -966,7 +950,7 @@ void TestTextProcessorWindow::twoCopiesOfTheStartDocument()
     QFETCH(bool, otherNameGiven);
     QFETCH(bool, closes);
     QFETCH(QString, startText);
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     const QString start = env->paths.startDocument();
     writeFile(start, "{\\rtf1\\ansi start text\\par}");
     Window first(env->paths, true);
@@ -1020,7 +1004,7 @@ void TestTextProcessorWindow::twoCopiesOfTheStartDocument()
 
 void TestTextProcessorWindow::settingsAppliedAtFirstShow()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     writeFile(env->paths.editorSettingsFile(),
               "[Font]\r\nFontName=Courier New\r\nFontColor=255\r\nFontSize=20\r\nFontStyle=5\r\n"
               "[Margins]\r\nFirst=30\r\n");
@@ -1073,7 +1057,7 @@ void TestTextProcessorWindow::barsLayout()
     QFETCH(QByteArray, file);
     QFETCH(QStringList, order);
     QFETCH(QStringList, hidden);
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     if (!file.isEmpty())
         writeFile(env->paths.barsLayoutFile(), file);
     Window w(env->paths, false);
@@ -1100,7 +1084,7 @@ void TestTextProcessorWindow::barsLayout()
 
 void TestTextProcessorWindow::printWritesWholeDocument()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     const QString doc = env->prog(QStringLiteral("letter.txt"));
     writeFile(doc, QByteArray("line\n").repeated(200));
     Window w(env->paths, false);
@@ -1125,7 +1109,7 @@ void TestTextProcessorWindow::printWritesWholeDocument()
 
 void TestTextProcessorWindow::zoomScalesTheViewOnly()
 {
-    auto env = makeEnv();
+    auto env = testenv::makeProgramEnv();
     Window w(env->paths, false);
     EditorControl *e = w.editor();
     const QString doc = env->prog(QStringLiteral("lines.txt"));

@@ -84,4 +84,16 @@ ProgramRun runProgram(const QString &name, const QStringList &args, const QProce
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
 }
+
+ProgramEnv::ProgramEnv(const QString &dir)
+    : root(dir), paths(dir + QStringLiteral("/prog/ideaburst"), dir + QStringLiteral("/user"))
+{
+}
+
+std::unique_ptr<ProgramEnv> makeProgramEnv()
+{
+    const QString dir = makeTempDir();
+    QDir().mkpath(dir + QStringLiteral("/prog"));
+    return std::make_unique<ProgramEnv>(dir);
+}
 } // namespace testenv

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+#include "base/program_paths.h"
+
 namespace testenv {
 // Folder of the hand-written fixtures (tests/data).
 QString dataDir();
@@ -40,4 +44,15 @@ QProcessEnvironment toolEnvironment(const QString &locale = QStringLiteral("C.UT
 // that has not ended within `timeoutMs` is killed.
 ProgramRun runProgram(const QString &name, const QStringList &args, const QProcessEnvironment &env,
                       int timeoutMs);
+
+// A program installed in a fresh folder: its program folder root/prog
+// (made, so that it is writable) and its per-user folders under root/user.
+struct ProgramEnv
+{
+    QString root;
+    ProgramPaths paths;
+    explicit ProgramEnv(const QString &dir);
+    QString prog(const QString &name) const { return root + QStringLiteral("/prog/") + name; }
+};
+std::unique_ptr<ProgramEnv> makeProgramEnv();
 }
