@@ -1,5 +1,6 @@
 #include "editor/rtf/rtf_document.h"
 #include "editor/rtf/rtf_codepage.h"
+#include "editor/rtf/list_labels.h"
 
 #include "base/atomic_file.h"
 
@@ -75,59 +76,21 @@ void setListStart(QTextListFormat &format, int start)
         format.setProperty(ListStart, start);
 }
 
-namespace {
-
-QString romanNumber(int n, bool upper)
+ListLabelFormat listLabelFormat(const QTextListFormat &format)
 {
-    static const struct { int value; const char *digits; } table[] = {
-        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"},
-        {50, "l"}, {40, "xl"}, {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"}};
-    if (n <= 0 || n >= 5000)
-        return QString::number(n);
-    QString out;
-    for (const auto &step : table)
-        for (; n >= step.value; n -= step.value)
-            out += QLatin1String(step.digits);
-    return upper ? out.toUpper() : out;
+    ListLabelFormat out;
+    out.style = format.style();
+    out.prefix = format.numberPrefix();
+    if (format.hasProperty(QTextFormat::ListNumberSuffix))
+        out.suffix = format.numberSuffix();
+    out.start = listStart(format);
+    return out;
 }
-
-QString alphaNumber(int n, bool upper)
-{
-    if (n <= 0)
-        return QString::number(n);
-    QString out;
-    while (n > 0) {
-        --n;
-        out.prepend(QChar(u'a' + n % 26));
-        n /= 26;
-    }
-    return upper ? out.toUpper() : out;
-}
-
-} // namespace
 
 QString listItemText(const QTextList *list, const QTextBlock &block)
 {
-    const QTextListFormat format = list->format();
-    const int start = listStart(format);
-    if (start == 1)
-        return list->itemText(block);
-    const int index = list->itemNumber(block);
-    if (index < 0)
-        return QString();
-    const int n = index + start;
-    QString number;
-    switch (format.style()) {
-    case QTextListFormat::ListDecimal: number = QString::number(n); break;
-    case QTextListFormat::ListLowerAlpha: number = alphaNumber(n, false); break;
-    case QTextListFormat::ListUpperAlpha: number = alphaNumber(n, true); break;
-    case QTextListFormat::ListLowerRoman: number = romanNumber(n, false); break;
-    case QTextListFormat::ListUpperRoman: number = romanNumber(n, true); break;
-    default: return list->itemText(block); // bullets: no number
-    }
-    const QString suffix = format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix()
-                                                                              : QStringLiteral(".");
-    return format.numberPrefix() + number + suffix;
+    return listLabel(listLabelFormat(list->format()), list->itemNumber(block),
+                     block.textDirection() == Qt::RightToLeft);
 }
 
 bool looksLikeRtf(const QByteArray &data)

@@ -53,8 +53,12 @@ int listStart(const QTextListFormat &format);
 void setListStart(QTextListFormat &format, int start);
 
 // The label of a list item, counted from the list's start: the third item
-// of a list "a)" starting at 5 is "g)".  Bullets give an empty text.
+// of a list "a)" starting at 5 is "g)".  Bullets give the prefix and suffix
+// alone.  It looks the item up in its list: a walk over a whole document
+// counts items itself and labels them with listLabel and listLabelFormat.
 QString listItemText(const QTextList *list, const QTextBlock &block);
+struct ListLabelFormat;
+ListLabelFormat listLabelFormat(const QTextListFormat &format);
 
 // Lengths in a document (margins, indents, picture sizes) are pixels at
 // 96 dpi; RTF measures in twips (1/1440 inch), so one pixel is 15 twips.
