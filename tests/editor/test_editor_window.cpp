@@ -163,6 +163,8 @@ private slots:
     void caretFiguresCountDisplayLines();
     void saveStateFollowsNameAndChanges();
     void modifiedIndicator();
+    void narrowStatusBarKeepsTheFigures_data();
+    void narrowStatusBarKeepsTheFigures();
     void undoKinds();
     void undoCommandsFollowTheControl();
     void dropPasteAndTypingKinds();
@@ -704,6 +706,38 @@ void TestTextProcessorWindow::modifiedIndicator()
     w.saveAnswer = env->prog(QStringLiteral("m.rtf"));
     w.action("saveAction")->trigger();
     QVERIFY(!modified->isVisible());
+}
+
+void TestTextProcessorWindow::narrowStatusBarKeepsTheFigures_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("captions");
+    QTest::newRow("half of a 1024-pixel screen") << 455 << false;
+    QTest::newRow("wide") << 900 << true;
+}
+
+void TestTextProcessorWindow::narrowStatusBarKeepsTheFigures()
+{
+    // Beside the word columns on a small screen the bar once cut the
+    // position figure ("Line: 2 )osition: 7") when "Modifed" showed.
+    QFETCH(int, width);
+    QFETCH(bool, captions);
+    auto env = testenv::makeProgramEnv();
+    Window w(env->paths, false);
+    w.w->resize(width, 400);
+    w.type(QStringLiteral("Hello there"));
+    QToolButton *modified = w.button("modifiedIndicator");
+    QVERIFY(modified->isVisible());
+    for (const char *name : {"cursorLineIndicator", "cursorColumnIndicator"}) {
+        QToolButton *figure = w.button(name);
+        QTRY_VERIFY2(figure->width() >= figure->sizeHint().width(), name);
+    }
+    for (const char *name : {"lockButton", "modifiedIndicator", "statusZoom"}) {
+        QToolButton *button = w.button(name);
+        QCOMPARE(button->toolButtonStyle(), captions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+        QVERIFY(!button->text().isEmpty()); // the name and tooltip keep it
+        QTRY_VERIFY2(button->width() >= button->sizeHint().width(), name);
+    }
 }
 
 void TestTextProcessorWindow::undoKinds()

@@ -468,6 +468,8 @@ void EditorWindow::createStatusBar()
     sb->addPermanentWidget(m_statusZoom);
     sb->addPermanentWidget(m_statusBackup);
     modifiedIndicator->setVisible(false);
+    sb->installEventFilter(this);
+    modifiedIndicator->installEventFilter(this);
 }
 
 void EditorWindow::applyBarsLayout()
@@ -516,6 +518,30 @@ void EditorWindow::resizeEvent(QResizeEvent *e)
 {
     QMainWindow::resizeEvent(e);
     fitFormatBar();
+}
+
+void EditorWindow::fitStatusBar()
+{
+    // A narrow bar (the editor beside the word columns on a small screen)
+    // shows the buttons' icons alone rather than cutting the line and
+    // position figures; their names and tooltips keep the captions.
+    QStatusBar *sb = statusBar();
+    const QList<QToolButton *> captioned{lockButton, modifiedIndicator, m_statusZoom};
+    const int spacing = 8; // the bar's spacing between items
+    int needed = 2 * spacing;
+    for (QWidget *w : sb->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w->isHidden() || w->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding)
+            continue;
+        auto *button = qobject_cast<QToolButton *>(w);
+        if (button && captioned.contains(button) && button->toolButtonStyle() != Qt::ToolButtonTextBesideIcon)
+            needed += button->sizeHint().width() + button->fontMetrics().horizontalAdvance(button->text()) + spacing;
+        else
+            needed += w->sizeHint().width();
+        needed += spacing;
+    }
+    const Qt::ToolButtonStyle style = needed > sb->width() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
+    for (QToolButton *button : captioned)
+        button->setToolButtonStyle(style);
 }
 
 void EditorWindow::fitFormatBar()

@@ -201,6 +201,7 @@ private:
     // bar; where the two do not fit side by side (the half-width editor),
     // the Format bar gets a row of its own instead of hiding items behind »
     void fitFormatBar();
+    void fitStatusBar();
     void applyEditorSettings(const EditorSettings &settings);
     void showTextDocument(QTextDocument *text);
     void doUpdateControls();

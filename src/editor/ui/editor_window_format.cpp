@@ -12,6 +12,8 @@
 #include "thesaurus/synonym_provider.h"
 #include "thesaurus/ui/spelling_dialog.h"
 
+#include <QStatusBar>
+#include <QToolButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -458,6 +460,9 @@ bool g_forwardingDrag = false;
 bool EditorWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if ((watched == statusBar() && type == QEvent::Resize)
+        || (watched == modifiedIndicator && (type == QEvent::Show || type == QEvent::Hide)))
+        fitStatusBar();
     const bool drag = type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
     if (!drag || g_forwardingDrag || !m_editor || (watched != m_editor->viewport() && watched != m_editor))
         return QMainWindow::eventFilter(watched, event);
