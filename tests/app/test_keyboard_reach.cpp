@@ -1,6 +1,7 @@
 // The main window from the keyboard alone: where Tab goes, the side panel
 // opened without the mouse, and the context menus opened by Shift+F10 and
 // the Menu key.
+#include <algorithm>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
@@ -37,14 +39,14 @@ class TestKeyboardReach : public QObject
         QTest::keyClick(child<QWidget>(*form, "hideInfoButton"), Qt::Key_Space);
         QCOMPARE(form->rightPanelWidth(), MainWindow::CollapsedWidth);
     }
-    // The stops of Tab, from the search box round to it again.
-    QList<QWidget *> tabStops()
+    // The stops of Tab (or Shift+Tab), from the search box round to it again.
+    QList<QWidget *> tabStops(bool backwards = false)
     {
         QList<QWidget *> stops;
         QWidget *start = child<QLineEdit>(*form, "phraseEdit");
         start->setFocus(Qt::OtherFocusReason);
         for (int i = 0; i < 100; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab);
             QWidget *now = QApplication::focusWidget();
             if (!now || now == start)
                 break;
@@ -107,6 +109,43 @@ private slots:
         QCOMPARE(describe(stops.last()), describe(topTabBar()));
         QVERIFY(stops.size() >= 2);
         QCOMPARE(describe(stops.at(stops.size() - 2)), describe(child<QLabel>(*form, "authorsLink")));
+    }
+
+    // Shift+Tab goes round the same stops the other way; the footer's link
+    // once held it for good (the label looked for a link before its only one
+    // and found that one again).
+    void backtabGoesRoundTheOtherWay()
+    {
+        collapse();
+        QList<QWidget *> forwards = tabStops();
+        std::reverse(forwards.begin(), forwards.end());
+        QStringList expected, found;
+        for (QWidget *w : std::as_const(forwards))
+            expected << describe(w);
+        for (QWidget *w : tabStops(true))
+            found << describe(w);
+        QCOMPARE(found, expected);
+    }
+
+    // The footer's link opens with Return whichever way Tab came to it.
+    void footerLinkOpensFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("backwards");
+        QTest::newRow("Tab") << false;
+        QTest::newRow("Shift+Tab") << true;
+    }
+    void footerLinkOpensFromTheKeyboard()
+    {
+        QFETCH(bool, backwards);
+        collapse();
+        auto *link = child<QLabel>(*form, "authorsLink");
+        QSignalSpy opened(link, &QLabel::linkActivated);
+        QWidget *from = backwards ? topTabBar() : side()->tabBar(); // the stops beside it
+        from->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(from, backwards ? Qt::Key_Backtab : Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), link);
+        QTest::keyClick(link, Qt::Key_Return);
+        QCOMPARE(opened.count(), 1);
     }
 
     // A side tab chosen from the keyboard or by its accessibility action

@@ -5,6 +5,7 @@
 #include "base/window_placement.h"
 #include "base/ui/accessibility.h"
 #include "base/ui/busy_cursor.h"
+#include "base/ui/link_label.h"
 #include "base/ui/messages.h"
 #include "app/ui/progress_dialog.h"
 #include "app/ui/styles.h"
@@ -437,7 +438,7 @@ void MainWindow::buildFooter()
         "#footerPanel QLabel { color: #e8eef3; }"));
 
     auto *brought = makeLabel(QStringLiteral("Brought to You By"), "lblBroughtBy", footerPanel);
-    authorsLink = makeLabel(QString(), "authorsLink", footerPanel);
+    authorsLink = named(new LinkLabel(footerPanel), "authorsLink");
     authorsLink->setTextFormat(Qt::RichText);
     authorsLink->setText(QStringLiteral(
         "<a href=\"https://www.example.org/ideaburst/\" style=\"color:#ffffff;\">"
