@@ -1015,6 +1015,7 @@ void TestTextProcessorWindow::twoCopiesOfTheStartDocument()
     QCOMPARE(asked.icon, msg::Icon::Warning);
     QCOMPARE(asked.captions, (msg::ButtonCaptions{{QMessageBox::Yes, QStringLiteral("Overwrite")},
                                                   {QMessageBox::No, QStringLiteral("Keep the other version")}}));
+    QCOMPARE(asked.defaultButton, QMessageBox::Cancel);
     QCOMPARE(docText(start).trimmed(), startText);
     QCOMPARE(second.saveSuggestions.size(), answer == QMessageBox::No ? 1 : 0);
     QCOMPARE(QFileInfo::exists(elsewhere), otherNameGiven);

@@ -51,10 +51,11 @@ void show(QWidget *parent, const QString &text, const QString &title, Icon icon)
 }
 
 QMessageBox::StandardButton ask(QWidget *parent, const QString &text, const QString &title,
-                                QMessageBox::StandardButtons buttons, Icon icon, const ButtonCaptions &captions)
+                                QMessageBox::StandardButtons buttons, Icon icon, const ButtonCaptions &captions,
+                                QMessageBox::StandardButton defaultButton)
 {
     if (g_capture) {
-        g_capture->messages.append({titleOr(title), text, icon, true, captions});
+        g_capture->messages.append({titleOr(title), text, icon, true, captions, defaultButton});
         if (!g_capture->answers.empty()) {
             const auto a = g_capture->answers.front();
             g_capture->answers.pop_front();
@@ -66,6 +67,8 @@ QMessageBox::StandardButton ask(QWidget *parent, const QString &text, const QStr
     for (const auto &[button, caption] : captions)
         if (QAbstractButton *b = box.button(button))
             b->setText(caption);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

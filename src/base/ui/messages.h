@@ -23,10 +23,13 @@ void show(QWidget *parent, const QString &text, const QString &title = QString()
 // "No" would not say what happens ("Overwrite", "Keep the other version").
 using ButtonCaptions = QList<QPair<QMessageBox::StandardButton, QString>>;
 
-// A question; returns the button that was pressed.
+// A question; returns the button that was pressed.  `defaultButton` is the
+// one Return presses (none given: Qt's choice, the first accepting button);
+// a question whose hasty Return could lose somebody's work names Cancel.
 QMessageBox::StandardButton ask(QWidget *parent, const QString &text, const QString &title,
                                 QMessageBox::StandardButtons buttons,
-                                Icon icon = Icon::Question, const ButtonCaptions &captions = {});
+                                Icon icon = Icon::Question, const ButtonCaptions &captions = {},
+                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 struct Record
 {
@@ -35,6 +38,7 @@ struct Record
     Icon icon = Icon::None;
     bool question = false;
     ButtonCaptions captions = {};
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 
 // While a Capture object lives, messages are recorded instead of shown, and

@@ -743,7 +743,8 @@ QMessageBox::StandardButton EditorWindow::askOverwriteChangedFile()
                     QGuiApplication::applicationDisplayName(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                     msg::Icon::Warning,
                     {{QMessageBox::Yes, QStringLiteral("Overwrite")},
-                     {QMessageBox::No, QStringLiteral("Keep the other version")}});
+                     {QMessageBox::No, QStringLiteral("Keep the other version")}},
+                    QMessageBox::Cancel); // Return alone never writes over the other program's text
 }
 
 QMessageBox::StandardButton EditorWindow::querySaveFile()
