@@ -1,4 +1,4 @@
-#include "editor/rtf/rtf_control_words.h"
+#include "editor/rtf/reading/rtf_control_words.h"
 
 #include <unordered_map>
 
