@@ -2,8 +2,9 @@
 // --text` (standard output to a file) on WordPad-like documents of 25 KB
 // and 250 KB: medians of 21 runs each, their ratio and the goal (ours at
 // most 1.0x unrtf's time at 25 KB, 0.3x at 250 KB).  Without unrtf only our
-// figures are printed.  Also: what the atomic writer (fsync and rename)
-// costs for the 25 KB document's text, against a plain write.
+// figures are printed.  Also: the same with the output on tmpfs (where
+// fsync costs nothing), and what the atomic writer (fsync and rename) costs
+// for the 25 KB document's text against a plain write.
 #include "base/atomic_file.h"
 #include "bench_support.h"
 
@@ -108,6 +109,8 @@ int main(int argc, char **argv)
     constexpr int kRuns = 21;
     const QString tool = QStringLiteral(IB_BINARY_DIR "/ideaburst-rtf");
     const QString unrtf = QStandardPaths::findExecutable(QStringLiteral("unrtf"));
+    QTemporaryDir shmDir(QStringLiteral("/dev/shm/bench_rtf_convert-XXXXXX"));
+    const QString shm = shmDir.isValid() ? shmDir.path() : QString();
     std::printf("ideaburst-rtf -> .txt as a whole process, median of %d runs\n", kRuns);
     std::printf("  floor: /bin/true %.2f ms\n", medianOf(kRuns, {QStringLiteral("/bin/true")}, tmp.filePath("true.out")));
 
@@ -142,6 +145,14 @@ int main(int argc, char **argv)
         const double ratio = ours / theirs;
         std::printf("  %-6s ours %.2f ms, unrtf --text %.2f ms: ratio %.2f (goal <= %.1f) %s\n", size.name, ours,
                     theirs, ratio, size.goal, ratio <= size.goal ? "met" : "NOT MET");
+        // The same with the output in memory, where the writer's fsync
+        // costs nothing: the conversion itself against the goal.
+        if (!shm.isEmpty()) {
+            const double inMemory = medianOf(kRuns, {tool, input, shm + QStringLiteral("/ours.txt")},
+                                             tmp.filePath(QStringLiteral("ours.out")));
+            std::printf("  %-6s ours with the output on tmpfs %.2f ms: ratio %.2f\n", size.name, inMemory,
+                        inMemory / theirs);
+        }
     }
 
     // The atomic writer against a plain write of the same text (the 25 KB

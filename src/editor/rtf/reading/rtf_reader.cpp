@@ -363,7 +363,7 @@ void Reader::flushBytes()
         flushRun();
     m_runProps = m_bytesProps;
     m_decoder.decode(m_bytesCp, m_bytes.constData(), m_bytes.size(), m_run);
-    m_bytes.clear();
+    m_bytes.resize(0); // keeps its room for the next run
 }
 
 void Reader::appendUnicode(char16_t c)
@@ -407,7 +407,7 @@ void Reader::flushRun()
     if (m_run.isEmpty())
         return;
     m_sink.insertText(m_run, m_runProps);
-    m_run.clear();
+    m_run.resize(0); // keeps its room for the next run
 }
 
 void Reader::endParagraph()

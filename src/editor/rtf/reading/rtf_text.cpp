@@ -111,7 +111,7 @@ private:
         }
         appendLineText(m_out, m_paragraph);
         m_out.append(u'\n');
-        m_paragraph.clear();
+        m_paragraph.resize(0); // keeps its room for the next paragraph
         m_list = -1;
     }
 
