@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the RTF reader, then writes the document and reads
-// the result again.  Run from the build folder:
+// the result again; the converter's text (the reader's text sink) must be
+// the document's text.  Run from the build folder:
 //   ./fuzz_rtf_reader -max_total_time=600 -timeout=5 -rss_limit_mb=2048 corpus/ ../tests/data/rtf
 #include "editor/rtf/rtf_document.h"
 
@@ -24,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     QTextDocument document;
     rtf::read(bytes, &document);
+    if (rtf::textOfRtf(bytes) != rtf::plainText(&document, true))
+        std::abort();
     const QByteArray written = rtf::write(&document);
     QTextDocument again;
     rtf::read(written, &again);

@@ -1,7 +1,7 @@
 // List labels worked out without a list at hand match the labels Qt gives
 // the items of a real list, for every style, far into the numbers, right to
 // left, and counted on from a start other than 1.
-#include "editor/rtf/list_labels.h"
+#include "editor/rtf/reading/list_labels.h"
 #include "editor/rtf/rtf_document.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 // The RTF tokenizer and the control-word table on their own.
-#include "editor/rtf/rtf_control_words.h"
-#include "editor/rtf/rtf_tokenizer.h"
+#include "editor/rtf/reading/rtf_control_words.h"
+#include "editor/rtf/reading/rtf_tokenizer.h"
 
 #include <QtTest>
 

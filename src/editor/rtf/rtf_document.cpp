@@ -1,13 +1,13 @@
 #include "editor/rtf/rtf_document.h"
-#include "editor/rtf/rtf_codepage.h"
-#include "editor/rtf/list_labels.h"
+#include "editor/rtf/reading/rtf_codepage.h"
+#include "editor/rtf/reading/list_labels.h"
+#include "editor/rtf/reading/rtf_text.h"
 
 #include "base/atomic_file.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -16,7 +16,7 @@
 
 namespace rtf {
 
-QStringList readRtf(const QByteArray &data, QTextDocument *document); // rtf_reader.cpp
+QStringList readRtf(const QByteArray &data, QTextDocument *document); // rtf_document_sink.cpp
 
 namespace {
 
@@ -29,36 +29,6 @@ void replaceContent(QTextDocument *document, F fill)
     document->clear();
     fill();
     document->setUndoRedoEnabled(undo);
-}
-
-qsizetype skipLeadingWhitespace(const QByteArray &data)
-{
-    qsizetype i = 0;
-    if (data.startsWith("\xEF\xBB\xBF"))
-        i = 3;
-    while (i < data.size() && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n'))
-        ++i;
-    return i;
-}
-
-QString decodePlainText(const QByteArray &data)
-{
-    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(data.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
-                                                           : QStringConverter::Utf16BE);
-        return decoder(data.mid(2));
-    }
-    QByteArrayView bytes(data);
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes = bytes.sliced(3);
-    QStringDecoder utf8(QStringConverter::Utf8);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    text.clear();
-    CodePageDecoder cp;
-    cp.decode(1252, bytes.data(), bytes.size(), text);
-    return text;
 }
 
 } // namespace
@@ -91,12 +61,6 @@ QString listItemText(const QTextList *list, const QTextBlock &block)
 {
     return listLabel(listLabelFormat(list->format()), list->itemNumber(block),
                      block.textDirection() == Qt::RightToLeft);
-}
-
-bool looksLikeRtf(const QByteArray &data)
-{
-    const qsizetype i = skipLeadingWhitespace(data);
-    return QByteArrayView(data).sliced(i).startsWith("{\\rtf");
 }
 
 void readPlainText(const QByteArray &data, QTextDocument *document)

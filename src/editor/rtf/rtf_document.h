@@ -1,4 +1,6 @@
 #pragma once
+#include "editor/rtf/reading/rtf_text.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -10,9 +12,6 @@ class QTextListFormat;
 
 // Our RTF reader and writer between RTF and QTextDocument (no widgets).
 namespace rtf {
-
-// True when the data starts with "{\rtf" (leading whitespace aside).
-bool looksLikeRtf(const QByteArray &data);
 
 // The size of RTF text that names none (no \fs): 12 points.
 constexpr int kDefaultPointSize = 12;

@@ -1,256 +1,36 @@
 #include "editor/rtf/rtf_lists.h"
-#include "editor/rtf/rtf_codepage.h"
 #include "editor/rtf/rtf_document.h"
 
 #include <QTextCursor>
 #include <QTextList>
 
-#include <algorithm>
-
 namespace rtf {
 
-namespace {
-
-QTextListFormat::Style styleForNfc(int nfc)
+QTextListFormat textListFormat(const ListSpec &spec)
 {
-    switch (nfc) {
-    case 1: return QTextListFormat::ListUpperRoman;
-    case 2: return QTextListFormat::ListLowerRoman;
-    case 3: return QTextListFormat::ListUpperAlpha;
-    case 4: return QTextListFormat::ListLowerAlpha;
-    case 23: return QTextListFormat::ListDisc;
-    default: return QTextListFormat::ListDecimal;
-    }
-}
-
-// The bullet kind from the bullet character a list definition shows.
-QTextListFormat::Style bulletStyleFor(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u == u'o' || u == 0x25CB || u == 0x25E6)
-        return QTextListFormat::ListCircle;
-    if (u == 0xA7 || u == 0xF0A7 || u == 0x25AA || u == 0x25A0 || u == 0xF06E)
-        return QTextListFormat::ListSquare;
-    return QTextListFormat::ListDisc;
-}
-
-} // namespace
-
-Destination readNumberingWord(ControlWord word, int parameter, PnProps &pn, Destination current)
-{
-    switch (word) {
-    case ControlWord::NumberingBullet: pn.kind = PnBullet; pn.level = 1; break;
-    case ControlWord::NumberingBody: pn.kind = PnNumber; pn.level = 1; break;
-    case ControlWord::NumberingContinue: pn.kind = PnCont; break;
-    case ControlWord::NumberingLevel: pn.kind = PnNumber; pn.level = std::clamp(parameter, 1, 9); break;
-    case ControlWord::NumberingDecimal: pn.style = QTextListFormat::ListDecimal; break;
-    case ControlWord::NumberingUpperRoman: pn.style = QTextListFormat::ListUpperRoman; break;
-    case ControlWord::NumberingLowerRoman: pn.style = QTextListFormat::ListLowerRoman; break;
-    case ControlWord::NumberingUpperLetter: pn.style = QTextListFormat::ListUpperAlpha; break;
-    case ControlWord::NumberingLowerLetter: pn.style = QTextListFormat::ListLowerAlpha; break;
-    case ControlWord::NumberingStart: pn.start = std::clamp(parameter, 0, 32767); break;
-    case ControlWord::NumberingTextAfter: pn.after.clear(); return Destination::NumberingTextAfter;
-    case ControlWord::NumberingTextBefore: pn.before.clear(); return Destination::NumberingTextBefore;
-    default:
-        if (opensTextDestination(word))
-            return Destination::Skip;
-        break;
-    }
-    return current;
-}
-
-void readNumberingText(std::string_view bytes, int codePage, QString &text)
-{
-    const auto &table = singleByteTable(codePage);
-    for (size_t i = 0; i < bytes.size() && text.size() < 32; ++i)
-        if (static_cast<unsigned char>(bytes[i]) >= 0x20)
-            text.append(QChar(table[static_cast<unsigned char>(bytes[i])]));
-}
-
-void readNumberingCharacter(char16_t c, QString &text)
-{
-    if (text.size() < 32 && c >= 0x20)
-        text.append(QChar(c));
-}
-
-Destination ListTable::readListTableWord(ControlWord word, int parameter)
-{
-    switch (word) {
-    case ControlWord::List:
-        finishList();
-        m_list = ListDef();
-        m_listId = 0;
-        m_haveListId = false;
-        m_inList = true;
-        return Destination::ListTable;
-    case ControlWord::ListLevel:
-        if (m_inList && m_list.levels.size() < 9) {
-            m_list.levels.emplace_back();
-            return Destination::ListTable;
-        }
-        return Destination::Skip;
-    case ControlWord::LevelNumberFormat:
-        if (m_inList && !m_list.levels.empty())
-            m_list.levels.back().nfc = parameter;
-        return Destination::ListTable;
-    case ControlWord::LevelStartAt:
-        if (m_inList && !m_list.levels.empty())
-            m_list.levels.back().start = parameter;
-        return Destination::ListTable;
-    case ControlWord::LevelText:
-        if (m_inList && !m_list.levels.empty()) {
-            m_list.levels.back().text.clear();
-            return Destination::LevelText;
-        }
-        return Destination::Skip;
-    case ControlWord::ListId:
-        if (m_inList) {
-            m_listId = parameter;
-            m_haveListId = true;
-            finishList();
-        }
-        return Destination::ListTable;
-    default:
-        return opensTextDestination(word) ? Destination::Skip : Destination::ListTable;
-    }
-}
-
-void ListTable::readLevelText(std::string_view bytes)
-{
-    if (!m_inList || m_list.levels.empty())
-        return;
-    // Bytes are taken as Latin-1: the text is its length as a byte, the
-    // level numbers (\'00 to \'08) and the punctuation around them.
-    QString &text = m_list.levels.back().text;
-    for (size_t i = 0; i < bytes.size() && text.size() < 128; ++i)
-        text.append(QChar(static_cast<unsigned char>(bytes[i])));
-}
-
-void ListTable::readLevelCharacter(char16_t c)
-{
-    if (m_inList && !m_list.levels.empty() && m_list.levels.back().text.size() < 128)
-        m_list.levels.back().text.append(QChar(c));
-}
-
-void ListTable::finishList()
-{
-    if (m_inList && m_haveListId)
-        m_lists[m_listId] = m_list;
-}
-
-Destination ListTable::readOverrideWord(ControlWord word, int parameter)
-{
-    switch (word) {
-    case ControlWord::ListOverride:
-        m_inOverride = true;
-        m_overrideId = 0;
-        return Destination::ListOverrideTable;
-    case ControlWord::ListId:
-        if (m_inOverride)
-            m_overrideId = parameter;
-        return Destination::ListOverrideTable;
-    case ControlWord::ListOverrideIndex:
-        if (m_inOverride)
-            m_overrides[parameter] = m_overrideId;
-        return Destination::ListOverrideTable;
-    case ControlWord::List:
-    case ControlWord::ListLevel:
-    case ControlWord::LevelNumberFormat:
-    case ControlWord::LevelStartAt:
-        // AbiWord repeats the level's words in the override itself; they
-        // are no destinations, and skipping the group for them lost its \ls.
-        return Destination::ListOverrideTable;
-    default:
-        return opensTextDestination(word) ? Destination::Skip : Destination::ListOverrideTable;
-    }
-}
-
-const LevelDef *ListTable::level(int ls, int ilvl) const
-{
-    const auto override = m_overrides.find(ls);
-    const auto list = m_lists.find(override != m_overrides.end() ? override->second : -1);
-    if (list == m_lists.end() || ilvl < 0 || size_t(ilvl) >= list->second.levels.size())
-        return nullptr;
-    return &list->second.levels[size_t(ilvl)];
-}
-
-int DocumentLists::indent(int ls, int ilvl, const PnProps &pn)
-{
-    if (ls > 0)
-        return std::clamp(ilvl, 0, 8) + 1;
-    if (pn.kind == PnBullet || pn.kind == PnNumber)
-        return std::clamp(pn.level, 1, 9);
-    return 0;
+    QTextListFormat lf;
+    lf.setIndent(spec.indent);
+    lf.setStyle(QTextListFormat::Style(spec.style));
+    if (spec.hasPrefix)
+        lf.setNumberPrefix(spec.prefix);
+    if (spec.hasSuffix)
+        lf.setNumberSuffix(spec.suffix);
+    if (!isBulletStyle(spec.style))
+        setListStart(lf, spec.start);
+    return lf;
 }
 
 QTextList *DocumentLists::listFor(int ls, int ilvl, const PnProps &pn, bool *created)
 {
-    if (ls > 0) {
-        ilvl = std::clamp(ilvl, 0, 8);
-        m_lastBlockInOldList = false;
-        const auto key = std::make_pair(ls, ilvl);
-        const auto it = m_lists.find(key);
-        if (it != m_lists.end())
-            return it->second;
-        QTextListFormat lf;
-        lf.setIndent(ilvl + 1);
-        lf.setStyle(QTextListFormat::ListDisc);
-        if (const LevelDef *level = m_table.level(ls, ilvl)) {
-            QString text = level->text;
-            if (!text.isEmpty())
-                text.remove(0, 1); // the length byte
-            if (text.endsWith(u';'))
-                text.chop(1);
-            if (level->nfc == 23 || level->nfc == 255) {
-                lf.setStyle(bulletStyleFor(text.isEmpty() ? QChar(0x2022) : text.at(0)));
-            } else {
-                lf.setStyle(styleForNfc(level->nfc));
-                setListStart(lf, std::clamp(level->start, 0, 32767));
-                // The level numbers are the characters below 9 (\'00 ... \'08).
-                qsizetype first = -1, last = -1;
-                for (qsizetype i = 0; i < text.size(); ++i) {
-                    if (text.at(i).unicode() < 9) {
-                        if (first < 0)
-                            first = i;
-                        last = i;
-                    }
-                }
-                if (first >= 0) {
-                    lf.setNumberPrefix(text.left(first));
-                    lf.setNumberSuffix(text.mid(last + 1));
-                }
-            }
-        }
-        QTextList *list = m_cursor.createList(lf);
-        *created = true;
-        m_lists[key] = list;
-        return list;
-    }
-    if (pn.kind != PnBullet && pn.kind != PnNumber) {
-        m_lastBlockInOldList = false;
+    const ListChoice choice = m_numbering.listFor(ls, ilvl, pn);
+    if (choice.list < 0)
         return nullptr;
-    }
-    // Numbers go on across plain paragraphs, as in Word: a numbered
-    // paragraph like the last numbered one continues its list.
-    if (m_oldList && m_oldListProps == pn && (m_lastBlockInOldList || pn.kind == PnNumber)) {
-        m_lastBlockInOldList = true;
-        return m_oldList;
-    }
-    QTextListFormat lf;
-    lf.setIndent(indent(ls, ilvl, pn));
-    if (pn.kind == PnBullet) {
-        lf.setStyle(bulletStyleFor(pn.before.isEmpty() ? QChar(0x2022) : pn.before.at(0)));
-    } else {
-        lf.setStyle(QTextListFormat::Style(pn.style));
-        lf.setNumberPrefix(pn.before);
-        lf.setNumberSuffix(pn.after);
-        setListStart(lf, pn.start);
-    }
-    m_oldList = m_cursor.createList(lf);
+    if (!choice.created)
+        return m_lists[size_t(choice.list)];
+    QTextList *list = m_cursor.createList(textListFormat(m_numbering.spec(choice.list)));
     *created = true;
-    m_oldListProps = pn;
-    m_lastBlockInOldList = true;
-    return m_oldList;
+    m_lists.push_back(list);
+    return list;
 }
 
 } // namespace rtf

@@ -1,12 +1,17 @@
 #pragma once
-#include "editor/rtf/rtf_control_words.h"
-
-#include <QColor>
+#include "editor/rtf/reading/rtf_control_words.h"
 
 #include <string_view>
 #include <vector>
 
 namespace rtf {
+
+// One entry of the table; `valid` is false for the default colour.
+struct TableColor
+{
+    int red = 0, green = 0, blue = 0;
+    bool valid = false;
+};
 
 // The colour table (\colortbl): colours by index, each ended by ';'.  An
 // entry without \red, \green or \blue is the reader's default colour.
@@ -19,10 +24,10 @@ public:
 
     // The colour at the index; invalid for the default colour and for an
     // index past the table.
-    QColor color(int index) const;
+    TableColor color(int index) const;
 
 private:
-    std::vector<QColor> m_colors;
+    std::vector<TableColor> m_colors;
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_set = false;
 };

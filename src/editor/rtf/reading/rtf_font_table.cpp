@@ -1,5 +1,5 @@
-#include "editor/rtf/rtf_font_table.h"
-#include "editor/rtf/rtf_codepage.h"
+#include "editor/rtf/reading/rtf_font_table.h"
+#include "editor/rtf/reading/rtf_codepage.h"
 
 #include <algorithm>
 

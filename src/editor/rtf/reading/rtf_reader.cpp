@@ -1,31 +1,19 @@
 // The RTF reader: a single pass over the tokens that keeps a stack of group
-// states and writes straight into the QTextDocument through one cursor.
+// states and hands the text to its sink.
 //
-// Text is gathered in runs of equal character formatting and inserted when
-// the formatting changes or the paragraph ends.  Paragraph properties are
-// those in effect at the \par that ends the paragraph.  The last \par of a
-// document ends its last paragraph (it does not open an empty one).
+// Text is gathered in runs of equal character formatting and handed over
+// when the formatting changes or the paragraph ends.  Paragraph properties
+// are those in effect at the \par that ends the paragraph.  The last \par of
+// a document ends its last paragraph (it does not open an empty one).
 //
 // The tables and the pictures are read by units of their own
-// (rtf_font_table, rtf_color_table, rtf_lists, rtf_pictures); the reader
-// gives them the words and the text of their destinations.
+// (rtf_font_table, rtf_color_table, rtf_list_table,
+// rtf_picture_destination); the reader gives them the words and the text of
+// their destinations.
 
-#include "editor/rtf/rtf_document.h"
-#include "editor/rtf/rtf_codepage.h"
-#include "editor/rtf/rtf_color_table.h"
-#include "editor/rtf/rtf_control_words.h"
-#include "editor/rtf/rtf_font_table.h"
-#include "editor/rtf/rtf_lists.h"
-#include "editor/rtf/rtf_pictures.h"
-#include "editor/rtf/rtf_tokenizer.h"
-
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextList>
+#include "editor/rtf/reading/rtf_reader.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -34,38 +22,6 @@ namespace rtf {
 namespace {
 
 constexpr int kMaxDepth = 800; // deeper groups are skipped whole
-
-struct CharProps
-{
-    int font = -1;
-    int halfPoints = 0;
-    int color = 0;
-    int highlight = 0;
-    int href = -1;
-    signed char vpos = 0; // 1 superscript, -1 subscript
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    bool operator==(const CharProps &o) const
-    {
-        return font == o.font && halfPoints == o.halfPoints && color == o.color && highlight == o.highlight
-            && href == o.href && vpos == o.vpos && bold == o.bold && italic == o.italic
-            && underline == o.underline && strike == o.strike;
-    }
-    bool operator!=(const CharProps &o) const { return !(*this == o); }
-};
-
-struct ParaProps
-{
-    int align = 0; // 0 left, 1 centre, 2 right, 3 justified
-    int fi = 0, li = 0, ri = 0, sb = 0, sa = 0, sl = 0;
-    bool slmult = false;
-    bool pagebb = false;
-    int ls = 0;
-    int ilvl = 0;
-    PnProps pn;
-};
 
 // The state of one group: a group starts with its parent's.
 struct Group
@@ -89,12 +45,15 @@ const char *const kDroppedNames[] = {"headers", "footers", "footnotes", "comment
 class Reader
 {
 public:
-    Reader(const QByteArray &data, QTextDocument *doc)
+    Reader(const QByteArray &data, ReadTables &tables, ReadSink &sink, bool pictureBytes)
         : m_tokens(fromFirstGroup(data))
-        , m_cursor(doc)
-        , m_fonts(m_decoder)
-        , m_lists(m_cursor, m_listTable)
-        , m_pictures(doc)
+        , m_sink(sink)
+        , m_decoder(tables.decoder)
+        , m_fonts(tables.fonts)
+        , m_colors(tables.colors)
+        , m_listTable(tables.lists)
+        , m_hrefs(tables.hrefs)
+        , m_pictures(pictureBytes)
     {
     }
 
@@ -120,7 +79,6 @@ private:
     void beforeContent();
     void endParagraph();
     void applyBlockFormat();
-    QTextCharFormat charFormat(const CharProps &p);
 
     void insertPicture(const PictInfo &pict);
     void finishFieldInstruction();
@@ -128,8 +86,8 @@ private:
     void noteDropped(std::string_view word);
 
     Tokenizer m_tokens;
-    QTextCursor m_cursor;
-    CodePageDecoder m_decoder;
+    ReadSink &m_sink;
+    CodePageDecoder &m_decoder;
 
     std::vector<Group> m_stack;
     Group m_outer;
@@ -137,14 +95,13 @@ private:
     bool m_starPending = false;
     int m_ucSkip = 0;
 
-    FontTable m_fonts;
-    ColorTable m_colors;
-    ListTable m_listTable;
-    DocumentLists m_lists;
-    Pictures m_pictures;
+    FontTable &m_fonts;
+    ColorTable &m_colors;
+    ListTable &m_listTable;
+    std::vector<QString> &m_hrefs;
+    PictureDestination m_pictures;
 
     QString m_fieldInst;
-    std::vector<QString> m_hrefs;
 
     unsigned m_dropped = 0; // bits of kDroppedNames
 
@@ -153,9 +110,6 @@ private:
     QByteArray m_bytes;
     CharProps m_bytesProps;
     int m_bytesCp = 1252;
-    CharProps m_formatProps;
-    QTextCharFormat m_format;
-    bool m_formatValid = false;
 
     bool m_needBlock = false;
     bool m_breakBeforeNext = false;
@@ -409,7 +363,7 @@ void Reader::flushBytes()
         flushRun();
     m_runProps = m_bytesProps;
     m_decoder.decode(m_bytesCp, m_bytes.constData(), m_bytes.size(), m_run);
-    m_bytes.clear();
+    m_bytes.resize(0); // keeps its room for the next run
 }
 
 void Reader::appendUnicode(char16_t c)
@@ -442,48 +396,7 @@ void Reader::ensureBlock()
     if (!m_needBlock)
         return;
     m_needBlock = false;
-    m_cursor.insertBlock(QTextBlockFormat(), charFormat(top().chr));
-}
-
-QTextCharFormat Reader::charFormat(const CharProps &p)
-{
-    if (m_formatValid && p == m_formatProps)
-        return m_format;
-    QTextCharFormat f;
-    const QString family = m_fonts.family(p.font);
-    if (!family.isEmpty()) {
-        // Both properties, for code that still asks for the single family.
-        f.setFontFamilies(QStringList{family});
-        f.setProperty(QTextFormat::FontFamily, family);
-    }
-    if (p.halfPoints > 0)
-        f.setFontPointSize(p.halfPoints / 2.0);
-    if (p.bold)
-        f.setFontWeight(QFont::Bold);
-    if (p.italic)
-        f.setFontItalic(true);
-    if (p.underline)
-        f.setFontUnderline(true);
-    if (p.strike)
-        f.setFontStrikeOut(true);
-    if (const QColor color = m_colors.color(p.color); color.isValid())
-        f.setForeground(color);
-    if (p.highlight > 0) {
-        if (const QColor color = m_colors.color(p.highlight); color.isValid())
-            f.setBackground(color);
-    }
-    if (p.vpos > 0)
-        f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-    else if (p.vpos < 0)
-        f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-    if (p.href >= 0 && size_t(p.href) < m_hrefs.size()) {
-        f.setAnchor(true);
-        f.setAnchorHref(m_hrefs[size_t(p.href)]);
-    }
-    m_formatProps = p;
-    m_format = f;
-    m_formatValid = true;
-    return f;
+    m_sink.startParagraph(top().chr);
 }
 
 void Reader::flushRun()
@@ -493,8 +406,8 @@ void Reader::flushRun()
     sanitizeText(m_run, false);
     if (m_run.isEmpty())
         return;
-    m_cursor.insertText(m_run, charFormat(m_runProps));
-    m_run.clear();
+    m_sink.insertText(m_run, m_runProps);
+    m_run.resize(0); // keeps its room for the next run
 }
 
 void Reader::endParagraph()
@@ -511,56 +424,8 @@ void Reader::endParagraph()
 
 void Reader::applyBlockFormat()
 {
-    const ParaProps &p = top().para;
-    QTextBlockFormat bf;
-    switch (p.align) {
-    case 1: bf.setAlignment(Qt::AlignHCenter); break;
-    case 2: bf.setAlignment(Qt::AlignRight); break;
-    case 3: bf.setAlignment(Qt::AlignJustify); break;
-    default: break;
-    }
-    const int indent = DocumentLists::indent(p.ls, p.ilvl, p.pn);
-    double left = p.li / kTwipsPerPixel;
-    double first = p.fi / kTwipsPerPixel;
-    if (indent > 0) {
-        // A list item's label hangs in the list's own indent (720 twips a level).
-        left = std::max(0.0, (p.li - 720.0 * indent) / kTwipsPerPixel);
-        first = std::max(0.0, (p.fi + 360.0) / kTwipsPerPixel);
-    }
-    if (left != 0)
-        bf.setLeftMargin(left);
-    if (first != 0)
-        bf.setTextIndent(first);
-    if (p.ri != 0)
-        bf.setRightMargin(p.ri / kTwipsPerPixel);
-    if (p.sb != 0)
-        bf.setTopMargin(p.sb / kTwipsPerPixel);
-    if (p.sa != 0)
-        bf.setBottomMargin(p.sa / kTwipsPerPixel);
-    if (p.sl != 0) {
-        if (p.slmult) {
-            const double percent = std::abs(p.sl) * 100.0 / 240.0;
-            if (std::abs(percent - 100.0) > 0.01)
-                bf.setLineHeight(std::clamp(percent, 10.0, 1000.0), QTextBlockFormat::ProportionalHeight);
-        } else if (p.sl > 0) {
-            bf.setLineHeight(p.sl / kTwipsPerPixel, QTextBlockFormat::MinimumHeight);
-        } else {
-            bf.setLineHeight(-double(p.sl) / kTwipsPerPixel, QTextBlockFormat::FixedHeight);
-        }
-    }
-    if (p.pagebb || m_breakBeforeNext)
-        bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    m_sink.finishParagraph(top().para, m_breakBeforeNext);
     m_breakBeforeNext = false;
-    m_cursor.setBlockFormat(bf);
-    if (indent > 0) {
-        // A new list takes the block in when it is made; an existing one is added to.
-        bool created = false;
-        QTextList *list = m_lists.listFor(p.ls, p.ilvl, p.pn, &created);
-        if (list && !created)
-            list->add(m_cursor.block());
-    } else {
-        m_lists.paragraphOutsideLists();
-    }
 }
 
 void Reader::insertPicture(const PictInfo &pict)
@@ -568,7 +433,7 @@ void Reader::insertPicture(const PictInfo &pict)
     flushBytes();
     beforeContent();
     flushRun();
-    m_cursor.insertImage(m_pictures.imageFormat(pict, charFormat(top().chr)));
+    m_sink.insertPicture(pict, top().chr);
 }
 
 void Reader::noteDropped(std::string_view word)
@@ -853,15 +718,10 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
 
 } // namespace
 
-// The parts of the data the document could not keep (rtf::read).
-QStringList readRtf(const QByteArray &data, QTextDocument *document)
+QStringList readRtf(const QByteArray &data, ReadTables &tables, ReadSink &sink, bool pictureBytes)
 {
-    // One edit block: the cursor then does not lay out each block it writes to.
-    QTextCursor block(document);
-    block.beginEditBlock();
-    Reader reader(data, document);
+    Reader reader(data, tables, sink, pictureBytes);
     reader.run();
-    block.endEditBlock();
     return reader.droppedParts();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "editor/rtf/rtf_control_words.h"
+#include "editor/rtf/reading/rtf_control_words.h"
 
 #include <QByteArray>
 #include <QString>

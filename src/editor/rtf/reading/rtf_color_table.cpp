@@ -1,4 +1,4 @@
-#include "editor/rtf/rtf_color_table.h"
+#include "editor/rtf/reading/rtf_color_table.h"
 
 #include <algorithm>
 
@@ -27,15 +27,15 @@ void ColorTable::readText(std::string_view bytes)
     for (const char c : bytes) {
         if (c != ';')
             continue;
-        m_colors.push_back(m_set ? QColor(m_red, m_green, m_blue) : QColor());
+        m_colors.push_back(m_set ? TableColor{m_red, m_green, m_blue, true} : TableColor());
         m_red = m_green = m_blue = 0;
         m_set = false;
     }
 }
 
-QColor ColorTable::color(int index) const
+TableColor ColorTable::color(int index) const
 {
-    return index >= 0 && size_t(index) < m_colors.size() ? m_colors[size_t(index)] : QColor();
+    return index >= 0 && size_t(index) < m_colors.size() ? m_colors[size_t(index)] : TableColor();
 }
 
 } // namespace rtf

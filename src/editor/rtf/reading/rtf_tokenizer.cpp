@@ -1,4 +1,4 @@
-#include "editor/rtf/rtf_tokenizer.h"
+#include "editor/rtf/reading/rtf_tokenizer.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "editor/rtf/list_labels.h"
+#include "editor/rtf/reading/list_labels.h"
 
 namespace rtf {
 

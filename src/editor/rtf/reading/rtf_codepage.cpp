@@ -1,4 +1,4 @@
-#include "editor/rtf/rtf_codepage.h"
+#include "editor/rtf/reading/rtf_codepage.h"
 
 #include <QMutex>
 #include <QMutexLocker>

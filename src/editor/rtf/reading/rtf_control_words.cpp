@@ -1,6 +1,7 @@
-#include "editor/rtf/rtf_control_words.h"
+#include "editor/rtf/reading/rtf_control_words.h"
 
-#include <unordered_map>
+#include <cstdint>
+#include <iterator>
 
 namespace rtf {
 
@@ -223,24 +224,51 @@ constexpr KeywordRow kRows[] = {
     {"pnstart", {NumberingStart, Value}},
 };
 
-const std::unordered_map<std::string_view, ControlWordInfo> &table()
+// The rows by a hash of their word, open addressing: a lookup for every
+// control word of a document is most of what the reader does with them.
+class KeywordTable
 {
-    static const std::unordered_map<std::string_view, ControlWordInfo> map = [] {
-        std::unordered_map<std::string_view, ControlWordInfo> m;
-        for (const KeywordRow &row : kRows)
-            m.emplace(row.keyword, row.info);
-        return m;
-    }();
-    return map;
-}
+public:
+    KeywordTable()
+    {
+        for (const KeywordRow &row : kRows) {
+            size_t slot = hash(row.keyword) & kMask;
+            while (m_slots[slot])
+                slot = (slot + 1) & kMask;
+            m_slots[slot] = &row;
+        }
+    }
+
+    ControlWordInfo find(std::string_view word) const
+    {
+        for (size_t slot = hash(word) & kMask; m_slots[slot]; slot = (slot + 1) & kMask)
+            if (m_slots[slot]->keyword == word)
+                return m_slots[slot]->info;
+        return ControlWordInfo();
+    }
+
+private:
+    static constexpr size_t kSize = 1024; // a power of two, well above the rows
+    static constexpr size_t kMask = kSize - 1;
+    static_assert(std::size(kRows) < kSize / 2);
+
+    static size_t hash(std::string_view word)
+    {
+        uint32_t h = 2166136261u; // FNV-1a
+        for (const char c : word)
+            h = (h ^ uint8_t(c)) * 16777619u;
+        return h;
+    }
+
+    const KeywordRow *m_slots[kSize] = {};
+};
 
 } // namespace
 
 ControlWordInfo lookUpControlWord(std::string_view word)
 {
-    const auto &map = table();
-    const auto it = map.find(word);
-    return it == map.end() ? ControlWordInfo() : it->second;
+    static const KeywordTable table;
+    return table.find(word);
 }
 
 bool opensTextDestination(ControlWord word)

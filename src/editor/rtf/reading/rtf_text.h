@@ -1,0 +1,28 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// Documents as plain text without a QTextDocument: the converter's text
+// output, read with the same reader the editor uses and giving what
+// rtf::plainText(document, true) gives for the document the editor reads.
+namespace rtf {
+
+// True when the data starts with "{\rtf" (leading whitespace aside).
+bool looksLikeRtf(const QByteArray &data);
+
+// Text that is not RTF decoded as the editor opens it: UTF-8 (a
+// byte-order mark is dropped), UTF-16 with a byte-order mark, otherwise
+// Windows-1252.
+QString decodePlainText(const QByteArray &data);
+
+// The text of RTF data, one line per paragraph, each ending with "\n"; a
+// line break inside a paragraph also becomes "\n" and pictures leave no
+// character.  A list item starts with its label ("•" for bullets, "1." and
+// the like for numbers) and a blank, unless the label ends in a tab.  Data
+// that is not RTF is taken as plain text (textOfPlainText).
+QString textOfRtf(const QByteArray &data);
+
+// Plain-text data as the same lines: CR LF, CR and LF end a paragraph.
+QString textOfPlainText(const QByteArray &data);
+
+} // namespace rtf

@@ -1,0 +1,174 @@
+// The reader's document sink: what the RTF reader reads goes straight into
+// the QTextDocument through one cursor, with the character and block
+// formats, lists and pictures the editor shows.
+
+#include "editor/rtf/rtf_document.h"
+#include "editor/rtf/rtf_lists.h"
+#include "editor/rtf/rtf_pictures.h"
+#include "editor/rtf/reading/rtf_reader.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rtf {
+
+namespace {
+
+class DocumentSink : public ReadSink
+{
+public:
+    DocumentSink(QTextDocument *document, const ReadTables &tables)
+        : m_tables(tables)
+        , m_cursor(document)
+        , m_lists(m_cursor, tables.lists)
+        , m_pictures(document)
+    {
+    }
+
+    void startParagraph(const CharProps &props) override
+    {
+        m_cursor.insertBlock(QTextBlockFormat(), charFormat(props));
+    }
+    void insertText(const QString &text, const CharProps &props) override
+    {
+        m_cursor.insertText(text, charFormat(props));
+    }
+    void insertPicture(const PictInfo &picture, const CharProps &props) override
+    {
+        m_cursor.insertImage(m_pictures.imageFormat(picture, charFormat(props)));
+    }
+    void finishParagraph(const ParaProps &props, bool pageBreakBefore) override;
+
+private:
+    QTextCharFormat charFormat(const CharProps &p);
+
+    const ReadTables &m_tables;
+    QTextCursor m_cursor;
+    DocumentLists m_lists;
+    Pictures m_pictures;
+
+    CharProps m_formatProps;
+    QTextCharFormat m_format;
+    bool m_formatValid = false;
+};
+
+QColor tableColor(const ColorTable &table, int index)
+{
+    const TableColor c = table.color(index);
+    return c.valid ? QColor(c.red, c.green, c.blue) : QColor();
+}
+
+QTextCharFormat DocumentSink::charFormat(const CharProps &p)
+{
+    if (m_formatValid && p == m_formatProps)
+        return m_format;
+    QTextCharFormat f;
+    const QString family = m_tables.fonts.family(p.font);
+    if (!family.isEmpty()) {
+        // Both properties, for code that still asks for the single family.
+        f.setFontFamilies(QStringList{family});
+        f.setProperty(QTextFormat::FontFamily, family);
+    }
+    if (p.halfPoints > 0)
+        f.setFontPointSize(p.halfPoints / 2.0);
+    if (p.bold)
+        f.setFontWeight(QFont::Bold);
+    if (p.italic)
+        f.setFontItalic(true);
+    if (p.underline)
+        f.setFontUnderline(true);
+    if (p.strike)
+        f.setFontStrikeOut(true);
+    if (const QColor color = tableColor(m_tables.colors, p.color); color.isValid())
+        f.setForeground(color);
+    if (p.highlight > 0) {
+        if (const QColor color = tableColor(m_tables.colors, p.highlight); color.isValid())
+            f.setBackground(color);
+    }
+    if (p.vpos > 0)
+        f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    else if (p.vpos < 0)
+        f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    if (p.href >= 0 && size_t(p.href) < m_tables.hrefs.size()) {
+        f.setAnchor(true);
+        f.setAnchorHref(m_tables.hrefs[size_t(p.href)]);
+    }
+    m_formatProps = p;
+    m_format = f;
+    m_formatValid = true;
+    return f;
+}
+
+void DocumentSink::finishParagraph(const ParaProps &p, bool pageBreakBefore)
+{
+    QTextBlockFormat bf;
+    switch (p.align) {
+    case 1: bf.setAlignment(Qt::AlignHCenter); break;
+    case 2: bf.setAlignment(Qt::AlignRight); break;
+    case 3: bf.setAlignment(Qt::AlignJustify); break;
+    default: break;
+    }
+    const int indent = DocumentLists::indent(p.ls, p.ilvl, p.pn);
+    double left = p.li / kTwipsPerPixel;
+    double first = p.fi / kTwipsPerPixel;
+    if (indent > 0) {
+        // A list item's label hangs in the list's own indent (720 twips a level).
+        left = std::max(0.0, (p.li - 720.0 * indent) / kTwipsPerPixel);
+        first = std::max(0.0, (p.fi + 360.0) / kTwipsPerPixel);
+    }
+    if (left != 0)
+        bf.setLeftMargin(left);
+    if (first != 0)
+        bf.setTextIndent(first);
+    if (p.ri != 0)
+        bf.setRightMargin(p.ri / kTwipsPerPixel);
+    if (p.sb != 0)
+        bf.setTopMargin(p.sb / kTwipsPerPixel);
+    if (p.sa != 0)
+        bf.setBottomMargin(p.sa / kTwipsPerPixel);
+    if (p.sl != 0) {
+        if (p.slmult) {
+            const double percent = std::abs(p.sl) * 100.0 / 240.0;
+            if (std::abs(percent - 100.0) > 0.01)
+                bf.setLineHeight(std::clamp(percent, 10.0, 1000.0), QTextBlockFormat::ProportionalHeight);
+        } else if (p.sl > 0) {
+            bf.setLineHeight(p.sl / kTwipsPerPixel, QTextBlockFormat::MinimumHeight);
+        } else {
+            bf.setLineHeight(-double(p.sl) / kTwipsPerPixel, QTextBlockFormat::FixedHeight);
+        }
+    }
+    if (p.pagebb || pageBreakBefore)
+        bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    m_cursor.setBlockFormat(bf);
+    if (indent > 0) {
+        // A new list takes the block in when it is made; an existing one is added to.
+        bool created = false;
+        QTextList *list = m_lists.listFor(p.ls, p.ilvl, p.pn, &created);
+        if (list && !created)
+            list->add(m_cursor.block());
+    } else {
+        m_lists.paragraphOutsideLists();
+    }
+}
+
+} // namespace
+
+// The parts of the data the document could not keep (rtf::read).
+QStringList readRtf(const QByteArray &data, QTextDocument *document)
+{
+    // One edit block: the cursor then does not lay out each block it writes to.
+    QTextCursor block(document);
+    block.beginEditBlock();
+    ReadTables tables;
+    DocumentSink sink(document, tables);
+    const QStringList dropped = readRtf(data, tables, sink);
+    block.endEditBlock();
+    return dropped;
+}
+
+} // namespace rtf

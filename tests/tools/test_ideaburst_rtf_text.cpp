@@ -1,0 +1,74 @@
+// ideaburst-rtf's text output loads no GUI library: a small conversion
+// costs little more than starting a process.  The other outputs, made by
+// its helper, still work from the build folder.
+#include "support/test_env.h"
+#include "support/test_files.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+QString tool() { return QStringLiteral(IB_BINARY_DIR "/ideaburst-rtf"); }
+QString fixture(const char *name) { return testenv::dataDir() + QStringLiteral("/rtf/") + QLatin1String(name); }
+
+// The shared libraries the dynamic loader opened for a run, as it reports
+// them on standard error (LD_DEBUG=libs), and the run's status.
+QByteArray loadedLibraries(const QStringList &args, int *status)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+    p.setProcessEnvironment(env);
+    p.start(tool(), args);
+    *status = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return p.readAllStandardError();
+}
+
+} // namespace
+
+class TestIdeaburstRtfText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void textOutputLoadsNoGuiLibrary_data();
+    void textOutputLoadsNoGuiLibrary();
+    void otherOutputsStillLoadTheDocument();
+};
+
+void TestIdeaburstRtfText::textOutputLoadsNoGuiLibrary_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::newRow("rtf") << fixture("lists_word.rtf");
+    QTest::newRow("rtf with a picture") << fixture("picture.rtf");
+    QTest::newRow("not rtf") << fixture("not_rtf.rtf");
+}
+
+void TestIdeaburstRtfText::textOutputLoadsNoGuiLibrary()
+{
+    QFETCH(QString, input);
+    const QString out = testenv::makeTempDir() + QStringLiteral("/out.txt");
+    int status = -1;
+    const QByteArray libraries = loadedLibraries({input, out}, &status);
+    QCOMPARE(status, 0);
+    QVERIFY2(libraries.contains("libQt6Core.so"), "the loader's report was not seen");
+    QVERIFY2(!libraries.contains("libQt6Gui.so"), "text output loaded QtGui");
+    QVERIFY(QFile::exists(out));
+}
+
+void TestIdeaburstRtfText::otherOutputsStillLoadTheDocument()
+{
+    // The .rtf output goes through the helper, which needs QtGui.
+    const QString out = testenv::makeTempDir() + QStringLiteral("/out.rtf");
+    int status = -1;
+    const QByteArray libraries = loadedLibraries({fixture("lists_word.rtf"), out}, &status);
+    QCOMPARE(status, 0);
+    QVERIFY(libraries.contains("libQt6Gui.so"));
+    QVERIFY(testenv::readFile(out).startsWith("{\\rtf1"));
+}
+
+QTEST_GUILESS_MAIN(TestIdeaburstRtfText)
+#include "test_ideaburst_rtf_text.moc"
