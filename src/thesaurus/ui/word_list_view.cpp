@@ -229,14 +229,26 @@ void WordItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     // The list draws the check box itself on its own background ...
     painter->save();
     painter->fillRect(opt.rect, opt.palette.brush(QPalette::Base));
-    const QRect checkRect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget);
+    // The box stands at the start of the row whatever the text: placed
+    // without the text, the style need not lay the text out for it, which
+    // cost as much as drawing the text.
     QStyleOptionViewItem checkOpt = opt;
+    checkOpt.text.clear();
+    checkOpt.features &= ~QStyleOptionViewItem::HasDisplay;
+    const QRect checkRect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &checkOpt, widget);
+    checkOpt.text = opt.text;
+    checkOpt.features = opt.features;
     checkOpt.rect = checkRect;
     checkOpt.state &= ~QStyle::State_HasFocus;
     checkOpt.state |= opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
     // The box is drawn in light colours, like the items beside it, so that it
-    // stands out under the dark appearances as well.
-    checkOpt.palette = checkBoxPalette(opt.palette);
+    // stands out under the dark appearances as well.  Every item of a list
+    // gets the same palette: it is made once, not per item.
+    if (!m_checkPalette || m_checkPaletteOf != opt.palette) {
+        m_checkPaletteOf = opt.palette;
+        m_checkPalette = checkBoxPalette(opt.palette);
+    }
+    checkOpt.palette = *m_checkPalette;
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &checkOpt, painter, widget);
     painter->restore();
 

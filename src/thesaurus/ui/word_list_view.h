@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <functional>
+#include <optional>
 
 // The check list of a result column (and of the rhyme window): a list model
 // whose items carry a text, a check state and the level at which the word
@@ -98,6 +99,9 @@ public:
 
 private:
     int m_itemHeight;
+    // The check-box palette made last, and the palette it was made from.
+    mutable std::optional<QPalette> m_checkPalette;
+    mutable QPalette m_checkPaletteOf;
 };
 
 // The item drawing handler shared by every column list and the rhyme list:
