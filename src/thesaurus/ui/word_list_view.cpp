@@ -109,15 +109,18 @@ void WordListModel::addWord(const QString &text, int level)
     endInsertRows();
 }
 
-void WordListModel::addWords(const QList<Item> &items)
+void WordListModel::addWords(QList<Item> items)
 {
     if (items.isEmpty())
         return;
+    for (Item &item : items)
+        item.checked = false;
     const int first = int(m_items.size());
     beginInsertRows(QModelIndex(), first, first + int(items.size()) - 1);
-    m_items.reserve(m_items.size() + items.size());
-    for (const Item &item : items)
-        m_items.append(Item{item.text, item.level, false});
+    if (m_items.isEmpty())
+        m_items = std::move(items);
+    else
+        m_items.append(std::move(items));
     endInsertRows();
 }
 
@@ -198,6 +201,20 @@ QPalette WordItemDelegate::checkBoxPalette(const QPalette &around)
         p.setColor(group, QPalette::Shadow, QColor(0x40, 0x40, 0x40));
     }
     return p;
+}
+
+void WordItemDelegate::loadFaces(const QFont &font)
+{
+    QList<QFont> faces{font};
+    for (int level : {0, 1, 2}) {
+        QFont face = font;
+        face.setBold(levelBold(level));
+        face.setItalic(levelItalic(level));
+        faces << face;
+    }
+    // Measuring a text shapes it, which loads the face for its script.
+    for (const QFont &face : std::as_const(faces))
+        QFontMetrics(face).horizontalAdvance(QStringLiteral("Aa"));
 }
 
 bool WordItemDelegate::levelBold(int level)

@@ -40,8 +40,9 @@ public:
 
     // A new last item, unchecked.
     void addWord(const QString &text, int level = 0);
-    // Many new last items in one insertion (a column is filled this way).
-    void addWords(const QList<Item> &items);
+    // Many new last items, unchecked, in one insertion (a column is filled
+    // this way); the list is taken over rather than copied.
+    void addWords(QList<Item> items);
 
     int count() const { return m_items.size(); }
     QString text(int row) const;
@@ -96,6 +97,10 @@ public:
     // The colours the item check boxes are drawn with: light whatever the
     // appearance of the program (`around`).
     static QPalette checkBoxPalette(const QPalette &around);
+    // Loads the faces of `font` that lists in it are drawn with (the font
+    // itself and its level styles), so that the first list drawn does not
+    // wait for the font system.
+    static void loadFaces(const QFont &font);
 
 private:
     int m_itemHeight;
