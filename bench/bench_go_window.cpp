@@ -4,7 +4,7 @@
 // and to scroll through.
 //
 // The window opens the thesaurus of its language on another thread once it
-// is shown.  The first GO is measured as a user meets it, after that opening
+// is shown, and loads the faces of its word font.  The first GO is measured as a user meets it, after that opening
 // (a phrase takes longer to type); how long the opening takes on its own is
 // printed beside it, and a fresh process (`--at-once`) measures a first GO
 // clicked the moment the window is up, which waits for what is left of the
@@ -178,8 +178,8 @@ int main(int argc, char **argv)
         sizes << QString::number(s);
     std::printf("GO Alpha 3 \"%s\": columns of %s words\n", qPrintable(phrase), qPrintable(sizes.join(", ")));
     std::printf("  first GO after start:                    %.1f ms GO + %.1f ms paint = %.1f ms\n"
-                "    (the thesaurus opening on its own thread since the window was shown was done\n"
-                "    %.1f ms after the window was up; the GO started then)\n",
+                "    (the GO started once the thesaurus, opened on its own thread when the window was\n"
+                "    up, was ready, %.1f ms after; the word font's faces were loaded then too)\n",
                 cold.goMs, cold.paintMs, cold.goMs + cold.paintMs, openedAfter);
     std::printf("  second GO (lookups cached):              %.1f ms GO + %.1f ms paint = %.1f ms\n",
                 warm.goMs, warm.paintMs, warm.goMs + warm.paintMs);
