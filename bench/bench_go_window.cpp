@@ -1,7 +1,14 @@
 // GO in the real main window (offscreen) over the installed en_US thesaurus:
-// how long until the columns are on screen, the first GO after start (the
-// thesaurus opened on the way) and the second, and how long a column of
-// some thousand words takes to build and to scroll through.
+// how long until the columns are on screen, the first GO after start and
+// the second, and how long a column of some thousand words takes to build
+// and to scroll through.
+//
+// The window opens the thesaurus of its language on another thread once it
+// is shown, and loads the faces of its word font.  The first GO is measured as a user meets it, after that opening
+// (a phrase takes longer to type); how long the opening takes on its own is
+// printed beside it, and a fresh process (`--at-once`) measures a first GO
+// clicked the moment the window is up, which waits for what is left of the
+// opening.
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -14,10 +21,14 @@
 #include <QWindow>
 #include <QPushButton>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "base/program_paths.h"
 #include "app/ui/main_window.h"
 #include "thesaurus/language_table.h"
+#include "thesaurus/synonym_provider.h"
+#include "thesaurus/thesaurus_file.h"
 #include "thesaurus/ui/language_box.h"
 #include "thesaurus/ui/result_column.h"
 #include "thesaurus/ui/word_list_view.h"
@@ -78,8 +89,51 @@ GoFigure timeGo(MainWindow &form, const QString &phrase)
 }
 } // namespace
 
+namespace {
+// How long opening the en_US pair takes on its own: the first time (the
+// index scanned, its line table written) and at a later start (the table
+// read back).
+void printOpening()
+{
+    const QString idx = WordSourceOptions::systemThesaurusFolder() + QStringLiteral("/th_en_US_v2.idx");
+    const QString dat = WordSourceOptions::systemThesaurusFolder() + QStringLiteral("/th_en_US_v2.dat");
+    QTemporaryDir cache;
+    double first = 0, later = 0;
+    for (double *figure : {&first, &later}) {
+        QElapsedTimer t;
+        t.start();
+        QString error;
+        if (!ThesaurusFile::open(idx, dat, &error, cache.path())) {
+            std::printf("  (opening the thesaurus failed: %s)\n", qPrintable(error));
+            return;
+        }
+        *figure = ms(t);
+    }
+    std::printf("  opening the thesaurus alone (on its own thread, not in the first GO's figures):\n"
+                "    %.1f ms the first time (index scanned), %.1f ms at a later start (line table read)\n",
+                first, later);
+}
+
+// The first GO of a fresh process clicked the moment the window is up;
+// false when the run failed.
+bool firstGoAtOnce(const char *self, double *goMs, double *paintMs)
+{
+    const std::string command = std::string(self) + " --at-once";
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return false;
+    char line[256];
+    bool found = false;
+    while (std::fgets(line, sizeof line, pipe))
+        if (std::sscanf(line, "at-once %lf %lf", goMs, paintMs) == 2)
+            found = true;
+    return pclose(pipe) == 0 && found;
+}
+} // namespace
+
 int main(int argc, char **argv)
 {
+    const bool atOnce = argc > 1 && std::strcmp(argv[1], "--at-once") == 0;
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir dir;
@@ -103,16 +157,40 @@ int main(int argc, char **argv)
     }
 
     const QString phrase = QStringLiteral("chromatic cut good");
+    SynonymProvider *provider = child<SynonymProvider>(form, "synonymProvider");
+    if (atOnce) {
+        const GoFigure cold = timeGo(form, phrase);
+        std::printf("at-once %.3f %.3f\n", cold.goMs, cold.paintMs);
+        return 0;
+    }
+    // The user types the phrase meanwhile.
+    QElapsedTimer opening;
+    opening.start();
+    while (provider->isOpeningThesaurus() && opening.elapsed() < 5000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    const double openedAfter = ms(opening);
     const GoFigure cold = timeGo(form, phrase);
     const GoFigure warm = timeGo(form, phrase);
     QStringList sizes;
     for (int s : cold.sizes)
         sizes << QString::number(s);
     std::printf("GO Alpha 3 \"%s\": columns of %s words\n", qPrintable(phrase), qPrintable(sizes.join(", ")));
-    std::printf("  first GO (thesaurus loaded on the way): %.1f ms GO + %.1f ms paint = %.1f ms\n",
-                cold.goMs, cold.paintMs, cold.goMs + cold.paintMs);
+    std::printf("  first GO after start:                    %.1f ms GO + %.1f ms paint = %.1f ms\n"
+                "    (the GO started once the thesaurus, opened on its own thread when the window was\n"
+                "    up, was ready, %.1f ms after; the word font's faces were loaded then too)\n",
+                cold.goMs, cold.paintMs, cold.goMs + cold.paintMs, openedAfter);
     std::printf("  second GO (lookups cached):              %.1f ms GO + %.1f ms paint = %.1f ms\n",
                 warm.goMs, warm.paintMs, warm.goMs + warm.paintMs);
+    double atOnceGo = 0, atOncePaint = 0;
+    if (firstGoAtOnce(argv[0], &atOnceGo, &atOncePaint))
+        std::printf("  first GO clicked as the window is up:    %.1f ms GO + %.1f ms paint = %.1f ms\n"
+                    "    (a fresh process; the GO waits for what is left of the opening)\n",
+                    atOnceGo, atOncePaint, atOnceGo + atOncePaint);
+    else
+        std::printf("  (the run with GO clicked at once failed)\n");
+    printOpening();
 
     // Building and showing one column of N words, and scrolling through it,
     // in the font of the GO columns.
@@ -149,7 +227,7 @@ int main(int argc, char **argv)
         std::printf("column of %d words: built and painted in %.1f ms; one scroll step with repaint %.2f ms\n",
                     n, build, scroll);
     }
-    std::printf("ratio (second GO on screen / 500 ms goal): %.2f\n", (warm.goMs + warm.paintMs) / 500.0);
-    std::printf("ratio (first GO on screen / 60 ms goal): %.2f\n", (cold.goMs + cold.paintMs) / 60.0);
+    std::printf("ratio (first GO on screen / 40 ms goal): %.2f\n", (cold.goMs + cold.paintMs) / 40.0);
+    std::printf("ratio (second GO on screen / 30 ms goal): %.2f\n", (warm.goMs + warm.paintMs) / 30.0);
     return 0;
 }

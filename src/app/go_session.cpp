@@ -1,6 +1,7 @@
 #include "app/go_session.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 
 #include "word_services/translator.h"
@@ -37,7 +38,16 @@ GoSession::Result GoSession::run(const Request &request)
     // The index of the word at hand within its piece tells nothing about how
     // far GO has come: the bar shows the pieces already done.
     hooks.progressPosition = [this](int) { emit progressPosition(qMax(0, m_piecesStarted - 1)); };
-    hooks.processEvents = [] { QCoreApplication::processEvents(); };
+    // Pending events are handled at the first pause and then about once a
+    // frame: a GO pauses twice per word, and handling events that often cost
+    // more than the words of a short GO, while a longer one stays as lively.
+    QElapsedTimer sinceEvents;
+    hooks.processEvents = [&sinceEvents] {
+        if (sinceEvents.isValid() && sinceEvents.elapsed() < kEventInterval)
+            return;
+        QCoreApplication::processEvents();
+        sinceEvents.start();
+    };
     if (m_translator)
         hooks.translate = m_translator;
     hooks.columnStarted = [this](int number, const QString &caption) {

@@ -59,6 +59,10 @@ public:
     // TranslationError.  Unset: pieces are looked up untranslated.
     void setTranslator(Translator translator) { m_translator = std::move(translator); }
 
+    // How often (ms) a running GO lets pending events through: at its first
+    // pause between words, then whenever this much time has passed.
+    static constexpr int kEventInterval = 15;
+
     // Runs GO to its end (events are processed between words).  Never
     // throws: failures come back in the result.  A call while a run is under
     // way does nothing and returns an empty result.

@@ -83,6 +83,17 @@ bool SynonymProvider::checkWordSpelling(const QString &word, QStringList *sugges
     return m_source->checkSpelling(m_language.locale(), word, suggestions);
 }
 
+void SynonymProvider::openThesaurusInBackground(const Language &language)
+{
+    if (m_active && !language.locale().isEmpty())
+        m_source->openInBackground(language.locale());
+}
+
+bool SynonymProvider::isOpeningThesaurus() const
+{
+    return m_source->isOpeningInBackground();
+}
+
 bool SynonymProvider::hasThesaurus(const Language &language) const
 {
     const QString &locale = language.locale();

@@ -64,6 +64,12 @@ public:
     // `suggestions` (when given) with the dictionary's suggestions.
     bool checkWordSpelling(const QString &word, QStringList *suggestions);
 
+    // Starts opening the language's thesaurus on another thread, so that the
+    // first GO does not wait for it (see WordSource::openInBackground).
+    void openThesaurusInBackground(const Language &language);
+    // True while such an opening has not finished.
+    bool isOpeningThesaurus() const;
+
     // True when a thesaurus is installed for the language.
     bool hasThesaurus(const Language &language) const;
     // The message for a language without thesaurus: names the language and

@@ -32,6 +32,9 @@ QString trimBlanks(const QString &s)
 class ColumnBuilder
 {
 public:
+    // Room for the words of an Alpha 3 column (a few thousand) from the
+    // start: growing the set step by step cost as much as filling it.
+    ColumnBuilder() { m_seen.reserve(4096); }
     bool add(const QString &w, int level)
     {
         if (!insertKey(w))

@@ -3,6 +3,7 @@
 #include "thesaurus/thesaurus_file.h"
 
 #include <QFileInfo>
+#include <chrono>
 #include <utility>
 
 WordSource::WordSource(const QStringList &thesaurusFolders, const QStringList &dictionaryFolders,
@@ -80,16 +81,15 @@ WordSource::LoadedThesaurus *WordSource::loadedThesaurus(const QString &locale, 
     // Taken before the attempt: a change made while it runs is seen next time.
     const QList<ThesaurusFile::FileStamp> stamps = candidateStamps(locale);
     for (const WordDataFile *f : word_data_files::candidatesFor(m_thesauri, locale)) {
-        // Locales whose files are links to one pair share it.
-        QString key = QFileInfo(f->path).canonicalFilePath();
-        if (key.isEmpty())
-            key = f->path;
+        const QString key = pairKey(*f);
         if (auto done = m_loaded.value(key)) {
             result = done.get();
             break;
         }
         QString error;
-        auto file = ThesaurusFile::open(f->path, f->partner, &error, m_indexCacheFolder);
+        auto file = takeOpenedInBackground(key);
+        if (!file)
+            file = ThesaurusFile::open(f->path, f->partner, &error, m_indexCacheFolder);
         if (!file) {
             errors << error;
             continue;
@@ -111,6 +111,70 @@ WordSource::LoadedThesaurus *WordSource::loadedThesaurus(const QString &locale, 
             m_loadErrors.insert(locale, errors.join(QStringLiteral("; ")));
     }
     return result;
+}
+
+QString WordSource::pairKey(const WordDataFile &file)
+{
+    const QString key = QFileInfo(file.path).canonicalFilePath();
+    return key.isEmpty() ? file.path : key;
+}
+
+void WordSource::openInBackground(const QString &locale)
+{
+    if (m_byLocale.contains(locale))
+        return; // opened, or tried and failed: the lookups know what to do
+    const std::vector<const WordDataFile *> candidates = word_data_files::candidatesFor(m_thesauri, locale);
+    if (candidates.empty())
+        return;
+    const WordDataFile &first = *candidates.front();
+    const QString key = pairKey(first);
+    // Finished openings of other pairs are not wanted now (the user chose
+    // another language since): their memory goes.
+    int running = 0;
+    for (auto it = m_backgroundOpenings.begin(); it != m_backgroundOpenings.end();) {
+        if (it->first == key) {
+            ++it;
+        } else if (it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            it = m_backgroundOpenings.erase(it);
+        } else {
+            ++running;
+            ++it;
+        }
+    }
+    // A user running through the language list starts no crowd of threads:
+    // a language chosen meanwhile opens at its first lookup, as without this.
+    if (m_loaded.contains(key) || m_backgroundOpenings.count(key) || running >= kMaxBackgroundOpenings)
+        return;
+    m_backgroundOpenings.emplace(
+        key, std::async(std::launch::async,
+                        [idx = first.path, dat = first.partner, cache = m_indexCacheFolder] {
+                            Opened opened;
+                            opened.file = ThesaurusFile::open(idx, dat, &opened.error, cache);
+                            return opened;
+                        }));
+}
+
+bool WordSource::isOpeningInBackground() const
+{
+    for (const auto &[key, opening] : m_backgroundOpenings)
+        if (opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return true;
+    return false;
+}
+
+std::unique_ptr<ThesaurusFile> WordSource::takeOpenedInBackground(const QString &key)
+{
+    const auto it = m_backgroundOpenings.find(key);
+    if (it == m_backgroundOpenings.end())
+        return nullptr;
+    // Bounded like an opening here would be, and shorter: part of it is done.
+    Opened opened = it->second.get();
+    m_backgroundOpenings.erase(it);
+    // Opened a while ago: only a pair still as it was then is taken; a
+    // failure is left to the opening here, which reports it afresh.
+    if (!opened.file || opened.file->changedOnDisk())
+        return nullptr;
+    return std::move(opened.file);
 }
 
 bool WordSource::hasThesaurus(const QString &locale) { return loadedThesaurus(locale, Recheck::Now) != nullptr; }

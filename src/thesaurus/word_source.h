@@ -4,7 +4,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <future>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "thesaurus/spelling_dictionary.h"
@@ -32,6 +34,17 @@ public:
     bool hasThesaurus(const QString &locale);
     // Why the last load for this locale failed (empty when it did not).
     QString loadError(const QString &locale) const { return m_loadErrors.value(locale); }
+    // Starts opening the thesaurus of the locale on a thread of its own, so
+    // that the first lookup finds it open.  Nothing happens when it is open
+    // already, being opened, or not installed.  The lookup that needs it
+    // before it is done waits for the rest of that opening instead of doing
+    // it again; it takes the opened file only when neither file has changed
+    // since, and opens the pair itself otherwise.
+    void openInBackground(const QString &locale);
+    static constexpr int kMaxBackgroundOpenings = 2;
+    // True while an opening started by openInBackground has not finished.
+    bool isOpeningInBackground() const;
+
     // The thesaurus file that serves the locale (loads it); nullptr when none.
     // Valid until the next call that may open the files again (any lookup).
     ThesaurusFile *thesaurus(const QString &locale);
@@ -81,6 +94,19 @@ private:
         QList<ThesaurusFile::FileStamp> stamps;
         QElapsedTimer lastCheck;
     };
+    // What an opening on another thread hands over.
+    struct Opened
+    {
+        std::unique_ptr<ThesaurusFile> file;
+        QString error;
+    };
+    // The key of a thesaurus pair: its index file with links resolved, so
+    // that locales whose files are links to one pair share it.
+    static QString pairKey(const WordDataFile &file);
+    // The file an opening on another thread made for the pair of `key`,
+    // after waiting for it to finish; nullptr when none was started, it
+    // failed, or the files changed since.
+    std::unique_ptr<ThesaurusFile> takeOpenedInBackground(const QString &key);
     enum class Recheck { No, WhenDue, Now };
     LoadedThesaurus *loadedThesaurus(const QString &locale, Recheck recheck);
     // True when `timer` was never started, `now` is set, or kRecheckMs have
@@ -104,5 +130,9 @@ private:
     // canonical idx path -> loaded thesaurus (several locales may share one).
     QHash<QString, std::shared_ptr<LoadedThesaurus>> m_loaded;
     QHash<QString, std::shared_ptr<SpellingDictionary>> m_dictionariesByLocale;
+    // Openings under way on their own threads, by pair key.  The thread
+    // works on nothing but its own ThesaurusFile; the future hands it over
+    // (and waits for the thread when the source goes first).
+    std::unordered_map<QString, std::future<Opened>> m_backgroundOpenings;
     PersonalWordList m_personalWords;
 };

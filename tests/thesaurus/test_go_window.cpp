@@ -145,6 +145,22 @@ private slots:
         wordlist::setClipboardSetter({});
     }
 
+    // Once a window is up, the thesaurus of its language opens on its own
+    // thread while the user types: its index table is there before any GO.
+    void thesaurusOpensOnceWindowIsUp()
+    {
+        const QString root = testenv::makeTempDir();
+        const ProgramPaths ownPaths(root + "/bin/ideaburst", root + "/user");
+        MainWindowOptions options = testenv::fixtureWindowOptions();
+        options.wordSource.indexCacheFolder = testenv::makeTempDir();
+        const QDir tables(options.wordSource.indexCacheFolder);
+        MainWindow window(ownPaths, options);
+        QVERIFY(tables.entryList(QDir::Files).isEmpty());
+        window.show();
+        QTRY_COMPARE(tables.entryList(QDir::Files).size(), 1);
+        QTRY_VERIFY(!child<SynonymProvider>(window, "synonymProvider")->isOpeningThesaurus());
+    }
+
     void goBuildsColumns_data()
     {
         QTest::addColumn<QString>("phrase");

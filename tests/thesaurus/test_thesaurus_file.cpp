@@ -100,6 +100,8 @@ class TestThesaurusFile : public QObject
 private slots:
     void filesChangedWhileOpen_data();
     void filesChangedWhileOpen();
+    void filesChangedAfterOpeningAhead_data();
+    void filesChangedAfterOpeningAhead();
     void cutWhileGoRuns();
     void damagedIndexTable_data();
     void damagedIndexTable();
@@ -207,6 +209,55 @@ void TestThesaurusFile::filesChangedWhileOpen()
     }
     // The new version answers, and nothing of the old one is left in the
     // cache of answers.
+    QVERIFY(provider.lookUpSynonyms("lime", out));
+    QCOMPARE(out, QStringList{"lime-synonym"});
+    QVERIFY(!provider.lookUpSynonyms("apple", out));
+    QVERIFY(out.isEmpty());
+}
+
+// The pair opened on its own thread while the user types, then replaced or
+// cut before the first lookup takes it: the lookups answer from the files as
+// they are then, or name the problem, as if nothing had been opened ahead.
+void TestThesaurusFile::filesChangedAfterOpeningAhead_data()
+{
+    filesChangedWhileOpen_data();
+}
+
+void TestThesaurusFile::filesChangedAfterOpeningAhead()
+{
+    using Change = std::function<void(const QString &idx, const QString &dat)>;
+    QFETCH(Change, change);
+    QFETCH(QString, problem);
+    const QString dir = testenv::makeTempDir();
+    const QString idx = dir + '/' + kBase + ".idx", dat = dir + '/' + kBase + ".dat";
+    const QByteArray oldDat = dataOf(kOldWords);
+    QVERIFY(testenv::writeFile(dat, oldDat));
+    QVERIFY(testenv::writeFile(idx, indexOf(oldDat)));
+    WordSourceOptions o;
+    o.thesaurusFolders = {dir};
+    o.indexCacheFolder = testenv::makeTempDir();
+    SynonymProvider provider(nullptr, o);
+    const Language english = langs::byLocale("en_US");
+    provider.setLanguage(english);
+    provider.openThesaurusInBackground(english);
+    QTRY_VERIFY(!provider.isOpeningThesaurus());
+
+    change(idx, dat);
+    if (QTest::currentTestFailed())
+        return;
+    const bool removed = !QFileInfo::exists(dat);
+    QStringList out;
+    // What GO does first: look at the files.
+    QCOMPARE(provider.hasThesaurus(english), problem.isEmpty() && !removed);
+    if (!problem.isEmpty()) {
+        const QString m = provider.missingThesaurusMessage(english);
+        QVERIFY2(m.contains("cannot be read") && m.contains(problem), qPrintable(m));
+    }
+    if (!problem.isEmpty() || removed) {
+        QVERIFY(!provider.lookUpSynonyms("apple", out));
+        QVERIFY(out.isEmpty());
+        return;
+    }
     QVERIFY(provider.lookUpSynonyms("lime", out));
     QCOMPARE(out, QStringList{"lime-synonym"});
     QVERIFY(!provider.lookUpSynonyms("apple", out));

@@ -201,6 +201,7 @@ private slots:
     void fileNames();
     void synonymsOfFixture_data();
     void synonymsOfFixture();
+    void openedAheadAnswersTheSame();
     void lookupOrderAndMeanings();
     void isoLatin1Thesaurus();
     void unwritableWordFindsNothing();
@@ -509,6 +510,35 @@ void TestWordSource::localeChoice()
     two.setLanguage(langs::byDisplayText("English Canadian [en]")); // English Canadian: first by name
     QVERIFY(two.lookUpSynonyms("cone", out));
     QCOMPARE(out, QStringList{"australian cone"});
+}
+
+// The thesaurus opened on its own thread while the user types answers as one
+// opened at the first lookup does, and keeps its index table for the next
+// start; a language without thesaurus starts no opening.
+void TestWordSource::openedAheadAnswersTheSame()
+{
+    WordSourceOptions o = fixtureOptions();
+    o.indexCacheFolder = testenv::makeTempDir();
+    SynonymProvider ahead(nullptr, o);
+    SynonymProvider atLookup(nullptr, fixtureOptions());
+    const Language english = langs::byLocale("en_US");
+    ahead.setLanguage(english);
+    atLookup.setLanguage(english);
+    ahead.openThesaurusInBackground(langs::byDisplayText("French [fr]"));
+    QVERIFY(!ahead.isOpeningThesaurus());
+    ahead.openThesaurusInBackground(english);
+    QTRY_VERIFY(!ahead.isOpeningThesaurus());
+    QCOMPARE(QDir(o.indexCacheFolder).entryList(QDir::Files).size(), 1);
+    QVERIFY(ahead.hasThesaurus(english));
+    for (const QString word : {"ice cream", "good", "Good", "HOUSE", "lonely", "xyzzy"}) {
+        QStringList expected, out;
+        const bool found = atLookup.lookUpSynonyms(word, expected);
+        QCOMPARE(ahead.lookUpSynonyms(word, out), found);
+        QCOMPARE(out, expected);
+    }
+    // Open already: asking again starts nothing.
+    ahead.openThesaurusInBackground(english);
+    QVERIFY(!ahead.isOpeningThesaurus());
 }
 
 void TestWordSource::missingThesaurus()

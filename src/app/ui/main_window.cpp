@@ -831,6 +831,16 @@ void MainWindow::firstShow()
     QCoreApplication::processEvents();
     preselectThesaurusLanguage();
     phraseEdit->setFocus(Qt::OtherFocusReason);
+    // The thesaurus the first GO will use opens on another thread once the
+    // window is up, while the user types the phrase; so does the thesaurus
+    // of a language chosen later.
+    // The faces of the word font load meanwhile too.
+    QTimer::singleShot(0, this, [this] {
+        auto openChosen = [this] { synonymProvider->openThesaurusInBackground(chosenLanguage(thesaurusLanguageBox)); };
+        openChosen();
+        connect(thesaurusLanguageBox, &QComboBox::currentIndexChanged, this, openChosen);
+        WordItemDelegate::loadFaces(wordFont);
+    });
 }
 
 void MainWindow::readMainSettings()

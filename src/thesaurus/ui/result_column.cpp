@@ -377,7 +377,7 @@ void ResultColumn::fill(const QList<ColumnWord> &words)
     items.reserve(words.size());
     for (const ColumnWord &w : words)
         items.append(WordListModel::Item{w.text, w.level, false});
-    m_list->words()->addWords(items);
+    m_list->words()->addWords(std::move(items));
     // End of the batch update.
     m_list->setUpdatesEnabled(true);
 }

@@ -109,15 +109,18 @@ void WordListModel::addWord(const QString &text, int level)
     endInsertRows();
 }
 
-void WordListModel::addWords(const QList<Item> &items)
+void WordListModel::addWords(QList<Item> items)
 {
     if (items.isEmpty())
         return;
+    for (Item &item : items)
+        item.checked = false;
     const int first = int(m_items.size());
     beginInsertRows(QModelIndex(), first, first + int(items.size()) - 1);
-    m_items.reserve(m_items.size() + items.size());
-    for (const Item &item : items)
-        m_items.append(Item{item.text, item.level, false});
+    if (m_items.isEmpty())
+        m_items = std::move(items);
+    else
+        m_items.append(std::move(items));
     endInsertRows();
 }
 
@@ -200,6 +203,20 @@ QPalette WordItemDelegate::checkBoxPalette(const QPalette &around)
     return p;
 }
 
+void WordItemDelegate::loadFaces(const QFont &font)
+{
+    QList<QFont> faces{font};
+    for (int level : {0, 1, 2}) {
+        QFont face = font;
+        face.setBold(levelBold(level));
+        face.setItalic(levelItalic(level));
+        faces << face;
+    }
+    // Measuring a text shapes it, which loads the face for its script.
+    for (const QFont &face : std::as_const(faces))
+        QFontMetrics(face).horizontalAdvance(QStringLiteral("Aa"));
+}
+
 bool WordItemDelegate::levelBold(int level)
 {
     return level != 1 && level != 2;
@@ -229,14 +246,26 @@ void WordItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     // The list draws the check box itself on its own background ...
     painter->save();
     painter->fillRect(opt.rect, opt.palette.brush(QPalette::Base));
-    const QRect checkRect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget);
+    // The box stands at the start of the row whatever the text: placed
+    // without the text, the style need not lay the text out for it, which
+    // cost as much as drawing the text.
     QStyleOptionViewItem checkOpt = opt;
+    checkOpt.text.clear();
+    checkOpt.features &= ~QStyleOptionViewItem::HasDisplay;
+    const QRect checkRect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &checkOpt, widget);
+    checkOpt.text = opt.text;
+    checkOpt.features = opt.features;
     checkOpt.rect = checkRect;
     checkOpt.state &= ~QStyle::State_HasFocus;
     checkOpt.state |= opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
     // The box is drawn in light colours, like the items beside it, so that it
-    // stands out under the dark appearances as well.
-    checkOpt.palette = checkBoxPalette(opt.palette);
+    // stands out under the dark appearances as well.  Every item of a list
+    // gets the same palette: it is made once, not per item.
+    if (!m_checkPalette || m_checkPaletteOf != opt.palette) {
+        m_checkPaletteOf = opt.palette;
+        m_checkPalette = checkBoxPalette(opt.palette);
+    }
+    checkOpt.palette = *m_checkPalette;
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &checkOpt, painter, widget);
     painter->restore();
 

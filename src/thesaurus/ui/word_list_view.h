@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <functional>
+#include <optional>
 
 // The check list of a result column (and of the rhyme window): a list model
 // whose items carry a text, a check state and the level at which the word
@@ -39,8 +40,9 @@ public:
 
     // A new last item, unchecked.
     void addWord(const QString &text, int level = 0);
-    // Many new last items in one insertion (a column is filled this way).
-    void addWords(const QList<Item> &items);
+    // Many new last items, unchecked, in one insertion (a column is filled
+    // this way); the list is taken over rather than copied.
+    void addWords(QList<Item> items);
 
     int count() const { return m_items.size(); }
     QString text(int row) const;
@@ -95,9 +97,16 @@ public:
     // The colours the item check boxes are drawn with: light whatever the
     // appearance of the program (`around`).
     static QPalette checkBoxPalette(const QPalette &around);
+    // Loads the faces of `font` that lists in it are drawn with (the font
+    // itself and its level styles), so that the first list drawn does not
+    // wait for the font system.
+    static void loadFaces(const QFont &font);
 
 private:
     int m_itemHeight;
+    // The check-box palette made last, and the palette it was made from.
+    mutable std::optional<QPalette> m_checkPalette;
+    mutable QPalette m_checkPaletteOf;
 };
 
 // The item drawing handler shared by every column list and the rhyme list:
