@@ -54,6 +54,23 @@ QString documentText(int paragraphs)
     return text;
 }
 
+// The timed part on its own, so that a profiler can be told to count it
+// alone (valgrind --tool=callgrind --toggle-collect='*typeKeys*').
+[[gnu::noinline]] void typeKeys(QTextEdit *e, int keys, const std::function<bool()> &busy)
+{
+    for (int i = 0; i < keys; ++i) {
+        const int key = i % 2 ? Qt::Key_Backspace : Qt::Key_E;
+        const QString text = i % 2 ? QString(QChar(8)) : QStringLiteral("e");
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(e, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(e, &release);
+        QCoreApplication::processEvents();
+    }
+    while (busy())
+        QCoreApplication::processEvents();
+}
+
 // Types a letter and takes it back again, `keys` keys in all, in the middle
 // of the document; the time of one key with the events it causes.  Both
 // views start alike: the whole document laid out (Qt goes on laying a long
@@ -72,17 +89,7 @@ double keyPressMs(QTextEdit *e, int keys, const std::function<bool()> &busy)
         QCoreApplication::processEvents();
     QElapsedTimer t;
     t.start();
-    for (int i = 0; i < keys; ++i) {
-        const int key = i % 2 ? Qt::Key_Backspace : Qt::Key_E;
-        const QString text = i % 2 ? QString(QChar(8)) : QStringLiteral("e");
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(e, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(e, &release);
-        QCoreApplication::processEvents();
-    }
-    while (busy())
-        QCoreApplication::processEvents();
+    typeKeys(e, keys, busy);
     return double(t.nsecsElapsed()) / 1e6 / keys;
 }
 
