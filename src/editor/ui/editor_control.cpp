@@ -30,6 +30,8 @@
 
 namespace {
 constexpr double kDocumentDpi = 96.0; // document units are pixels at 96 per inch
+// The longest caret paragraph (in characters) that keeps its shaped glyphs.
+constexpr int kGlyphsKeptLength = 20000;
 
 bool isRtfFormat(const QString &format)
 {
@@ -88,6 +90,7 @@ EditorControl::EditorControl(QWidget *parent) : QTextEdit(parent), m_displayLine
                  pal.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(pal);
 
+    connect(this, &QTextEdit::cursorPositionChanged, this, &EditorControl::keepCaretGlyphs);
     connect(this, &QTextEdit::cursorPositionChanged, this, &EditorControl::selectionChange);
     connect(this, &QTextEdit::selectionChanged, this, &EditorControl::selectionChange);
 
@@ -132,6 +135,7 @@ void EditorControl::installDocument(QTextDocument *doc)
     connect(doc, &QTextDocument::redoAvailable, this, &EditorControl::onRedoAvailable);
     applyZoom();
     moveCursor(QTextCursor::Start);
+    keepCaretGlyphs();
     emit documentReplaced();
     emit selectionChange();
 }
@@ -140,6 +144,28 @@ void EditorControl::setTextDocument(QTextDocument *doc)
 {
     if (doc)
         installDocument(doc);
+}
+
+// Qt drops a paragraph's shaped glyphs once it is laid out, so every key
+// would shape the caret's paragraph again to place the caret, to scroll to
+// it and to paint it (a paragraph cut into pieces by spelling marks costing
+// the most).  The caret's paragraph keeps them instead; only that one, and
+// only one of ordinary length, so that the memory it takes stays small.
+void EditorControl::keepCaretGlyphs()
+{
+    const QTextBlock block = textCursor().block();
+    if (!m_glyphsKept.isNull()) {
+        const QTextBlock kept = m_glyphsKept.block();
+        if (kept == block)
+            return;
+        if (kept.isValid())
+            kept.layout()->setCacheEnabled(false);
+        m_glyphsKept = QTextCursor();
+    }
+    if (block.isValid() && block.length() <= kGlyphsKeptLength) {
+        block.layout()->setCacheEnabled(true);
+        m_glyphsKept = QTextCursor(block);
+    }
 }
 
 // ---------------------------------------------------------------- clipboard

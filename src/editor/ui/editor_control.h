@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QString>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QVector>
 #include <functional>
@@ -157,6 +158,7 @@ private:
     void onUndoAvailable(bool available);
     void onRedoAvailable(bool available);
     void applyZoom();
+    void keepCaretGlyphs();
     void mergeBlockFormat(const QTextBlockFormat &fmt);
     QTextBlockFormat currentBlockFormat() const;
 
@@ -173,4 +175,6 @@ private:
     class QImage *m_zoomDevice = nullptr;
     // Line counts for lineFromChar and lineIndex, kept between calls.
     std::unique_ptr<DisplayLines> m_displayLines;
+    // At the start of the caret's paragraph while it keeps its glyphs.
+    QTextCursor m_glyphsKept;
 };

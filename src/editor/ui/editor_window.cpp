@@ -853,8 +853,10 @@ void EditorWindow::updateControls()
 
 void EditorWindow::doUpdateControls()
 {
+    // Every state is set once, to its final value: an action switched off
+    // and on again would have its buttons and menu items redrawn at each key.
     // 1.
-    for (QAction *a : {alignCenterAction, alignLeftAction, alignRightAction, boldAction, bulletsAction, deleteAction, findAction, fontAction,
+    for (QAction *a : {alignCenterAction, alignLeftAction, alignRightAction, boldAction, bulletsAction, findAction, fontAction,
                        fontColorAction, italicAction, printAction, replaceAction})
         a->setEnabled(true);
     // 2.
@@ -863,11 +865,12 @@ void EditorWindow::doUpdateControls()
     selectAllAction->setEnabled(true);
     underlineAction->setEnabled(true);
     // 3.
-    copyAction->setEnabled(m_editor->selLength() > 0);
+    const bool hasSelection = m_editor->selLength() > 0;
+    copyAction->setEnabled(hasSelection);
     pasteAction->setEnabled(canPaste());
     // 4.
-    deleteAction->setEnabled(copyAction->isEnabled() && canEdit());
-    cutAction->setEnabled(copyAction->isEnabled() && canEdit());
+    deleteAction->setEnabled(hasSelection && canEdit());
+    cutAction->setEnabled(hasSelection && canEdit());
     // 5.
     fontNameBox->setEnabled(true);
     fontSizeBox->setEnabled(true);
@@ -885,11 +888,15 @@ void EditorWindow::doUpdateControls()
     // 8.
     lockButton->setChecked(isLocked());
     m_protectedItem->setChecked(isLocked());
-    // 9.
-    fontSizeBox->setEditText(QString::number(m_editor->selFontSize()));
+    // 9.  A box whose text is already right is left alone: setting its text
+    // again would reset its edit line (and have it redrawn) at every key.
+    const QString size = QString::number(m_editor->selFontSize());
+    if (fontSizeBox->currentText() != size)
+        fontSizeBox->setEditText(size);
     const QString family = m_editor->selFontName();
     fontNameBox->setCurrentFont(QFont(family));
-    fontNameBox->setEditText(family);
+    if (fontNameBox->currentText() != family)
+        fontNameBox->setEditText(family);
     // 10.
     const CharStyles style = m_editor->selStyle();
     boldAction->setChecked(style.testFlag(CharStyle::Bold));
