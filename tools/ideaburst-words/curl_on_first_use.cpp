@@ -16,7 +16,7 @@ namespace {
 
 void *curlLibrary()
 {
-    static void *const handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    static void *const handle = dlopen("libcurl.so.4", RTLD_LAZY | RTLD_LOCAL);
     return handle;
 }
 

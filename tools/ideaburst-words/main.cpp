@@ -327,8 +327,12 @@ int printRhymes(const Options &o)
         if (!o.rhymesLang.isEmpty() && !o.rhymesLang.startsWith(QLatin1String("en"), Qt::CaseInsensitive)) {
             whyNoneOffline = QStringLiteral("offline rhymes are English only");
         } else {
-            const offlinerhymes::Result offline =
-                offlinerhymes::rhymesOf(o.rhymesWord, services.pronouncingDictionary, services.commonWords);
+            // The dictionary's rhyme index is kept beside the thesauri's line
+            // tables, so that a lookup does not read the whole dictionary.
+            const QString indexFolder =
+                QFileInfo(ProgramPaths::fromApplication().languagesCacheFile()).path() + QStringLiteral("/rhyme-index");
+            const offlinerhymes::Result offline = offlinerhymes::rhymesOf(
+                o.rhymesWord, services.pronouncingDictionary, services.commonWords, indexFolder);
             if (!offline.dictionaryFound)
                 whyNoneOffline = QStringLiteral("the pronouncing dictionary %1 is missing (Debian package festlex-cmu)")
                                      .arg(services.pronouncingDictionary);
