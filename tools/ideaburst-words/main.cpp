@@ -23,7 +23,10 @@
 #include <QJsonObject>
 #include <QStringList>
 #include <QTextStream>
+#include <climits>
+#include <cstring>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <map>
@@ -255,6 +258,26 @@ Options parseArguments(const QStringList &args)
     return o;
 }
 
+// This program's file, as QCoreApplication::applicationFilePath() gives it
+// on Linux (the target of /proc/self/exe), known without one: a lookup and
+// the rhymes need no QCoreApplication, and creating one costs more than
+// the lookup itself.
+QString &programFileStore()
+{
+    static QString file;
+    return file;
+}
+
+void noteProgramFile(const char *argv0)
+{
+    char resolved[PATH_MAX];
+    programFileStore() = ::realpath("/proc/self/exe", resolved)
+                             ? QFile::decodeName(resolved)
+                             : QFileInfo(QFile::decodeName(argv0)).absoluteFilePath();
+}
+
+ProgramPaths programPaths() { return ProgramPaths(programFileStore()); }
+
 void writeOut(const QString &text)
 {
     const QByteArray b = text.toUtf8();
@@ -292,7 +315,7 @@ QString programSettingsFile()
     const QString ownName = QCoreApplication::applicationName();
     QCoreApplication::setApplicationName(QStringLiteral("Ideaburst"));
     const QString file =
-        ProgramPaths(QCoreApplication::applicationDirPath() + QStringLiteral("/ideaburst")).editorSettingsFile();
+        ProgramPaths(QFileInfo(programFileStore()).path() + QStringLiteral("/ideaburst")).editorSettingsFile();
     QCoreApplication::setApplicationName(ownName);
     return file;
 }
@@ -330,7 +353,7 @@ int printRhymes(const Options &o)
             // The dictionary's rhyme index is kept beside the thesauri's line
             // tables, so that a lookup does not read the whole dictionary.
             const QString indexFolder =
-                QFileInfo(ProgramPaths::fromApplication().languagesCacheFile()).path() + QStringLiteral("/rhyme-index");
+                QFileInfo(programPaths().languagesCacheFile()).path() + QStringLiteral("/rhyme-index");
             const offlinerhymes::Result offline = offlinerhymes::rhymesOf(
                 o.rhymesWord, services.pronouncingDictionary, services.commonWords, indexFolder);
             if (!offline.dictionaryFound)
@@ -374,7 +397,7 @@ int nothingFound(const QString &message)
 // senses with their examples in quotes and their synonyms and opposites.
 int printDefinition(const Options &o)
 {
-    MeaningsLookup lookup(o.dictdDirs.isEmpty() ? MeaningsLookup::defaultFolders(ProgramPaths::fromApplication())
+    MeaningsLookup lookup(o.dictdDirs.isEmpty() ? MeaningsLookup::defaultFolders(programPaths())
                                                 : o.dictdDirs);
     const Definition d = lookup.define(o.lookupWord, o.rhymesLang);
     if (!d.found())
@@ -423,11 +446,11 @@ int printAntonyms(const Options &o)
         wso.thesaurusFolders = o.thesaurusDirs;
         wso.userThesaurusFolder = o.thesaurusDirs.first();
     } else {
-        wso = WordSourceOptions::defaults(ProgramPaths::fromApplication());
+        wso = WordSourceOptions::defaults(programPaths());
     }
     SynonymProvider provider(nullptr, wso);
     provider.setLanguage(language);
-    MeaningsLookup lookup(o.dictdDirs.isEmpty() ? MeaningsLookup::defaultFolders(ProgramPaths::fromApplication())
+    MeaningsLookup lookup(o.dictdDirs.isEmpty() ? MeaningsLookup::defaultFolders(programPaths())
                                                 : o.dictdDirs);
     const QStringList words = opposites::of(o.lookupWord, provider, lookup);
     if (words.isEmpty())
@@ -440,10 +463,19 @@ int printAntonyms(const Options &o)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // What QCoreApplication would take from argv: the arguments as text,
+    // and the program's name, which names its cache folder.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (argc > 0) {
+        const char *slash = std::strrchr(argv[0], '/');
+        QCoreApplication::setApplicationName(QString::fromLocal8Bit(slash ? slash + 1 : argv[0]));
+        noteProgramFile(argv[0]);
+    }
     Options o;
     try {
-        o = parseArguments(app.arguments());
+        o = parseArguments(arguments);
     } catch (const UsageError &e) {
         writeErr(QStringLiteral("ideaburst-words: ") + e.message + QStringLiteral("\n\n") +
                  QString::fromUtf8(kUsage));
@@ -455,6 +487,11 @@ int main(int argc, char **argv)
     }
     if (o.rhymes)
         return printRhymes(o);
+    // The meanings and the router's translators are built on Qt's objects
+    // and may wait for replies: they get the application object they expect.
+    std::unique_ptr<QCoreApplication> app;
+    if (o.define || o.antonyms || o.router)
+        app = std::make_unique<QCoreApplication>(argc, argv);
     if (o.define)
         return printDefinition(o);
     if (o.antonyms)
@@ -472,7 +509,7 @@ int main(int argc, char **argv)
         wso.thesaurusFolders = o.thesaurusDirs;
         wso.userThesaurusFolder = o.thesaurusDirs.first();
     } else {
-        wso = WordSourceOptions::defaults(ProgramPaths::fromApplication());
+        wso = WordSourceOptions::defaults(programPaths());
     }
     SynonymProvider provider(nullptr, wso);
     WordListGenerator generator(provider);
@@ -510,7 +547,7 @@ int main(int argc, char **argv)
         } else {
             // Apertium where it has a pair, the bilingual dictionaries elsewhere.
             const QStringList dictionaries = o.dictdDirs.isEmpty()
-                                                 ? MeaningsLookup::defaultFolders(ProgramPaths::fromApplication())
+                                                 ? MeaningsLookup::defaultFolders(programPaths())
                                                  : o.dictdDirs;
             translator = std::make_unique<OfflineTranslator>(new ApertiumTranslator(services.apertiumModes),
                                                              new DictionaryTranslator(dictionaries));
