@@ -78,7 +78,8 @@ int main(int argc, char **argv)
     std::vector<QStringList> floors = {{QStringLiteral("/bin/true")}, {tool, QStringLiteral("--help")}};
     const bool haveFloor = QFileInfo(floorProgram).isExecutable();
     if (haveFloor)
-        floors.insert(floors.end(), {{floorProgram}, {floorProgram, QStringLiteral("app")}});
+        floors.insert(floors.end(), {{floorProgram}, {floorProgram, QStringLiteral("app")},
+                                     {floorProgram, QStringLiteral("curl")}});
     const std::vector<Figures> floor = measure(floors);
     std::printf("words: floor /bin/true: %.2f ms wall\n", floor[0].wallMs);
     if (haveFloor) {
@@ -86,6 +87,9 @@ int main(int argc, char **argv)
                     floor[2].cpuMs);
         std::printf("words: floor QtCore program with a QCoreApplication: %.2f ms wall, %.2f ms CPU\n",
                     floor[3].wallMs, floor[3].cpuMs);
+        std::printf("words: floor QtCore program opening libcurl (the rhyme service is always asked first): "
+                    "%.2f ms wall, %.2f ms CPU\n",
+                    floor[4].wallMs, floor[4].cpuMs);
     }
     std::printf("words: ideaburst-words --help (no lookup): %.2f ms wall, %.2f ms CPU\n", floor[1].wallMs,
                 floor[1].cpuMs);
@@ -126,18 +130,26 @@ int main(int argc, char **argv)
     offlinerhymes::rhymesOf(QStringLiteral("cat"), services.pronouncingDictionary, services.commonWords,
                             indexFolder.path());
     std::printf("words: offline rhymes, first lookup making the index: %.1f ms\n", msSince(t));
+    // Each word's first lookup reads its pieces of the index; the later
+    // ones find them read.
     const QStringList rhymeWords = {"orange", "cat", "light", "house", "table", "station", "day", "run"};
-    std::vector<double> warm;
-    for (int pass = 0; pass < 3; ++pass) {
+    std::vector<double> firsts, warm;
+    for (int pass = 0; pass < 4; ++pass) {
         for (const QString &w : rhymeWords) {
             t.restart();
-            offlinerhymes::rhymesOf(w, services.pronouncingDictionary, services.commonWords, indexFolder.path());
-            warm.push_back(msSince(t));
+            const offlinerhymes::Result r =
+                offlinerhymes::rhymesOf(w, services.pronouncingDictionary, services.commonWords, indexFolder.path());
+            const double ms = msSince(t);
+            (pass == 0 ? firsts : warm).push_back(ms);
+            if (pass == 0)
+                std::printf("words: offline rhymes of \"%s\" (%lld rhymes): first %.3f ms\n", qPrintable(w),
+                            static_cast<long long>(r.rhymes.size()), ms);
         }
     }
-    std::printf("words: offline rhymes, lookup from the index: first %.3f ms, then median %.3f ms, worst %.3f ms "
-                "(goal <= %.0f ms)\n",
-                warm.front(), median(warm), *std::max_element(warm.begin(), warm.end()), kWarmRhymesGoalMs);
+    std::printf("words: offline rhymes, a word's first lookup from the index: median %.3f ms, worst %.3f ms\n",
+                median(firsts), *std::max_element(firsts.begin(), firsts.end()));
+    std::printf("words: offline rhymes, warm lookup: median %.3f ms, worst %.3f ms (goal <= %.0f ms)\n",
+                median(warm), *std::max_element(warm.begin(), warm.end()), kWarmRhymesGoalMs);
     std::printf("words: load average %s\n", qPrintable(QString::fromLatin1([] {
                     QFile f(QStringLiteral("/proc/loadavg"));
                     return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray("?");
