@@ -37,9 +37,12 @@ QStringList dataFileNames(const QString &folder, bool thesauri)
                                       : name.size() >= 4 && name.endsWith(QLatin1String(".dic"), Qt::CaseInsensitive);
         if (!matches)
             continue;
+        // The folder tells regular files apart; a link is followed.
         struct stat st;
-        if (::fstatat(fd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)
-            || ::faccessat(fd, entry->d_name, R_OK, 0) != 0)
+        const bool regular = entry->d_type == DT_REG
+                             || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+                                 && ::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode));
+        if (!regular || ::faccessat(fd, entry->d_name, R_OK, 0) != 0)
             continue;
         names << name;
     }
