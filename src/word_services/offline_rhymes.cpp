@@ -453,7 +453,7 @@ namespace {
 constexpr char kIndexMagic[8] = {'I', 'B', 'R', 'H', 'Y', 'M', 'E', '1'};
 constexpr quint32 kBlockBytes = 4096;
 // The body of the shipped dictionary's index is a few megabytes.
-constexpr quint64 kMaxBodyBytes = 512ull * 1024 * 1024;
+constexpr quint64 kMaxBodyBytes = 128ull * 1024 * 1024;
 
 quint64 checksum(const char *p, quint64 size, quint64 h = 0x9e3779b97f4a7c15ull)
 {
