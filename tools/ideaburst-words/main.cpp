@@ -23,6 +23,8 @@
 #include <QJsonObject>
 #include <QStringList>
 #include <QTextStream>
+#include <QUrl>
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <cstdio>
@@ -31,6 +33,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+
+#include <arpa/inet.h>
+#include <netdb.h>
 
 #include "base/program_paths.h"
 #include "word_services/service_token.h"
@@ -335,13 +340,73 @@ int failOnline(const Options &o, const QString &message)
     return kExitOnlineFailure;
 }
 
+// False only when the rhyme service surely cannot answer: its host name has
+// no address.  Then libcurl, whose loading costs more than all the rest of
+// the rhymes, is not loaded for a request that must fail.  Through a proxy,
+// and for a host given by number or not in plain ASCII, the request is made
+// as always.  The name is looked up as libcurl would (any address family),
+// for at most the request's own connect time-out.
+bool serviceHostMayAnswer(const QString &url)
+{
+    for (const char *proxy : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        if (!qgetenv(proxy).isEmpty())
+            return true;
+    const QString host = QUrl(url).host();
+    const bool plain = std::all_of(host.cbegin(), host.cend(), [](QChar c) {
+        return c.unicode() < 0x80 && (c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-'));
+    });
+    if (host.isEmpty() || !plain)
+        return true;
+    const QByteArray name = host.toLatin1();
+    unsigned char address[sizeof(in6_addr)];
+    if (inet_pton(AF_INET, name.constData(), address) == 1 || inet_pton(AF_INET6, name.constData(), address) == 1)
+        return true;
+    // Kept alive until the lookup has ended: one that outlasts the wait and
+    // cannot be cancelled still writes into it.
+    struct Lookup
+    {
+        QByteArray name;
+        addrinfo hints{};
+        gaicb request{};
+    };
+    auto *lookup = new Lookup;
+    lookup->name = name;
+    lookup->hints.ai_family = AF_UNSPEC;
+    lookup->hints.ai_socktype = SOCK_STREAM;
+    lookup->request.ar_name = lookup->name.constData();
+    lookup->request.ar_request = &lookup->hints;
+    gaicb *list[] = {&lookup->request};
+    if (getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr) != 0) {
+        delete lookup;
+        return true;
+    }
+    const timespec timeout{10, 0}; // the rhyme request's connect time-out
+    while (gai_suspend(list, 1, &timeout) == EAI_INTR) {
+    }
+    if (gai_error(&lookup->request) == EAI_INPROGRESS) {
+        // No verdict in time: the request decides.  A lookup that could not
+        // be stopped keeps its memory.
+        const int stopped = gai_cancel(&lookup->request);
+        if (stopped == EAI_CANCELED)
+            delete lookup;
+        if (stopped != EAI_ALLDONE)
+            return true;
+    }
+    const int result = gai_error(&lookup->request);
+    if (result == 0)
+        freeaddrinfo(lookup->request.ar_result);
+    delete lookup;
+    return result != EAI_NONAME && result != EAI_NODATA && result != EAI_FAIL;
+}
+
 // The words the rhyme window would list, one per line: the rhyme service's,
 // or, when it cannot be reached or has none, English rhymes from the
 // pronouncing dictionary on this machine (standard error says which).
 int printRhymes(const Options &o)
 {
     const ServicesConfig services = servicesOf(o);
-    const QString reply = fetchRhymesReply(rhymesRequestUrl(services.rhymesUrl, o.rhymesWord, o.rhymesLang));
+    const QString url = rhymesRequestUrl(services.rhymesUrl, o.rhymesWord, o.rhymesLang);
+    const QString reply = serviceHostMayAnswer(url) ? fetchRhymesReply(url) : QString();
     const bool serviceAnswered = !rhymesReplyIsBlank(reply);
     QStringList words = serviceAnswered ? parseRhymesReply(reply) : QStringList();
     QString whyNoneOffline;
