@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include "base/atomic_file.h"
 
@@ -949,11 +950,25 @@ Result rhymesOf(const QString &word, const QString &dictionaryFile, const QStrin
     if (dictionary) {
         const std::shared_ptr<const CommonWords> common = cached<CommonWords>(commonWordsFile, &loadCommonWords);
         // Only an index of files that stayed as they were while read is kept.
-        if (sourceStampOf(dictionaryFile) == dictionaryStamp && sourceStampOf(commonWordsFile) == commonStamp
-            && QDir().mkpath(indexFolder)) {
+        // Where it cannot be written, later lookups of this process read the
+        // files without making it again each time.
+        static std::mutex mutex;
+        static QSet<QByteArray> unwritable;
+        const QByteArray attempt = indexFile.toUtf8() + ' ' + QByteArray::number(dictionaryStamp.changedNs) + ' '
+                                   + QByteArray::number(dictionaryStamp.inode) + ' '
+                                   + QByteArray::number(commonStamp.changedNs) + ' '
+                                   + QByteArray::number(commonStamp.inode);
+        bool tried;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            tried = unwritable.contains(attempt);
+        }
+        if (!tried && sourceStampOf(dictionaryFile) == dictionaryStamp && sourceStampOf(commonWordsFile) == commonStamp) {
             const QByteArray bytes = buildIndex(*dictionary, *common, dictionaryStamp, commonStamp);
-            if (!bytes.isEmpty())
-                atomicfile::write(indexFile, bytes); // not written: the next lookup reads the files again
+            if (bytes.isEmpty() || !QDir().mkpath(indexFolder) || !atomicfile::write(indexFile, bytes).isEmpty()) {
+                std::lock_guard<std::mutex> lock(mutex);
+                unwritable.insert(attempt);
+            }
         }
     }
     return rhymesOf(word, dictionaryFile, commonWordsFile, limit);
