@@ -82,6 +82,12 @@ public:
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
     int get() const { return m_fd; }
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
 
 private:
     int m_fd = -1;
@@ -229,7 +235,13 @@ std::unique_ptr<ThesaurusFile> ThesaurusFile::open(const QString &idxPath, const
     f->m_idxPath = idxPath;
     f->m_datPath = datPath;
     f->m_datName = QFileInfo(datPath).fileName();
-    if (!readWholeFile(idxPath, kMaxIndexFile, &f->m_index, &f->m_indexStamp, error))
+    if (!cacheFolder.isEmpty())
+        f->m_cacheFile = cacheFolder + QLatin1Char('/')
+            + QString::fromLatin1(QCryptographicHash::hash(QFileInfo(idxPath).absoluteFilePath().toUtf8(),
+                                                           QCryptographicHash::Md5).toHex())
+            + QStringLiteral(".lines");
+    const bool lazy = !f->m_cacheFile.isEmpty() && f->openLazily(f->m_cacheFile);
+    if (!lazy && !readWholeFile(idxPath, kMaxIndexFile, &f->m_index, &f->m_indexStamp, error))
         return nullptr;
     FileStamp dataStamp;
     const int fd = openRegularFile(datPath, &dataStamp, error);
@@ -247,23 +259,11 @@ std::unique_ptr<ThesaurusFile> ThesaurusFile::open(const QString &idxPath, const
         fail(error, QStringLiteral("%1 is too large").arg(f->m_datName));
         return nullptr;
     }
-    if (cacheFolder.isEmpty()) {
+    if (!lazy) {
         if (!f->scanIndex(error))
             return nullptr;
-    } else {
-        qint64 count = 0;
-        const qsizetype entries = f->readHeader(&count, error);
-        if (entries < 0)
-            return nullptr;
-        const QString cacheFile = cacheFolder + QLatin1Char('/')
-            + QString::fromLatin1(QCryptographicHash::hash(QFileInfo(idxPath).absoluteFilePath().toUtf8(),
-                                                           QCryptographicHash::Md5).toHex())
-            + QStringLiteral(".lines");
-        if (!f->loadLineCache(cacheFile, entries, count)) {
-            if (!f->scanIndex(error))
-                return nullptr;
-            f->saveLineCache(cacheFile, count);
-        }
+        if (!f->m_cacheFile.isEmpty())
+            f->saveLineCache(f->m_cacheFile);
     }
     // One offset past the end is a damaged index line (that entry finds
     // nothing); several mean the data file lost its end.
@@ -305,58 +305,97 @@ const char *ThesaurusFile::dataAt(qint64 offset, qsizetype size, qsizetype *avai
 
 namespace {
 
-// The line table on disk: this header, then `lines` line starts.  The
-// index it was made from is known by its size and checksum; the table's own
-// checksum covers the header and the starts, so a table damaged on disk,
-// cut short, or made from another index is never used.
+// The line table on disk: this header, the checksums of its blocks of line
+// starts, then `lines` line starts.  It is used only for the index file it
+// was made from, known by its stamp; the header's checksum covers the
+// header, and a block is checked when a lookup first needs it, so a table
+// damaged on disk or cut short is never used.
 struct LineCacheHeader
 {
     char magic[8];
-    quint64 indexSize;
-    quint64 indexChecksum;
+    ThesaurusFile::FileStamp index;
+    quint64 entriesBegin;
     quint64 count; // the index's entry count
     quint64 lines; // line starts that follow
     qint64 furthest[2];
-    quint64 tableChecksum; // of this header (with this field 0) and the starts
+    quint64 blocks;
+    quint64 blockTableChecksum;
+    quint64 headerChecksum; // of this header with this field 0
 };
-constexpr char kLineCacheMagic[8] = {'I', 'B', 'L', 'I', 'N', 'E', 'S', '2'};
+static_assert(sizeof(LineCacheHeader) == 8 + sizeof(ThesaurusFile::FileStamp) + 8 * 8, "no padding");
+constexpr char kLineCacheMagic[8] = {'I', 'B', 'L', 'I', 'N', 'E', 'S', '3'};
+constexpr quint64 kStartsPerBlock = 1024;
+// The index's header lines lie in its first bytes.
+constexpr qsizetype kHeaderBytes = 4096;
+// A first read of an index line; a longer one is read again, larger.
+constexpr qsizetype kFirstLineRead = 256;
 
-quint64 tableChecksum(LineCacheHeader h, const quint32 *lines)
+quint64 headerChecksum(LineCacheHeader h)
 {
-    h.tableChecksum = 0;
-    const quint64 head = checksum(reinterpret_cast<const char *>(&h), qsizetype(sizeof h));
-    return checksum(reinterpret_cast<const char *>(lines), qsizetype(h.lines * sizeof(quint32)), head);
+    h.headerChecksum = 0;
+    return checksum(reinterpret_cast<const char *>(&h), qsizetype(sizeof h));
 }
+
+quint64 blockCount(quint64 lines) { return (lines + kStartsPerBlock - 1) / kStartsPerBlock; }
 
 } // namespace
 
-bool ThesaurusFile::loadLineCache(const QString &file, qsizetype entriesBegin, qint64 count)
+// The index read piece by piece: its open file, and the line table in the
+// cache, whose blocks are read and checked when first needed.
+struct ThesaurusFile::LazyIndex
 {
-    if (!QFileInfo::exists(file))
-        return false;
-    QByteArray table;
+    Descriptor index;
+    Descriptor table;
+    quint64 startsAt = 0; // where the line starts begin in the table file
+    std::vector<quint64> sums;
+    std::unique_ptr<quint32[]> starts; // filled in block by block
+    std::vector<char> loaded;
+    QByteArray line; // the index line read last
+    bool damaged = false; // a block of the table did not match its checksum
+};
+
+bool ThesaurusFile::openLazily(const QString &cacheFile)
+{
+    auto lazy = std::make_unique<LazyIndex>();
     FileStamp stamp;
-    // At most one start per entry the index announces.
-    const qint64 limit = qint64(sizeof(LineCacheHeader)) + count * qint64(sizeof(quint32));
-    if (!readWholeFile(file, limit, &table, &stamp, nullptr) || table.size() < qsizetype(sizeof(LineCacheHeader)))
+    const int fd = openRegularFile(m_idxPath, &stamp, nullptr);
+    if (fd < 0)
         return false;
+    lazy->index.reset(fd);
+    FileStamp tableStamp;
+    const int tableFd = openRegularFile(cacheFile, &tableStamp, nullptr);
+    if (tableFd < 0)
+        return false;
+    lazy->table.reset(tableFd);
     LineCacheHeader h;
-    memcpy(&h, table.constData(), sizeof h);
-    if (memcmp(h.magic, kLineCacheMagic, sizeof h.magic) != 0 || h.indexSize != quint64(m_index.size())
-        || h.count != quint64(count) || h.lines > quint64(count)
-        || quint64(table.size()) != sizeof h + h.lines * sizeof(quint32))
+    if (readAt(tableFd, reinterpret_cast<char *>(&h), qsizetype(sizeof h), 0) != qsizetype(sizeof h)
+        || memcmp(h.magic, kLineCacheMagic, sizeof h.magic) != 0 || h.headerChecksum != headerChecksum(h)
+        || h.index != stamp || stamp.size > kMaxIndexFile || h.count > quint64(stamp.size) || h.lines > h.count
+        || h.entriesBegin > quint64(stamp.size) || h.blocks != blockCount(h.lines)
+        || quint64(tableStamp.size) != sizeof h + h.blocks * 8 + h.lines * sizeof(quint32))
         return false;
-    std::vector<quint32> lines(size_t(h.lines));
-    if (!lines.empty())
-        memcpy(lines.data(), table.constData() + sizeof h, lines.size() * sizeof(quint32));
-    if (h.tableChecksum != tableChecksum(h, lines.data())
-        || h.indexChecksum != checksum(m_index.constData(), m_index.size()))
+    lazy->sums.resize(size_t(h.blocks));
+    const qsizetype sumBytes = qsizetype(h.blocks * 8);
+    if (readAt(tableFd, reinterpret_cast<char *>(lazy->sums.data()), sumBytes, qint64(sizeof h)) != sumBytes
+        || checksum(reinterpret_cast<const char *>(lazy->sums.data()), sumBytes) != h.blockTableChecksum)
         return false;
-    // The index is the one the table was made from; the starts are checked
-    // once more where they are used (find, entryAt).
-    if (!lines.empty() && (lines.front() < quint32(entriesBegin) || lines.back() >= quint32(m_index.size())))
+    // The encoding and count, from the index's first bytes as from the whole.
+    m_index.resize(qsizetype(std::min<qint64>(kHeaderBytes, stamp.size)));
+    const bool headRead = readAt(fd, m_index.data(), m_index.size(), 0) == m_index.size();
+    qint64 count = 0;
+    const qsizetype entries = headRead ? readHeader(&count, nullptr, stamp.size) : -1;
+    m_index.clear();
+    if (entries < 0 || entries >= kHeaderBytes || quint64(entries) != h.entriesBegin || quint64(count) != h.count)
         return false;
-    m_lines = std::move(lines);
+    lazy->startsAt = sizeof h + h.blocks * 8;
+    // Not filled in: only the blocks read take memory.
+    lazy->starts.reset(new quint32[size_t(std::max<quint64>(h.lines, 1))]);
+    lazy->loaded.assign(size_t(h.blocks), 0);
+    m_lazy = std::move(lazy);
+    m_indexStamp = stamp;
+    m_lineCount = qsizetype(h.lines);
+    m_entriesBegin = qint64(h.entriesBegin);
+    m_count = qint64(h.count);
     m_furthest[0] = h.furthest[0];
     m_furthest[1] = h.furthest[1];
     return true;
@@ -364,33 +403,124 @@ bool ThesaurusFile::loadLineCache(const QString &file, qsizetype entriesBegin, q
 
 // Kept for the next start; a table that cannot be written costs only the
 // scan next time, and one written short is refused when read back.
-void ThesaurusFile::saveLineCache(const QString &file, qint64 count) const
+void ThesaurusFile::saveLineCache(const QString &file) const
 {
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         return;
-    LineCacheHeader h;
-    memset(&h, 0, sizeof h);
+    LineCacheHeader h{};
     memcpy(h.magic, kLineCacheMagic, sizeof h.magic);
-    h.indexSize = quint64(m_index.size());
-    h.indexChecksum = checksum(m_index.constData(), m_index.size());
-    h.count = quint64(count);
+    h.index = m_indexStamp;
+    h.entriesBegin = quint64(m_entriesBegin);
+    h.count = quint64(m_count);
     h.lines = quint64(m_lines.size());
     h.furthest[0] = m_furthest[0];
     h.furthest[1] = m_furthest[1];
-    h.tableChecksum = tableChecksum(h, m_lines.data());
+    h.blocks = blockCount(h.lines);
+    std::vector<quint64> sums(size_t(h.blocks));
+    for (quint64 b = 0; b < h.blocks; ++b) {
+        const quint64 first = b * kStartsPerBlock;
+        const quint64 n = std::min<quint64>(kStartsPerBlock, h.lines - first);
+        sums[size_t(b)] = checksum(reinterpret_cast<const char *>(m_lines.data() + first), qsizetype(n * 4));
+    }
+    h.blockTableChecksum = checksum(reinterpret_cast<const char *>(sums.data()), qsizetype(sums.size() * 8));
+    h.headerChecksum = headerChecksum(h);
     const qsizetype bytes = qsizetype(m_lines.size() * sizeof(quint32));
     QByteArray data;
-    data.reserve(qsizetype(sizeof h) + bytes);
+    data.reserve(qsizetype(sizeof h + sums.size() * 8) + bytes);
     data.append(reinterpret_cast<const char *>(&h), sizeof h);
+    data.append(reinterpret_cast<const char *>(sums.data()), qsizetype(sums.size() * 8));
     data.append(reinterpret_cast<const char *>(m_lines.data()), bytes);
     atomicfile::write(file, data);
 }
+
+quint32 ThesaurusFile::lineStart(qsizetype i) const
+{
+    if (!m_lazy)
+        return m_lines[size_t(i)];
+    LazyIndex &lazy = *m_lazy;
+    const size_t block = size_t(quint64(i) / kStartsPerBlock);
+    if (!lazy.loaded[block]) {
+        const quint64 first = block * kStartsPerBlock;
+        const quint64 n = std::min<quint64>(kStartsPerBlock, quint64(m_lineCount) - first);
+        char *into = reinterpret_cast<char *>(lazy.starts.get() + first);
+        const qsizetype bytes = qsizetype(n * 4);
+        if (readAt(lazy.table.get(), into, bytes, qint64(lazy.startsAt + first * 4)) != bytes
+            || checksum(into, bytes) != lazy.sums[block]) {
+            lazy.damaged = true;
+            return ~0u;
+        }
+        lazy.loaded[block] = 1;
+    }
+    return lazy.starts[size_t(i)];
+}
+
+bool ThesaurusFile::indexLine(quint32 start, const char **begin, const char **end) const
+{
+    if (!m_lazy) {
+        if (qsizetype(start) >= m_index.size())
+            return false;
+        *begin = m_index.constData() + start;
+        *end = m_index.constData() + m_index.size();
+        return true;
+    }
+    const qint64 size = m_indexStamp.size;
+    if (qint64(start) >= size)
+        return false;
+    QByteArray &line = m_lazy->line;
+    qsizetype want = qsizetype(std::min<qint64>(kFirstLineRead, size - start));
+    for (;;) {
+        line.resize(want);
+        if (readAt(m_lazy->index.get(), line.data(), want, start) != want)
+            return false;
+        const char *nl = static_cast<const char *>(memchr(line.constData(), '\n', size_t(want)));
+        if (nl || qint64(start) + want == size) {
+            *begin = line.constData();
+            *end = nl ? nl + 1 : line.constData() + want;
+            return true;
+        }
+        want = qsizetype(std::min<qint64>(qint64(want) * 4, size - start));
+    }
+}
+
+bool ThesaurusFile::indexUnchanged() const
+{
+    if (!m_lazy)
+        return true;
+    if (stampOfDescriptor(m_lazy->index.get()) == m_indexStamp)
+        return true;
+    m_readFoundChange = true;
+    return false;
+}
+
+bool ThesaurusFile::readWholeIndex()
+{
+    QByteArray index;
+    FileStamp stamp;
+    if (!readWholeFile(m_idxPath, kMaxIndexFile, &index, &stamp, nullptr) || stamp != m_indexStamp) {
+        m_readFoundChange = true;
+        return false;
+    }
+    m_lazy.reset();
+    m_index = std::move(index);
+    const qint64 furthest[2] = {m_furthest[0], m_furthest[1]};
+    if (!scanIndex(nullptr) || m_furthest[0] != furthest[0] || m_furthest[1] != furthest[1]) {
+        // Not the index the table was made from, although its stamp is.
+        m_lines.clear();
+        m_lineCount = 0;
+        m_readFoundChange = true;
+        return false;
+    }
+    saveLineCache(m_cacheFile);
+    return true;
+}
+
+bool ThesaurusFile::lookupAgain() { return m_lazy && m_lazy->damaged && readWholeIndex(); }
 
 // The index as MyThes takes it: the encoding line, the entry count, then
 // "word|offset" lines up to the first empty one, at most `count` of them;
 // lines without a bar are passed over.  Only where each line starts is
 // kept; the headwords must be in byte order for the binary search.
-qsizetype ThesaurusFile::readHeader(qint64 *countOut, QString *error)
+qsizetype ThesaurusFile::readHeader(qint64 *countOut, QString *error, qint64 fileSize)
 {
     const QString idxName = QFileInfo(m_idxPath).fileName();
     if (m_index.isEmpty()) {
@@ -424,7 +554,7 @@ qsizetype ThesaurusFile::readHeader(qint64 *countOut, QString *error)
         fail(error, QStringLiteral("%1 has no entries").arg(idxName));
         return -1;
     }
-    if (count > m_index.size()) {
+    if (count > fileSize) {
         fail(error, QStringLiteral("%1: entry count %2 does not fit the file").arg(idxName).arg(count));
         return -1;
     }
@@ -435,9 +565,11 @@ qsizetype ThesaurusFile::readHeader(qint64 *countOut, QString *error)
 bool ThesaurusFile::scanIndex(QString *error)
 {
     qint64 count = 0;
-    const qsizetype entries = readHeader(&count, error);
+    const qsizetype entries = readHeader(&count, error, m_index.size());
     if (entries < 0)
         return false;
+    m_entriesBegin = entries;
+    m_count = count;
     const QString idxName = QFileInfo(m_idxPath).fileName();
     const char *begin = m_index.constData();
     const char *end = begin + m_index.size();
@@ -476,6 +608,7 @@ bool ThesaurusFile::scanIndex(QString *error)
                                .arg(lines.size())
                                .arg(count));
     lines.shrink_to_fit();
+    m_lineCount = qsizetype(lines.size());
     return true;
 }
 
@@ -527,14 +660,11 @@ qsizetype ThesaurusFile::find(const QByteArray &word) const
         return -1;
     const char *w = word.constData();
     const size_t wn = size_t(word.size());
-    const char *index = m_index.constData();
-    const qsizetype indexSize = m_index.size();
-    const char *end = index + indexSize;
     auto compare = [&](qsizetype i) {
-        const quint32 start = m_lines[size_t(i)];
-        if (qsizetype(start) >= indexSize)
-            return 1; // kept from a damaged table: lookups stay inside the index
-        const char *head = index + start;
+        const char *head = nullptr;
+        const char *end = nullptr;
+        if (!indexLine(lineStart(i), &head, &end))
+            return 1; // a damaged table: lookups stay inside the index
         const char *bar = findBar(head, end);
         const size_t length = size_t((bar ? bar : end) - head);
         const int r = memcmp(w, head, std::min<size_t>(wn, length));
@@ -569,10 +699,10 @@ qsizetype ThesaurusFile::find(const QByteArray &word) const
 bool ThesaurusFile::entryAt(qsizetype at, Entry *entry, QString *reason) const
 {
     auto idxName = [this] { return QFileInfo(m_idxPath).fileName(); };
-    const char *indexEnd = m_index.constData() + m_index.size();
-    if (qsizetype(m_lines[size_t(at)]) >= m_index.size())
+    const char *pos = nullptr;
+    const char *indexEnd = nullptr;
+    if (!indexLine(lineStart(at), &pos, &indexEnd))
         return fail(reason, QStringLiteral("%1: an index line lies outside it").arg(idxName()));
-    const char *pos = m_index.constData() + m_lines[size_t(at)];
     LineView line;
     readLine(indexEnd, &pos, &line);
     const char *e = line.text + line.size;
@@ -657,10 +787,10 @@ bool ThesaurusFile::readEntry(const QString &word, QList<QStringList> *meanings,
     if (!encodeText(Codec(m_codecKind), m_codecName, word, &bytes) || bytes.isEmpty() || bytes.contains('\0'))
         return false;
     const qsizetype at = find(bytes);
-    if (at < 0)
-        return false;
     Entry entry;
-    if (!entryAt(at, &entry, nullptr))
+    const bool found = at >= 0 && entryAt(at, &entry, nullptr);
+    // Read piece by piece, the index must still be the one opened.
+    if (!indexUnchanged() || !found)
         return false;
     const int n = entry.count;
     const char *end = entry.end;
@@ -722,10 +852,12 @@ bool ThesaurusFile::readEntry(const QString &word, QList<QStringList> *meanings,
 
 bool ThesaurusFile::lookupExact(const QString &word, QList<QStringList> *meanings)
 {
-    if (meanings)
-        return readEntry(word, meanings, nullptr);
-    QStringList ignored;
-    return readEntry(word, nullptr, &ignored);
+    for (;;) {
+        QStringList ignored;
+        const bool found = meanings ? readEntry(word, meanings, nullptr) : readEntry(word, nullptr, &ignored);
+        if (!lookupAgain())
+            return found;
+    }
 }
 
 QString ThesaurusFile::lowerCase(const QString &word, const QString &locale)
@@ -750,14 +882,28 @@ bool ThesaurusFile::lookupAll(const QString &word, const QString &locale, QStrin
 {
     QStringList ignored;
     QStringList *out = synonyms ? synonyms : &ignored;
-    out->clear();
-    if (readEntry(word, nullptr, out))
-        return true;
-    const QString lower = lowerCase(word, locale);
-    return lower != word && readEntry(lower, nullptr, out);
+    for (;;) {
+        out->clear();
+        bool found = readEntry(word, nullptr, out);
+        if (!found) {
+            const QString lower = lowerCase(word, locale);
+            found = lower != word && readEntry(lower, nullptr, out);
+        }
+        if (!lookupAgain())
+            return found;
+    }
 }
 
 bool ThesaurusFile::lookupAntonyms(const QString &word, const QString &locale, QStringList *antonyms)
+{
+    for (;;) {
+        const bool found = readAntonyms(word, locale, antonyms);
+        if (!lookupAgain())
+            return found;
+    }
+}
+
+bool ThesaurusFile::readAntonyms(const QString &word, const QString &locale, QStringList *antonyms)
 {
     antonyms->clear();
     const Codec kind = Codec(m_codecKind);
@@ -767,7 +913,10 @@ bool ThesaurusFile::lookupAntonyms(const QString &word, const QString &locale, Q
             continue;
         const qsizetype at = find(bytes);
         Entry entry;
-        if (at < 0 || !entryAt(at, &entry, nullptr))
+        const bool found = at >= 0 && entryAt(at, &entry, nullptr);
+        if (!indexUnchanged())
+            return false;
+        if (!found)
             continue;
         const char *end = entry.end;
         const char *pos = entry.first;

@@ -43,8 +43,14 @@ public:
 
     // nullptr and *error set when the pair cannot be used.  With a cache
     // folder, where the index lines start is kept there after the first
-    // scan, keyed by the index file's path and checked against the index's
-    // contents, and read back instead of scanning again.
+    // scan, keyed by the index file's path and made for the index file as it
+    // was then (device, inode, size, modification and change time).  While
+    // the index is that file, it is not read at opening: a lookup reads the
+    // pieces of the line table it needs, each checked against its checksum,
+    // and the index lines its search visits; a lookup that finds the index
+    // changed meanwhile answers nothing (readFoundChange()), and one that
+    // finds the table damaged reads the whole index as without a cache,
+    // and makes the table again.
     static std::unique_ptr<ThesaurusFile> open(const QString &idxPath, const QString &datPath,
                                                QString *error, const QString &cacheFolder = QString());
     // A full audit: what open() checks, and every entry of the index as a
@@ -74,7 +80,7 @@ public:
     QString encodingName() const { return m_encodingName; }
     QString idxPath() const { return m_idxPath; }
     // Headwords in the index.
-    qsizetype entryCount() const { return qsizetype(m_lines.size()); }
+    qsizetype entryCount() const { return m_lineCount; }
 
 private:
     ThesaurusFile() = default;
@@ -89,12 +95,34 @@ private:
         int count = 0;               // meaning lines
         qint64 offset = 0;           // where it starts in the data file
     };
+    struct LazyIndex;
     bool scanIndex(QString *error);
-    // The header lines of the index (encoding, count): where its entry lines
-    // begin, or -1 with the reason.
-    qsizetype readHeader(qint64 *count, QString *error);
-    bool loadLineCache(const QString &file, qsizetype entriesBegin, qint64 count);
-    void saveLineCache(const QString &file, qint64 count) const;
+    // The header lines of the index (encoding, count), from m_index, which
+    // holds the whole index or its first bytes (`fileSize`: the index's
+    // size): where its entry lines begin, or -1 with the reason.
+    qsizetype readHeader(qint64 *count, QString *error, qint64 fileSize);
+    // The index opened through its line table in the cache, not read; false
+    // when the table is missing, made for another state of the index, or
+    // damaged.
+    bool openLazily(const QString &cacheFile);
+    void saveLineCache(const QString &file) const;
+    // After a lookup that found a piece of the cached table damaged: the
+    // whole index read and scanned as without a cache, the table made
+    // again.  False when the index changed since it was opened (then noted).
+    bool readWholeIndex();
+    // The index as opened: read it whole again when a lookup through the
+    // table found it damaged, and say whether the lookup must be made again.
+    bool lookupAgain();
+    // Where index line `i` starts (~0u when its piece of the table is damaged).
+    quint32 lineStart(qsizetype i) const;
+    // The index line starting at `start`: its bytes up to and with its line
+    // end (or to the end of the index) lie in [*begin, *end), valid until the
+    // next call.  False when `start` lies outside the index or the line
+    // cannot be read.
+    bool indexLine(quint32 start, const char **begin, const char **end) const;
+    // False (and the change noted) when the index read piece by piece is no
+    // longer the file opened; always true for an index read whole.
+    bool indexUnchanged() const;
     qsizetype find(const QByteArray &word) const;
     // The entry that index entry `at` points to, read and checked: false
     // with the reason when it cannot be read (`reason` may be null).
@@ -105,13 +133,20 @@ private:
     // noted).  *available: how many bytes follow in the piece.
     const char *dataAt(qint64 offset, qsizetype size, qsizetype *available) const;
     bool readEntry(const QString &word, QList<QStringList> *meanings, QStringList *flat) const;
+    bool readAntonyms(const QString &word, const QString &locale, QStringList *antonyms);
     QString lowerCase(const QString &word, const QString &locale);
 
-    QByteArray m_index;
+    QByteArray m_index; // the whole index, unless it is read through the table (m_lazy)
+    std::unique_ptr<LazyIndex> m_lazy;
     FileStamp m_indexStamp;
+    qsizetype m_lineCount = 0;
+    qint64 m_entriesBegin = 0;
+    qint64 m_count = 0;
+    QString m_cacheFile;
     std::unique_ptr<DataFile> m_data;
     qint64 m_dataSize = 0;
-    // Where each entry line of the index starts, in index order.
+    // Where each entry line of the index starts, in index order (empty when
+    // the index is read through the table).
     std::vector<quint32> m_lines;
     // The two largest data offsets the index points at: a data file that
     // ends before both of them lost its end.

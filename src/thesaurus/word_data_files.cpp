@@ -3,8 +3,12 @@
 #include "thesaurus/thesaurus_terms.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace word_data_files {
 
@@ -12,24 +16,62 @@ namespace {
 
 QString languageOf(const QString &locale) { return locale.section(QLatin1Char('_'), 0, 0).toLower(); }
 
+// The names QDir::entryList({"th_*.idx"} or {"*.dic"}, Files | Readable)
+// gives: not hidden, matching the pattern whatever the case, a regular file
+// (links followed) this user may read.  Read straight from the folder: the
+// names are tested before any file is looked at, and only the few that
+// match cost a look each, which matters at every start of a lookup.
+QStringList dataFileNames(const QString &folder, bool thesauri)
+{
+    QStringList names;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    const int fd = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.startsWith(QLatin1Char('.')))
+            continue;
+        const bool matches = thesauri ? name.size() >= 7 && name.startsWith(QLatin1String("th_"), Qt::CaseInsensitive)
+                                            && name.endsWith(QLatin1String(".idx"), Qt::CaseInsensitive)
+                                      : name.size() >= 4 && name.endsWith(QLatin1String(".dic"), Qt::CaseInsensitive);
+        if (!matches)
+            continue;
+        // The folder tells regular files apart; a link is followed.
+        struct stat st;
+        const bool regular = entry->d_type == DT_REG
+                             || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+                                 && ::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode));
+        if (!regular || ::faccessat(fd, entry->d_name, R_OK, 0) != 0)
+            continue;
+        names << name;
+    }
+    ::closedir(dir);
+    names.sort();
+    return names;
+}
+
+bool isFile(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::vector<WordDataFile> scanFolders(const QStringList &folders, bool thesauri)
 {
     std::vector<WordDataFile> out;
     for (int fi = 0; fi < folders.size(); ++fi) {
-        const QDir dir(folders.at(fi));
-        if (folders.at(fi).isEmpty() || !dir.exists())
+        if (folders.at(fi).isEmpty())
             continue;
-        const QStringList names = dir.entryList(
-            {thesauri ? QStringLiteral("th_*.idx") : QStringLiteral("*.dic")}, QDir::Files | QDir::Readable,
-            QDir::Name);
-        for (const QString &name : names) {
+        const QDir dir(folders.at(fi));
+        for (const QString &name : dataFileNames(folders.at(fi), thesauri)) {
             const QString locale = thesauri ? thesaurus_terms::localeOfThesaurusFile(name)
                                             : thesaurus_terms::localeOfDictionaryFile(name);
             if (locale.isEmpty())
                 continue;
             const QString base = name.left(name.size() - 4);
             const QString partner = dir.filePath(base + (thesauri ? QStringLiteral(".dat") : QStringLiteral(".aff")));
-            if (!QFileInfo(partner).isFile())
+            if (!isFile(partner))
                 continue;
             out.push_back(WordDataFile{locale, dir.filePath(name), partner, name, fi});
         }

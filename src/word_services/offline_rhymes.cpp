@@ -1,6 +1,12 @@
 #include "word_services/offline_rhymes.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include "base/atomic_file.h"
 
 #include <algorithm>
 #include <memory>
@@ -11,7 +17,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace offlinerhymes {
 
@@ -299,6 +310,54 @@ QByteArray dictionarySpelling(const QString &word)
     return w.toUtf8();
 }
 
+
+struct Candidate
+{
+    std::string_view word; // as the dictionary spells it; points into the text read
+    std::string shown;     // as the word list spells it, when that differs
+    int syllables = 0;
+    bool common = false;
+    std::string_view text() const { return shown.empty() ? word : std::string_view(shown); }
+};
+using Candidates = std::unordered_map<std::string_view, Candidate>;
+using LastPhones = std::unordered_set<std::string_view>;
+
+// The last phoneme of each rhyme key (the keys must outlive the result).
+LastPhones lastPhonesOf(const std::unordered_set<std::string> &keys)
+{
+    LastPhones lastPhones;
+    for (const std::string &key : keys) {
+        const size_t blank = key.rfind(' ');
+        lastPhones.insert(std::string_view(key).substr(blank == std::string::npos ? 0 : blank + 1));
+    }
+    return lastPhones;
+}
+
+QStringList ranked(Candidates &found, int ownSyllables, int limit)
+{
+    std::vector<Candidate> ranked;
+    ranked.reserve(found.size());
+    for (auto &kv : found)
+        ranked.push_back(std::move(kv.second));
+    std::sort(ranked.begin(), ranked.end(), [ownSyllables](const Candidate &a, const Candidate &b) {
+        if (a.common != b.common)
+            return a.common;
+        const bool aSame = a.syllables == ownSyllables;
+        const bool bSame = b.syllables == ownSyllables;
+        if (aSame != bSame)
+            return aSame;
+        return a.text() < b.text();
+    });
+    QStringList rhymes;
+    for (const Candidate &c : ranked) {
+        if (rhymes.size() >= limit)
+            break;
+        const std::string_view text = c.text();
+        rhymes << QString::fromUtf8(text.data(), qsizetype(text.size()));
+    }
+    return rhymes;
+}
+
 } // namespace
 
 Result rhymesOf(const QString &word, const QString &dictionaryFile, const QString &commonWordsFile, int limit)
@@ -331,22 +390,10 @@ Result rhymesOf(const QString &word, const QString &dictionaryFile, const QStrin
         return result;
     result.wordKnown = true;
 
-    struct Candidate
-    {
-        std::string_view word; // as the dictionary spells it; points into the cached text
-        std::string shown;     // as the word list spells it, when that differs
-        int syllables = 0;
-        bool common = false;
-        std::string_view text() const { return shown.empty() ? word : std::string_view(shown); }
-    };
-    std::unordered_map<std::string_view, Candidate> found;
+    Candidates found;
     // Every rhyme ends on the word's last phoneme: only the lines that end
     // on one of the word's are parsed.
-    std::unordered_set<std::string_view> lastPhones;
-    for (const std::string &key : keys) {
-        const size_t blank = key.rfind(' ');
-        lastPhones.insert(std::string_view(key).substr(blank == std::string::npos ? 0 : blank + 1));
-    }
+    const LastPhones lastPhones = lastPhonesOf(keys);
     for (const std::string_view last : lastPhones) {
         const auto lines = dictionary->linesEndingOn.find(last);
         if (lines == dictionary->linesEndingOn.end())
@@ -382,26 +429,549 @@ Result rhymesOf(const QString &word, const QString &dictionaryFile, const QStrin
         }
     }
 
-    std::vector<Candidate> ranked;
-    ranked.reserve(found.size());
-    for (auto &kv : found)
-        ranked.push_back(std::move(kv.second));
-    std::sort(ranked.begin(), ranked.end(), [ownSyllables](const Candidate &a, const Candidate &b) {
-        if (a.common != b.common)
-            return a.common;
-        const bool aSame = a.syllables == ownSyllables;
-        const bool bSame = b.syllables == ownSyllables;
-        if (aSame != bSame)
-            return aSame;
-        return a.text() < b.text();
-    });
-    for (const Candidate &c : ranked) {
-        if (result.rhymes.size() >= limit)
-            break;
-        const std::string_view text = c.text();
-        result.rhymes << QString::fromUtf8(text.data(), qsizetype(text.size()));
-    }
+    result.rhymes = ranked(found, ownSyllables, limit);
     return result;
+}
+
+namespace {
+
+// ---- The rhyme index kept between runs ----
+//
+// A header, the checksums of the body's blocks, then the body:
+//   word table    one u32 per dictionary word, in byte order: where its
+//                 word record starts
+//   candidates    per rhyme key and last phoneme, the lines of plain words
+//                 with that key ending on that phoneme, in file order:
+//                 line number, syllables, common flag, word, shown spelling
+//   key records   key text, then its groups: last phoneme, where its
+//                 candidates start and how many
+//   word records  word text, then one (key record, syllables) per
+//                 pronunciation, in file order
+// Every number is a u32 in the machine's order (the index is made on this
+// machine for it).  Offsets count from the body's start.  A lookup reads
+// and checks only the blocks it touches.
+
+constexpr char kIndexMagic[8] = {'I', 'B', 'R', 'H', 'Y', 'M', 'E', '1'};
+constexpr quint32 kBlockBytes = 4096;
+// The body of the shipped dictionary's index is a few megabytes.
+constexpr quint64 kMaxBodyBytes = 128ull * 1024 * 1024;
+
+quint64 checksum(const char *p, quint64 size, quint64 h = 0x9e3779b97f4a7c15ull)
+{
+    auto mix = [](quint64 v) {
+        v ^= v >> 33;
+        v *= 0xff51afd7ed558ccdull;
+        v ^= v >> 33;
+        return v;
+    };
+    h ^= size;
+    quint64 i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 w;
+        memcpy(&w, p + i, 8);
+        h = mix(h ^ w) + 0x632be59bd9b4e019ull;
+    }
+    quint64 tail = 0;
+    if (size > i)
+        memcpy(&tail, p + i, size_t(size - i));
+    return mix(mix(h ^ tail) ^ (size - i));
+}
+
+// A file as the index knows it: replaced (new inode), written (new times)
+// or even touched (new change time) makes another.
+struct SourceStamp
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1; // -1: not there
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    bool operator==(const SourceStamp &) const = default;
+};
+
+SourceStamp sourceStampOf(const QString &path)
+{
+    SourceStamp s;
+    struct stat st;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return s;
+    s.device = quint64(st.st_dev);
+    s.inode = quint64(st.st_ino);
+    s.size = qint64(st.st_size);
+    s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return s;
+}
+
+struct IndexHeader
+{
+    char magic[8];
+    SourceStamp dictionary;
+    SourceStamp commonWords;
+    quint64 bodyBytes;
+    quint64 blocks;
+    quint64 words;
+    quint64 blockTableChecksum;
+    quint64 headerChecksum; // of this header with this field 0
+};
+
+quint64 headerChecksumOf(IndexHeader h)
+{
+    h.headerChecksum = 0;
+    return checksum(reinterpret_cast<const char *>(&h), sizeof h);
+}
+
+void putU32(QByteArray &out, quint64 v)
+{
+    const quint32 w = quint32(v);
+    out.append(reinterpret_cast<const char *>(&w), sizeof w);
+}
+
+void putText(QByteArray &out, std::string_view text)
+{
+    putU32(out, text.size());
+    out.append(text.data(), qsizetype(text.size()));
+}
+
+void setU32(QByteArray &out, qsizetype at, quint64 v)
+{
+    const quint32 w = quint32(v);
+    memcpy(out.data() + at, &w, sizeof w);
+}
+
+// The index of the dictionary and word list as read; empty when it would
+// not fit its offsets.
+QByteArray buildIndex(const Dictionary &dictionary, const CommonWords &common, const SourceStamp &dictionaryStamp,
+                      const SourceStamp &commonStamp)
+{
+    struct Line
+    {
+        std::string_view word;
+        quint32 key;
+        int syllables;
+    };
+    struct Group
+    {
+        std::vector<std::pair<quint32, Line>> lines; // line number, line
+    };
+    std::vector<std::string> keyTexts;
+    std::unordered_map<std::string, quint32> keyIds;
+    // word -> its pronunciations in file order
+    std::map<std::string_view, std::vector<std::pair<quint32, int>>> words;
+    // (key, last phoneme) -> the plain words' lines
+    std::map<std::pair<quint32, std::string_view>, Group> groups;
+    Entry e;
+    quint32 lineNumber = 0;
+    forEachLine(dictionary.data, [&](std::string_view line) {
+        if (!parseEntry(line, e))
+            return;
+        const auto [it, added] = keyIds.emplace(e.key, quint32(keyTexts.size()));
+        if (added)
+            keyTexts.push_back(e.key);
+        const quint32 key = it->second;
+        words[e.word].emplace_back(key, e.syllables);
+        if (plainWord(e.word))
+            groups[{key, lastPhoneOf(line)}].lines.emplace_back(lineNumber, Line{e.word, key, e.syllables});
+        ++lineNumber;
+    });
+
+    QByteArray body;
+    body.resize(qsizetype(words.size() * 4));
+    // Candidates, group by group.
+    std::map<std::pair<quint32, std::string_view>, std::pair<quint64, quint64>> groupAt; // offset, count
+    for (const auto &[id, group] : groups) {
+        groupAt[id] = {quint64(body.size()), group.lines.size()};
+        for (const auto &[number, line] : group.lines) {
+            putU32(body, number);
+            putU32(body, quint64(line.syllables));
+            const std::string spelling(line.word);
+            std::string_view shown;
+            bool isCommon = common.words.count(spelling) > 0;
+            if (!isCommon) {
+                const auto contraction = common.contractions.find(spelling);
+                if (contraction != common.contractions.end()) {
+                    shown = contraction->second;
+                    isCommon = true;
+                }
+            }
+            putU32(body, isCommon ? 1 : 0);
+            putText(body, line.word);
+            putText(body, shown);
+        }
+    }
+    // Key records.
+    std::vector<quint64> keyAt(keyTexts.size());
+    auto group = groupAt.cbegin();
+    for (quint32 key = 0; key < keyTexts.size(); ++key) {
+        keyAt[key] = quint64(body.size());
+        putText(body, keyTexts[key]);
+        auto end = group;
+        while (end != groupAt.cend() && end->first.first == key)
+            ++end;
+        putU32(body, quint64(std::distance(group, end)));
+        for (; group != end; ++group) {
+            putText(body, group->first.second);
+            putU32(body, group->second.first);
+            putU32(body, group->second.second);
+        }
+    }
+    // Word records, and the word table pointing at them.
+    qsizetype slot = 0;
+    for (const auto &[word, pronunciations] : words) {
+        setU32(body, slot, quint64(body.size()));
+        slot += 4;
+        putText(body, word);
+        putU32(body, pronunciations.size());
+        for (const auto &[key, syllables] : pronunciations) {
+            putU32(body, keyAt[key]);
+            putU32(body, quint64(syllables));
+        }
+    }
+    if (quint64(body.size()) > kMaxBodyBytes)
+        return QByteArray();
+
+    // No padding in the header: its bytes are all fields.
+    static_assert(sizeof(IndexHeader) == 8 + 2 * sizeof(SourceStamp) + 5 * 8);
+    IndexHeader h{};
+    memcpy(h.magic, kIndexMagic, sizeof h.magic);
+    h.dictionary = dictionaryStamp;
+    h.commonWords = commonStamp;
+    h.bodyBytes = quint64(body.size());
+    h.blocks = (h.bodyBytes + kBlockBytes - 1) / kBlockBytes;
+    h.words = words.size();
+    std::vector<quint64> sums(size_t(h.blocks));
+    for (quint64 b = 0; b < h.blocks; ++b)
+        sums[b] = checksum(body.constData() + b * kBlockBytes, std::min<quint64>(kBlockBytes, h.bodyBytes - b * kBlockBytes));
+    h.blockTableChecksum = checksum(reinterpret_cast<const char *>(sums.data()), sums.size() * 8);
+    h.headerChecksum = headerChecksumOf(h);
+    QByteArray out;
+    out.reserve(qsizetype(sizeof h + sums.size() * 8) + body.size());
+    out.append(reinterpret_cast<const char *>(&h), sizeof h);
+    out.append(reinterpret_cast<const char *>(sums.data()), qsizetype(sums.size() * 8));
+    out.append(body);
+    return out;
+}
+
+// An index file opened for lookups: its blocks are read and checked when
+// first needed, then kept.
+class IndexFile
+{
+public:
+    ~IndexFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    // nullptr when the file is missing or its header or block table is
+    // damaged.
+    static std::unique_ptr<IndexFile> open(const QString &path)
+    {
+        std::unique_ptr<IndexFile> f(new IndexFile);
+        f->m_path = path;
+        f->m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat st;
+        if (f->m_fd < 0 || ::fstat(f->m_fd, &st) != 0 || !S_ISREG(st.st_mode))
+            return nullptr;
+        IndexHeader &h = f->m_header;
+        if (!f->readAt(reinterpret_cast<char *>(&h), sizeof h, 0) || memcmp(h.magic, kIndexMagic, sizeof h.magic) != 0
+            || h.headerChecksum != headerChecksumOf(h) || h.bodyBytes > kMaxBodyBytes
+            || h.blocks != (h.bodyBytes + kBlockBytes - 1) / kBlockBytes || h.words > h.bodyBytes / 4
+            || quint64(st.st_size) != sizeof h + h.blocks * 8 + h.bodyBytes)
+            return nullptr;
+        f->m_sums.resize(size_t(h.blocks));
+        if (!f->readAt(reinterpret_cast<char *>(f->m_sums.data()), h.blocks * 8, sizeof h)
+            || checksum(reinterpret_cast<const char *>(f->m_sums.data()), h.blocks * 8) != h.blockTableChecksum)
+            return nullptr;
+        f->m_bodyAt = sizeof h + h.blocks * 8;
+        // Not filled in: only the blocks read take memory.
+        f->m_body.reset(new char[size_t(std::max<quint64>(h.bodyBytes, 1))]);
+        f->m_loaded.assign(size_t(h.blocks), 0);
+        return f;
+    }
+
+    const IndexHeader &header() const { return m_header; }
+
+    // `size` bytes of the body from `offset`, read and checked; nullptr when
+    // they lie outside it or a block is damaged.
+    const char *bytes(quint64 offset, quint64 size)
+    {
+        if (offset > m_header.bodyBytes || size > m_header.bodyBytes - offset)
+            return nullptr;
+        if (size == 0)
+            return m_body.get() + offset;
+        for (quint64 b = offset / kBlockBytes, last = (offset + size - 1) / kBlockBytes; b <= last; ++b) {
+            if (m_loaded[b])
+                continue;
+            const quint64 n = std::min<quint64>(kBlockBytes, m_header.bodyBytes - b * kBlockBytes);
+            char *into = m_body.get() + b * kBlockBytes;
+            if (!readAt(into, n, m_bodyAt + b * kBlockBytes) || checksum(into, n) != m_sums[b])
+                return nullptr;
+            m_loaded[b] = 1;
+        }
+        return m_body.get() + offset;
+    }
+
+    bool u32(quint64 offset, quint64 *value)
+    {
+        const char *p = bytes(offset, 4);
+        if (!p)
+            return false;
+        quint32 v;
+        memcpy(&v, p, 4);
+        *value = v;
+        return true;
+    }
+
+    // A length-prefixed text at *offset, which moves past it.
+    bool text(quint64 *offset, std::string_view *out)
+    {
+        quint64 size = 0;
+        if (!u32(*offset, &size))
+            return false;
+        const char *p = bytes(*offset + 4, size);
+        if (!p)
+            return false;
+        *out = std::string_view(p, size_t(size));
+        *offset += 4 + size;
+        return true;
+    }
+
+    const QString &path() const { return m_path; }
+    std::mutex mutex; // held through a lookup: reading fills in the body
+
+private:
+    IndexFile() = default;
+
+    bool readAt(char *into, quint64 size, quint64 offset) const
+    {
+        quint64 done = 0;
+        while (done < size) {
+            const ssize_t n = ::pread(m_fd, into + done, size_t(size - done), off_t(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += quint64(n);
+        }
+        return true;
+    }
+
+    QString m_path;
+    int m_fd = -1;
+    IndexHeader m_header{};
+    std::vector<quint64> m_sums;
+    quint64 m_bodyAt = 0;
+    std::unique_ptr<char[]> m_body;
+    std::vector<char> m_loaded;
+};
+
+enum class IndexAnswer { Answered, Damaged };
+
+// The lookup of rhymesOf() over the index, step for step the same: the
+// word's pronunciations, their keys, then for each last phoneme (in the
+// same order) the lines ending on it whose key is one of the word's, in
+// file order.
+IndexAnswer rhymesFromIndex(IndexFile &index, std::string_view self, int limit, Result *result)
+{
+    // The word's record: a binary search over the word table.
+    quint64 lo = 0, hi = index.header().words;
+    quint64 record = 0;
+    bool found = false;
+    while (lo < hi) {
+        const quint64 mid = lo + (hi - lo) / 2;
+        quint64 at = 0;
+        std::string_view w;
+        if (!index.u32(mid * 4, &at) || !index.text(&at, &w))
+            return IndexAnswer::Damaged;
+        if (w == self) {
+            record = at;
+            found = true;
+            break;
+        }
+        if (w < self)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (!found)
+        return IndexAnswer::Answered;
+    quint64 count = 0;
+    if (!index.u32(record, &count) || count > index.header().bodyBytes / 8)
+        return IndexAnswer::Damaged;
+    record += 4;
+    std::unordered_set<std::string> keys;
+    std::vector<quint64> keyRecords;
+    int ownSyllables = 0;
+    for (quint64 i = 0; i < count; ++i, record += 8) {
+        quint64 keyAt = 0, syllables = 0;
+        std::string_view key;
+        if (!index.u32(record, &keyAt) || !index.u32(record + 4, &syllables))
+            return IndexAnswer::Damaged;
+        quint64 textAt = keyAt;
+        if (!index.text(&textAt, &key))
+            return IndexAnswer::Damaged;
+        if (keys.empty())
+            ownSyllables = int(syllables);
+        if (keys.emplace(key).second)
+            keyRecords.push_back(keyAt);
+    }
+    if (keys.empty())
+        return IndexAnswer::Answered;
+    result->wordKnown = true;
+
+    // The groups of the word's keys by last phoneme.
+    struct GroupRef
+    {
+        quint64 at;
+        quint64 count;
+    };
+    std::unordered_map<std::string_view, std::vector<GroupRef>> byLastPhone;
+    for (quint64 keyAt : keyRecords) {
+        std::string_view key;
+        quint64 groups = 0;
+        if (!index.text(&keyAt, &key) || !index.u32(keyAt, &groups) || groups > index.header().bodyBytes / 12)
+            return IndexAnswer::Damaged;
+        keyAt += 4;
+        for (quint64 g = 0; g < groups; ++g) {
+            std::string_view last;
+            GroupRef ref{};
+            if (!index.text(&keyAt, &last) || !index.u32(keyAt, &ref.at) || !index.u32(keyAt + 4, &ref.count)
+                || ref.count > index.header().bodyBytes / 20)
+                return IndexAnswer::Damaged;
+            keyAt += 8;
+            byLastPhone[last].push_back(ref);
+        }
+    }
+
+    struct Line
+    {
+        quint64 number;
+        Candidate candidate;
+    };
+    Candidates candidates;
+    std::vector<Line> lines;
+    for (const std::string_view last : lastPhonesOf(keys)) {
+        const auto groups = byLastPhone.find(last);
+        if (groups == byLastPhone.end())
+            continue;
+        lines.clear();
+        for (const GroupRef &g : groups->second) {
+            quint64 at = g.at;
+            for (quint64 i = 0; i < g.count; ++i) {
+                Line line;
+                quint64 syllables = 0, common = 0;
+                std::string_view shown;
+                if (!index.u32(at, &line.number) || !index.u32(at + 4, &syllables) || !index.u32(at + 8, &common))
+                    return IndexAnswer::Damaged;
+                at += 12;
+                if (!index.text(&at, &line.candidate.word) || !index.text(&at, &shown))
+                    return IndexAnswer::Damaged;
+                line.candidate.syllables = int(syllables);
+                line.candidate.common = common != 0;
+                line.candidate.shown = std::string(shown);
+                lines.push_back(std::move(line));
+            }
+        }
+        // Lines of several keys ending alike: in file order, as read.
+        if (groups->second.size() > 1)
+            std::stable_sort(lines.begin(), lines.end(),
+                             [](const Line &a, const Line &b) { return a.number < b.number; });
+        for (Line &line : lines) {
+            if (line.candidate.word == self)
+                continue;
+            if (candidates.find(line.candidate.word) == candidates.end())
+                candidates.emplace(line.candidate.word, std::move(line.candidate));
+        }
+    }
+    result->rhymes = ranked(candidates, ownSyllables, limit);
+    return IndexAnswer::Answered;
+}
+
+QString indexFileOf(const QString &indexFolder, const QString &dictionaryFile, const QString &commonWordsFile)
+{
+    const QByteArray names = QFileInfo(dictionaryFile).absoluteFilePath().toUtf8() + '\n'
+                             + (commonWordsFile.isEmpty() ? QByteArray() : QFileInfo(commonWordsFile).absoluteFilePath().toUtf8());
+    return indexFolder + QLatin1Char('/')
+           + QString::fromLatin1(QCryptographicHash::hash(names, QCryptographicHash::Md5).toHex())
+           + QStringLiteral(".rhymes");
+}
+
+// The index last opened, kept while it matches the files.
+std::shared_ptr<IndexFile> openedIndex(const QString &path, const SourceStamp &dictionary, const SourceStamp &common,
+                                       bool reopen)
+{
+    static std::mutex mutex;
+    static std::shared_ptr<IndexFile> last;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto matches = [&](const IndexFile &f) {
+        return f.header().dictionary == dictionary && f.header().commonWords == common;
+    };
+    if (reopen || !last || last->path() != path || !matches(*last)) {
+        last.reset();
+        std::unique_ptr<IndexFile> f = IndexFile::open(path);
+        if (f && matches(*f))
+            last = std::move(f);
+    }
+    return last;
+}
+
+} // namespace
+
+Result rhymesOf(const QString &word, const QString &dictionaryFile, const QString &commonWordsFile,
+                const QString &indexFolder, int limit)
+{
+    if (indexFolder.isEmpty() || dictionaryFile.isEmpty())
+        return rhymesOf(word, dictionaryFile, commonWordsFile, limit);
+    const SourceStamp dictionaryStamp = sourceStampOf(dictionaryFile);
+    if (dictionaryStamp.size <= 0 || dictionaryStamp.size > kMaxFileBytes)
+        return rhymesOf(word, dictionaryFile, commonWordsFile, limit); // nothing to index
+    const SourceStamp commonStamp = sourceStampOf(commonWordsFile);
+    const QString indexFile = indexFileOf(indexFolder, dictionaryFile, commonWordsFile);
+    const QByteArray wanted = dictionarySpelling(word);
+    for (bool reopen : {false, true}) {
+        const std::shared_ptr<IndexFile> index = openedIndex(indexFile, dictionaryStamp, commonStamp, reopen);
+        if (!index)
+            break;
+        Result result;
+        result.dictionaryFound = true;
+        if (wanted.isEmpty() || wanted.contains('"') || limit <= 0)
+            return result;
+        std::lock_guard<std::mutex> lock(index->mutex);
+        if (rhymesFromIndex(*index, std::string_view(wanted.constData(), size_t(wanted.size())), limit, &result)
+            == IndexAnswer::Answered)
+            return result;
+        // A damaged block: perhaps another process has just made the index
+        // again; else it is made again below.
+    }
+    // No sound index for the files as they are: read them, answer, and
+    // keep an index of what was read.
+    const std::shared_ptr<const Dictionary> dictionary = cached<Dictionary>(dictionaryFile, &loadDictionary);
+    if (dictionary) {
+        const std::shared_ptr<const CommonWords> common = cached<CommonWords>(commonWordsFile, &loadCommonWords);
+        // Only an index of files that stayed as they were while read is kept.
+        // Where it cannot be written, later lookups of this process read the
+        // files without making it again each time.
+        static std::mutex mutex;
+        static QSet<QByteArray> unwritable;
+        const QByteArray attempt = indexFile.toUtf8() + ' ' + QByteArray::number(dictionaryStamp.changedNs) + ' '
+                                   + QByteArray::number(dictionaryStamp.inode) + ' '
+                                   + QByteArray::number(commonStamp.changedNs) + ' '
+                                   + QByteArray::number(commonStamp.inode);
+        bool tried;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            tried = unwritable.contains(attempt);
+        }
+        if (!tried && sourceStampOf(dictionaryFile) == dictionaryStamp && sourceStampOf(commonWordsFile) == commonStamp) {
+            const QByteArray bytes = buildIndex(*dictionary, *common, dictionaryStamp, commonStamp);
+            if (bytes.isEmpty() || !QDir().mkpath(indexFolder) || !atomicfile::write(indexFile, bytes).isEmpty()) {
+                std::lock_guard<std::mutex> lock(mutex);
+                unwritable.insert(attempt);
+            }
+        }
+    }
+    return rhymesOf(word, dictionaryFile, commonWordsFile, limit);
 }
 
 QString creditText()

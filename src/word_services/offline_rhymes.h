@@ -41,6 +41,18 @@ struct Result
 Result rhymesOf(const QString &word, const QString &dictionaryFile, const QString &commonWordsFile,
                 int limit = MaxRhymes);
 
+// The same answer from a compact index of the two files kept in
+// `indexFolder`, so that a new process answers without reading and
+// indexing the whole dictionary.  The index is made from the files on first
+// use (written through the atomic writer), and is used only while both
+// files are, by device, inode, size and times, the ones it was made from;
+// a stale, cut, damaged or unreadable index is made again, and while it
+// cannot be written every lookup reads the files as above.  Each piece of
+// the index is read only when a lookup needs it, and checked before use.
+// An empty `indexFolder` reads the files as above.
+Result rhymesOf(const QString &word, const QString &dictionaryFile, const QString &commonWordsFile,
+                const QString &indexFolder, int limit = MaxRhymes);
+
 // The credit line of a rhyme window filled from the dictionary.
 QString creditText();
 

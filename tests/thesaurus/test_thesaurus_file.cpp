@@ -74,6 +74,28 @@ ino_t inodeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
+// Bytes this process has read through system calls so far.
+qint64 bytesReadSoFar()
+{
+    QFile f(QStringLiteral("/proc/self/io"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// A thesaurus of `count` words "w00000", "w00001", ...: its index is
+// hundreds of kilobytes, its line table spans many blocks.
+QList<QByteArray> manyWords(int count)
+{
+    QList<QByteArray> words;
+    for (int i = 0; i < count; ++i)
+        words << "w" + QByteArray::number(i).rightJustified(5, '0');
+    return words;
+}
+
 // The most address space the process has held so far (VmPeak), in KiB.
 qint64 peakAddressSpaceKb()
 {
@@ -106,6 +128,8 @@ private slots:
     void damagedIndexTable_data();
     void damagedIndexTable();
     void tableOfAnotherIndex();
+    void openingWithTableReadsOnlyWhatLookupsNeed();
+    void damagedBlockFoundByALookup();
     void emptyOrCutFiles_data();
     void emptyOrCutFiles();
     void longEntryReadWhole();
@@ -382,6 +406,70 @@ void TestThesaurusFile::tableOfAnotherIndex()
         QCOMPARE(out, QStringList{"sweet"});
         QVERIFY(testenv::readFile(cacheFileIn(cache)) != firstTable);
     }
+}
+
+// With its line table in the cache, a thesaurus opens without reading its
+// index, and a lookup reads a few pieces of the table and of the index.
+void TestThesaurusFile::openingWithTableReadsOnlyWhatLookupsNeed()
+{
+    const QString dir = testenv::makeTempDir(), cache = testenv::makeTempDir();
+    const QString idx = dir + '/' + kBase + ".idx", dat = dir + '/' + kBase + ".dat";
+    const QList<QByteArray> words = manyWords(20000);
+    const QByteArray data = dataOf(words);
+    QVERIFY(testenv::writeFile(dat, data));
+    QVERIFY(testenv::writeFile(idx, indexOf(data)));
+    QVERIFY(QFileInfo(idx).size() > 200000);
+    QString error;
+    QVERIFY2(ThesaurusFile::open(idx, dat, &error, cache), qPrintable(error)); // makes the table
+
+    const qint64 before = bytesReadSoFar();
+    QVERIFY(before >= 0);
+    auto file = ThesaurusFile::open(idx, dat, &error, cache);
+    QVERIFY2(file, qPrintable(error));
+    QCOMPARE(file->entryCount(), words.size());
+    QStringList out;
+    for (const QByteArray &w : {words.first(), words.at(12345), words.last()}) {
+        QVERIFY2(file->lookupAll(QString::fromLatin1(w), "en_US", &out), w.constData());
+        QCOMPARE(out, QStringList{QString::fromLatin1(w) + "-synonym"});
+    }
+    QVERIFY(!file->lookupAll("w1234", "en_US", &out));
+    QVERIFY(!file->lookupAll("zzz", "en_US", &out));
+    const qint64 read = bytesReadSoFar() - before;
+    QVERIFY2(read < 100000, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+    QVERIFY(!file->readFoundChange());
+}
+
+// A piece of the table damaged on disk after it was made: the lookup that
+// needs it reads the index whole and answers right, and the table is made
+// again.
+void TestThesaurusFile::damagedBlockFoundByALookup()
+{
+    const QString dir = testenv::makeTempDir(), cache = testenv::makeTempDir();
+    const QString idx = dir + '/' + kBase + ".idx", dat = dir + '/' + kBase + ".dat";
+    const QList<QByteArray> words = manyWords(5000);
+    const QByteArray data = dataOf(words);
+    QVERIFY(testenv::writeFile(dat, data));
+    QVERIFY(testenv::writeFile(idx, indexOf(data)));
+    QString error;
+    QVERIFY2(ThesaurusFile::open(idx, dat, &error, cache), qPrintable(error));
+    const QString table = cacheFileIn(cache);
+    const QByteArray sound = testenv::readFile(table);
+    QByteArray damaged = sound;
+    // A start of the last words' block now points at another line.
+    const qsizetype last = damaged.size() - 4;
+    const QByteArray other = damaged.mid(last - 4, 4);
+    damaged.replace(last, 4, other);
+    QVERIFY(testenv::writeFile(table, damaged));
+
+    auto file = ThesaurusFile::open(idx, dat, &error, cache);
+    QVERIFY2(file, qPrintable(error));
+    QStringList out;
+    for (const QByteArray &w : {words.last(), words.first(), words.at(words.size() - 2), words.at(2500)}) {
+        QVERIFY2(file->lookupAll(QString::fromLatin1(w), "en_US", &out), w.constData());
+        QCOMPARE(out, QStringList{QString::fromLatin1(w) + "-synonym"});
+    }
+    QVERIFY(!file->readFoundChange());
+    QCOMPARE(testenv::readFile(table), sound);
 }
 
 void TestThesaurusFile::emptyOrCutFiles_data()

@@ -14,9 +14,12 @@
 
 namespace {
 
+// Its functions are bound when first called: binding every symbol of
+// libcurl and the libraries it brings when it is opened would cost the
+// rhymes a few milliseconds more for functions they never call.
 void *curlLibrary()
 {
-    static void *const handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    static void *const handle = dlopen("libcurl.so.4", RTLD_LAZY | RTLD_LOCAL);
     return handle;
 }
 

@@ -23,11 +23,19 @@
 #include <QJsonObject>
 #include <QStringList>
 #include <QTextStream>
+#include <QUrl>
+#include <algorithm>
+#include <climits>
+#include <cstring>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <map>
 #include <memory>
+
+#include <arpa/inet.h>
+#include <netdb.h>
 
 #include "base/program_paths.h"
 #include "word_services/service_token.h"
@@ -255,6 +263,26 @@ Options parseArguments(const QStringList &args)
     return o;
 }
 
+// This program's file, as QCoreApplication::applicationFilePath() gives it
+// on Linux (the target of /proc/self/exe), known without one: a lookup and
+// the rhymes need no QCoreApplication, and creating one costs more than
+// the lookup itself.
+QString &programFileStore()
+{
+    static QString file;
+    return file;
+}
+
+void noteProgramFile(const char *argv0)
+{
+    char resolved[PATH_MAX];
+    programFileStore() = ::realpath("/proc/self/exe", resolved)
+                             ? QFile::decodeName(resolved)
+                             : QFileInfo(QFile::decodeName(argv0)).absoluteFilePath();
+}
+
+ProgramPaths programPaths() { return ProgramPaths(programFileStore()); }
+
 void writeOut(const QString &text)
 {
     const QByteArray b = text.toUtf8();
@@ -292,7 +320,7 @@ QString programSettingsFile()
     const QString ownName = QCoreApplication::applicationName();
     QCoreApplication::setApplicationName(QStringLiteral("Ideaburst"));
     const QString file =
-        ProgramPaths(QCoreApplication::applicationDirPath() + QStringLiteral("/ideaburst")).editorSettingsFile();
+        ProgramPaths(QFileInfo(programFileStore()).path() + QStringLiteral("/ideaburst")).editorSettingsFile();
     QCoreApplication::setApplicationName(ownName);
     return file;
 }
@@ -312,13 +340,73 @@ int failOnline(const Options &o, const QString &message)
     return kExitOnlineFailure;
 }
 
+// False only when the rhyme service surely cannot answer: its host name has
+// no address.  Then libcurl, whose loading costs more than all the rest of
+// the rhymes, is not loaded for a request that must fail.  Through a proxy,
+// and for a host given by number or not in plain ASCII, the request is made
+// as always.  The name is looked up as libcurl would (any address family),
+// for at most the request's own connect time-out.
+bool serviceHostMayAnswer(const QString &url)
+{
+    for (const char *proxy : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        if (!qgetenv(proxy).isEmpty())
+            return true;
+    const QString host = QUrl(url).host();
+    const bool plain = std::all_of(host.cbegin(), host.cend(), [](QChar c) {
+        return c.unicode() < 0x80 && (c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-'));
+    });
+    if (host.isEmpty() || !plain)
+        return true;
+    const QByteArray name = host.toLatin1();
+    unsigned char address[sizeof(in6_addr)];
+    if (inet_pton(AF_INET, name.constData(), address) == 1 || inet_pton(AF_INET6, name.constData(), address) == 1)
+        return true;
+    // Kept alive until the lookup has ended: one that outlasts the wait and
+    // cannot be cancelled still writes into it.
+    struct Lookup
+    {
+        QByteArray name;
+        addrinfo hints{};
+        gaicb request{};
+    };
+    auto *lookup = new Lookup;
+    lookup->name = name;
+    lookup->hints.ai_family = AF_UNSPEC;
+    lookup->hints.ai_socktype = SOCK_STREAM;
+    lookup->request.ar_name = lookup->name.constData();
+    lookup->request.ar_request = &lookup->hints;
+    gaicb *list[] = {&lookup->request};
+    if (getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr) != 0) {
+        delete lookup;
+        return true;
+    }
+    const timespec timeout{10, 0}; // the rhyme request's connect time-out
+    while (gai_suspend(list, 1, &timeout) == EAI_INTR) {
+    }
+    if (gai_error(&lookup->request) == EAI_INPROGRESS) {
+        // No verdict in time: the request decides.  A lookup that could not
+        // be stopped keeps its memory.
+        const int stopped = gai_cancel(&lookup->request);
+        if (stopped == EAI_CANCELED)
+            delete lookup;
+        if (stopped != EAI_ALLDONE)
+            return true;
+    }
+    const int result = gai_error(&lookup->request);
+    if (result == 0)
+        freeaddrinfo(lookup->request.ar_result);
+    delete lookup;
+    return result != EAI_NONAME && result != EAI_NODATA && result != EAI_FAIL;
+}
+
 // The words the rhyme window would list, one per line: the rhyme service's,
 // or, when it cannot be reached or has none, English rhymes from the
 // pronouncing dictionary on this machine (standard error says which).
 int printRhymes(const Options &o)
 {
     const ServicesConfig services = servicesOf(o);
-    const QString reply = fetchRhymesReply(rhymesRequestUrl(services.rhymesUrl, o.rhymesWord, o.rhymesLang));
+    const QString url = rhymesRequestUrl(services.rhymesUrl, o.rhymesWord, o.rhymesLang);
+    const QString reply = serviceHostMayAnswer(url) ? fetchRhymesReply(url) : QString();
     const bool serviceAnswered = !rhymesReplyIsBlank(reply);
     QStringList words = serviceAnswered ? parseRhymesReply(reply) : QStringList();
     QString whyNoneOffline;
@@ -327,8 +415,12 @@ int printRhymes(const Options &o)
         if (!o.rhymesLang.isEmpty() && !o.rhymesLang.startsWith(QLatin1String("en"), Qt::CaseInsensitive)) {
             whyNoneOffline = QStringLiteral("offline rhymes are English only");
         } else {
-            const offlinerhymes::Result offline =
-                offlinerhymes::rhymesOf(o.rhymesWord, services.pronouncingDictionary, services.commonWords);
+            // The dictionary's rhyme index is kept beside the thesauri's line
+            // tables, so that a lookup does not read the whole dictionary.
+            const QString indexFolder =
+                QFileInfo(programPaths().languagesCacheFile()).path() + QStringLiteral("/rhyme-index");
+            const offlinerhymes::Result offline = offlinerhymes::rhymesOf(
+                o.rhymesWord, services.pronouncingDictionary, services.commonWords, indexFolder);
             if (!offline.dictionaryFound)
                 whyNoneOffline = QStringLiteral("the pronouncing dictionary %1 is missing (Debian package festlex-cmu)")
                                      .arg(services.pronouncingDictionary);
@@ -370,7 +462,7 @@ int nothingFound(const QString &message)
 // senses with their examples in quotes and their synonyms and opposites.
 int printDefinition(const Options &o)
 {
-    MeaningsLookup lookup(o.dictdDirs.isEmpty() ? MeaningsLookup::defaultFolders(ProgramPaths::fromApplication())
+    MeaningsLookup lookup(o.dictdDirs.isEmpty() ? MeaningsLookup::defaultFolders(programPaths())
                                                 : o.dictdDirs);
     const Definition d = lookup.define(o.lookupWord, o.rhymesLang);
     if (!d.found())
@@ -419,11 +511,11 @@ int printAntonyms(const Options &o)
         wso.thesaurusFolders = o.thesaurusDirs;
         wso.userThesaurusFolder = o.thesaurusDirs.first();
     } else {
-        wso = WordSourceOptions::defaults(ProgramPaths::fromApplication());
+        wso = WordSourceOptions::defaults(programPaths());
     }
     SynonymProvider provider(nullptr, wso);
     provider.setLanguage(language);
-    MeaningsLookup lookup(o.dictdDirs.isEmpty() ? MeaningsLookup::defaultFolders(ProgramPaths::fromApplication())
+    MeaningsLookup lookup(o.dictdDirs.isEmpty() ? MeaningsLookup::defaultFolders(programPaths())
                                                 : o.dictdDirs);
     const QStringList words = opposites::of(o.lookupWord, provider, lookup);
     if (words.isEmpty())
@@ -436,10 +528,19 @@ int printAntonyms(const Options &o)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // What QCoreApplication would take from argv: the arguments as text,
+    // and the program's name, which names its cache folder.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (argc > 0) {
+        const char *slash = std::strrchr(argv[0], '/');
+        QCoreApplication::setApplicationName(QString::fromLocal8Bit(slash ? slash + 1 : argv[0]));
+        noteProgramFile(argv[0]);
+    }
     Options o;
     try {
-        o = parseArguments(app.arguments());
+        o = parseArguments(arguments);
     } catch (const UsageError &e) {
         writeErr(QStringLiteral("ideaburst-words: ") + e.message + QStringLiteral("\n\n") +
                  QString::fromUtf8(kUsage));
@@ -451,6 +552,11 @@ int main(int argc, char **argv)
     }
     if (o.rhymes)
         return printRhymes(o);
+    // The meanings and the router's translators are built on Qt's objects
+    // and may wait for replies: they get the application object they expect.
+    std::unique_ptr<QCoreApplication> app;
+    if (o.define || o.antonyms || o.router)
+        app = std::make_unique<QCoreApplication>(argc, argv);
     if (o.define)
         return printDefinition(o);
     if (o.antonyms)
@@ -468,7 +574,7 @@ int main(int argc, char **argv)
         wso.thesaurusFolders = o.thesaurusDirs;
         wso.userThesaurusFolder = o.thesaurusDirs.first();
     } else {
-        wso = WordSourceOptions::defaults(ProgramPaths::fromApplication());
+        wso = WordSourceOptions::defaults(programPaths());
     }
     SynonymProvider provider(nullptr, wso);
     WordListGenerator generator(provider);
@@ -506,7 +612,7 @@ int main(int argc, char **argv)
         } else {
             // Apertium where it has a pair, the bilingual dictionaries elsewhere.
             const QStringList dictionaries = o.dictdDirs.isEmpty()
-                                                 ? MeaningsLookup::defaultFolders(ProgramPaths::fromApplication())
+                                                 ? MeaningsLookup::defaultFolders(programPaths())
                                                  : o.dictdDirs;
             translator = std::make_unique<OfflineTranslator>(new ApertiumTranslator(services.apertiumModes),
                                                              new DictionaryTranslator(dictionaries));

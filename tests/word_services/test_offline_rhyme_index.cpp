@@ -1,0 +1,263 @@
+// The rhyme index kept between runs gives what reading the pronouncing
+// dictionary gives, for every word; an index that no longer fits the files,
+// or is cut or damaged, is made again and never answers wrongly.
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "online/services_config.h"
+#include "support/test_env.h"
+#include "support/test_files.h"
+#include "word_services/offline_rhymes.h"
+
+namespace {
+
+QString sample() { return testenv::dataDir() + "/rhymes/cmu_sample.out"; }
+QString common() { return testenv::dataDir() + "/rhymes/common_words.dic"; }
+
+// A dictionary with what the sample lacks: several pronunciations ending
+// differently, a key shared by lines ending alike, apostrophes, names,
+// lines that are not entries, and a word that is not plain.
+const QByteArray kDictionary = "MNCL\n"
+                               "(\"acrobat\" nil (((ae) 1) ((k r ax) 0) ((b ae t) 1)))\n"
+                               "(\"bat\" nil (((b ae t) 1)))\n"
+                               "(\"bats\" nil (((b ae t s) 1)))\n"
+                               "(\"bhatt\" nil (((b ae t) 1)))\n"
+                               "(\"cant\" nil (((k ae n t) 1)))\n"
+                               "(\"cat\" nil (((k ae t) 1)))\n"
+                               "(\"cat\" n (((k ae t s) 1)))\n"
+                               "(\"cats\" nil (((k ae t s) 1)))\n"
+                               "(\"dont\" v (((d ow n t) 1)))\n"
+                               "(\"hat\" nil (((hh ae t) 1)))\n"
+                               "(\"hat\" v (((hh ae t) 1) ((t ax) 0)))\n"
+                               "(\"mat\n"
+                               "(\"o.k.\" nil (((ow) 1) ((k ey) 1)))\n"
+                               "(\"oclock\" n (((ax) 0) ((k l aa k) 1)))\n"
+                               "(\"clock\" nil (((k l aa k) 1)))\n"
+                               "(\"pratte\" nil (((p r ae t) 1)))\n"
+                               "(\"rant\" nil (((r ae n t) 1)))\n"
+                               "(\"table\" nil (((t ey) 1) ((b ax l) 0)))\n"
+                               "(\"label\" nil (((l ey) 1) ((b ax l) 0)))\n"
+                               "(\"way\" nil (((w ey) 1)))\n"
+                               "(\"okay\" nil (((ow) 0) ((k ey) 1)))\n"
+                               "(\"wont\" nil (((w ow n t) 1)))\n"
+                               "((((((\n";
+const QByteArray kWords = "9\nbat/S\nhat\ncan't\ncant/S\ncat's\nclock/S\ndon't\no'clock\nwon't\nway\n";
+
+QStringList fixtureWords()
+{
+    return {"cat", "Cat ", "bat", "bats", "hat", "cats", "don't", "dont", "rant", "cant", "can't", "clock",
+            "o'clock", "table", "label", "way", "okay", "o.k.", "pratte", "zzqx", "ca", "c\"at", "", "mat"};
+}
+
+QString freshFolder() { return testenv::makeTempDir() + "/rhyme index"; }
+
+QString indexFileIn(const QString &folder)
+{
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    return files.size() == 1 ? folder + '/' + files.first() : QString();
+}
+
+void compareWithFullRead(const QString &dictionary, const QString &words, const QString &folder,
+                         const QStringList &asked, int limit = offlinerhymes::MaxRhymes)
+{
+    for (const QString &w : asked) {
+        const offlinerhymes::Result read = offlinerhymes::rhymesOf(w, dictionary, words, limit);
+        const offlinerhymes::Result indexed = offlinerhymes::rhymesOf(w, dictionary, words, folder, limit);
+        QVERIFY2(indexed.dictionaryFound == read.dictionaryFound, qPrintable(w));
+        QVERIFY2(indexed.wordKnown == read.wordKnown, qPrintable(w));
+        QCOMPARE(indexed.rhymes, read.rhymes);
+    }
+}
+
+} // namespace
+
+class TestOfflineRhymeIndex : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sameAnswersAsReadingTheDictionary_data()
+    {
+        QTest::addColumn<QByteArray>("dictionary");
+        QTest::addColumn<QByteArray>("words");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("fixture") << kDictionary << kWords << offlinerhymes::MaxRhymes;
+        QTest::newRow("fixture, limit 1") << kDictionary << kWords << 1;
+        QTest::newRow("no word list") << kDictionary << QByteArray() << offlinerhymes::MaxRhymes;
+        QTest::newRow("sample") << testenv::readFile(sample()) << testenv::readFile(common())
+                                << offlinerhymes::MaxRhymes;
+    }
+    void sameAnswersAsReadingTheDictionary()
+    {
+        QFETCH(QByteArray, dictionary);
+        QFETCH(QByteArray, words);
+        QFETCH(int, limit);
+        const QString dir = testenv::makeTempDir();
+        QVERIFY(testenv::writeFile(dir + "/cmu.out", dictionary));
+        const QString wordList = words.isEmpty() ? QString() : dir + "/words.dic";
+        if (!words.isEmpty())
+            QVERIFY(testenv::writeFile(wordList, words));
+        const QString folder = freshFolder();
+        QStringList asked = fixtureWords();
+        asked << "live" << "give" << "able" << "bull" << "a.b.";
+        // The first lookup makes the index; all later ones read it.
+        compareWithFullRead(dir + "/cmu.out", wordList, folder, asked, limit);
+        QVERIFY(!indexFileIn(folder).isEmpty());
+        compareWithFullRead(dir + "/cmu.out", wordList, folder, asked, limit);
+    }
+
+    void installedDictionarySample()
+    {
+        // Every 97th word of the dictionary Debian's festlex-cmu installs.
+        const ServicesConfig services = ServicesConfig::defaults();
+        QFile f(services.pronouncingDictionary);
+        if (!f.open(QIODevice::ReadOnly))
+            QSKIP("the pronouncing dictionary is not installed");
+        QStringList asked;
+        int n = 0;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith("(\"") && n++ % 97 == 0)
+                asked << QString::fromUtf8(line.mid(2, line.indexOf('"', 2) - 2));
+        QVERIFY(asked.size() > 1000);
+        compareWithFullRead(services.pronouncingDictionary, services.commonWords, freshFolder(), asked);
+    }
+
+    // What changes under the index: it is made again from the files as they
+    // are now, and the answers follow the files.
+    void staleIndex_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("dictionary replaced") << "dictionary replaced";
+        QTest::newRow("dictionary written over") << "dictionary written over";
+        QTest::newRow("word list written over") << "word list written over";
+        QTest::newRow("word list removed") << "word list removed";
+    }
+    void staleIndex()
+    {
+        QFETCH(QString, change);
+        const QString dir = testenv::makeTempDir(), folder = freshFolder();
+        const QString dictionary = dir + "/cmu.out", words = dir + "/words.dic";
+        QVERIFY(testenv::writeFile(dictionary, "(\"cat\" nil (((k ae t) 1)))\n(\"bat\" nil (((b ae t) 1)))\n"
+                                               "(\"zat\" nil (((z ae t) 1)))\n"));
+        QVERIFY(testenv::writeFile(words, "1\nzat\n"));
+        QCOMPARE(offlinerhymes::rhymesOf("cat", dictionary, words, folder).rhymes, (QStringList{"zat", "bat"}));
+        QCOMPARE(offlinerhymes::rhymesOf("cat", dictionary, words, folder).rhymes, (QStringList{"zat", "bat"}));
+        QStringList expected;
+        if (change == "dictionary replaced") {
+            QVERIFY(testenv::writeFile(dir + "/new.out", "(\"cat\" nil (((k ae t) 1)))\n(\"hat\" nil (((hh ae t) 1)))\n"));
+            QVERIFY(QFile::remove(dictionary));
+            QVERIFY(QFile::rename(dir + "/new.out", dictionary));
+            expected = QStringList{"hat"};
+        } else if (change == "dictionary written over") {
+            QFile f(dictionary); // same size, same inode
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(29)); // the "b" of "bat"
+            QCOMPARE(f.write("m"), 1);
+            f.close();
+            expected = QStringList{"zat", "mat"};
+        } else if (change == "word list written over") {
+            QVERIFY(testenv::writeFile(words, "1\nbat\n"));
+            expected = QStringList{"bat", "zat"};
+        } else {
+            QVERIFY(QFile::remove(words));
+            expected = QStringList{"bat", "zat"};
+        }
+        QCOMPARE(offlinerhymes::rhymesOf("cat", dictionary, words, folder).rhymes, expected);
+        QCOMPARE(offlinerhymes::rhymesOf("cat", dictionary, words, folder).rhymes, expected);
+        QCOMPARE(offlinerhymes::rhymesOf("cat", dictionary, words, folder).rhymes,
+                 offlinerhymes::rhymesOf("cat", dictionary, words).rhymes);
+    }
+
+    // An index cut short, filled with garbage, or with one byte changed
+    // anywhere: the answers stay right, and the index is made again.
+    void damagedIndex_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("empty") << "empty";
+        QTest::newRow("cut short") << "cut short";
+        QTest::newRow("only the header") << "only the header";
+        QTest::newRow("garbage") << "garbage";
+        QTest::newRow("byte in the header") << "byte in the header";
+        QTest::newRow("byte in the body") << "byte in the body";
+        QTest::newRow("last byte") << "last byte";
+        QTest::newRow("longer") << "longer";
+        QTest::newRow("a folder") << "a folder";
+    }
+    void damagedIndex()
+    {
+        QFETCH(QString, damage);
+        const QString dir = testenv::makeTempDir(), folder = freshFolder();
+        const QString dictionary = dir + "/cmu.out", words = dir + "/words.dic";
+        QVERIFY(testenv::writeFile(dictionary, kDictionary));
+        QVERIFY(testenv::writeFile(words, kWords));
+        const QStringList asked = fixtureWords();
+        compareWithFullRead(dictionary, words, folder, {"cat"});
+        const QString index = indexFileIn(folder);
+        QVERIFY(!index.isEmpty());
+        const QByteArray sound = testenv::readFile(index);
+        QVERIFY(sound.size() > 200);
+        QByteArray bad = sound;
+        if (damage == "empty")
+            bad.clear();
+        else if (damage == "cut short")
+            bad.chop(1);
+        else if (damage == "only the header")
+            bad.truncate(100);
+        else if (damage == "garbage")
+            bad.fill('\xff');
+        else if (damage == "byte in the header")
+            bad[20] = char(bad[20] ^ 0x40);
+        else if (damage == "byte in the body")
+            bad[bad.size() / 2] = char(bad[bad.size() / 2] ^ 0x01);
+        else if (damage == "last byte")
+            bad[bad.size() - 1] = char(bad[bad.size() - 1] ^ 0x01);
+        else if (damage == "longer")
+            bad.append("more");
+        if (damage == "a folder") {
+            QVERIFY(QFile::remove(index));
+            QVERIFY(QDir().mkpath(index));
+            compareWithFullRead(dictionary, words, folder, asked);
+            return; // cannot be replaced by a file: the files are read each time
+        }
+        QVERIFY(testenv::writeFile(index, bad));
+        compareWithFullRead(dictionary, words, folder, asked);
+        QCOMPARE(testenv::readFile(index), sound); // made again
+        compareWithFullRead(dictionary, words, folder, asked);
+    }
+
+    void missingSource()
+    {
+        const QString folder = freshFolder();
+        offlinerhymes::Result r =
+            offlinerhymes::rhymesOf("cat", QStringLiteral("/nonexistent/cmudict"), common(), folder);
+        QVERIFY(!r.dictionaryFound);
+        QVERIFY(!r.wordKnown);
+        QVERIFY(r.rhymes.isEmpty());
+        QVERIFY(!QFileInfo::exists(folder));
+        // An index made while the dictionary was there does not outlive it.
+        const QString dir = testenv::makeTempDir();
+        QVERIFY(testenv::writeFile(dir + "/cmu.out", kDictionary));
+        QVERIFY(offlinerhymes::rhymesOf("cat", dir + "/cmu.out", common(), folder).dictionaryFound);
+        QVERIFY(offlinerhymes::rhymesOf("cat", dir + "/cmu.out", common(), folder).dictionaryFound);
+        QVERIFY(QFile::remove(dir + "/cmu.out"));
+        r = offlinerhymes::rhymesOf("cat", dir + "/cmu.out", common(), folder);
+        QVERIFY(!r.dictionaryFound);
+        QVERIFY(r.rhymes.isEmpty());
+        // An empty dictionary is none.
+        QVERIFY(testenv::writeFile(dir + "/cmu.out", QByteArray()));
+        QVERIFY(!offlinerhymes::rhymesOf("cat", dir + "/cmu.out", common(), folder).dictionaryFound);
+    }
+
+    void indexFolderNotWritable()
+    {
+        // A file where the folder should be: every lookup reads the files.
+        const QString blocker = testenv::makeTempDir() + "/index";
+        QVERIFY(testenv::writeFile(blocker, "not a folder"));
+        compareWithFullRead(sample(), common(), blocker, fixtureWords());
+        QCOMPARE(testenv::readFile(blocker), QByteArray("not a folder"));
+    }
+};
+
+QTEST_MAIN(TestOfflineRhymeIndex)
+#include "test_offline_rhyme_index.moc"
