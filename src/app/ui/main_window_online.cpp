@@ -1,6 +1,7 @@
 // Main window: translation, rhymes and the dictionary.
 #include "app/ui/main_window.h"
 
+#include <QFileInfo>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -263,7 +264,14 @@ void MainWindow::fillRhymeWindow(const QString &word)
     // gets no window, as before.
     bool fromDictionary = false;
     if (rhymes.isEmpty() && (lang.isEmpty() || lang.startsWith(QLatin1String("en"), Qt::CaseInsensitive))) {
-        rhymes = offlinerhymes::rhymesOf(word, services.pronouncingDictionary, services.commonWords).rhymes;
+        // Off the interface thread as well: the first lookup of a new
+        // dictionary builds its rhyme index in the cache folder.
+        const QString indexFolder = QFileInfo(m_paths.languagesCacheFile()).path() + QStringLiteral("/rhyme-index");
+        const QString found = runWhileResponsive([word, services, indexFolder] {
+            return offlinerhymes::rhymesOf(word, services.pronouncingDictionary, services.commonWords, indexFolder)
+                .rhymes.join(u'\n');
+        });
+        rhymes = found.isEmpty() ? QStringList() : found.split(u'\n');
         fromDictionary = !rhymes.isEmpty();
     }
     if (rhymes.isEmpty()) {
