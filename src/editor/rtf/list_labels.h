@@ -1,5 +1,9 @@
 #pragma once
+#include <QHash>
 #include <QString>
+
+class QTextBlock;
+class QTextList;
 
 // List item labels worked out from a list's format and the item's place in
 // it, with no document at hand: the plain-text output and the writer number
@@ -36,5 +40,25 @@ bool isBulletStyle(int style);
 // writer and the text output have always done.  Bullet styles give the
 // prefix and suffix alone.
 QString listLabel(const ListLabelFormat &format, int index, bool rightToLeft = false);
+
+// The labels of a document's list items, for a walk that meets its blocks
+// in order: each list's items are counted as they come, where
+// QTextList::itemNumber looks each one up in its list (which made labelling
+// a long list take time growing with the square of its items).  Every item
+// of a list it labels must be passed, in document order, each once.
+class ListItemLabels
+{
+public:
+    // The label of `block`, the next item of `list`, as listItemText gives it.
+    QString next(const QTextList *list, const QTextBlock &block);
+
+private:
+    struct Counted
+    {
+        ListLabelFormat format;
+        int items = 0; // the items met so far
+    };
+    QHash<const QTextList *, Counted> m_lists;
+};
 
 } // namespace rtf

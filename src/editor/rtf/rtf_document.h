@@ -1,4 +1,6 @@
 #pragma once
+#include "editor/rtf/linear_lists.h" // the document type to read into
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -25,7 +27,9 @@ constexpr int kDefaultPointSize = 12;
 // "footers", "footnotes", "comments", "floating pictures" (in this order,
 // each once); a save leaves them out.  The document's default font takes
 // the RTF default size (kDefaultPointSize), which text without a size of
-// its own shows in.
+// its own shows in.  A document that may hold long lists is best a
+// LinearListDocument: a plain QTextDocument takes time growing with the
+// square of a list's items.
 void read(const QByteArray &data, QTextDocument *document, QStringList *droppedParts = nullptr);
 
 // The document as RTF, ending with a newline.
