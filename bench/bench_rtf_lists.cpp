@@ -5,19 +5,23 @@
 // cost at most 30% more) and beside `unrtf --text` (goal: at most half its
 // time).  Then the editor's side: rtf::read of the list document into the
 // editor's document type, and, at a smaller size so that it finishes, into
-// a plain QTextDocument, whose lists grow in quadratic time.
+// a plain QTextDocument, whose lists grow in quadratic time; and select all
+// + delete (undo on, as in the editor) and its undo in each.
 //
-// bench_rtf_lists [--tool PATH] [--mb N]: another ideaburst-rtf to time (an
-// older build, say), and another size.
+// bench_rtf_lists [--tool PATH] [--mb N] [--keep DIR]: another ideaburst-rtf
+// to time (an older build, say), another size, and a folder to keep the two
+// documents in (lists.rtf, plain.rtf).
 #include "bench_support.h"
 #include "editor/rtf/linear_lists.h"
 #include "editor/rtf/rtf_document.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <cstdio>
@@ -100,6 +104,22 @@ double readMs(const QByteArray &data, QTextDocument *document)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// Select all and delete, as in the editor (undo on), then undo it: every
+// list item goes and comes back.  Times in ms.
+std::pair<double, double> deleteAllAndUndoMs(QTextDocument *document)
+{
+    document->setUndoRedoEnabled(true);
+    QElapsedTimer t;
+    t.start();
+    QTextCursor all(document);
+    all.select(QTextCursor::Document);
+    all.removeSelectedText();
+    const double removed = double(t.nsecsElapsed()) / 1e6;
+    t.restart();
+    document->undo();
+    return {removed, double(t.nsecsElapsed()) / 1e6};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -107,22 +127,26 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QString tool = QStringLiteral(IB_BINARY_DIR "/ideaburst-rtf");
     int megabytes = 25;
+    QString keep;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--tool"))
             tool = args.at(++i);
         else if (args.at(i) == QLatin1String("--mb"))
             megabytes = std::max(1, args.at(++i).toInt());
+        else if (args.at(i) == QLatin1String("--keep"))
+            keep = args.at(++i);
     }
 
     QTemporaryDir tmp;
     int items = 0;
     const QByteArray withLists = generate(qsizetype(megabytes) << 20, true, &items);
     const QByteArray withoutLists = generate(qsizetype(megabytes) << 20, false, &items);
-    const QString listsFile = tmp.filePath(QStringLiteral("lists.rtf"));
-    const QString plainFile = tmp.filePath(QStringLiteral("plain.rtf"));
+    const QDir folder(keep.isEmpty() ? tmp.path() : keep);
+    const QString listsFile = folder.filePath(QStringLiteral("lists.rtf"));
+    const QString plainFile = folder.filePath(QStringLiteral("plain.rtf"));
     if (!writeFile(listsFile, withLists) || !writeFile(plainFile, withoutLists)) {
-        std::printf("cannot write the documents under %s\n", qPrintable(tmp.path()));
+        std::printf("cannot write the documents under %s\n", qPrintable(folder.path()));
         return 1;
     }
     std::printf("rtf lists: %.1f MB, %d list items (half bullets, half numbers) among %d paragraphs in all\n",
@@ -150,28 +174,45 @@ int main(int argc, char **argv)
     }
 
     std::printf("rtf::read of the list document, median of %d:\n", runs);
-    std::vector<double> editor;
+    std::vector<double> editor, removeAll, undoRemove;
     for (int i = 0; i < runs; ++i) {
         rtf::LinearListDocument document;
         editor.push_back(readMs(withLists, &document));
+        const auto [removed, undone] = deleteAllAndUndoMs(&document);
+        removeAll.push_back(removed);
+        undoRemove.push_back(undone);
     }
     std::printf("  %d MB into the editor's document (rtf::LinearListDocument): %.0f ms\n", megabytes,
                 benchsupport::median(editor));
+    std::printf("  then select all + delete %.0f ms, undo %.0f ms\n", benchsupport::median(removeAll),
+                benchsupport::median(undoRemove));
+    std::vector<double> plainRead, plainRemove, plainUndo;
+    for (int i = 0; i < runs; ++i) {
+        rtf::LinearListDocument document;
+        plainRead.push_back(readMs(withoutLists, &document));
+        const auto [removed, undone] = deleteAllAndUndoMs(&document);
+        plainRemove.push_back(removed);
+        plainUndo.push_back(undone);
+    }
+    std::printf("  the same without lists: %.0f ms, select all + delete %.0f ms, undo %.0f ms\n",
+                benchsupport::median(plainRead), benchsupport::median(plainRemove), benchsupport::median(plainUndo));
     // A plain QTextDocument grows its lists in quadratic time: a fifth of
     // the size, beside the editor's document at the same size.
     const int small = std::max(1, megabytes / 5);
     int smallItems = 0;
     const QByteArray smaller = generate(qsizetype(small) << 20, true, &smallItems);
-    std::vector<double> smallEditor, smallPlain;
+    std::vector<double> smallEditor, smallPlain, smallEditorRemove, smallPlainRemove;
     for (int i = 0; i < runs; ++i) {
         rtf::LinearListDocument document;
         smallEditor.push_back(readMs(smaller, &document));
+        smallEditorRemove.push_back(deleteAllAndUndoMs(&document).first);
         QTextDocument plainDocument;
         smallPlain.push_back(readMs(smaller, &plainDocument));
+        smallPlainRemove.push_back(deleteAllAndUndoMs(&plainDocument).first);
     }
-    std::printf("  %d MB (%d items) into the editor's document: %.0f ms\n", small, smallItems,
-                benchsupport::median(smallEditor));
-    std::printf("  %d MB (%d items) into a plain QTextDocument: %.0f ms\n", small, smallItems,
-                benchsupport::median(smallPlain));
+    std::printf("  %d MB (%d items) into the editor's document: %.0f ms, select all + delete %.0f ms\n", small,
+                smallItems, benchsupport::median(smallEditor), benchsupport::median(smallEditorRemove));
+    std::printf("  %d MB (%d items) into a plain QTextDocument: %.0f ms, select all + delete %.0f ms\n", small,
+                smallItems, benchsupport::median(smallPlain), benchsupport::median(smallPlainRemove));
     return 0;
 }
