@@ -271,6 +271,16 @@ void TestLongLists::editsKeepTheNumbers_data()
         c.select(QTextCursor::Document);
         c.removeSelectedText();
     }) << list({"1. "});
+    QTest::newRow("the whole list deleted") << Step([](QTextDocument &d) {
+        // Plain paragraphs around the list, so that no list item is left.
+        QTextCursor c(&d);
+        c.insertBlock();
+        QTextCursor(d.begin()).setBlockFormat(QTextBlockFormat());
+        c.movePosition(QTextCursor::End);
+        c.insertBlock(QTextBlockFormat());
+        c.select(QTextCursor::Document);
+        c.removeSelectedText();
+    }) << list({""});
     QTest::newRow("all but the first item deleted") << Step([](QTextDocument &d) {
         QTextCursor c = atEndOfBlock(d, 0);
         c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
