@@ -11,6 +11,9 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   # Qt 6 widgets, printing, XML, tests
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  # Qt's private text headers, for the one file that keeps long lists quick
+  # (src/editor/rtf/linear_lists.cpp says why)
+  qt6-base-private-dev
   # thesaurus data and spelling: every thesaurus and dictionary Debian ships
   # for a language of the thesaurus list (the same table as
   # src/thesaurus/language_table.cpp; a test keeps the two in step);

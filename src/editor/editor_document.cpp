@@ -43,7 +43,7 @@ EditorDocument::~EditorDocument() = default;
 
 QTextDocument *EditorDocument::newTextDocument()
 {
-    auto *text = new QTextDocument(this);
+    auto *text = new rtf::LinearListDocument(this);
     text->setDefaultFont(fontOfFormat(m_defaultFormat));
     text->setUndoRedoEnabled(true);
     return text;

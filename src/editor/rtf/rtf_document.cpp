@@ -63,6 +63,14 @@ QString listItemText(const QTextList *list, const QTextBlock &block)
                      block.textDirection() == Qt::RightToLeft);
 }
 
+QString ListItemLabels::next(const QTextList *list, const QTextBlock &block)
+{
+    auto it = m_lists.find(list);
+    if (it == m_lists.end())
+        it = m_lists.insert(list, Counted{listLabelFormat(list->format()), 0});
+    return listLabel(it->format, it->items++, block.textDirection() == Qt::RightToLeft);
+}
+
 void readPlainText(const QByteArray &data, QTextDocument *document)
 {
     QString text = decodePlainText(data);
@@ -96,6 +104,7 @@ QString plainText(const QTextDocument *document, bool listLabels)
 {
     QString out;
     out.reserve(document->characterCount() + 16);
+    ListItemLabels labels;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         if (listLabels) {
             if (QTextList *list = block.textList()) {
@@ -104,7 +113,7 @@ QString plainText(const QTextDocument *document, bool listLabels)
                     || style == QTextListFormat::ListSquare)
                     out.append(QChar(0x2022));
                 else
-                    out.append(listItemText(list, block));
+                    out.append(labels.next(list, block));
                 // A label that ends in a tab needs no space after it.
                 if (!out.endsWith(u'\t'))
                     out.append(u' ');

@@ -1,7 +1,10 @@
 #pragma once
+#include "editor/rtf/linear_lists.h" // the document type to read into
+#include "editor/rtf/reading/list_labels.h"
 #include "editor/rtf/reading/rtf_text.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -24,7 +27,9 @@ constexpr int kDefaultPointSize = 12;
 // "footers", "footnotes", "comments", "floating pictures" (in this order,
 // each once); a save leaves them out.  The document's default font takes
 // the RTF default size (kDefaultPointSize), which text without a size of
-// its own shows in.
+// its own shows in.  A document that may hold long lists is best a
+// LinearListDocument: a plain QTextDocument takes time growing with the
+// square of a list's items.
 void read(const QByteArray &data, QTextDocument *document, QStringList *droppedParts = nullptr);
 
 // The document as RTF, ending with a newline.
@@ -56,8 +61,27 @@ void setListStart(QTextListFormat &format, int start);
 // alone.  It looks the item up in its list: a walk over a whole document
 // counts items itself and labels them with listLabel and listLabelFormat.
 QString listItemText(const QTextList *list, const QTextBlock &block);
-struct ListLabelFormat;
 ListLabelFormat listLabelFormat(const QTextListFormat &format);
+
+// The labels of a document's list items, for a walk that meets its blocks
+// in order: each list's items are counted as they come, where
+// QTextList::itemNumber looks each one up in its list (which made labelling
+// a long list take time growing with the square of its items).  Every item
+// of a list it labels must be passed, in document order, each once.
+class ListItemLabels
+{
+public:
+    // The label of `block`, the next item of `list`, as listItemText gives it.
+    QString next(const QTextList *list, const QTextBlock &block);
+
+private:
+    struct Counted
+    {
+        ListLabelFormat format;
+        int items = 0; // the items met so far
+    };
+    QHash<const QTextList *, Counted> m_lists;
+};
 
 // Lengths in a document (margins, indents, picture sizes) are pixels at
 // 96 dpi; RTF measures in twips (1/1440 inch), so one pixel is 15 twips.

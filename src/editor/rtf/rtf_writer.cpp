@@ -3,6 +3,7 @@
 // formatting as changes from the previous run, and lists twice: in the list
 // table (\ls) for current readers and as \pntext/\pn for older ones.
 
+#include "editor/rtf/reading/list_labels.h"
 #include "editor/rtf/rtf_document.h"
 
 #include <QBuffer>
@@ -147,6 +148,7 @@ private:
     QHash<QTextList *, int> m_listIndex;
     int m_symbolFont = -1;
     QByteArray m_pendingLabel;
+    ListItemLabels m_labels; // numbered items, counted as the blocks are written in order
     RunProps m_written;
     bool m_needSpace = false;
     QHash<QString, EncodedImage> m_images;
@@ -477,7 +479,7 @@ void Writer::writeOldStyleNumbering(QByteArray &out, QTextList *list, const QTex
     out.append('}');
     space = true;
     m_pendingLabel = "{\\pntext\\f0";
-    appendText(m_pendingLabel, listItemText(list, block).remove(u'\t'), space);
+    appendText(m_pendingLabel, m_labels.next(list, block).remove(u'\t'), space);
     m_pendingLabel.append("\\tab}");
 }
 

@@ -94,7 +94,7 @@ EditorControl::EditorControl(QWidget *parent) : QTextEdit(parent), m_displayLine
     connect(this, &QTextEdit::cursorPositionChanged, this, &EditorControl::selectionChange);
     connect(this, &QTextEdit::selectionChanged, this, &EditorControl::selectionChange);
 
-    auto *doc = new QTextDocument(this);
+    auto *doc = new rtf::LinearListDocument(this);
     prepareDocument(doc);
     installDocument(doc);
 }
@@ -247,7 +247,7 @@ void EditorControl::insertFromMimeData(const QMimeData *source)
     KindScope scope(this, UndoKind::Paste);
     const QString rtfFormat = rtfFormatOf(source);
     if (!rtfFormat.isEmpty() && !source->hasHtml()) {
-        QTextDocument tmp;
+        rtf::LinearListDocument tmp;
         rtf::read(source->data(rtfFormat), &tmp);
         textCursor().insertFragment(QTextDocumentFragment(&tmp));
         ensureCursorVisible();

@@ -179,7 +179,7 @@ int main(int argc, char **argv)
         }
     }
 
-    QTextDocument document;
+    rtf::LinearListDocument document;
     // Text without a size of its own converts as the editor shows it: 12 pt
     // (RTF input sets this itself; plain text would take the platform's font).
     QFont base = document.defaultFont();
