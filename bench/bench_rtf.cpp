@@ -1,6 +1,7 @@
 // RTF figures: load and save of a generated 1 MB document (time, memory), and
 // ideaburst-rtf converting a 250 KB document to text as a whole process beside
 // LibreOffice's headless conversion of the same file, when soffice is installed.
+#include "bench_support.h"
 #include "editor/rtf/rtf_document.h"
 
 #include <QApplication>
@@ -27,48 +28,6 @@ long statusKb(const char *key)
         if (line.startsWith(key))
             return line.mid(qstrlen(key)).trimmed().split(' ').first().toLong();
     return -1;
-}
-
-// A WordPad-like document of about `bytes` bytes with mixed formatting.
-QByteArray generate(qsizetype bytes)
-{
-    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}"
-                     "{\\f1\\fnil\\fcharset2 Symbol;}{\\f2\\fswiss\\fcharset0 Arial;}}\r\n"
-                     "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;\\red255\\green255\\blue0;}\r\n"
-                     "\\viewkind4\\uc1\r\n";
-    static const char *words[] = {"lorem", "ipsum", "dolor", "sit", "amet", "caf\\'e9", "na\\'efve",
-                                  "\\u1055?\\u1088?\\u1080?", "\\u20013?\\u25991?", "writing", "idea", "burst"};
-    int n = 0;
-    while (out.size() < bytes) {
-        ++n;
-        if (n % 10 == 0)
-            out += "\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-360\\li720 ";
-        else if (n % 10 == 1)
-            out += "\\pard\\sa200\\sl276\\slmult1 ";
-        else if (n % 7 == 0)
-            out += "\\pard\\qc\\sl360\\slmult1 ";
-        out += "\\f0\\fs22 ";
-        for (int w = 0; w < 40; ++w) {
-            const char *word = words[(n * 7 + w * 3) % 12];
-            switch ((n + w) % 9) {
-            case 0: out += "\\b "; out += word; out += "\\b0 "; break;
-            case 1: out += "\\i "; out += word; out += "\\i0 "; break;
-            case 2: out += "\\cf1 "; out += word; out += "\\cf0 "; break;
-            case 3: out += "\\f2\\fs28 "; out += word; out += "\\f0\\fs22 "; break;
-            case 4: out += "\\ul "; out += word; out += "\\ulnone "; break;
-            default: out += word; out += ' '; break;
-            }
-        }
-        out += "\\par\r\n";
-    }
-    out += "}\r\n";
-    return out;
-}
-
-double medianMs(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 double runMs(const QString &program, const QStringList &args, const QString &dir, bool *ok)
@@ -104,7 +63,7 @@ int main(int argc, char **argv)
     QTemporaryDir tmp;
 
     // 1. Load and save of 1 MB.
-    const QByteArray big = generate(1 << 20);
+    const QByteArray big = benchsupport::wordPadDocument(1 << 20);
     const long rssBefore = statusKb("VmRSS:");
     std::vector<double> loads, saves;
     QByteArray written;
@@ -124,8 +83,8 @@ int main(int argc, char **argv)
     }
     const long hwmAfterSave = statusKb("VmHWM:");
     std::printf("rtf 1MB document: %lld bytes, %d paragraphs\n", (long long)big.size(), blocks);
-    std::printf("  load (rtf::read)   median %.1f ms\n", medianMs(loads));
-    std::printf("  save (rtf::write)  median %.1f ms, %lld bytes written\n", medianMs(saves),
+    std::printf("  load (rtf::read)   median %.1f ms\n", benchsupport::median(loads));
+    std::printf("  save (rtf::write)  median %.1f ms, %lld bytes written\n", benchsupport::median(saves),
                 (long long)written.size());
     std::printf("  memory: RSS before %ld KB, peak after load %ld KB (+%ld KB), peak after save %ld KB\n",
                 rssBefore, hwmAfterLoad, hwmAfterLoad - rssBefore, hwmAfterSave);
@@ -136,7 +95,7 @@ int main(int argc, char **argv)
         QFile f(input);
         if (!f.open(QIODevice::WriteOnly))
             return 1;
-        f.write(generate(250 * 1024));
+        f.write(benchsupport::wordPadDocument(250 * 1024));
     }
     const QString tool = QStringLiteral(IB_BINARY_DIR "/ideaburst-rtf");
     std::vector<double> ours;
@@ -147,7 +106,7 @@ int main(int argc, char **argv)
         std::printf("ideaburst-rtf failed (build the ideaburst-rtf target)\n");
         return 1;
     }
-    std::printf("ideaburst-rtf 250KB -> txt: median %.1f ms (whole process)\n", medianMs(ours));
+    std::printf("ideaburst-rtf 250KB -> txt: median %.1f ms (whole process)\n", benchsupport::median(ours));
 
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty()) {
@@ -168,8 +127,8 @@ int main(int argc, char **argv)
         std::printf("soffice conversion failed\n");
         return 0;
     }
-    std::printf("soffice --headless --convert-to txt 250KB: median %.1f ms (profile already made)\n", medianMs(lo));
-    std::printf("ratio ideaburst-rtf / soffice: %.3f (goal <= 0.2)\n", medianMs(ours) / medianMs(lo));
+    std::printf("soffice --headless --convert-to txt 250KB: median %.1f ms (profile already made)\n", benchsupport::median(lo));
+    std::printf("ratio ideaburst-rtf / soffice: %.3f (goal <= 0.2)\n", benchsupport::median(ours) / benchsupport::median(lo));
 
     // Same text from LibreOffice for the source and for what our writer wrote.
     QFile src(tmp.filePath(QStringLiteral("ours.txt")));

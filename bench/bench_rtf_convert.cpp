@@ -18,73 +18,12 @@
 
 namespace {
 
-// The WordPad-like document bench_rtf loads and saves: fonts, colours,
-// bullets, spacing and mixed formatting, with accented, Cyrillic and
-// Chinese words.
-QByteArray generate(qsizetype bytes)
-{
-    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}"
-                     "{\\f1\\fnil\\fcharset2 Symbol;}{\\f2\\fswiss\\fcharset0 Arial;}}\r\n"
-                     "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;\\red255\\green255\\blue0;}\r\n"
-                     "\\viewkind4\\uc1\r\n";
-    static const char *words[] = {"lorem", "ipsum", "dolor", "sit", "amet", "caf\\'e9", "na\\'efve",
-                                  "\\u1055?\\u1088?\\u1080?", "\\u20013?\\u25991?", "writing", "idea", "burst"};
-    int n = 0;
-    while (out.size() < bytes) {
-        ++n;
-        if (n % 10 == 0)
-            out += "\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-360\\li720 ";
-        else if (n % 10 == 1)
-            out += "\\pard\\sa200\\sl276\\slmult1 ";
-        else if (n % 7 == 0)
-            out += "\\pard\\qc\\sl360\\slmult1 ";
-        out += "\\f0\\fs22 ";
-        for (int w = 0; w < 40; ++w) {
-            const char *word = words[(n * 7 + w * 3) % 12];
-            switch ((n + w) % 9) {
-            case 0: out += "\\b "; out += word; out += "\\b0 "; break;
-            case 1: out += "\\i "; out += word; out += "\\i0 "; break;
-            case 2: out += "\\cf1 "; out += word; out += "\\cf0 "; break;
-            case 3: out += "\\f2\\fs28 "; out += word; out += "\\f0\\fs22 "; break;
-            case 4: out += "\\ul "; out += word; out += "\\ulnone "; break;
-            default: out += word; out += ' '; break;
-            }
-        }
-        out += "\\par\r\n";
-    }
-    out += "}\r\n";
-    return out;
-}
-
 // One run of `command` with its standard output into `outputFile`; the
 // wall time in ms, -1 when it failed.
 double runToFile(const QStringList &command, const QString &outputFile)
 {
-    std::vector<QByteArray> bytes;
-    for (const QString &a : command)
-        bytes.push_back(a.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &b : bytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
-    const QByteArray out = outputFile.toLocal8Bit();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    timespec t0, t1;
-    clock_gettime(CLOCK_MONOTONIC, &t0);
-    pid_t pid = -1;
-    double ms = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            clock_gettime(CLOCK_MONOTONIC, &t1);
-            ms = double(t1.tv_sec - t0.tv_sec) * 1e3 + double(t1.tv_nsec - t0.tv_nsec) / 1e6;
-        }
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return ms;
+    const benchsupport::Run r = benchsupport::runOnce(command, outputFile.toLocal8Bit());
+    return r.exitStatus == 0 ? r.wallMs : -1;
 }
 
 double medianOf(int runs, const QStringList &command, const QString &outputFile)
@@ -123,7 +62,7 @@ int main(int argc, char **argv)
     for (const Size &size : {Size{"25KB", 25 << 10, 1.0}, Size{"250KB", 250 << 10, 0.3}}) {
         const QString input = tmp.filePath(QStringLiteral("doc-%1.rtf").arg(QLatin1String(size.name)));
         QFile f(input);
-        if (!f.open(QIODevice::WriteOnly) || f.write(generate(size.bytes)) < 0)
+        if (!f.open(QIODevice::WriteOnly) || f.write(benchsupport::wordPadDocument(size.bytes)) < 0)
             return 1;
         f.close();
         const double ours = medianOf(kRuns, {tool, input, tmp.filePath(QStringLiteral("ours.txt"))},

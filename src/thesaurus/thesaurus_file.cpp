@@ -1,6 +1,7 @@
 #include "thesaurus/thesaurus_file.h"
 
 #include "base/atomic_file.h"
+#include "base/block_checksum.h"
 #include "thesaurus/data_file_text.h"
 #include "thesaurus/thesaurus_terms.h"
 
@@ -185,28 +186,6 @@ inline const char *findBar(const char *p, const char *end)
     return static_cast<const char *>(memchr(p, '|', size_t(end - p)));
 }
 
-// A checksum of bytes, eight at a time: every step maps its state to a
-// distinct one, so bytes changed in one place always change the result.
-quint64 checksum(const char *p, qsizetype size, quint64 h = 0x9e3779b97f4a7c15ull)
-{
-    auto mix = [](quint64 v) {
-        v ^= v >> 33;
-        v *= 0xff51afd7ed558ccdull;
-        v ^= v >> 33;
-        return v;
-    };
-    h ^= quint64(size);
-    qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
-        quint64 w;
-        memcpy(&w, p + i, 8);
-        h = mix(h ^ w) + 0x632be59bd9b4e019ull;
-    }
-    quint64 tail = 0;
-    if (size > i)
-        memcpy(&tail, p + i, size_t(size - i));
-    return mix(mix(h ^ tail) ^ quint64(size - i));
-}
 
 } // namespace
 
@@ -333,7 +312,7 @@ constexpr qsizetype kFirstLineRead = 256;
 quint64 headerChecksum(LineCacheHeader h)
 {
     h.headerChecksum = 0;
-    return checksum(reinterpret_cast<const char *>(&h), qsizetype(sizeof h));
+    return blockChecksum(reinterpret_cast<const char *>(&h), qsizetype(sizeof h));
 }
 
 quint64 blockCount(quint64 lines) { return (lines + kStartsPerBlock - 1) / kStartsPerBlock; }
@@ -377,7 +356,7 @@ bool ThesaurusFile::openLazily(const QString &cacheFile)
     lazy->sums.resize(size_t(h.blocks));
     const qsizetype sumBytes = qsizetype(h.blocks * 8);
     if (readAt(tableFd, reinterpret_cast<char *>(lazy->sums.data()), sumBytes, qint64(sizeof h)) != sumBytes
-        || checksum(reinterpret_cast<const char *>(lazy->sums.data()), sumBytes) != h.blockTableChecksum)
+        || blockChecksum(reinterpret_cast<const char *>(lazy->sums.data()), sumBytes) != h.blockTableChecksum)
         return false;
     // The encoding and count, from the index's first bytes as from the whole.
     m_index.resize(qsizetype(std::min<qint64>(kHeaderBytes, stamp.size)));
@@ -420,9 +399,9 @@ void ThesaurusFile::saveLineCache(const QString &file) const
     for (quint64 b = 0; b < h.blocks; ++b) {
         const quint64 first = b * kStartsPerBlock;
         const quint64 n = std::min<quint64>(kStartsPerBlock, h.lines - first);
-        sums[size_t(b)] = checksum(reinterpret_cast<const char *>(m_lines.data() + first), qsizetype(n * 4));
+        sums[size_t(b)] = blockChecksum(reinterpret_cast<const char *>(m_lines.data() + first), qsizetype(n * 4));
     }
-    h.blockTableChecksum = checksum(reinterpret_cast<const char *>(sums.data()), qsizetype(sums.size() * 8));
+    h.blockTableChecksum = blockChecksum(reinterpret_cast<const char *>(sums.data()), qsizetype(sums.size() * 8));
     h.headerChecksum = headerChecksum(h);
     const qsizetype bytes = qsizetype(m_lines.size() * sizeof(quint32));
     QByteArray data;
@@ -445,7 +424,7 @@ quint32 ThesaurusFile::lineStart(qsizetype i) const
         char *into = reinterpret_cast<char *>(lazy.starts.get() + first);
         const qsizetype bytes = qsizetype(n * 4);
         if (readAt(lazy.table.get(), into, bytes, qint64(lazy.startsAt + first * 4)) != bytes
-            || checksum(into, bytes) != lazy.sums[block]) {
+            || blockChecksum(into, bytes) != lazy.sums[block]) {
             lazy.damaged = true;
             return ~0u;
         }

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include "base/atomic_file.h"
+#include "base/block_checksum.h"
 
 #include <algorithm>
 #include <memory>
@@ -456,26 +457,6 @@ constexpr quint32 kBlockBytes = 4096;
 // The body of the shipped dictionary's index is a few megabytes.
 constexpr quint64 kMaxBodyBytes = 128ull * 1024 * 1024;
 
-quint64 checksum(const char *p, quint64 size, quint64 h = 0x9e3779b97f4a7c15ull)
-{
-    auto mix = [](quint64 v) {
-        v ^= v >> 33;
-        v *= 0xff51afd7ed558ccdull;
-        v ^= v >> 33;
-        return v;
-    };
-    h ^= size;
-    quint64 i = 0;
-    for (; i + 8 <= size; i += 8) {
-        quint64 w;
-        memcpy(&w, p + i, 8);
-        h = mix(h ^ w) + 0x632be59bd9b4e019ull;
-    }
-    quint64 tail = 0;
-    if (size > i)
-        memcpy(&tail, p + i, size_t(size - i));
-    return mix(mix(h ^ tail) ^ (size - i));
-}
 
 // A file as the index knows it: replaced (new inode), written (new times)
 // or even touched (new change time) makes another.
@@ -518,7 +499,7 @@ struct IndexHeader
 quint64 headerChecksumOf(IndexHeader h)
 {
     h.headerChecksum = 0;
-    return checksum(reinterpret_cast<const char *>(&h), sizeof h);
+    return blockChecksum(reinterpret_cast<const char *>(&h), sizeof h);
 }
 
 void putU32(QByteArray &out, quint64 v)
@@ -641,8 +622,8 @@ QByteArray buildIndex(const Dictionary &dictionary, const CommonWords &common, c
     h.words = words.size();
     std::vector<quint64> sums(size_t(h.blocks));
     for (quint64 b = 0; b < h.blocks; ++b)
-        sums[b] = checksum(body.constData() + b * kBlockBytes, std::min<quint64>(kBlockBytes, h.bodyBytes - b * kBlockBytes));
-    h.blockTableChecksum = checksum(reinterpret_cast<const char *>(sums.data()), sums.size() * 8);
+        sums[b] = blockChecksum(body.constData() + b * kBlockBytes, std::min<quint64>(kBlockBytes, h.bodyBytes - b * kBlockBytes));
+    h.blockTableChecksum = blockChecksum(reinterpret_cast<const char *>(sums.data()), sums.size() * 8);
     h.headerChecksum = headerChecksumOf(h);
     QByteArray out;
     out.reserve(qsizetype(sizeof h + sums.size() * 8) + body.size());
@@ -681,7 +662,7 @@ public:
             return nullptr;
         f->m_sums.resize(size_t(h.blocks));
         if (!f->readAt(reinterpret_cast<char *>(f->m_sums.data()), h.blocks * 8, sizeof h)
-            || checksum(reinterpret_cast<const char *>(f->m_sums.data()), h.blocks * 8) != h.blockTableChecksum)
+            || blockChecksum(reinterpret_cast<const char *>(f->m_sums.data()), h.blocks * 8) != h.blockTableChecksum)
             return nullptr;
         f->m_bodyAt = sizeof h + h.blocks * 8;
         // Not filled in: only the blocks read take memory.
@@ -705,7 +686,7 @@ public:
                 continue;
             const quint64 n = std::min<quint64>(kBlockBytes, m_header.bodyBytes - b * kBlockBytes);
             char *into = m_body.get() + b * kBlockBytes;
-            if (!readAt(into, n, m_bodyAt + b * kBlockBytes) || checksum(into, n) != m_sums[b])
+            if (!readAt(into, n, m_bodyAt + b * kBlockBytes) || blockChecksum(into, n) != m_sums[b])
                 return nullptr;
             m_loaded[b] = 1;
         }
