@@ -23,6 +23,7 @@
 // arguments), which is installed beside it or in the program's libexec
 // folder.
 
+#include "tool_messages.h"
 #include "base/atomic_file.h"
 #include "editor/rtf/reading/rtf_text.h"
 
@@ -37,27 +38,6 @@
 #include <unistd.h>
 
 namespace {
-
-void printError(const QString &text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stderr);
-    std::fputc('\n', stderr);
-}
-
-// A name for a message: bytes outside printable ASCII as \xNN, so that
-// the user sees which byte is at fault.
-QString shownName(const QByteArray &name)
-{
-    QString shown;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7f)
-            shown += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
-        else
-            shown += QLatin1Char(c);
-    }
-    return shown;
-}
 
 // The folder of the running program, from the kernel rather than argv[0],
 // which a caller may set to anything.

@@ -9,6 +9,7 @@
 // Pictures need a GUI application object; when QT_QPA_PLATFORM is not set the
 // tool uses the "offscreen" platform, so it runs without a display.
 
+#include "../tool_messages.h"
 #include "base/atomic_file.h"
 #include "editor/rtf/rtf_document.h"
 
@@ -31,27 +32,6 @@
 #include <memory>
 
 namespace {
-
-void printError(const QString &text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stderr);
-    std::fputc('\n', stderr);
-}
-
-// A name for a message: bytes outside printable ASCII as \xNN, so that
-// the user sees which byte is at fault.
-QString shownName(const QByteArray &name)
-{
-    QString shown;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7f)
-            shown += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
-        else
-            shown += QLatin1Char(c);
-    }
-    return shown;
-}
 
 int usage()
 {
