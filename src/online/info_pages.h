@@ -60,6 +60,7 @@ public:
     // Asks the site in the background whether it answers (one question at
     // a time); the first answer after none emits siteFound().
     void probeSite();
+    bool isProbingSite() const { return m_probing; }
     bool siteAnswered() const { return m_siteAnswered; }
 
     // Asks in the background whether a newer version is published; the

@@ -93,13 +93,12 @@ private slots:
         InfoPages pages(settingsFor(answers ? site.baseUrl() : deadSite()), testenv::makeTempDir());
         QSignalSpy found(&pages, &InfoPages::siteFound);
         for (int round = 0; round < 2; ++round) {
-            const QSet<QString> before = testenv::runningThreads();
             pages.probeSite();
             pages.probeSite(); // one question at a time
-            // The probe's thread (the server's own never end).
-            const QSet<QString> probing = testenv::runningThreads() - before;
-            QVERIFY(!probing.isEmpty());
-            QVERIFY(testenv::waitForAThreadToEnd(probing));
+            // The answer comes back to this thread, however quickly the
+            // probe itself ran.
+            QVERIFY(pages.isProbingSite());
+            QTRY_VERIFY_WITH_TIMEOUT(!pages.isProbingSite(), 20000);
             QCOMPARE(pages.siteAnswered(), answers);
             if (answers)
                 QCOMPARE(int(site.requests().size()), round + 1);
