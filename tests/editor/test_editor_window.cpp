@@ -713,6 +713,7 @@ void TestTextProcessorWindow::narrowStatusBarKeepsTheFigures_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("captions");
     QTest::newRow("half of a 1024-pixel screen") << 455 << false;
+    QTest::newRow("just room for the captions") << 600 << true;
     QTest::newRow("wide") << 900 << true;
 }
 

@@ -527,17 +527,15 @@ void EditorWindow::fitStatusBar()
     // position figures; their names and tooltips keep the captions.
     QStatusBar *sb = statusBar();
     const QList<QToolButton *> captioned{lockButton, modifiedIndicator, m_statusZoom};
-    const int spacing = 8; // the bar's spacing between items
-    int needed = 2 * spacing;
+    const int spacing = 6; // the bar's spacing between items
+    int needed = 4;        // and its margins
     for (QWidget *w : sb->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (w->isHidden() || w->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding)
             continue;
         auto *button = qobject_cast<QToolButton *>(w);
+        needed += w->sizeHint().width() + spacing;
         if (button && captioned.contains(button) && button->toolButtonStyle() != Qt::ToolButtonTextBesideIcon)
-            needed += button->sizeHint().width() + button->fontMetrics().horizontalAdvance(button->text()) + spacing;
-        else
-            needed += w->sizeHint().width();
-        needed += spacing;
+            needed += button->fontMetrics().horizontalAdvance(button->text()) + 12; // the caption beside the icon
     }
     const Qt::ToolButtonStyle style = needed > sb->width() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
     for (QToolButton *button : captioned)
