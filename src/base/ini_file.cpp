@@ -1,4 +1,5 @@
 #include "base/ini_file.h"
+#include "base/file_stamp.h"
 #include "base/atomic_file.h"
 
 #include <QDir>
@@ -410,27 +411,6 @@ IniText withBytes(const IniText &t)
 
 // ---- files on disk and the parses kept of them --------------------------------
 
-struct Stamp
-{
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = 0;
-    qint64 mtime = 0; // nanoseconds
-    qint64 ctime = 0;
-    bool operator==(const Stamp &) const = default;
-};
-
-Stamp stampOf(const struct stat &st)
-{
-    Stamp s;
-    s.device = quint64(st.st_dev);
-    s.inode = quint64(st.st_ino);
-    s.size = qint64(st.st_size);
-    s.mtime = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    s.ctime = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    return s;
-}
-
 qint64 nowNs()
 {
     timespec ts{};
@@ -440,7 +420,7 @@ qint64 nowNs()
 
 struct CachedFile
 {
-    Stamp stamp;
+    FileStamp stamp;
     qint64 checkedAt = 0; // when the bytes were last known to be `text->raw`
     std::shared_ptr<const IniText> text;
     quint64 lastUse = 0;
@@ -462,12 +442,12 @@ quint64 g_uses = 0;
 // time) gets the two seconds the coarsest ones need.
 bool mayHaveChangedUnseen(const CachedFile &f)
 {
-    const bool wholeSeconds = f.stamp.mtime % 1000000000 == 0 && f.stamp.ctime % 1000000000 == 0;
+    const bool wholeSeconds = f.stamp.modifiedNs % 1000000000 == 0 && f.stamp.changedNs % 1000000000 == 0;
     const qint64 margin = wholeSeconds ? 2000000000 : 100000000;
-    return f.checkedAt - qMax(f.stamp.mtime, f.stamp.ctime) < margin;
+    return f.checkedAt - qMax(f.stamp.modifiedNs, f.stamp.changedNs) < margin;
 }
 
-void remember(const QString &key, const Stamp &stamp, qint64 checkedAt, std::shared_ptr<const IniText> text)
+void remember(const QString &key, const FileStamp &stamp, qint64 checkedAt, std::shared_ptr<const IniText> text)
 {
     QHash<QString, CachedFile> &files = cache();
     files.insert(key, CachedFile{stamp, checkedAt, std::move(text), ++g_uses});
@@ -512,7 +492,7 @@ Loaded loadText(const QString &path)
         return {emptyText(), false};
     }
     auto hit = cache().find(key);
-    if (hit != cache().end() && hit->stamp == stampOf(st) && !mayHaveChangedUnseen(*hit)) {
+    if (hit != cache().end() && hit->stamp == fileStampOf(st) && !mayHaveChangedUnseen(*hit)) {
         hit->lastUse = ++g_uses;
         return {hit->text, true};
     }
@@ -528,7 +508,7 @@ Loaded loadText(const QString &path)
     if (f.error() != QFileDevice::NoError)
         return {emptyText(), false};
     f.close();
-    const Stamp stamp = stampOf(opened);
+    const FileStamp stamp = fileStampOf(opened);
 
     hit = cache().find(key);
     if (hit != cache().end() && hit->stamp == stamp && hit->text->raw == data) {
@@ -554,7 +534,7 @@ void saveText(const QString &path, const IniText &t)
     const QString key = cacheKey(path);
     struct stat st{};
     if (::stat(QFile::encodeName(key).constData(), &st) == 0)
-        remember(key, stampOf(st), startedAt, std::move(text));
+        remember(key, fileStampOf(st), startedAt, std::move(text));
     else
         cache().remove(key);
 }

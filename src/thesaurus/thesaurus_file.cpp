@@ -48,25 +48,12 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
-using FileStamp = ThesaurusFile::FileStamp;
-
-FileStamp stampOfStat(const struct stat &st)
-{
-    FileStamp s;
-    s.device = quint64(st.st_dev);
-    s.inode = quint64(st.st_ino);
-    s.size = qint64(st.st_size);
-    s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    s.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    return s;
-}
-
 FileStamp stampOfDescriptor(int fd)
 {
     struct stat st;
     if (::fstat(fd, &st) != 0)
         return FileStamp();
-    return stampOfStat(st);
+    return fileStampOf(st);
 }
 
 // An open file descriptor, closed with its owner.
@@ -111,7 +98,7 @@ int openRegularFile(const QString &path, FileStamp *stamp, QString *error)
         fail(error, QStringLiteral("%1 is not a regular file").arg(name));
         return -1;
     }
-    *stamp = stampOfStat(st);
+    *stamp = fileStampOf(st);
     return fd;
 }
 
@@ -189,13 +176,6 @@ inline const char *findBar(const char *p, const char *end)
 
 } // namespace
 
-ThesaurusFile::FileStamp ThesaurusFile::stampOf(const QString &path)
-{
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return FileStamp();
-    return stampOfStat(st);
-}
 
 // The data file, open for reading as long as the thesaurus is.
 struct ThesaurusFile::DataFile
@@ -255,7 +235,7 @@ std::unique_ptr<ThesaurusFile> ThesaurusFile::open(const QString &idxPath, const
 
 bool ThesaurusFile::changedOnDisk() const
 {
-    return m_readFoundChange || stampOf(m_datPath) != m_data->stamp || stampOf(m_idxPath) != m_indexStamp;
+    return m_readFoundChange || fileStampOf(m_datPath) != m_data->stamp || fileStampOf(m_idxPath) != m_indexStamp;
 }
 
 const char *ThesaurusFile::dataAt(qint64 offset, qsizetype size, qsizetype *available) const
@@ -292,7 +272,7 @@ namespace {
 struct LineCacheHeader
 {
     char magic[8];
-    ThesaurusFile::FileStamp index;
+    FileStamp index;
     quint64 entriesBegin;
     quint64 count; // the index's entry count
     quint64 lines; // line starts that follow
@@ -301,7 +281,7 @@ struct LineCacheHeader
     quint64 blockTableChecksum;
     quint64 headerChecksum; // of this header with this field 0
 };
-static_assert(sizeof(LineCacheHeader) == 8 + sizeof(ThesaurusFile::FileStamp) + 8 * 8, "no padding");
+static_assert(sizeof(LineCacheHeader) == 8 + sizeof(FileStamp) + 8 * 8, "no padding");
 constexpr char kLineCacheMagic[8] = {'I', 'B', 'L', 'I', 'N', 'E', 'S', '3'};
 constexpr quint64 kStartsPerBlock = 1024;
 // The index's header lines lie in its first bytes.

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/file_stamp.h"
 #include <QByteArray>
 #include <QList>
 #include <QLocale>
@@ -24,18 +25,6 @@
 class ThesaurusFile
 {
 public:
-    // What tells one state of a file from another without reading it.
-    struct FileStamp
-    {
-        quint64 device = 0;
-        quint64 inode = 0;
-        qint64 size = -1; // -1: the file is not there
-        qint64 modifiedNs = 0;
-        qint64 changedNs = 0;
-        bool operator==(const FileStamp &) const = default;
-    };
-    // The file at `path` now (size -1 when it cannot be looked at).
-    static FileStamp stampOf(const QString &path);
 
     ~ThesaurusFile();
     ThesaurusFile(const ThesaurusFile &) = delete;

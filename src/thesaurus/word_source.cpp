@@ -34,11 +34,11 @@ bool WordSource::checkDue(QElapsedTimer &timer, bool now)
     return true;
 }
 
-QList<ThesaurusFile::FileStamp> WordSource::candidateStamps(const QString &locale) const
+QList<FileStamp> WordSource::candidateStamps(const QString &locale) const
 {
-    QList<ThesaurusFile::FileStamp> stamps;
+    QList<FileStamp> stamps;
     for (const WordDataFile *f : word_data_files::candidatesFor(m_thesauri, locale))
-        stamps << ThesaurusFile::stampOf(f->path) << ThesaurusFile::stampOf(f->partner);
+        stamps << fileStampOf(f->path) << fileStampOf(f->partner);
     return stamps;
 }
 
@@ -79,7 +79,7 @@ WordSource::LoadedThesaurus *WordSource::loadedThesaurus(const QString &locale, 
     LoadedThesaurus *result = nullptr;
     QStringList errors;
     // Taken before the attempt: a change made while it runs is seen next time.
-    const QList<ThesaurusFile::FileStamp> stamps = candidateStamps(locale);
+    const QList<FileStamp> stamps = candidateStamps(locale);
     for (const WordDataFile *f : word_data_files::candidatesFor(m_thesauri, locale)) {
         const QString key = pairKey(*f);
         if (auto done = m_loaded.value(key)) {

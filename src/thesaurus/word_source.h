@@ -91,7 +91,7 @@ private:
     // A locale whose load failed: the files it tried, as they were then.
     struct FailedLoad
     {
-        QList<ThesaurusFile::FileStamp> stamps;
+        QList<FileStamp> stamps;
         QElapsedTimer lastCheck;
     };
     // What an opening on another thread hands over.
@@ -112,7 +112,7 @@ private:
     // True when `timer` was never started, `now` is set, or kRecheckMs have
     // passed; then restarts it.
     static bool checkDue(QElapsedTimer &timer, bool now);
-    QList<ThesaurusFile::FileStamp> candidateStamps(const QString &locale) const;
+    QList<FileStamp> candidateStamps(const QString &locale) const;
     void forget(LoadedThesaurus *t);
     SpellingDictionary *loadedDictionary(const QString &locale);
 

@@ -8,6 +8,7 @@
 
 #include "base/atomic_file.h"
 #include "base/block_checksum.h"
+#include "base/file_stamp.h"
 
 #include <algorithm>
 #include <memory>
@@ -156,33 +157,6 @@ void forEachLine(const QByteArray &data, F f)
     }
 }
 
-// What tells whether a file on disk is still the one read before (a file
-// replaced by another gets a new inode; one written over, a new time).
-struct FileStamp
-{
-    QString path;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = -1;
-    time_t seconds = 0;
-    long nanoseconds = 0;
-    bool operator==(const FileStamp &) const = default;
-};
-
-FileStamp stampOf(const QString &path)
-{
-    FileStamp stamp;
-    stamp.path = path;
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-        stamp.device = st.st_dev;
-        stamp.inode = st.st_ino;
-        stamp.size = st.st_size;
-        stamp.seconds = st.st_mtim.tv_sec;
-        stamp.nanoseconds = st.st_mtim.tv_nsec;
-    }
-    return stamp;
-}
 
 QByteArray readBounded(const QString &path, bool *ok)
 {
@@ -226,12 +200,12 @@ struct Dictionary
     }
 };
 
-std::shared_ptr<const Dictionary> loadDictionary(const FileStamp &stamp)
+std::shared_ptr<const Dictionary> loadDictionary(const QString &path, const FileStamp &stamp)
 {
     bool ok = false;
     auto dictionary = std::make_shared<Dictionary>();
     dictionary->stamp = stamp;
-    dictionary->data = readBounded(stamp.path, &ok);
+    dictionary->data = readBounded(path, &ok);
     if (!ok || dictionary->data.isEmpty())
         return nullptr;
     const char *base = dictionary->data.constData();
@@ -260,10 +234,10 @@ struct CommonWords
     std::unordered_map<std::string, std::string> contractions;
 };
 
-std::shared_ptr<const CommonWords> loadCommonWords(const FileStamp &stamp)
+std::shared_ptr<const CommonWords> loadCommonWords(const QString &path, const FileStamp &stamp)
 {
     bool ok = false;
-    const QByteArray data = readBounded(stamp.path, &ok);
+    const QByteArray data = readBounded(path, &ok);
     auto list = std::make_shared<CommonWords>();
     list->stamp = stamp;
     forEachLine(data, [&](std::string_view line) {
@@ -289,14 +263,18 @@ std::shared_ptr<const CommonWords> loadCommonWords(const FileStamp &stamp)
 
 // The last file of each kind read, kept while it is unchanged on disk.
 template <class T>
-std::shared_ptr<const T> cached(const QString &path, std::shared_ptr<const T> (*load)(const FileStamp &))
+std::shared_ptr<const T> cached(const QString &path,
+                                std::shared_ptr<const T> (*load)(const QString &, const FileStamp &))
 {
     static std::mutex mutex;
     static std::shared_ptr<const T> last;
-    const FileStamp stamp = stampOf(path);
+    static QString lastPath;
+    const FileStamp stamp = fileStampOf(path);
     std::lock_guard<std::mutex> lock(mutex);
-    if (!last || !(last->stamp == stamp))
-        last = load(stamp);
+    if (!last || lastPath != path || !(last->stamp == stamp)) {
+        last = load(path, stamp);
+        lastPath = path;
+    }
     return last;
 }
 
@@ -458,37 +436,12 @@ constexpr quint32 kBlockBytes = 4096;
 constexpr quint64 kMaxBodyBytes = 128ull * 1024 * 1024;
 
 
-// A file as the index knows it: replaced (new inode), written (new times)
-// or even touched (new change time) makes another.
-struct SourceStamp
-{
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = -1; // -1: not there
-    qint64 modifiedNs = 0;
-    qint64 changedNs = 0;
-    bool operator==(const SourceStamp &) const = default;
-};
-
-SourceStamp sourceStampOf(const QString &path)
-{
-    SourceStamp s;
-    struct stat st;
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return s;
-    s.device = quint64(st.st_dev);
-    s.inode = quint64(st.st_ino);
-    s.size = qint64(st.st_size);
-    s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    s.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    return s;
-}
 
 struct IndexHeader
 {
     char magic[8];
-    SourceStamp dictionary;
-    SourceStamp commonWords;
+    FileStamp dictionary;
+    FileStamp commonWords;
     quint64 bodyBytes;
     quint64 blocks;
     quint64 words;
@@ -522,8 +475,8 @@ void setU32(QByteArray &out, qsizetype at, quint64 v)
 
 // The index of the dictionary and word list as read; empty when it would
 // not fit its offsets.
-QByteArray buildIndex(const Dictionary &dictionary, const CommonWords &common, const SourceStamp &dictionaryStamp,
-                      const SourceStamp &commonStamp)
+QByteArray buildIndex(const Dictionary &dictionary, const CommonWords &common, const FileStamp &dictionaryStamp,
+                      const FileStamp &commonStamp)
 {
     struct Line
     {
@@ -612,7 +565,7 @@ QByteArray buildIndex(const Dictionary &dictionary, const CommonWords &common, c
         return QByteArray();
 
     // No padding in the header: its bytes are all fields.
-    static_assert(sizeof(IndexHeader) == 8 + 2 * sizeof(SourceStamp) + 5 * 8);
+    static_assert(sizeof(IndexHeader) == 8 + 2 * sizeof(FileStamp) + 5 * 8);
     IndexHeader h{};
     memcpy(h.magic, kIndexMagic, sizeof h.magic);
     h.dictionary = dictionaryStamp;
@@ -879,7 +832,7 @@ QString indexFileOf(const QString &indexFolder, const QString &dictionaryFile, c
 }
 
 // The index last opened, kept while it matches the files.
-std::shared_ptr<IndexFile> openedIndex(const QString &path, const SourceStamp &dictionary, const SourceStamp &common,
+std::shared_ptr<IndexFile> openedIndex(const QString &path, const FileStamp &dictionary, const FileStamp &common,
                                        bool reopen)
 {
     static std::mutex mutex;
@@ -904,10 +857,10 @@ Result rhymesOf(const QString &word, const QString &dictionaryFile, const QStrin
 {
     if (indexFolder.isEmpty() || dictionaryFile.isEmpty())
         return rhymesOf(word, dictionaryFile, commonWordsFile, limit);
-    const SourceStamp dictionaryStamp = sourceStampOf(dictionaryFile);
+    const FileStamp dictionaryStamp = fileStampOf(dictionaryFile);
     if (dictionaryStamp.size <= 0 || dictionaryStamp.size > kMaxFileBytes)
         return rhymesOf(word, dictionaryFile, commonWordsFile, limit); // nothing to index
-    const SourceStamp commonStamp = sourceStampOf(commonWordsFile);
+    const FileStamp commonStamp = fileStampOf(commonWordsFile);
     const QString indexFile = indexFileOf(indexFolder, dictionaryFile, commonWordsFile);
     const QByteArray wanted = dictionarySpelling(word);
     for (bool reopen : {false, true}) {
@@ -944,7 +897,7 @@ Result rhymesOf(const QString &word, const QString &dictionaryFile, const QStrin
             std::lock_guard<std::mutex> lock(mutex);
             tried = unwritable.contains(attempt);
         }
-        if (!tried && sourceStampOf(dictionaryFile) == dictionaryStamp && sourceStampOf(commonWordsFile) == commonStamp) {
+        if (!tried && fileStampOf(dictionaryFile) == dictionaryStamp && fileStampOf(commonWordsFile) == commonStamp) {
             const QByteArray bytes = buildIndex(*dictionary, *common, dictionaryStamp, commonStamp);
             if (bytes.isEmpty() || !QDir().mkpath(indexFolder) || !atomicfile::write(indexFile, bytes).isEmpty()) {
                 std::lock_guard<std::mutex> lock(mutex);
