@@ -16,5 +16,9 @@ QString docText(const QString &path);
 // A PNG picture of one colour at dir/name; returns its path.
 QString writePicture(const QString &dir, const QString &name, int width, int height,
                      const QColor &color = Qt::blue);
+// The index of a thesaurus data file whose entries are "word|n" lines, each
+// followed by n meaning lines (blank lines between entries are skipped),
+// headwords in byte order.
+QByteArray thesaurusIndexOf(const QByteArray &dat);
 
 } // namespace testenv

@@ -17,27 +17,13 @@ namespace {
 
 const QString kBase = QStringLiteral("th_en_US_v2");
 
-// The index of a data file whose entries are "word|n" lines, each followed
-// by n meaning lines, headwords in byte order.
-QByteArray indexOf(const QByteArray &dat)
+// A provider of the thesauri in `dir` alone, with a line cache of its own.
+WordSourceOptions optionsFor(const QString &dir)
 {
-    const QList<QByteArray> lines = dat.split('\n');
-    QList<QPair<QByteArray, int>> entries;
-    int offset = int(lines.at(0).size()) + 1;
-    for (int i = 1; i < lines.size() && !lines.at(i).isEmpty();) {
-        const QByteArray &line = lines.at(i);
-        const int bar = int(line.indexOf('|'));
-        entries.append({line.left(bar), offset});
-        const int n = line.mid(bar + 1).toInt();
-        for (int k = 0; k <= n && i + k < lines.size(); ++k)
-            offset += int(lines.at(i + k).size()) + 1;
-        i += n + 1;
-    }
-    std::sort(entries.begin(), entries.end());
-    QByteArray idx = lines.at(0) + '\n' + QByteArray::number(entries.size()) + '\n';
-    for (const auto &e : entries)
-        idx += e.first + '|' + QByteArray::number(e.second) + '\n';
-    return idx;
+    WordSourceOptions o;
+    o.thesaurusFolders = {dir};
+    o.indexCacheFolder = testenv::makeTempDir();
+    return o;
 }
 
 // Data of `words` entries "word|1" + "(noun)|<word>-synonym".
@@ -159,7 +145,7 @@ void TestThesaurusFile::filesChangedWhileOpen_data()
         << Change([newDat](const QString &idx, const QString &dat) {
                const ino_t before = inodeOf(dat);
                rewriteInPlace(dat, newDat);
-               rewriteInPlace(idx, indexOf(newDat));
+               rewriteInPlace(idx, testenv::thesaurusIndexOf(newDat));
                QCOMPARE(inodeOf(dat), before);
            })
         << "";
@@ -170,7 +156,7 @@ void TestThesaurusFile::filesChangedWhileOpen_data()
         << Change([newDat](const QString &idx, const QString &dat) {
                const ino_t before = inodeOf(dat);
                replaceByRename(dat, newDat);
-               replaceByRename(idx, indexOf(newDat));
+               replaceByRename(idx, testenv::thesaurusIndexOf(newDat));
                QVERIFY(inodeOf(dat) != before);
            })
         << "";
@@ -188,11 +174,8 @@ void TestThesaurusFile::filesChangedWhileOpen()
     const QString idx = dir + '/' + kBase + ".idx", dat = dir + '/' + kBase + ".dat";
     const QByteArray oldDat = dataOf(kOldWords);
     QVERIFY(testenv::writeFile(dat, oldDat));
-    QVERIFY(testenv::writeFile(idx, indexOf(oldDat)));
-    WordSourceOptions o;
-    o.thesaurusFolders = {dir};
-    o.indexCacheFolder = testenv::makeTempDir();
-    SynonymProvider provider(nullptr, o);
+    QVERIFY(testenv::writeFile(idx, testenv::thesaurusIndexOf(oldDat)));
+    SynonymProvider provider(nullptr, optionsFor(dir));
     const Language english = langs::byLocale("en_US");
     provider.setLanguage(english);
     QStringList out;
@@ -225,7 +208,7 @@ void TestThesaurusFile::filesChangedWhileOpen()
         QVERIFY(out.isEmpty());
         // A sound copy put back is used at the next look, without a restart.
         replaceByRename(dat, oldDat);
-        replaceByRename(idx, indexOf(oldDat));
+        replaceByRename(idx, testenv::thesaurusIndexOf(oldDat));
         QVERIFY(provider.hasThesaurus(english));
         QVERIFY(provider.lookUpSynonyms("hazel", out));
         QCOMPARE(out, QStringList{"hazel-synonym"});
@@ -256,11 +239,8 @@ void TestThesaurusFile::filesChangedAfterOpeningAhead()
     const QString idx = dir + '/' + kBase + ".idx", dat = dir + '/' + kBase + ".dat";
     const QByteArray oldDat = dataOf(kOldWords);
     QVERIFY(testenv::writeFile(dat, oldDat));
-    QVERIFY(testenv::writeFile(idx, indexOf(oldDat)));
-    WordSourceOptions o;
-    o.thesaurusFolders = {dir};
-    o.indexCacheFolder = testenv::makeTempDir();
-    SynonymProvider provider(nullptr, o);
+    QVERIFY(testenv::writeFile(idx, testenv::thesaurusIndexOf(oldDat)));
+    SynonymProvider provider(nullptr, optionsFor(dir));
     const Language english = langs::byLocale("en_US");
     provider.setLanguage(english);
     provider.openThesaurusInBackground(english);
@@ -297,7 +277,7 @@ void TestThesaurusFile::cutWhileGoRuns()
     const QString dat = dir + '/' + kBase + ".dat";
     const QByteArray data = dataOf(kOldWords);
     QVERIFY(testenv::writeFile(dat, data));
-    QVERIFY(testenv::writeFile(dir + '/' + kBase + ".idx", indexOf(data)));
+    QVERIFY(testenv::writeFile(dir + '/' + kBase + ".idx", testenv::thesaurusIndexOf(data)));
     WordSourceOptions o;
     o.thesaurusFolders = {dir};
     SynonymProvider provider(nullptr, o);
@@ -354,7 +334,7 @@ void TestThesaurusFile::damagedIndexTable()
     const QString idx = dir + '/' + kBase + ".idx", dat = dir + '/' + kBase + ".dat";
     const QByteArray data = dataOf(kOldWords);
     QVERIFY(testenv::writeFile(dat, data));
-    QVERIFY(testenv::writeFile(idx, indexOf(data)));
+    QVERIFY(testenv::writeFile(idx, testenv::thesaurusIndexOf(data)));
     QString error;
     QVERIFY2(ThesaurusFile::open(idx, dat, &error, cache), qPrintable(error));
     const QString table = cacheFileIn(cache);
@@ -381,16 +361,16 @@ void TestThesaurusFile::tableOfAnotherIndex()
     const QString idx = dir + '/' + kBase + ".idx", dat = dir + '/' + kBase + ".dat";
     const QByteArray first = "UTF-8\napple|1\n(noun)|fruit\npear|1\n(noun)|pome\n";
     const QByteArray second = "UTF-8\nfig|1\n(noun)|sweet\nquince|1\n(noun)|hard\n";
-    QCOMPARE(indexOf(first).size(), indexOf(second).size());
+    QCOMPARE(testenv::thesaurusIndexOf(first).size(), testenv::thesaurusIndexOf(second).size());
     QVERIFY(testenv::writeFile(dat, first));
-    QVERIFY(testenv::writeFile(idx, indexOf(first)));
+    QVERIFY(testenv::writeFile(idx, testenv::thesaurusIndexOf(first)));
     QString error;
     QVERIFY2(ThesaurusFile::open(idx, dat, &error, cache), qPrintable(error));
     const QByteArray firstTable = testenv::readFile(cacheFileIn(cache));
     const QDateTime time = QFileInfo(idx).lastModified();
 
     QVERIFY(testenv::writeFile(dat, second));
-    QVERIFY(testenv::writeFile(idx, indexOf(second)));
+    QVERIFY(testenv::writeFile(idx, testenv::thesaurusIndexOf(second)));
     QFile index(idx);
     QVERIFY(index.open(QIODevice::ReadWrite));
     QVERIFY(index.setFileTime(time, QFileDevice::FileModificationTime));
@@ -417,7 +397,7 @@ void TestThesaurusFile::openingWithTableReadsOnlyWhatLookupsNeed()
     const QList<QByteArray> words = manyWords(20000);
     const QByteArray data = dataOf(words);
     QVERIFY(testenv::writeFile(dat, data));
-    QVERIFY(testenv::writeFile(idx, indexOf(data)));
+    QVERIFY(testenv::writeFile(idx, testenv::thesaurusIndexOf(data)));
     QVERIFY(QFileInfo(idx).size() > 200000);
     QString error;
     QVERIFY2(ThesaurusFile::open(idx, dat, &error, cache), qPrintable(error)); // makes the table
@@ -449,7 +429,7 @@ void TestThesaurusFile::damagedBlockFoundByALookup()
     const QList<QByteArray> words = manyWords(5000);
     const QByteArray data = dataOf(words);
     QVERIFY(testenv::writeFile(dat, data));
-    QVERIFY(testenv::writeFile(idx, indexOf(data)));
+    QVERIFY(testenv::writeFile(idx, testenv::thesaurusIndexOf(data)));
     QString error;
     QVERIFY2(ThesaurusFile::open(idx, dat, &error, cache), qPrintable(error));
     const QString table = cacheFileIn(cache);
@@ -493,7 +473,7 @@ void TestThesaurusFile::emptyOrCutFiles()
     const QString idx = dir + '/' + kBase + ".idx", dat = dir + '/' + kBase + ".dat";
     const QByteArray data = dataOf(kOldWords);
     QVERIFY(testenv::writeFile(dat, data));
-    QVERIFY(testenv::writeFile(idx, indexOf(data)));
+    QVERIFY(testenv::writeFile(idx, testenv::thesaurusIndexOf(data)));
     const QString cut = which == "dat" ? dat : idx;
     QVERIFY(QFile::resize(cut, keep < 0 ? QFileInfo(cut).size() / 2 : keep));
 
@@ -526,7 +506,7 @@ void TestThesaurusFile::longEntryReadWhole()
     const QString dir = testenv::makeTempDir();
     const QString idx = dir + '/' + kBase + ".idx", dat_ = dir + '/' + kBase + ".dat";
     QVERIFY(testenv::writeFile(dat_, dat));
-    QVERIFY(testenv::writeFile(idx, indexOf(dat)));
+    QVERIFY(testenv::writeFile(idx, testenv::thesaurusIndexOf(dat)));
     QString error;
     auto file = ThesaurusFile::open(idx, dat_, &error);
     QVERIFY2(file, qPrintable(error));

@@ -9,6 +9,7 @@
 #include <mythes.hxx>
 
 #include "support/test_env.h"
+#include "support/test_files.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/synonym_provider.h"
 #include "thesaurus/thesaurus_file.h"
@@ -39,27 +40,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 QString writeThesaurus(const QString &folder, const QString &base, const QByteArray &dat,
                        const std::function<QByteArray(QByteArray)> &tamperIndex = {})
 {
-    const QList<QByteArray> lines = dat.split('\n');
-    QList<QPair<QByteArray, int>> entries;
-    int offset = int(lines.at(0).size()) + 1;
-    for (int i = 1; i < lines.size();) {
-        const QByteArray &line = lines.at(i);
-        if (line.isEmpty()) {
-            offset += 1;
-            ++i;
-            continue;
-        }
-        const int bar = int(line.indexOf('|'));
-        entries.append({line.left(bar), offset});
-        const int n = line.mid(bar + 1).toInt();
-        for (int k = 0; k <= n && i + k < lines.size(); ++k)
-            offset += int(lines.at(i + k).size()) + 1;
-        i += n + 1;
-    }
-    std::sort(entries.begin(), entries.end());
-    QByteArray idx = lines.at(0) + '\n' + QByteArray::number(entries.size()) + '\n';
-    for (const auto &e : entries)
-        idx += e.first + '|' + QByteArray::number(e.second) + '\n';
+    QByteArray idx = testenv::thesaurusIndexOf(dat);
     if (tamperIndex)
         idx = tamperIndex(idx);
     writeFile(folder + '/' + base + ".dat", dat);
