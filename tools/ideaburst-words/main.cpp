@@ -117,6 +117,14 @@ public:
     QString message;
 };
 
+// The word given to `option`, as given; a blank one is a usage error.
+const QString &wordFor(const char *option, const QString &value)
+{
+    if (value.trimmed().isEmpty())
+        throw UsageError(QStringLiteral("%1 needs a word").arg(QLatin1String(option)));
+    return value;
+}
+
 // Options are a table: name -> whether it takes a value, and what it does.
 // New options are one more row.
 struct OptionSpec
@@ -159,26 +167,20 @@ const std::map<QString, OptionSpec> &optionTable()
         {QStringLiteral("--rhymes"),
          {true,
           [](Options &o, const QString &v) {
-              if (v.trimmed().isEmpty())
-                  throw UsageError(QStringLiteral("--rhymes needs a word"));
+              o.rhymesWord = wordFor("--rhymes", v);
               o.rhymes = true;
-              o.rhymesWord = v;
           }}},
         {QStringLiteral("--define"),
          {true,
           [](Options &o, const QString &v) {
-              if (v.trimmed().isEmpty())
-                  throw UsageError(QStringLiteral("--define needs a word"));
+              o.lookupWord = wordFor("--define", v).trimmed();
               o.define = true;
-              o.lookupWord = v.trimmed();
           }}},
         {QStringLiteral("--antonyms"),
          {true,
           [](Options &o, const QString &v) {
-              if (v.trimmed().isEmpty())
-                  throw UsageError(QStringLiteral("--antonyms needs a word"));
+              o.lookupWord = wordFor("--antonyms", v).trimmed();
               o.antonyms = true;
-              o.lookupWord = v.trimmed();
           }}},
         {QStringLiteral("--lang"),
          {true,
