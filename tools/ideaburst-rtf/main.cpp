@@ -90,14 +90,6 @@ QString readInput(const QString &path, QByteArray *data)
 
 } // namespace
 
-// Qt's own notices are no business of a converter's user; only real
-// failures are reported.
-void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        printError(message);
-}
-
 int main(int argc, char **argv)
 {
     qInstallMessageHandler(quietHandler);

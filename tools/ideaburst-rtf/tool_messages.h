@@ -2,6 +2,7 @@
 // What the converter and its helper program say on standard error, the same
 // way from both.
 #include <QByteArray>
+#include <QtGlobal>
 #include <QString>
 
 #include <cstdio>
@@ -25,4 +26,12 @@ inline QString shownName(const QByteArray &name)
             shown += QLatin1Char(c);
     }
     return shown;
+}
+
+// Qt's own notices (a missing runtime folder and the like) are no business
+// of a converter's user; only real failures are reported.
+inline void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        printError(message);
 }

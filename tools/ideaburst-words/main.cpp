@@ -401,6 +401,17 @@ bool serviceHostMayAnswer(const QString &url)
     return result != EAI_NONAME && result != EAI_NODATA && result != EAI_FAIL;
 }
 
+// The thesauri to read: those given with --thesaurus-dir, or the installed ones.
+WordSourceOptions wordSourceOptionsOf(const Options &o)
+{
+    if (o.thesaurusDirs.isEmpty())
+        return WordSourceOptions::defaults(programPaths());
+    WordSourceOptions wso;
+    wso.thesaurusFolders = o.thesaurusDirs;
+    wso.userThesaurusFolder = o.thesaurusDirs.first();
+    return wso;
+}
+
 // The words the rhyme window would list, one per line: the rhyme service's,
 // or, when it cannot be reached or has none, English rhymes from the
 // pronouncing dictionary on this machine (standard error says which).
@@ -508,14 +519,7 @@ int printAntonyms(const Options &o)
         if (!language.isValid())
             return nothingFound(QStringLiteral("\"%1\" is not the code of a thesaurus language").arg(o.rhymesLang));
     }
-    WordSourceOptions wso;
-    if (!o.thesaurusDirs.isEmpty()) {
-        wso.thesaurusFolders = o.thesaurusDirs;
-        wso.userThesaurusFolder = o.thesaurusDirs.first();
-    } else {
-        wso = WordSourceOptions::defaults(programPaths());
-    }
-    SynonymProvider provider(nullptr, wso);
+    SynonymProvider provider(nullptr, wordSourceOptionsOf(o));
     provider.setLanguage(language);
     MeaningsLookup lookup(o.dictdDirs.isEmpty() ? MeaningsLookup::defaultFolders(programPaths())
                                                 : o.dictdDirs);
@@ -571,14 +575,7 @@ int main(int argc, char **argv)
             o.language = langs::languages().first();
     }
 
-    WordSourceOptions wso;
-    if (!o.thesaurusDirs.isEmpty()) {
-        wso.thesaurusFolders = o.thesaurusDirs;
-        wso.userThesaurusFolder = o.thesaurusDirs.first();
-    } else {
-        wso = WordSourceOptions::defaults(programPaths());
-    }
-    SynonymProvider provider(nullptr, wso);
+    SynonymProvider provider(nullptr, wordSourceOptionsOf(o));
     WordListGenerator generator(provider);
 
     GoRequest request;

@@ -118,14 +118,6 @@ QString writePictures(QTextDocument &document, const QString &output)
 
 } // namespace
 
-// Qt's own notices (a missing runtime folder and the like) are no business
-// of a converter's user; only real failures are reported.
-void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        printError(message);
-}
-
 int main(int argc, char **argv)
 {
     qInstallMessageHandler(quietHandler);
