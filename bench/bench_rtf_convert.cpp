@@ -1,19 +1,23 @@
 // ideaburst-rtf INPUT.rtf OUTPUT.txt as a whole process against `unrtf
 // --text` (standard output to a file) on WordPad-like documents of 25 KB
-// and 250 KB: medians of 21 runs each, their ratio and the goal (ours at
-// most 1.0x unrtf's time at 25 KB, 0.3x at 250 KB).  Without unrtf only our
-// figures are printed.  Also: the same with the output on tmpfs (where
-// fsync costs nothing), and what the atomic writer (fsync and rename) costs
-// for the 25 KB document's text against a plain write.
+// and 250 KB: medians of 41 runs each, the commands taking turns run by
+// run, their ratio and the goal (ours at most 1.0x unrtf's time at 25 KB,
+// 0.3x at 250 KB).  Without unrtf only our figures are printed.  Also: ours
+// with the output on tmpfs, a QtCore program that does nothing but start
+// (the least any converter built on Qt costs), and what the atomic writer
+// costs for the 25 KB document's text, flushed (documents, settings) and
+// reserved (the converter's output), against a plain write.
 #include "base/atomic_file.h"
 #include "bench_support.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -39,14 +43,38 @@ double medianOf(int runs, const QStringList &command, const QString &outputFile)
     return benchsupport::median(times);
 }
 
+struct Job
+{
+    QStringList command;
+    QString outputFile; // its standard output
+};
+
+// The median time of each job, the jobs taking turns run by run, so that a
+// busy moment of the machine (the disk writing back, another process) falls
+// on all of them alike.  -1 for a job that failed.
+std::vector<double> interleavedMedians(int runs, const std::vector<Job> &jobs)
+{
+    std::vector<std::vector<double>> times(jobs.size());
+    for (const Job &job : jobs)
+        runToFile(job.command, job.outputFile); // warm the page cache
+    for (int i = 0; i < runs; ++i)
+        for (size_t j = 0; j < jobs.size(); ++j)
+            times[j].push_back(runToFile(jobs[j].command, jobs[j].outputFile));
+    std::vector<double> medians;
+    for (const std::vector<double> &t : times)
+        medians.push_back(std::find(t.begin(), t.end(), -1.0) != t.end() ? -1 : benchsupport::median(t));
+    return medians;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir tmp;
-    constexpr int kRuns = 21;
+    constexpr int kRuns = 41;
     const QString tool = QStringLiteral(IB_BINARY_DIR "/ideaburst-rtf");
+    const QString floor = QStringLiteral(IB_BINARY_DIR "/bench/qtcore_floor");
     const QString unrtf = QStandardPaths::findExecutable(QStringLiteral("unrtf"));
     QTemporaryDir shmDir(QStringLiteral("/dev/shm/bench_rtf_convert-XXXXXX"));
     const QString shm = shmDir.isValid() ? shmDir.path() : QString();
@@ -65,39 +93,45 @@ int main(int argc, char **argv)
         if (!f.open(QIODevice::WriteOnly) || f.write(benchsupport::wordPadDocument(size.bytes)) < 0)
             return 1;
         f.close();
-        const double ours = medianOf(kRuns, {tool, input, tmp.filePath(QStringLiteral("ours.txt"))},
-                                     tmp.filePath(QStringLiteral("ours.out")));
-        if (ours < 0) {
+        // ours, then what exists of: unrtf, ours with the output in memory
+        // (where the writer costs least: the conversion itself), and the
+        // least any QtCore program costs to start.
+        std::vector<Job> jobs{{{tool, input, tmp.filePath(QStringLiteral("ours.txt"))}, tmp.filePath(QStringLiteral("ours.out"))}};
+        const auto add = [&jobs](bool exists, const Job &job) {
+            if (!exists)
+                return -1;
+            jobs.push_back(job);
+            return int(jobs.size()) - 1;
+        };
+        const int theirs = add(!unrtf.isEmpty(), {{unrtf, QStringLiteral("--text"), input}, tmp.filePath(QStringLiteral("unrtf.txt"))});
+        const int inMemory = add(!shm.isEmpty(), {{tool, input, shm + QStringLiteral("/ours.txt")}, tmp.filePath(QStringLiteral("ours.out"))});
+        const int qtFloor = add(QFileInfo::exists(floor), {{floor}, tmp.filePath(QStringLiteral("floor.out"))});
+        const std::vector<double> ms = interleavedMedians(kRuns, jobs);
+        if (ms[0] < 0) {
             std::printf("ideaburst-rtf failed (build the ideaburst-rtf target)\n");
             return 1;
         }
-        if (unrtf.isEmpty()) {
-            std::printf("  %-6s ours %.2f ms (unrtf not installed: no comparison)\n", size.name, ours);
+        if (theirs < 0 || ms[size_t(theirs)] < 0) {
+            std::printf("  %-6s ours %.2f ms (%s: no comparison)\n", size.name, ms[0],
+                        theirs < 0 ? "unrtf not installed" : "unrtf failed");
             continue;
         }
-        const double theirs = medianOf(kRuns, {unrtf, QStringLiteral("--text"), input},
-                                       tmp.filePath(QStringLiteral("unrtf.txt")));
-        if (theirs < 0) {
-            std::printf("  %-6s ours %.2f ms, unrtf failed\n", size.name, ours);
-            continue;
-        }
-        const double ratio = ours / theirs;
-        std::printf("  %-6s ours %.2f ms, unrtf --text %.2f ms: ratio %.2f (goal <= %.1f) %s\n", size.name, ours,
-                    theirs, ratio, size.goal, ratio <= size.goal ? "met" : "NOT MET");
-        // The same with the output in memory, where the writer's fsync
-        // costs nothing: the conversion itself against the goal.
-        if (!shm.isEmpty()) {
-            const double inMemory = medianOf(kRuns, {tool, input, shm + QStringLiteral("/ours.txt")},
-                                             tmp.filePath(QStringLiteral("ours.out")));
-            std::printf("  %-6s ours with the output on tmpfs %.2f ms: ratio %.2f\n", size.name, inMemory,
-                        inMemory / theirs);
-        }
+        const double unrtfMs = ms[size_t(theirs)];
+        const double ratio = ms[0] / unrtfMs;
+        std::printf("  %-6s ours %.2f ms, unrtf --text %.2f ms: ratio %.2f (goal <= %.1f) %s\n", size.name, ms[0],
+                    unrtfMs, ratio, size.goal, ratio <= size.goal ? "met" : "NOT MET");
+        if (inMemory >= 0 && ms[size_t(inMemory)] >= 0)
+            std::printf("  %-6s ours with the output on tmpfs %.2f ms: ratio %.2f\n", size.name, ms[size_t(inMemory)],
+                        ms[size_t(inMemory)] / unrtfMs);
+        if (qtFloor >= 0 && ms[size_t(qtFloor)] >= 0)
+            std::printf("  %-6s a QtCore program that only starts %.2f ms: ratio %.2f\n", size.name,
+                        ms[size_t(qtFloor)], ms[size_t(qtFloor)] / unrtfMs);
     }
 
     // The atomic writer against a plain write of the same text (the 25 KB
     // document's text is about 20 KB).
     const QByteArray text(20 << 10, 'x');
-    std::vector<double> atomicTimes, plainTimes;
+    std::vector<double> atomicTimes, reservedTimes, plainTimes;
     for (int i = 0; i < kRuns; ++i) {
         QElapsedTimer t;
         t.start();
@@ -105,13 +139,20 @@ int main(int argc, char **argv)
             return 1;
         atomicTimes.push_back(double(t.nsecsElapsed()) / 1e6);
         t.restart();
+        if (!atomicfile::write(tmp.filePath(QStringLiteral("reserved.txt")), text, atomicfile::Durability::Reserved)
+                 .isEmpty())
+            return 1;
+        reservedTimes.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
         QFile plain(tmp.filePath(QStringLiteral("plain.txt")));
         if (!plain.open(QIODevice::WriteOnly | QIODevice::Truncate) || plain.write(text) < 0)
             return 1;
         plain.close();
         plainTimes.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    std::printf("  writing 20 KB of text: atomic writer (fsync, rename) %.2f ms, plain write %.2f ms\n",
-                benchsupport::median(atomicTimes), benchsupport::median(plainTimes));
+    std::printf("  writing 20 KB of text: atomic writer flushed (fsync, rename) %.2f ms, reserved (fallocate, "
+                "rename) %.2f ms, plain write %.2f ms\n",
+                benchsupport::median(atomicTimes), benchsupport::median(reservedTimes),
+                benchsupport::median(plainTimes));
     return 0;
 }

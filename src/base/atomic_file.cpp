@@ -167,6 +167,23 @@ int createTemporary(const QByteArray &folder, const QByteArray &name, QByteArray
     return -1;
 }
 
+// Reserves `size` bytes for the file, so that writing them cannot fail for
+// want of room.  False with errno set when it cannot; EOPNOTSUPP when the
+// file system has no way to reserve.
+bool reserve(int fd, qsizetype size)
+{
+    if (size == 0)
+        return true;
+    for (;;) {
+        if (::fallocate(fd, 0, 0, off_t(size)) == 0)
+            return true;
+        if (errno == ENOSYS)
+            errno = EOPNOTSUPP;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
 bool writeAll(int fd, const char *data, qsizetype size)
 {
     while (size > 0) {
@@ -205,7 +222,7 @@ QString nameProblem(const QByteArray &nativePath)
     return QString();
 }
 
-QString write(const QString &path, const QByteArray &data)
+QString write(const QString &path, const QByteArray &data, Durability durability)
 {
     if (const QString problem = nameProblem(path); !problem.isEmpty())
         return problem;
@@ -244,15 +261,23 @@ QString write(const QString &path, const QByteArray &data)
     if (exists && S_ISREG(old.st_mode))
         ::fchmod(fd.fd, old.st_mode & 07777); // best effort: the owner may differ
 
+    bool flushFile = durability == Durability::Synced;
+    if (!flushFile && !reserve(fd.fd, data.size())) {
+        if (errno != EOPNOTSUPP)
+            return fail(errno);
+        flushFile = true; // no way to reserve: the flush reports a full disk instead
+    }
     if (!writeAll(fd.fd, data.constData(), data.size()))
         return fail(errno);
-    if (::fsync(fd.fd) != 0)
+    if (flushFile && ::fsync(fd.fd) != 0)
         return fail(errno);
     if (::close(fd.release()) != 0)
         return fail(errno);
     if (::rename(tempPath.constData(), target.constData()) != 0)
         return fail(errno);
 
+    if (durability != Durability::Synced)
+        return QString();
     // Makes the rename itself durable.  The new file is in place already,
     // so a failure here has nothing left to undo.
     const Descriptor dirFd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -4,12 +4,31 @@
 
 // Every file the program writes goes through here.  The data goes to a new
 // file beside the target, each write is checked, the file is flushed to the
-// disk (fsync) and closed with a check, and only then renamed over the
-// target.  Any failure removes the new file and leaves the old one as it
+// disk (fsync) or its room reserved (see Durability) and closed with a
+// check, and only then renamed over the target.  Any failure removes the new file and leaves the old one as it
 // was.  QSaveFile is not used: in Qt 6.4 its write() only buffers and
 // commit() can report success although the final flush failed on a full
 // disk, which replaced documents with empty files.
 namespace atomicfile {
+
+// How far a save goes before it reports success.  Either way a full disk is
+// an error and never a cut file: file systems that allocate blocks late (ext4,
+// XFS, btrfs) may report a lack of room only when the data goes to the disk,
+// so the room is either made certain by waiting for the disk or reserved
+// before the first byte is written.
+enum class Durability {
+    // The file and then its folder are flushed to the disk (fsync) before
+    // the save returns: after a power cut the file is the new one or the old
+    // one whole.  For everything the user made or chose: documents, settings,
+    // word lists.
+    Synced,
+    // The file's whole size is reserved first (fallocate), which fails at
+    // once on a full disk or quota, and the save does not wait for the disk.
+    // For files that are made again from others: a converter's output,
+    // indexes kept in the cache folder.  Where the file system cannot
+    // reserve room, the file is flushed instead.
+    Reserved,
+};
 
 // Replaces the file at `path` (or creates it) with `data`.  The folder must
 // exist.  Symbolic links are followed through every level (at most 40, as
@@ -26,7 +45,7 @@ namespace atomicfile {
 // space left on device", "Permission denied", "Too many levels of symbolic
 // links", ...) or what is wrong with the name (see nameProblem), without
 // the path.
-QString write(const QString &path, const QByteArray &data);
+QString write(const QString &path, const QByteArray &data, Durability durability = Durability::Synced);
 
 // File names are handed to the system as UTF-8 bytes (QFile::encodeName).
 // A name that does not come back unchanged from that round trip would reach

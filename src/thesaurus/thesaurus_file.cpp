@@ -389,7 +389,7 @@ void ThesaurusFile::saveLineCache(const QString &file) const
     data.append(reinterpret_cast<const char *>(&h), sizeof h);
     data.append(reinterpret_cast<const char *>(sums.data()), qsizetype(sums.size() * 8));
     data.append(reinterpret_cast<const char *>(m_lines.data()), bytes);
-    atomicfile::write(file, data);
+    atomicfile::write(file, data, atomicfile::Durability::Reserved);
 }
 
 quint32 ThesaurusFile::lineStart(qsizetype i) const

@@ -37,37 +37,58 @@ bool age(const QString &path, int seconds)
     times[1] = times[0];
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
+
+const std::pair<const char *, atomicfile::Durability> kDurabilities[] = {
+    {"flushed", atomicfile::Durability::Synced},
+    {"reserved", atomicfile::Durability::Reserved},
+};
 } // namespace
+
+Q_DECLARE_METATYPE(atomicfile::Durability)
 
 class TestAtomicFile : public QObject
 {
     Q_OBJECT
 private slots:
+    void replacesWholeFile_data()
+    {
+        QTest::addColumn<atomicfile::Durability>("durability");
+        for (const auto &[way, durability] : kDurabilities)
+            QTest::newRow(way) << durability;
+    }
+
     void replacesWholeFile()
     {
+        QFETCH(atomicfile::Durability, durability);
         const QString dir = testenv::makeTempDir();
         const QString path = dir + "/notes.txt";
-        QCOMPARE(atomicfile::write(path, QByteArray(5000, 'a')), QString());
-        QCOMPARE(atomicfile::write(path, "short"), QString());
+        QCOMPARE(atomicfile::write(path, QByteArray(5000, 'a'), durability), QString());
+        QCOMPARE(atomicfile::write(path, "short", durability), QString());
         QCOMPARE(readFile(path), QByteArray("short"));
+        QCOMPARE(atomicfile::write(path, "", durability), QString());
+        QCOMPARE(readFile(path), QByteArray());
         QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"notes.txt"});
     }
 
     void fullDiskKeepsOldFile_data()
     {
         QTest::addColumn<int>("size");
-        QTest::newRow("one byte") << 1;
-        QTest::newRow("less than a buffer") << 9457;
-        QTest::newRow("several buffers") << 200000;
+        QTest::addColumn<atomicfile::Durability>("durability");
+        for (const auto &[way, durability] : kDurabilities) {
+            QTest::addRow("%s, one byte", way) << 1 << durability;
+            QTest::addRow("%s, less than a buffer", way) << 9457 << durability;
+            QTest::addRow("%s, several buffers", way) << 200000 << durability;
+        }
     }
 
     void fullDiskKeepsOldFile()
     {
         QFETCH(int, size);
+        QFETCH(atomicfile::Durability, durability);
         FullDisk disk;
         disk.put("doc.rtf", "earlier");
         disk.fill();
-        const QString error = atomicfile::write(disk.path("doc.rtf"), QByteArray(size, 'n'));
+        const QString error = atomicfile::write(disk.path("doc.rtf"), QByteArray(size, 'n'), durability);
         disk.release();
         qInfo("full disk made with a %s", qPrintable(disk.how()));
         QVERIFY(!error.isEmpty());

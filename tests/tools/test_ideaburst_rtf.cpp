@@ -87,6 +87,7 @@ private slots:
     void usageErrors();
     void unreadableInput();
     void unwritableOutput();
+    void fullDiskKeepsOutput_data();
     void fullDiskKeepsOutput();
     void refusesNameItCannotKeep_data();
     void refusesNameItCannotKeep();
@@ -245,18 +246,26 @@ void TestIdeaburstRtf::unwritableOutput()
     QVERIFY2(r.err.contains("cannot write"), r.err.constData());
 }
 
+void TestIdeaburstRtf::fullDiskKeepsOutput_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::newRow("document output") << QStringLiteral("out.rtf");
+    QTest::newRow("text output") << QStringLiteral("out.txt");
+}
+
 void TestIdeaburstRtf::fullDiskKeepsOutput()
 {
     // An earlier output stays as it was and the tool says it failed.
+    QFETCH(QString, output);
     FullDisk disk;
-    disk.put(QStringLiteral("out.rtf"), QByteArray("{\\rtf1 earlier}"));
+    disk.put(output, QByteArray("earlier"));
     disk.fill();
-    const Run r = runTool({fixture("wordpad.rtf"), disk.path(QStringLiteral("out.rtf"))}, &disk);
+    const Run r = runTool({fixture("wordpad.rtf"), disk.path(output)}, &disk);
     disk.release();
     QCOMPARE(r.status, 1);
-    QVERIFY2(r.err.contains("out.rtf"), r.err.constData());
-    QCOMPARE(readFile(disk.path(QStringLiteral("out.rtf"))), QByteArray("{\\rtf1 earlier}"));
-    QCOMPARE(disk.files(), QStringList{QStringLiteral("out.rtf")});
+    QVERIFY2(r.err.contains(output.toUtf8()), r.err.constData());
+    QCOMPARE(readFile(disk.path(output)), QByteArray("earlier"));
+    QCOMPARE(disk.files(), QStringList{output});
 }
 
 void TestIdeaburstRtf::refusesNameItCannotKeep_data()

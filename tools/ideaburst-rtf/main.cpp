@@ -124,7 +124,7 @@ int main(int argc, char **argv)
     const bool textInput = QFileInfo(input).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
     const QByteArray data = (textInput ? rtf::textOfPlainText(source) : rtf::textOfRtf(source)).toUtf8();
 
-    if (const QString why = atomicfile::write(output, data); !why.isEmpty()) {
+    if (const QString why = atomicfile::write(output, data, atomicfile::Durability::Reserved); !why.isEmpty()) {
         printError(QStringLiteral("ideaburst-rtf: cannot write \"%1\": %2").arg(output, why));
         return 1;
     }
