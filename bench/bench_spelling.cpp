@@ -33,7 +33,7 @@ namespace {
 // The keys are typed in rounds, taking turns between the editor and the
 // plain view, and each side's median round counts: a busy moment of the
 // machine then spoils one round of one side rather than the comparison.
-constexpr int kRounds = 5;
+constexpr int kRounds = 11;
 constexpr int kKeysPerRound = 40;
 // A document that is not checked within this long is reported as such.
 constexpr qint64 kCheckLimitMs = 120000;
