@@ -115,8 +115,10 @@ bool isDoubleByteCodePage(int codePage)
 const std::array<char16_t, 256> &singleByteTable(int codePage)
 {
     static const std::array<char16_t, 256> cp1252 = make1252();
+    if (codePage == 1252)
+        return cp1252;
     const char *name = iconvName(codePage);
-    if (codePage == 1252 || !name || isDoubleByteCodePage(codePage))
+    if (!name || isDoubleByteCodePage(codePage))
         return cp1252;
 
     static QMutex mutex;
@@ -139,8 +141,17 @@ const std::array<char16_t, 256> &singleByteTable(int codePage)
 
 void sanitizeText(QString &text, bool keepLineFeeds)
 {
+    // Most text needs nothing: skip to the first character that may.
+    const char16_t *chars = reinterpret_cast<const char16_t *>(text.constData());
+    qsizetype first = 0;
+    while (first < text.size()) {
+        const char16_t u = chars[first];
+        if (u < 0x20 || (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFFFC)
+            break;
+        ++first;
+    }
     bool control = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (qsizetype i = first; i < text.size(); ++i) {
         const QChar ch = text.at(i);
         const char16_t u = ch.unicode();
         if (u < 0x20) {
@@ -179,7 +190,11 @@ void CodePageDecoder::decode(int codePage, const char *data, qsizetype size, QSt
     if (size <= 0)
         return;
     if (!isDoubleByteCodePage(codePage)) {
-        const auto &table = singleByteTable(codePage);
+        if (codePage != m_lastCodePage || !m_lastTable) {
+            m_lastTable = &singleByteTable(codePage);
+            m_lastCodePage = codePage;
+        }
+        const auto &table = *m_lastTable;
         const qsizetype start = out.size();
         out.resize(start + size);
         QChar *dst = out.data() + start;

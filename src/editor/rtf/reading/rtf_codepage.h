@@ -34,6 +34,9 @@ public:
 private:
     struct Iconv;
     std::unordered_map<int, std::unique_ptr<Iconv>> m_iconv;
+    // The single-byte table used last: text mostly stays in one code page.
+    int m_lastCodePage = -1;
+    const std::array<char16_t, 256> *m_lastTable = nullptr;
 };
 
 // Makes text safe to put in a QTextDocument: control characters other than

@@ -14,6 +14,7 @@
 #include "editor/rtf/reading/rtf_reader.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -107,7 +108,7 @@ private:
 
     QString m_run;
     CharProps m_runProps;
-    QByteArray m_bytes;
+    std::string m_bytes; // undecoded text of one code page and formatting
     CharProps m_bytesProps;
     int m_bytesCp = 1252;
 
@@ -347,23 +348,23 @@ void Reader::appendBytes(std::string_view bytes)
         flushBytes();
         beforeContent();
     }
-    if (!m_bytes.isEmpty() && (cp != m_bytesCp || props != m_bytesProps))
+    if (!m_bytes.empty() && (cp != m_bytesCp || props != m_bytesProps))
         flushBytes();
-    if (m_bytes.isEmpty()) {
+    if (m_bytes.empty()) {
         m_bytesCp = cp;
         m_bytesProps = props;
     }
-    m_bytes.append(bytes.data(), qsizetype(bytes.size()));
+    m_bytes.append(bytes);
 }
 void Reader::flushBytes()
 {
-    if (m_bytes.isEmpty())
+    if (m_bytes.empty())
         return;
     if (m_bytesProps != m_runProps && !m_run.isEmpty())
         flushRun();
     m_runProps = m_bytesProps;
-    m_decoder.decode(m_bytesCp, m_bytes.constData(), m_bytes.size(), m_run);
-    m_bytes.resize(0); // keeps its room for the next run
+    m_decoder.decode(m_bytesCp, m_bytes.data(), qsizetype(m_bytes.size()), m_run);
+    m_bytes.clear(); // keeps its room for the next run
 }
 
 void Reader::appendUnicode(char16_t c)

@@ -1,6 +1,7 @@
 #include "editor/rtf/reading/rtf_tokenizer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace rtf {
@@ -10,6 +11,16 @@ namespace {
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool isControlByte(char c) { return static_cast<unsigned char>(c) < 0x20; }
+
+// The bytes that end a run of text: a control word's backslash, the braces
+// and the control characters.
+constexpr std::array<bool, 256> kEndsText = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 0x20; ++c)
+        t[size_t(c)] = true;
+    t['\\'] = t['{'] = t['}'] = true;
+    return t;
+}();
 
 } // namespace
 
@@ -55,7 +66,7 @@ Token Tokenizer::next()
         return token;
     }
     const char *start = m_p;
-    while (m_p < m_end && *m_p != '\\' && *m_p != '{' && *m_p != '}' && !isControlByte(*m_p))
+    while (m_p < m_end && !kEndsText[static_cast<unsigned char>(*m_p)])
         ++m_p;
     token.kind = Token::Text;
     token.text = std::string_view(start, size_t(m_p - start));
@@ -88,24 +99,29 @@ Token Tokenizer::control()
         return token;
     }
 
-    const char *start = m_p;
-    while (m_p < m_end && isLetter(*m_p))
-        ++m_p;
-    const std::string_view word(start, size_t(std::min<std::ptrdiff_t>(m_p - start, kMaxKeywordLength + 1)));
+    // Local copies keep the position in a register through the loops.
+    const char *p = m_p;
+    const char *const end = m_end;
+    const char *start = p;
+    while (p < end && isLetter(*p))
+        ++p;
+    const std::string_view word(start, size_t(std::min<std::ptrdiff_t>(p - start, kMaxKeywordLength + 1)));
     bool negative = false;
     int64_t value = 0;
-    if (m_p < m_end && *m_p == '-' && m_p + 1 < m_end && m_p[1] >= '0' && m_p[1] <= '9') {
+    if (p < end && *p == '-' && p + 1 < end && p[1] >= '0' && p[1] <= '9') {
         negative = true;
-        ++m_p;
+        ++p;
     }
-    while (m_p < m_end && *m_p >= '0' && *m_p <= '9') {
-        token.hasParameter = true;
+    const char *digits = p;
+    while (p < end && *p >= '0' && *p <= '9') {
         if (value < 100000000000LL)
-            value = value * 10 + (*m_p - '0');
-        ++m_p;
+            value = value * 10 + (*p - '0');
+        ++p;
     }
-    if (m_p < m_end && *m_p == ' ')
-        ++m_p;
+    token.hasParameter = p > digits;
+    if (p < end && *p == ' ')
+        ++p;
+    m_p = p;
     if (negative)
         value = -value;
     token.parameter = int(std::clamp<int64_t>(value, -2147483647LL, 2147483647LL));
