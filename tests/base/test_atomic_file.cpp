@@ -8,8 +8,11 @@
 #include <QFile>
 #include <QtTest>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -45,6 +48,29 @@ const std::pair<const char *, atomicfile::Durability> kDurabilities[] = {
 } // namespace
 
 Q_DECLARE_METATYPE(atomicfile::Durability)
+
+// The writer's calls to reserve and to flush land here (this program's own
+// definitions come before the C library's), so that a test can count the
+// flushes and play a file system that cannot reserve room.
+namespace {
+std::atomic<bool> g_cannotReserve{false};
+std::atomic<int> g_flushes{0};
+} // namespace
+
+extern "C" int fallocate(int fd, int mode, off_t offset, off_t length)
+{
+    if (g_cannotReserve) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return int(::syscall(SYS_fallocate, fd, mode, offset, length));
+}
+
+extern "C" int fsync(int fd)
+{
+    ++g_flushes;
+    return int(::syscall(SYS_fsync, fd));
+}
 
 class TestAtomicFile : public QObject
 {
@@ -242,6 +268,35 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(dir).append('/').append(name).constData(), &st), 0);
         QCOMPARE(atomicfile::nameProblem(QByteArray("caf\xe9.rtf")),
                  QStringLiteral("The name holds bytes that are not UTF-8 text, which this program cannot keep"));
+    }
+
+    // Flushed: the file, then its folder.  Reserved: no waiting for the
+    // disk, unless the file system cannot reserve; then the file is flushed
+    // so that a lack of room still shows before the rename.
+    void flushesOnlyWhatTheDurabilityAsks_data()
+    {
+        QTest::addColumn<atomicfile::Durability>("durability");
+        QTest::addColumn<bool>("cannotReserve");
+        QTest::addColumn<int>("flushes");
+        QTest::newRow("flushed") << atomicfile::Durability::Synced << false << 2;
+        QTest::newRow("reserved") << atomicfile::Durability::Reserved << false << 0;
+        QTest::newRow("reserved, no way to reserve") << atomicfile::Durability::Reserved << true << 1;
+    }
+
+    void flushesOnlyWhatTheDurabilityAsks()
+    {
+        QFETCH(atomicfile::Durability, durability);
+        QFETCH(bool, cannotReserve);
+        QFETCH(int, flushes);
+        const QString path = testenv::makeTempDir() + "/out.txt";
+        QCOMPARE(atomicfile::write(path, "earlier", durability), QString());
+        g_flushes = 0;
+        g_cannotReserve = cannotReserve;
+        const QString error = atomicfile::write(path, QByteArray(5000, 'n'), durability);
+        g_cannotReserve = false;
+        QCOMPARE(error, QString());
+        QCOMPARE(g_flushes.load(), flushes);
+        QCOMPARE(readFile(path), QByteArray(5000, 'n'));
     }
 
     void missingFolderIsAnError()
