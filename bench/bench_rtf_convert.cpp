@@ -1,7 +1,7 @@
 // ideaburst-rtf INPUT.rtf OUTPUT.txt as a whole process against `unrtf
 // --text` (standard output to a file) on WordPad-like documents of 25 KB
 // and 250 KB: medians of 41 runs each, the commands taking turns run by
-// run, their ratio and the goal (ours at most 1.0x unrtf's time at 25 KB,
+// run, the median ratio of neighbouring runs and the goal (ours at most 1.0x unrtf's time at 25 KB,
 // 0.3x at 250 KB).  Without unrtf only our figures are printed.  Also: ours
 // with the output on tmpfs, a QtCore program that does nothing but start
 // (the least any converter built on Qt costs), and what the atomic writer
@@ -49,10 +49,10 @@ struct Job
     QString outputFile; // its standard output
 };
 
-// The median time of each job, the jobs taking turns run by run, so that a
-// busy moment of the machine (the disk writing back, another process) falls
-// on all of them alike.  -1 for a job that failed.
-std::vector<double> interleavedMedians(int runs, const std::vector<Job> &jobs)
+// The times of each job, the jobs taking turns run by run, so that a busy
+// moment of the machine (the disk writing back, another process) falls on
+// all of them alike.  Empty for a job that failed.
+std::vector<std::vector<double>> interleavedTimes(int runs, const std::vector<Job> &jobs)
 {
     std::vector<std::vector<double>> times(jobs.size());
     for (const Job &job : jobs)
@@ -60,10 +60,21 @@ std::vector<double> interleavedMedians(int runs, const std::vector<Job> &jobs)
     for (int i = 0; i < runs; ++i)
         for (size_t j = 0; j < jobs.size(); ++j)
             times[j].push_back(runToFile(jobs[j].command, jobs[j].outputFile));
-    std::vector<double> medians;
-    for (const std::vector<double> &t : times)
-        medians.push_back(std::find(t.begin(), t.end(), -1.0) != t.end() ? -1 : benchsupport::median(t));
-    return medians;
+    for (std::vector<double> &t : times)
+        if (std::find(t.begin(), t.end(), -1.0) != t.end())
+            t.clear();
+    return times;
+}
+
+// The median of the ratios of runs made one right after the other: the
+// machine's speed drifts over seconds, and a pair of neighbouring runs
+// shares it.
+double pairedRatio(const std::vector<double> &ours, const std::vector<double> &theirs)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size() && i < theirs.size(); ++i)
+        ratios.push_back(ours[i] / theirs[i]);
+    return benchsupport::median(ratios);
 }
 
 } // namespace
@@ -106,26 +117,26 @@ int main(int argc, char **argv)
         const int theirs = add(!unrtf.isEmpty(), {{unrtf, QStringLiteral("--text"), input}, tmp.filePath(QStringLiteral("unrtf.txt"))});
         const int inMemory = add(!shm.isEmpty(), {{tool, input, shm + QStringLiteral("/ours.txt")}, tmp.filePath(QStringLiteral("ours.out"))});
         const int qtFloor = add(QFileInfo::exists(floor), {{floor}, tmp.filePath(QStringLiteral("floor.out"))});
-        const std::vector<double> ms = interleavedMedians(kRuns, jobs);
-        if (ms[0] < 0) {
+        const std::vector<std::vector<double>> times = interleavedTimes(kRuns, jobs);
+        const auto ms = [&times](int job) { return times[size_t(job)].empty() ? -1.0 : benchsupport::median(times[size_t(job)]); };
+        if (ms(0) < 0) {
             std::printf("ideaburst-rtf failed (build the ideaburst-rtf target)\n");
             return 1;
         }
-        if (theirs < 0 || ms[size_t(theirs)] < 0) {
-            std::printf("  %-6s ours %.2f ms (%s: no comparison)\n", size.name, ms[0],
+        if (theirs < 0 || ms(theirs) < 0) {
+            std::printf("  %-6s ours %.2f ms (%s: no comparison)\n", size.name, ms(0),
                         theirs < 0 ? "unrtf not installed" : "unrtf failed");
             continue;
         }
-        const double unrtfMs = ms[size_t(theirs)];
-        const double ratio = ms[0] / unrtfMs;
-        std::printf("  %-6s ours %.2f ms, unrtf --text %.2f ms: ratio %.2f (goal <= %.1f) %s\n", size.name, ms[0],
-                    unrtfMs, ratio, size.goal, ratio <= size.goal ? "met" : "NOT MET");
-        if (inMemory >= 0 && ms[size_t(inMemory)] >= 0)
-            std::printf("  %-6s ours with the output on tmpfs %.2f ms: ratio %.2f\n", size.name, ms[size_t(inMemory)],
-                        ms[size_t(inMemory)] / unrtfMs);
-        if (qtFloor >= 0 && ms[size_t(qtFloor)] >= 0)
-            std::printf("  %-6s a QtCore program that only starts %.2f ms: ratio %.2f\n", size.name,
-                        ms[size_t(qtFloor)], ms[size_t(qtFloor)] / unrtfMs);
+        const double ratio = pairedRatio(times[0], times[size_t(theirs)]);
+        std::printf("  %-6s ours %.2f ms, unrtf --text %.2f ms: ratio %.2f (goal <= %.1f) %s\n", size.name, ms(0),
+                    ms(theirs), ratio, size.goal, ratio <= size.goal ? "met" : "NOT MET");
+        if (inMemory >= 0 && ms(inMemory) >= 0)
+            std::printf("  %-6s ours with the output on tmpfs %.2f ms: ratio %.2f\n", size.name, ms(inMemory),
+                        pairedRatio(times[size_t(inMemory)], times[size_t(theirs)]));
+        if (qtFloor >= 0 && ms(qtFloor) >= 0)
+            std::printf("  %-6s a QtCore program that only starts %.2f ms: ratio %.2f\n", size.name, ms(qtFloor),
+                        pairedRatio(times[size_t(qtFloor)], times[size_t(theirs)]));
     }
 
     // The atomic writer against a plain write of the same text (the 25 KB
