@@ -1,8 +1,9 @@
 // ideaburst-rtf INPUT.rtf OUTPUT.txt as a whole process against `unrtf
 // --text` (standard output to a file) on WordPad-like documents of 25 KB
 // and 250 KB: medians of 41 runs each, the commands taking turns run by
-// run, the median ratio of neighbouring runs and the goal (ours at most 1.0x unrtf's time at 25 KB,
-// 0.3x at 250 KB).  Without unrtf only our figures are printed.  Also: ours
+// run, the median ratio of neighbouring runs and the goal (ours at most
+// 1.0x unrtf's time at 25 KB, 0.3x at 250 KB).  Without unrtf only our
+// figures are printed.  Also: ours
 // with the output on tmpfs, a QtCore program that does nothing but start
 // (the least any converter built on Qt costs), and what the atomic writer
 // costs for the 25 KB document's text, flushed (documents, settings) and
@@ -107,18 +108,23 @@ int main(int argc, char **argv)
         // ours, then what exists of: unrtf, ours with the output in memory
         // (where the writer costs least: the conversion itself), and the
         // least any QtCore program costs to start.
-        std::vector<Job> jobs{{{tool, input, tmp.filePath(QStringLiteral("ours.txt"))}, tmp.filePath(QStringLiteral("ours.out"))}};
+        const QString oursOut = tmp.filePath(QStringLiteral("ours.out"));
+        std::vector<Job> jobs{{{tool, input, tmp.filePath(QStringLiteral("ours.txt"))}, oursOut}};
         const auto add = [&jobs](bool exists, const Job &job) {
             if (!exists)
                 return -1;
             jobs.push_back(job);
             return int(jobs.size()) - 1;
         };
-        const int theirs = add(!unrtf.isEmpty(), {{unrtf, QStringLiteral("--text"), input}, tmp.filePath(QStringLiteral("unrtf.txt"))});
-        const int inMemory = add(!shm.isEmpty(), {{tool, input, shm + QStringLiteral("/ours.txt")}, tmp.filePath(QStringLiteral("ours.out"))});
+        const int theirs = add(!unrtf.isEmpty(), {{unrtf, QStringLiteral("--text"), input},
+                                                  tmp.filePath(QStringLiteral("unrtf.txt"))});
+        const int inMemory = add(!shm.isEmpty(), {{tool, input, shm + QStringLiteral("/ours.txt")}, oursOut});
         const int qtFloor = add(QFileInfo::exists(floor), {{floor}, tmp.filePath(QStringLiteral("floor.out"))});
         const std::vector<std::vector<double>> times = interleavedTimes(kRuns, jobs);
-        const auto ms = [&times](int job) { return times[size_t(job)].empty() ? -1.0 : benchsupport::median(times[size_t(job)]); };
+        const auto ms = [&times](int job) {
+            const std::vector<double> &t = times[size_t(job)];
+            return t.empty() ? -1.0 : benchsupport::median(t);
+        };
         if (ms(0) < 0) {
             std::printf("ideaburst-rtf failed (build the ideaburst-rtf target)\n");
             return 1;

@@ -5,8 +5,8 @@
 // Every file the program writes goes through here.  The data goes to a new
 // file beside the target, each write is checked, the file is flushed to the
 // disk (fsync) or its room reserved (see Durability) and closed with a
-// check, and only then renamed over the target.  Any failure removes the new file and leaves the old one as it
-// was.  QSaveFile is not used: in Qt 6.4 its write() only buffers and
+// check, and only then renamed over the target.  Any failure removes the
+// new file and leaves the old one as it was.  QSaveFile is not used: in Qt 6.4 its write() only buffers and
 // commit() can report success although the final flush failed on a full
 // disk, which replaced documents with empty files.
 namespace atomicfile {

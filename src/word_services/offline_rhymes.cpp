@@ -899,7 +899,8 @@ Result rhymesOf(const QString &word, const QString &dictionaryFile, const QStrin
         }
         if (!tried && fileStampOf(dictionaryFile) == dictionaryStamp && fileStampOf(commonWordsFile) == commonStamp) {
             const QByteArray bytes = buildIndex(*dictionary, *common, dictionaryStamp, commonStamp);
-            if (bytes.isEmpty() || !QDir().mkpath(indexFolder) || !atomicfile::write(indexFile, bytes, atomicfile::Durability::Reserved).isEmpty()) {
+            if (bytes.isEmpty() || !QDir().mkpath(indexFolder)
+                || !atomicfile::write(indexFile, bytes, atomicfile::Durability::Reserved).isEmpty()) {
                 std::lock_guard<std::mutex> lock(mutex);
                 unwritable.insert(attempt);
             }

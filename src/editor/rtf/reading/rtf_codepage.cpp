@@ -141,19 +141,13 @@ const std::array<char16_t, 256> &singleByteTable(int codePage)
 
 void sanitizeText(QString &text, bool keepLineFeeds)
 {
-    // Most text needs nothing: skip to the first character that may.
-    const char16_t *chars = reinterpret_cast<const char16_t *>(text.constData());
-    qsizetype first = 0;
-    while (first < text.size()) {
-        const char16_t u = chars[first];
-        if (u < 0x20 || (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFFFC)
-            break;
-        ++first;
-    }
     bool control = false;
-    for (qsizetype i = first; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text.at(i);
         const char16_t u = ch.unicode();
+        // Most characters need nothing; they pass with one test.
+        if (u >= 0x20 && (u < 0xD800 || u > 0xDFFF) && u < 0xFFFC)
+            continue;
         if (u < 0x20) {
             if (u != u'\t' && !(keepLineFeeds && u == u'\n'))
                 control = true;
