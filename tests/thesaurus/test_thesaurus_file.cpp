@@ -17,6 +17,24 @@ namespace {
 
 const QString kBase = QStringLiteral("th_en_US_v2");
 
+// The thesaurus pair kBase in `dir`.
+QString idxIn(const QString &dir)
+{
+    return dir + '/' + kBase + ".idx";
+}
+
+QString datIn(const QString &dir)
+{
+    return dir + '/' + kBase + ".dat";
+}
+
+// Writes `data` and its index as the pair; false when a file cannot be
+// written.
+bool writePair(const QString &idx, const QString &dat, const QByteArray &data)
+{
+    return testenv::writeFile(dat, data) && testenv::writeFile(idx, testenv::thesaurusIndexOf(data));
+}
+
 // A provider of the thesauri in `dir` alone, with a line cache of its own.
 WordSourceOptions optionsFor(const QString &dir)
 {
@@ -100,6 +118,31 @@ QString cacheFileIn(const QString &folder)
     return tables.size() == 1 ? folder + '/' + tables.first() : QString();
 }
 
+// The message for a thesaurus that cannot be read names the problem.
+void verifyMessageNames(SynonymProvider &provider, const Language &language, const QString &problem)
+{
+    const QString m = provider.missingThesaurusMessage(language);
+    QVERIFY2(m.contains("cannot be read") && m.contains(problem), qPrintable(m));
+}
+
+// No answer for `word`, and nothing left in the list.
+void verifyNoAnswer(SynonymProvider &provider, const QString &word)
+{
+    QStringList out{"left over"};
+    QVERIFY(!provider.lookUpSynonyms(word, out));
+    QVERIFY(out.isEmpty());
+}
+
+// The pair replaced by the new words: they answer, and nothing of the old
+// ones is left in the cache of answers.
+void verifyNewVersionAnswers(SynonymProvider &provider)
+{
+    QStringList out;
+    QVERIFY(provider.lookUpSynonyms("lime", out));
+    QCOMPARE(out, QStringList{"lime-synonym"});
+    verifyNoAnswer(provider, "apple");
+}
+
 } // namespace
 
 class TestThesaurusFile : public QObject
@@ -171,10 +214,9 @@ void TestThesaurusFile::filesChangedWhileOpen()
     QFETCH(Change, change);
     QFETCH(QString, problem);
     const QString dir = testenv::makeTempDir();
-    const QString idx = dir + '/' + kBase + ".idx", dat = dir + '/' + kBase + ".dat";
+    const QString idx = idxIn(dir), dat = datIn(dir);
     const QByteArray oldDat = dataOf(kOldWords);
-    QVERIFY(testenv::writeFile(dat, oldDat));
-    QVERIFY(testenv::writeFile(idx, testenv::thesaurusIndexOf(oldDat)));
+    QVERIFY(writePair(idx, dat, oldDat));
     SynonymProvider provider(nullptr, optionsFor(dir));
     const Language english = langs::byLocale("en_US");
     provider.setLanguage(english);
@@ -197,15 +239,12 @@ void TestThesaurusFile::filesChangedWhileOpen()
     const bool removed = !QFileInfo::exists(dat);
     QCOMPARE(usable, problem.isEmpty() && !removed);
     if (removed) {
-        QVERIFY(!provider.lookUpSynonyms("apple", out));
-        QVERIFY(out.isEmpty());
+        verifyNoAnswer(provider, "apple");
         return;
     }
     if (!problem.isEmpty()) {
-        const QString m = provider.missingThesaurusMessage(english);
-        QVERIFY2(m.contains("cannot be read") && m.contains(problem), qPrintable(m));
-        QVERIFY(!provider.lookUpSynonyms("apple", out));
-        QVERIFY(out.isEmpty());
+        verifyMessageNames(provider, english, problem);
+        verifyNoAnswer(provider, "apple");
         // A sound copy put back is used at the next look, without a restart.
         replaceByRename(dat, oldDat);
         replaceByRename(idx, testenv::thesaurusIndexOf(oldDat));
@@ -214,12 +253,7 @@ void TestThesaurusFile::filesChangedWhileOpen()
         QCOMPARE(out, QStringList{"hazel-synonym"});
         return;
     }
-    // The new version answers, and nothing of the old one is left in the
-    // cache of answers.
-    QVERIFY(provider.lookUpSynonyms("lime", out));
-    QCOMPARE(out, QStringList{"lime-synonym"});
-    QVERIFY(!provider.lookUpSynonyms("apple", out));
-    QVERIFY(out.isEmpty());
+    verifyNewVersionAnswers(provider);
 }
 
 // The pair opened on its own thread while the user types, then replaced or
@@ -236,10 +270,9 @@ void TestThesaurusFile::filesChangedAfterOpeningAhead()
     QFETCH(Change, change);
     QFETCH(QString, problem);
     const QString dir = testenv::makeTempDir();
-    const QString idx = dir + '/' + kBase + ".idx", dat = dir + '/' + kBase + ".dat";
+    const QString idx = idxIn(dir), dat = datIn(dir);
     const QByteArray oldDat = dataOf(kOldWords);
-    QVERIFY(testenv::writeFile(dat, oldDat));
-    QVERIFY(testenv::writeFile(idx, testenv::thesaurusIndexOf(oldDat)));
+    QVERIFY(writePair(idx, dat, oldDat));
     SynonymProvider provider(nullptr, optionsFor(dir));
     const Language english = langs::byLocale("en_US");
     provider.setLanguage(english);
@@ -250,22 +283,15 @@ void TestThesaurusFile::filesChangedAfterOpeningAhead()
     if (QTest::currentTestFailed())
         return;
     const bool removed = !QFileInfo::exists(dat);
-    QStringList out;
     // What GO does first: look at the files.
     QCOMPARE(provider.hasThesaurus(english), problem.isEmpty() && !removed);
-    if (!problem.isEmpty()) {
-        const QString m = provider.missingThesaurusMessage(english);
-        QVERIFY2(m.contains("cannot be read") && m.contains(problem), qPrintable(m));
-    }
+    if (!problem.isEmpty())
+        verifyMessageNames(provider, english, problem);
     if (!problem.isEmpty() || removed) {
-        QVERIFY(!provider.lookUpSynonyms("apple", out));
-        QVERIFY(out.isEmpty());
+        verifyNoAnswer(provider, "apple");
         return;
     }
-    QVERIFY(provider.lookUpSynonyms("lime", out));
-    QCOMPARE(out, QStringList{"lime-synonym"});
-    QVERIFY(!provider.lookUpSynonyms("apple", out));
-    QVERIFY(out.isEmpty());
+    verifyNewVersionAnswers(provider);
 }
 
 // The thesaurus cut while GO runs: the words already found stay, what is
@@ -274,10 +300,8 @@ void TestThesaurusFile::filesChangedAfterOpeningAhead()
 void TestThesaurusFile::cutWhileGoRuns()
 {
     const QString dir = testenv::makeTempDir();
-    const QString dat = dir + '/' + kBase + ".dat";
-    const QByteArray data = dataOf(kOldWords);
-    QVERIFY(testenv::writeFile(dat, data));
-    QVERIFY(testenv::writeFile(dir + '/' + kBase + ".idx", testenv::thesaurusIndexOf(data)));
+    const QString dat = datIn(dir);
+    QVERIFY(writePair(idxIn(dir), dat, dataOf(kOldWords)));
     WordSourceOptions o;
     o.thesaurusFolders = {dir};
     SynonymProvider provider(nullptr, o);
@@ -331,10 +355,9 @@ void TestThesaurusFile::damagedIndexTable()
     using Damage = std::function<QByteArray(QByteArray table)>;
     QFETCH(Damage, damage);
     const QString dir = testenv::makeTempDir(), cache = testenv::makeTempDir();
-    const QString idx = dir + '/' + kBase + ".idx", dat = dir + '/' + kBase + ".dat";
+    const QString idx = idxIn(dir), dat = datIn(dir);
     const QByteArray data = dataOf(kOldWords);
-    QVERIFY(testenv::writeFile(dat, data));
-    QVERIFY(testenv::writeFile(idx, testenv::thesaurusIndexOf(data)));
+    QVERIFY(writePair(idx, dat, data));
     QString error;
     QVERIFY2(ThesaurusFile::open(idx, dat, &error, cache), qPrintable(error));
     const QString table = cacheFileIn(cache);
@@ -358,19 +381,17 @@ void TestThesaurusFile::damagedIndexTable()
 void TestThesaurusFile::tableOfAnotherIndex()
 {
     const QString dir = testenv::makeTempDir(), cache = testenv::makeTempDir();
-    const QString idx = dir + '/' + kBase + ".idx", dat = dir + '/' + kBase + ".dat";
+    const QString idx = idxIn(dir), dat = datIn(dir);
     const QByteArray first = "UTF-8\napple|1\n(noun)|fruit\npear|1\n(noun)|pome\n";
     const QByteArray second = "UTF-8\nfig|1\n(noun)|sweet\nquince|1\n(noun)|hard\n";
     QCOMPARE(testenv::thesaurusIndexOf(first).size(), testenv::thesaurusIndexOf(second).size());
-    QVERIFY(testenv::writeFile(dat, first));
-    QVERIFY(testenv::writeFile(idx, testenv::thesaurusIndexOf(first)));
+    QVERIFY(writePair(idx, dat, first));
     QString error;
     QVERIFY2(ThesaurusFile::open(idx, dat, &error, cache), qPrintable(error));
     const QByteArray firstTable = testenv::readFile(cacheFileIn(cache));
     const QDateTime time = QFileInfo(idx).lastModified();
 
-    QVERIFY(testenv::writeFile(dat, second));
-    QVERIFY(testenv::writeFile(idx, testenv::thesaurusIndexOf(second)));
+    QVERIFY(writePair(idx, dat, second));
     QFile index(idx);
     QVERIFY(index.open(QIODevice::ReadWrite));
     QVERIFY(index.setFileTime(time, QFileDevice::FileModificationTime));
@@ -393,11 +414,10 @@ void TestThesaurusFile::tableOfAnotherIndex()
 void TestThesaurusFile::openingWithTableReadsOnlyWhatLookupsNeed()
 {
     const QString dir = testenv::makeTempDir(), cache = testenv::makeTempDir();
-    const QString idx = dir + '/' + kBase + ".idx", dat = dir + '/' + kBase + ".dat";
+    const QString idx = idxIn(dir), dat = datIn(dir);
     const QList<QByteArray> words = manyWords(20000);
     const QByteArray data = dataOf(words);
-    QVERIFY(testenv::writeFile(dat, data));
-    QVERIFY(testenv::writeFile(idx, testenv::thesaurusIndexOf(data)));
+    QVERIFY(writePair(idx, dat, data));
     QVERIFY(QFileInfo(idx).size() > 200000);
     QString error;
     QVERIFY2(ThesaurusFile::open(idx, dat, &error, cache), qPrintable(error)); // makes the table
@@ -425,11 +445,10 @@ void TestThesaurusFile::openingWithTableReadsOnlyWhatLookupsNeed()
 void TestThesaurusFile::damagedBlockFoundByALookup()
 {
     const QString dir = testenv::makeTempDir(), cache = testenv::makeTempDir();
-    const QString idx = dir + '/' + kBase + ".idx", dat = dir + '/' + kBase + ".dat";
+    const QString idx = idxIn(dir), dat = datIn(dir);
     const QList<QByteArray> words = manyWords(5000);
     const QByteArray data = dataOf(words);
-    QVERIFY(testenv::writeFile(dat, data));
-    QVERIFY(testenv::writeFile(idx, testenv::thesaurusIndexOf(data)));
+    QVERIFY(writePair(idx, dat, data));
     QString error;
     QVERIFY2(ThesaurusFile::open(idx, dat, &error, cache), qPrintable(error));
     const QString table = cacheFileIn(cache);
@@ -470,10 +489,9 @@ void TestThesaurusFile::emptyOrCutFiles()
     QFETCH(int, keep);
     QFETCH(QString, reason);
     const QString dir = testenv::makeTempDir();
-    const QString idx = dir + '/' + kBase + ".idx", dat = dir + '/' + kBase + ".dat";
+    const QString idx = idxIn(dir), dat = datIn(dir);
     const QByteArray data = dataOf(kOldWords);
-    QVERIFY(testenv::writeFile(dat, data));
-    QVERIFY(testenv::writeFile(idx, testenv::thesaurusIndexOf(data)));
+    QVERIFY(writePair(idx, dat, data));
     const QString cut = which == "dat" ? dat : idx;
     QVERIFY(QFile::resize(cut, keep < 0 ? QFileInfo(cut).size() / 2 : keep));
 
@@ -492,8 +510,7 @@ void TestThesaurusFile::emptyOrCutFiles()
     SynonymProvider provider(nullptr, o);
     const Language english = langs::byLocale("en_US");
     QVERIFY(!provider.hasThesaurus(english));
-    const QString m = provider.missingThesaurusMessage(english);
-    QVERIFY2(m.contains("cannot be read") && m.contains(reason), qPrintable(m));
+    verifyMessageNames(provider, english, reason);
 }
 
 // An entry longer than the first piece read is read whole.
@@ -504,9 +521,8 @@ void TestThesaurusFile::longEntryReadWhole()
         dat += "(noun)|term" + QByteArray::number(i) + "|" + QByteArray(200, 'x') + "\n";
     dat += "small|1\n(noun)|little\n";
     const QString dir = testenv::makeTempDir();
-    const QString idx = dir + '/' + kBase + ".idx", dat_ = dir + '/' + kBase + ".dat";
-    QVERIFY(testenv::writeFile(dat_, dat));
-    QVERIFY(testenv::writeFile(idx, testenv::thesaurusIndexOf(dat)));
+    const QString idx = idxIn(dir), dat_ = datIn(dir);
+    QVERIFY(writePair(idx, dat_, dat));
     QString error;
     auto file = ThesaurusFile::open(idx, dat_, &error);
     QVERIFY2(file, qPrintable(error));
