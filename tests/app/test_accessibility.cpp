@@ -58,8 +58,7 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        const QString root = testenv::makeTempDir();
-        paths = std::make_unique<ProgramPaths>(root + "/bin/ideaburst", root + "/user");
+        paths = testenv::makeInstalledPaths();
         form = std::make_unique<MainWindow>(*paths, testenv::fixtureWindowOptions());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));

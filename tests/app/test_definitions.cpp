@@ -105,8 +105,7 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QDesktopServices::setUrlHandler("http", &browser, "open");
         QDesktopServices::setUrlHandler("https", &browser, "open");
-        const QString root = testenv::makeTempDir();
-        paths = std::make_unique<ProgramPaths>(root + "/bin/ideaburst", root + "/user");
+        paths = testenv::makeInstalledPaths();
         MainWindowOptions options = testenv::fixtureWindowOptions();
         options.dictdFolders = {wordNetFolder()};
         options.isOnline = [this] { return online; };

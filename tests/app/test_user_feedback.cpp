@@ -48,8 +48,7 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        const QString root = testenv::makeTempDir();
-        paths = std::make_unique<ProgramPaths>(root + "/bin/ideaburst", root + "/user");
+        paths = testenv::makeInstalledPaths();
         MainWindowOptions options = testenv::fixtureWindowOptions();
         options.openInBrowser = [this](const QUrl &url) {
             opened << url;

@@ -55,8 +55,7 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QDesktopServices::setUrlHandler("http", &browser, "open");
         QDesktopServices::setUrlHandler("https", &browser, "open");
-        const QString root = testenv::makeTempDir();
-        paths = std::make_unique<ProgramPaths>(root + "/bin/ideaburst", root + "/user");
+        paths = testenv::makeInstalledPaths();
         QDir().mkpath(QFileInfo(paths->editorSettingsFile()).absolutePath());
         QFile f(paths->editorSettingsFile());
         QVERIFY(f.open(QIODevice::WriteOnly));

@@ -96,4 +96,10 @@ std::unique_ptr<ProgramEnv> makeProgramEnv()
     QDir().mkpath(dir + QStringLiteral("/prog"));
     return std::make_unique<ProgramEnv>(dir);
 }
+
+std::unique_ptr<ProgramPaths> makeInstalledPaths()
+{
+    const QString root = makeTempDir();
+    return std::make_unique<ProgramPaths>(root + QStringLiteral("/bin/ideaburst"), root + QStringLiteral("/user"));
+}
 } // namespace testenv

@@ -55,4 +55,9 @@ struct ProgramEnv
     QString prog(const QString &name) const { return root + QStringLiteral("/prog/") + name; }
 };
 std::unique_ptr<ProgramEnv> makeProgramEnv();
+
+// The paths of an installed program: its folder (root/bin, never made) is
+// not writable, so its files live in fresh, empty per-user folders
+// (root/user).
+std::unique_ptr<ProgramPaths> makeInstalledPaths();
 }

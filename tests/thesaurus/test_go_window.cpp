@@ -118,8 +118,7 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        const QString root = testenv::makeTempDir();
-        paths = std::make_unique<ProgramPaths>(root + "/bin/ideaburst", root + "/user");
+        paths = testenv::makeInstalledPaths();
         form = std::make_unique<MainWindow>(*paths, testenv::fixtureWindowOptions());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -149,12 +148,11 @@ private slots:
     // thread while the user types: its index table is there before any GO.
     void thesaurusOpensOnceWindowIsUp()
     {
-        const QString root = testenv::makeTempDir();
-        const ProgramPaths ownPaths(root + "/bin/ideaburst", root + "/user");
+        const auto ownPaths = testenv::makeInstalledPaths();
         MainWindowOptions options = testenv::fixtureWindowOptions();
         options.wordSource.indexCacheFolder = testenv::makeTempDir();
         const QDir tables(options.wordSource.indexCacheFolder);
-        MainWindow window(ownPaths, options);
+        MainWindow window(*ownPaths, options);
         QVERIFY(tables.entryList(QDir::Files).isEmpty());
         window.show();
         QTRY_COMPARE(tables.entryList(QDir::Files).size(), 1);

@@ -124,8 +124,7 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         service = std::make_unique<RhymeService>();
-        const QString root = testenv::makeTempDir();
-        paths = std::make_unique<ProgramPaths>(root + "/bin/ideaburst", root + "/user");
+        paths = testenv::makeInstalledPaths();
         writeSettings(*paths, service->server.baseUrl() + "/talk");
         form = std::make_unique<MainWindow>(*paths, testenv::fixtureWindowOptions());
         form->show();

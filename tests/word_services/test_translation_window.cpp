@@ -165,8 +165,7 @@ QString param(const LoopbackServer::Seen &r, const std::string &name)
 std::unique_ptr<ProgramPaths> makePaths(const QString &base, const QString &translatorBase = QString(),
                                         const QString &extraSettings = QString())
 {
-    const QString root = testenv::makeTempDir();
-    auto paths = std::make_unique<ProgramPaths>(root + "/bin/ideaburst", root + "/user");
+    auto paths = testenv::makeInstalledPaths();
     const QString tr = translatorBase.isEmpty() ? base : translatorBase;
     QDir().mkpath(QFileInfo(paths->editorSettingsFile()).absolutePath());
     QFile f(paths->editorSettingsFile());
