@@ -5,6 +5,8 @@
 // copies of all of them.
 #include "editor/rtf/rtf_document.h"
 #include "editor/rtf/reading/rtf_text.h"
+#include "editor/rtf/reading/rtf_unicode.h"
+#include "editor/rtf/rtf_strings.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -15,6 +17,17 @@
 #include <QtTest>
 
 namespace {
+
+// The converter's bytes: its text output as it writes it.
+QByteArray converterText(const QByteArray &rtfData)
+{
+    return rtf::toQByteArray(rtf::unicode::toUtf8(rtf::textOfRtf(rtf::bytesOf(rtfData))));
+}
+
+QByteArray converterTextOfPlainText(const QByteArray &data)
+{
+    return rtf::toQByteArray(rtf::unicode::toUtf8(rtf::textOfPlainText(rtf::bytesOf(data))));
+}
 
 QString documentText(const QByteArray &rtfData)
 {
@@ -133,7 +146,7 @@ void TestRtfText::fixturesGiveTheEditorsText()
 {
     QFETCH(QString, path);
     const QByteArray data = fileBytes(path);
-    QCOMPARE(rtf::textOfRtf(data).toUtf8(), documentText(data).toUtf8());
+    QCOMPARE(converterText(data), documentText(data).toUtf8());
 }
 
 void TestRtfText::madeDocumentsGiveTheEditorsText_data()
@@ -196,7 +209,7 @@ void TestRtfText::madeDocumentsGiveTheEditorsText_data()
 void TestRtfText::madeDocumentsGiveTheEditorsText()
 {
     QFETCH(QByteArray, rtf);
-    QCOMPARE(rtf::textOfRtf(rtf).toUtf8(), documentText(rtf).toUtf8());
+    QCOMPARE(converterText(rtf), documentText(rtf).toUtf8());
 }
 
 void TestRtfText::damagedDocumentsGiveTheEditorsText()
@@ -210,7 +223,7 @@ void TestRtfText::damagedDocumentsGiveTheEditorsText()
     for (const QByteArray &source : std::as_const(sources)) {
         for (int i = 0; i < 40; ++i) {
             const QByteArray data = damaged(source, random, words);
-            const QByteArray ours = rtf::textOfRtf(data).toUtf8();
+            const QByteArray ours = converterText(data);
             const QByteArray editors = documentText(data).toUtf8();
             if (ours != editors) {
                 // The document kept for a look, and for the regression fixtures.
@@ -240,7 +253,7 @@ void TestRtfText::plainTextGivesTheEditorsText_data()
 void TestRtfText::plainTextGivesTheEditorsText()
 {
     QFETCH(QByteArray, text);
-    QCOMPARE(rtf::textOfPlainText(text).toUtf8(), documentTextOfPlainText(text).toUtf8());
+    QCOMPARE(converterTextOfPlainText(text), documentTextOfPlainText(text).toUtf8());
 }
 
 QTEST_MAIN(TestRtfText)

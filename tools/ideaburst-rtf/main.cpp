@@ -26,6 +26,7 @@
 #include "tool_messages.h"
 #include "base/atomic_file.h"
 #include "editor/rtf/reading/rtf_text.h"
+#include "editor/rtf/reading/rtf_unicode.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -122,7 +123,9 @@ int main(int argc, char **argv)
     }
     // As the editor opens it: a .txt name is plain text whatever it holds.
     const bool textInput = QFileInfo(input).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
-    const QByteArray data = (textInput ? rtf::textOfPlainText(source) : rtf::textOfRtf(source)).toUtf8();
+    const std::string_view bytes(source.constData(), size_t(source.size()));
+    const std::string text = rtf::unicode::toUtf8(textInput ? rtf::textOfPlainText(bytes) : rtf::textOfRtf(bytes));
+    const QByteArray data = QByteArray::fromRawData(text.data(), qsizetype(text.size()));
 
     if (const QString why = atomicfile::write(output, data, atomicfile::Durability::Reserved); !why.isEmpty()) {
         printError(QStringLiteral("ideaburst-rtf: cannot write \"%1\": %2").arg(output, why));

@@ -2,6 +2,7 @@
 #include "editor/rtf/reading/rtf_codepage.h"
 #include "editor/rtf/reading/list_labels.h"
 #include "editor/rtf/reading/rtf_text.h"
+#include "editor/rtf/rtf_strings.h"
 
 #include "base/atomic_file.h"
 
@@ -50,17 +51,17 @@ ListLabelFormat listLabelFormat(const QTextListFormat &format)
 {
     ListLabelFormat out;
     out.style = format.style();
-    out.prefix = format.numberPrefix();
+    out.prefix = format.numberPrefix().toStdU16String();
     if (format.hasProperty(QTextFormat::ListNumberSuffix))
-        out.suffix = format.numberSuffix();
+        out.suffix = format.numberSuffix().toStdU16String();
     out.start = listStart(format);
     return out;
 }
 
 QString listItemText(const QTextList *list, const QTextBlock &block)
 {
-    return listLabel(listLabelFormat(list->format()), list->itemNumber(block),
-                     block.textDirection() == Qt::RightToLeft);
+    return toQString(listLabel(listLabelFormat(list->format()), list->itemNumber(block),
+                               block.textDirection() == Qt::RightToLeft));
 }
 
 QString ListItemLabels::next(const QTextList *list, const QTextBlock &block)
@@ -68,15 +69,15 @@ QString ListItemLabels::next(const QTextList *list, const QTextBlock &block)
     auto it = m_lists.find(list);
     if (it == m_lists.end())
         it = m_lists.insert(list, Counted{listLabelFormat(list->format()), 0});
-    return listLabel(it->format, it->items++, block.textDirection() == Qt::RightToLeft);
+    return toQString(listLabel(it->format, it->items++, block.textDirection() == Qt::RightToLeft));
 }
 
 void readPlainText(const QByteArray &data, QTextDocument *document)
 {
-    QString text = decodePlainText(data);
+    QString text = toQString(decodePlainText(bytesOf(data)));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
-    sanitizeText(text, true);
+    text.resize(qsizetype(sanitizeText(reinterpret_cast<char16_t *>(text.data()), size_t(text.size()), true)));
     replaceContent(document, [&] { QTextCursor(document).insertText(text); });
 }
 
@@ -84,7 +85,7 @@ void read(const QByteArray &data, QTextDocument *document, QStringList *droppedP
 {
     if (droppedParts)
         droppedParts->clear();
-    if (!looksLikeRtf(data)) {
+    if (!looksLikeRtf(bytesOf(data))) {
         readPlainText(data, document);
         return;
     }

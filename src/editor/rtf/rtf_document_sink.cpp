@@ -5,6 +5,7 @@
 #include "editor/rtf/rtf_document.h"
 #include "editor/rtf/rtf_lists.h"
 #include "editor/rtf/rtf_pictures.h"
+#include "editor/rtf/rtf_strings.h"
 #include "editor/rtf/reading/rtf_reader.h"
 
 #include <QTextBlock>
@@ -34,9 +35,11 @@ public:
     {
         m_cursor.insertBlock(QTextBlockFormat(), charFormat(props));
     }
-    void insertText(const QString &text, const CharProps &props) override
+    void insertText(std::u16string_view text, const CharProps &props) override
     {
-        m_cursor.insertText(text, charFormat(props));
+        // The cursor copies the characters into the document: no string of our own is needed.
+        m_cursor.insertText(QString::fromRawData(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size())),
+                            charFormat(props));
     }
     void insertPicture(const PictInfo &picture, const CharProps &props) override
     {
@@ -68,7 +71,7 @@ QTextCharFormat DocumentSink::charFormat(const CharProps &p)
     if (m_formatValid && p == m_formatProps)
         return m_format;
     QTextCharFormat f;
-    const QString family = m_tables.fonts.family(p.font);
+    const QString family = toQString(m_tables.fonts.family(p.font));
     if (!family.isEmpty()) {
         // Both properties, for code that still asks for the single family.
         f.setFontFamilies(QStringList{family});
@@ -96,7 +99,7 @@ QTextCharFormat DocumentSink::charFormat(const CharProps &p)
         f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
     if (p.href >= 0 && size_t(p.href) < m_tables.hrefs.size()) {
         f.setAnchor(true);
-        f.setAnchorHref(m_tables.hrefs[size_t(p.href)]);
+        f.setAnchorHref(toQString(m_tables.hrefs[size_t(p.href)]));
     }
     m_formatProps = p;
     m_format = f;
@@ -166,7 +169,7 @@ QStringList readRtf(const QByteArray &data, QTextDocument *document)
     block.beginEditBlock();
     ReadTables tables;
     DocumentSink sink(document, tables);
-    const QStringList dropped = readRtf(data, tables, sink);
+    const QStringList dropped = toQStringList(readRtf(bytesOf(data), tables, sink));
     block.endEditBlock();
     return dropped;
 }

@@ -1,5 +1,6 @@
 #include "editor/rtf/rtf_lists.h"
 #include "editor/rtf/rtf_document.h"
+#include "editor/rtf/rtf_strings.h"
 
 #include <QTextCursor>
 #include <QTextList>
@@ -12,9 +13,9 @@ QTextListFormat textListFormat(const ListSpec &spec)
     lf.setIndent(spec.indent);
     lf.setStyle(QTextListFormat::Style(spec.style));
     if (spec.hasPrefix)
-        lf.setNumberPrefix(spec.prefix);
+        lf.setNumberPrefix(toQString(spec.prefix));
     if (spec.hasSuffix)
-        lf.setNumberSuffix(spec.suffix);
+        lf.setNumberSuffix(toQString(spec.suffix));
     if (!isBulletStyle(spec.style))
         setListStart(lf, spec.start);
     return lf;

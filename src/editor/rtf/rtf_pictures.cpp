@@ -1,5 +1,6 @@
 #include "editor/rtf/rtf_pictures.h"
 #include "editor/rtf/rtf_document.h"
+#include "editor/rtf/rtf_strings.h"
 
 #include <QAtomicInt>
 #include <QBuffer>
@@ -102,9 +103,9 @@ QTextImageFormat Pictures::imageFormat(const PictInfo &pict, const QTextCharForm
 {
     QImage image;
     const bool dib = pict.kind == PictInfo::Dib;
-    if ((pict.kind == PictInfo::Png || pict.kind == PictInfo::Jpeg || dib) && !pict.data.isEmpty()) {
+    if ((pict.kind == PictInfo::Png || pict.kind == PictInfo::Jpeg || dib) && !pict.data.empty()) {
         QBuffer buffer;
-        buffer.setData(dib ? bmpFileFromDib(pict.data) : pict.data);
+        buffer.setData(dib ? bmpFileFromDib(toQByteArray(pict.data)) : toQByteArray(pict.data));
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, pict.kind == PictInfo::Png ? "png" : pict.kind == PictInfo::Jpeg ? "jpeg" : "bmp");
         const QSize size = reader.size();
@@ -125,7 +126,7 @@ QTextImageFormat Pictures::imageFormat(const PictInfo &pict, const QTextCharForm
     } else if (!image.isNull()) {
         w = image.width();
         h = image.height();
-    } else if (pict.picw > 0 && pict.pich > 0 && (dib || pict.words.contains("\\wbitmap"))) {
+    } else if (pict.picw > 0 && pict.pich > 0 && (dib || pict.words.find("\\wbitmap") != std::string::npos)) {
         // Bitmap extents are in pixels.
         w = pict.picw;
         h = pict.pich;
@@ -153,9 +154,9 @@ QTextImageFormat Pictures::imageFormat(const PictInfo &pict, const QTextCharForm
     QTextImageFormat f;
     f.merge(charFormat);
     f.setName(name);
-    if (!pict.data.isEmpty() && pict.kind != PictInfo::None) {
-        f.setProperty(PictureData, pict.data);
-        f.setProperty(PictureKind, pict.words);
+    if (!pict.data.empty() && pict.kind != PictInfo::None) {
+        f.setProperty(PictureData, toQByteArray(pict.data));
+        f.setProperty(PictureKind, toQByteArray(pict.words));
     }
     // A picture shown at its natural size keeps no explicit size.
     if (image.isNull() || std::abs(w - image.width()) >= 0.5 || std::abs(h - image.height()) >= 0.5) {

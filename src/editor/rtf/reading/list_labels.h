@@ -1,5 +1,5 @@
 #pragma once
-#include <QString>
+#include <string>
 
 // List item labels worked out from a list's format and the item's place in
 // it, with no document at hand: the plain-text output and the writer number
@@ -22,8 +22,8 @@ enum class ListStyle : int {
 struct ListLabelFormat
 {
     int style = int(ListStyle::Disc);
-    QString prefix;
-    QString suffix = QStringLiteral(".");
+    std::u16string prefix;
+    std::u16string suffix = u".";
     int start = 1; // the number of the list's first item
 };
 
@@ -35,6 +35,6 @@ bool isBulletStyle(int style);
 // suffix first); one starting elsewhere counts on from its start, as the
 // writer and the text output have always done.  Bullet styles give the
 // prefix and suffix alone.
-QString listLabel(const ListLabelFormat &format, int index, bool rightToLeft = false);
+std::u16string listLabel(const ListLabelFormat &format, int index, bool rightToLeft = false);
 
 } // namespace rtf

@@ -1,11 +1,10 @@
 #include "editor/rtf/reading/rtf_codepage.h"
 
-#include <QMutex>
-#include <QMutexLocker>
-
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace rtf {
@@ -121,9 +120,9 @@ const std::array<char16_t, 256> &singleByteTable(int codePage)
     if (!name || isDoubleByteCodePage(codePage))
         return cp1252;
 
-    static QMutex mutex;
+    static std::mutex mutex;
     static std::map<int, std::array<char16_t, 256>> tables;
-    QMutexLocker lock(&mutex);
+    const std::lock_guard lock(mutex);
     auto it = tables.find(codePage);
     if (it != tables.end())
         return it->second;
@@ -139,31 +138,34 @@ const std::array<char16_t, 256> &singleByteTable(int codePage)
     return tables.emplace(codePage, t).first->second;
 }
 
-void sanitizeText(QString &text, bool keepLineFeeds)
+size_t sanitizeText(char16_t *text, size_t size, bool keepLineFeeds)
 {
+    const auto isHigh = [](char16_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+    const auto isLow = [](char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
     bool control = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text.at(i);
-        const char16_t u = ch.unicode();
+    for (size_t i = 0; i < size; ++i) {
+        const char16_t u = text[i];
         // Most characters need nothing; they pass with one test.
         if (u >= 0x20 && (u < 0xD800 || u > 0xDFFF) && u < 0xFFFC)
             continue;
         if (u < 0x20) {
             if (u != u'\t' && !(keepLineFeeds && u == u'\n'))
                 control = true;
-        } else if (ch.isHighSurrogate()) {
-            if (i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        } else if (isHigh(u)) {
+            if (i + 1 < size && isLow(text[i + 1]))
                 ++i;
             else
-                text[i] = QChar(0xFFFD);
-        } else if (ch.isLowSurrogate() || u == 0xFFFC || u == 0xFFFF) {
-            text[i] = QChar(0xFFFD);
+                text[i] = 0xFFFD;
+        } else if (isLow(u) || u == 0xFFFC || u == 0xFFFF) {
+            text[i] = 0xFFFD;
         }
     }
-    if (control)
-        text.removeIf([keepLineFeeds](QChar ch) {
-            return ch.unicode() < 0x20 && ch != u'\t' && !(keepLineFeeds && ch == u'\n');
-        });
+    if (!control)
+        return size;
+    return size_t(std::remove_if(text, text + size, [keepLineFeeds](char16_t u) {
+                      return u < 0x20 && u != u'\t' && !(keepLineFeeds && u == u'\n');
+                  })
+                  - text);
 }
 
 struct CodePageDecoder::Iconv
@@ -179,9 +181,9 @@ struct CodePageDecoder::Iconv
 CodePageDecoder::CodePageDecoder() = default;
 CodePageDecoder::~CodePageDecoder() = default;
 
-void CodePageDecoder::decode(int codePage, const char *data, qsizetype size, QString &out)
+void CodePageDecoder::decode(int codePage, const char *data, size_t size, std::u16string &out)
 {
-    if (size <= 0)
+    if (size == 0)
         return;
     if (!isDoubleByteCodePage(codePage)) {
         if (codePage != m_lastCodePage || !m_lastTable) {
@@ -189,11 +191,11 @@ void CodePageDecoder::decode(int codePage, const char *data, qsizetype size, QSt
             m_lastCodePage = codePage;
         }
         const auto &table = *m_lastTable;
-        const qsizetype start = out.size();
+        const size_t start = out.size();
         out.resize(start + size);
-        QChar *dst = out.data() + start;
-        for (qsizetype i = 0; i < size; ++i)
-            dst[i] = QChar(table[static_cast<unsigned char>(data[i])]);
+        char16_t *dst = out.data() + start;
+        for (size_t i = 0; i < size; ++i)
+            dst[i] = table[static_cast<unsigned char>(data[i])];
         return;
     }
 
@@ -204,9 +206,9 @@ void CodePageDecoder::decode(int codePage, const char *data, qsizetype size, QSt
     }
     if (slot->cd == iconv_t(-1)) {
         // No converter on this system: keep the ASCII, mark the rest.
-        for (qsizetype i = 0; i < size; ++i) {
+        for (size_t i = 0; i < size; ++i) {
             const auto b = static_cast<unsigned char>(data[i]);
-            out.append(b < 0x80 ? QChar(b) : QChar(0xFFFD));
+            out.push_back(b < 0x80 ? char16_t(b) : char16_t(0xFFFD));
         }
         return;
     }
@@ -214,20 +216,20 @@ void CodePageDecoder::decode(int codePage, const char *data, qsizetype size, QSt
     iconv_t cd = slot->cd;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char *inPtr = const_cast<char *>(data);
-    size_t inLeft = size_t(size);
-    std::vector<char16_t> buf(size_t(size) * 2 + 8);
+    size_t inLeft = size;
+    std::vector<char16_t> buf(size * 2 + 8);
     while (inLeft > 0) {
         char *outPtr = reinterpret_cast<char *>(buf.data());
         size_t outLeft = buf.size() * sizeof(char16_t);
         const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
         const size_t produced = (buf.size() * sizeof(char16_t) - outLeft) / sizeof(char16_t);
-        out.append(QStringView(buf.data(), qsizetype(produced)));
+        out.append(buf.data(), produced);
         if (r != size_t(-1))
             break;
         if (errno == E2BIG)
             continue;
         // An invalid or incomplete sequence: one replacement char per bad byte.
-        out.append(QChar(0xFFFD));
+        out.push_back(0xFFFD);
         ++inPtr;
         --inLeft;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);

@@ -1,9 +1,8 @@
 #pragma once
-#include <QByteArray>
-#include <QString>
-
 #include <array>
+#include <cstddef>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 // Legacy Windows code pages as RTF files use them (\ansicpg, \fcharset, \cpg).
@@ -29,7 +28,7 @@ public:
 
     // Appends the decoded bytes to out.  Bytes that do not form a character
     // of the code page become U+FFFD.
-    void decode(int codePage, const char *data, qsizetype size, QString &out);
+    void decode(int codePage, const char *data, size_t size, std::u16string &out);
 
 private:
     struct Iconv;
@@ -42,7 +41,12 @@ private:
 // Makes text safe to put in a QTextDocument: control characters other than
 // tab (and line feed when keepLineFeeds) are removed; unpaired surrogates,
 // U+FFFC (which the document reserves for pictures) and U+FFFF become U+FFFD.
-void sanitizeText(QString &text, bool keepLineFeeds);
+// Works in place on `size` units and returns how many are left.
+size_t sanitizeText(char16_t *text, size_t size, bool keepLineFeeds);
+inline void sanitizeText(std::u16string &text, bool keepLineFeeds)
+{
+    text.resize(sanitizeText(text.data(), text.size(), keepLineFeeds));
+}
 
 // The table of a single-byte code page (byte -> UTF-16); 1252 when unknown.
 const std::array<char16_t, 256> &singleByteTable(int codePage);

@@ -1,5 +1,6 @@
 #include "editor/rtf/reading/rtf_font_table.h"
 #include "editor/rtf/reading/rtf_codepage.h"
+#include "editor/rtf/reading/rtf_unicode.h"
 
 #include <algorithm>
 
@@ -20,10 +21,10 @@ int FontTable::codePageFor(int font) const
     return m_documentCodePage;
 }
 
-QString FontTable::family(int font) const
+std::u16string FontTable::family(int font) const
 {
     const auto it = m_fonts.find(font >= 0 ? font : m_defaultFont);
-    return it == m_fonts.end() ? QString() : it->second.name;
+    return it == m_fonts.end() ? std::u16string() : it->second.name;
 }
 
 void FontTable::begin()
@@ -59,7 +60,7 @@ void FontTable::readText(std::string_view bytes)
         if (c == ';')
             finishName();
         else if (m_nameBytes.size() < 1024)
-            m_nameBytes.append(c);
+            m_nameBytes.push_back(c);
     }
 }
 
@@ -68,9 +69,9 @@ void FontTable::readCharacter(char16_t c)
     if (m_current < 0 || m_name.size() >= 1024)
         return;
     // What came before is decoded with the font's code page first.
-    m_decoder.decode(codePageFor(m_current), m_nameBytes.constData(), m_nameBytes.size(), m_name);
+    m_decoder.decode(codePageFor(m_current), m_nameBytes.data(), m_nameBytes.size(), m_name);
     m_nameBytes.clear();
-    m_name.append(QChar(c));
+    m_name.push_back(c);
 }
 
 void FontTable::finishName()
@@ -80,12 +81,12 @@ void FontTable::finishName()
         m_name.clear();
         return;
     }
-    QString name = m_name;
-    m_decoder.decode(codePageFor(m_current), m_nameBytes.constData(), m_nameBytes.size(), name);
-    name = name.trimmed();
+    std::u16string name = m_name;
+    m_decoder.decode(codePageFor(m_current), m_nameBytes.data(), m_nameBytes.size(), name);
+    const std::u16string_view trimmed = unicode::trimmed(name);
     Font &font = m_fonts[m_current];
-    if (!name.isEmpty() && font.name.isEmpty())
-        font.name = name;
+    if (!trimmed.empty() && font.name.empty())
+        font.name = trimmed;
     m_nameBytes.clear();
     m_name.clear();
     m_current = -1;

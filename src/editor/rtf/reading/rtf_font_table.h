@@ -1,9 +1,7 @@
 #pragma once
 #include "editor/rtf/reading/rtf_control_words.h"
 
-#include <QByteArray>
-#include <QString>
-
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -26,7 +24,7 @@ public:
     // The code page of text in the font (-1: the default font).
     int codePageFor(int font) const;
     // The font's name (-1: the default font's); empty when the table has none.
-    QString family(int font) const;
+    std::u16string family(int font) const;
 
     // The destination: \fonttbl starts it, its words and text fill it, and
     // the end of its group ends the last font's name.
@@ -39,7 +37,7 @@ public:
 private:
     struct Font
     {
-        QString name;
+        std::u16string name;
         int charset = -1;
         int codePage = 0;
     };
@@ -49,8 +47,8 @@ private:
     int m_documentCodePage = 1252;
     int m_defaultFont = -1;
     int m_current = -1;
-    QByteArray m_nameBytes; // not yet decoded: the code page may come later
-    QString m_name;
+    std::string m_nameBytes; // not yet decoded: the code page may come later
+    std::u16string m_name;
 };
 
 } // namespace rtf

@@ -2,10 +2,14 @@
 #include "editor/rtf/reading/rtf_codepage.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace rtf {
 
 namespace {
+
+// A level's text shows where its level numbers go with the characters \'00 to \'08.
+constexpr std::u16string_view kLevelNumbers(u"\0\1\2\3\4\5\6\7\10", 9);
 
 ListStyle styleForNfc(int nfc)
 {
@@ -20,9 +24,8 @@ ListStyle styleForNfc(int nfc)
 }
 
 // The bullet kind from the bullet character a list definition shows.
-ListStyle bulletStyleFor(QChar c)
+ListStyle bulletStyleFor(char16_t u)
 {
-    const char16_t u = c.unicode();
     if (u == u'o' || u == 0x25CB || u == 0x25E6)
         return ListStyle::Circle;
     if (u == 0xA7 || u == 0xF0A7 || u == 0x25AA || u == 0x25A0 || u == 0xF06E)
@@ -55,18 +58,18 @@ Destination readNumberingWord(ControlWord word, int parameter, PnProps &pn, Dest
     return current;
 }
 
-void readNumberingText(std::string_view bytes, int codePage, QString &text)
+void readNumberingText(std::string_view bytes, int codePage, std::u16string &text)
 {
     const auto &table = singleByteTable(codePage);
     for (size_t i = 0; i < bytes.size() && text.size() < 32; ++i)
         if (static_cast<unsigned char>(bytes[i]) >= 0x20)
-            text.append(QChar(table[static_cast<unsigned char>(bytes[i])]));
+            text.push_back(table[static_cast<unsigned char>(bytes[i])]);
 }
 
-void readNumberingCharacter(char16_t c, QString &text)
+void readNumberingCharacter(char16_t c, std::u16string &text)
 {
     if (text.size() < 32 && c >= 0x20)
-        text.append(QChar(c));
+        text.push_back(c);
 }
 
 Destination ListTable::readListTableWord(ControlWord word, int parameter)
@@ -117,15 +120,15 @@ void ListTable::readLevelText(std::string_view bytes)
         return;
     // Bytes are taken as Latin-1: the text is its length as a byte, the
     // level numbers (\'00 to \'08) and the punctuation around them.
-    QString &text = m_list.levels.back().text;
+    std::u16string &text = m_list.levels.back().text;
     for (size_t i = 0; i < bytes.size() && text.size() < 128; ++i)
-        text.append(QChar(static_cast<unsigned char>(bytes[i])));
+        text.push_back(static_cast<unsigned char>(bytes[i]));
 }
 
 void ListTable::readLevelCharacter(char16_t c)
 {
     if (m_inList && !m_list.levels.empty() && m_list.levels.back().text.size() < 128)
-        m_list.levels.back().text.append(QChar(c));
+        m_list.levels.back().text.push_back(c);
 }
 
 void ListTable::finishList()
@@ -208,28 +211,22 @@ ListChoice ListNumbering::listFor(int ls, int ilvl, const PnProps &pn)
         ListSpec spec;
         spec.indent = ilvl + 1;
         if (const LevelDef *level = m_table.level(ls, ilvl)) {
-            QString text = level->text;
-            if (!text.isEmpty())
-                text.remove(0, 1); // the length byte
-            if (text.endsWith(u';'))
-                text.chop(1);
+            std::u16string_view text = level->text;
+            if (!text.empty())
+                text.remove_prefix(1); // the length byte
+            if (text.ends_with(u';'))
+                text.remove_suffix(1);
             if (level->nfc == 23 || level->nfc == 255) {
-                spec.style = int(bulletStyleFor(text.isEmpty() ? QChar(0x2022) : text.at(0)));
+                spec.style = int(bulletStyleFor(text.empty() ? char16_t(0x2022) : text[0]));
             } else {
                 spec.style = int(styleForNfc(level->nfc));
                 spec.start = std::clamp(level->start, 0, 32767);
                 // The level numbers are the characters below 9 (\'00 ... \'08).
-                qsizetype first = -1, last = -1;
-                for (qsizetype i = 0; i < text.size(); ++i) {
-                    if (text.at(i).unicode() < 9) {
-                        if (first < 0)
-                            first = i;
-                        last = i;
-                    }
-                }
-                if (first >= 0) {
-                    spec.prefix = text.left(first);
-                    spec.suffix = text.mid(last + 1);
+                const size_t first = text.find_first_of(kLevelNumbers);
+                if (first != std::u16string_view::npos) {
+                    const size_t last = text.find_last_of(kLevelNumbers);
+                    spec.prefix = text.substr(0, first);
+                    spec.suffix = text.substr(last + 1);
                     spec.hasPrefix = spec.hasSuffix = true;
                 }
             }
@@ -251,7 +248,7 @@ ListChoice ListNumbering::listFor(int ls, int ilvl, const PnProps &pn)
     ListSpec spec;
     spec.indent = indent(ls, ilvl, pn);
     if (pn.kind == PnBullet) {
-        spec.style = int(bulletStyleFor(pn.before.isEmpty() ? QChar(0x2022) : pn.before.at(0)));
+        spec.style = int(bulletStyleFor(pn.before.empty() ? char16_t(0x2022) : pn.before[0]));
     } else {
         spec.style = pn.style;
         spec.prefix = pn.before;

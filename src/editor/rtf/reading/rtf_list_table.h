@@ -2,9 +2,8 @@
 #include "editor/rtf/reading/list_labels.h"
 #include "editor/rtf/reading/rtf_control_words.h"
 
-#include <QString>
-
 #include <map>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -25,8 +24,8 @@ struct PnProps
     int style = int(ListStyle::Decimal);
     int level = 1;
     int start = 1;
-    QString before;
-    QString after;
+    std::u16string before;
+    std::u16string after;
     bool operator==(const PnProps &o) const
     {
         return kind == o.kind && style == o.style && level == o.level && start == o.start && before == o.before
@@ -37,14 +36,14 @@ struct PnProps
 // The \pn destination and its \pntxta / \pntxtb texts (in the destination's
 // group state, so that they end with the group).
 Destination readNumberingWord(ControlWord word, int parameter, PnProps &pn, Destination current);
-void readNumberingText(std::string_view bytes, int codePage, QString &text);
-void readNumberingCharacter(char16_t c, QString &text);
+void readNumberingText(std::string_view bytes, int codePage, std::u16string &text);
+void readNumberingCharacter(char16_t c, std::u16string &text);
 
 struct LevelDef
 {
     int nfc = 0;
     int start = 1;
-    QString text;
+    std::u16string text;
 };
 
 struct ListDef
@@ -87,8 +86,8 @@ struct ListSpec
 {
     int indent = 1;
     int style = int(ListStyle::Disc);
-    QString prefix;
-    QString suffix;
+    std::u16string prefix;
+    std::u16string suffix;
     bool hasPrefix = false;
     bool hasSuffix = false;
     int start = 1;

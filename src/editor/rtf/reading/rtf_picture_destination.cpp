@@ -17,9 +17,9 @@ Destination PictureDestination::readWord(ControlWord word, std::string_view keyw
         // What the bytes are (kind, extent, bits per pixel, cropping):
         // kept to write the picture back as it came.
         if (m_picture.words.size() < 1024) {
-            m_picture.words.append('\\').append(keyword.data(), qsizetype(keyword.size()));
+            m_picture.words.append(1, '\\').append(keyword);
             if (hasParameter)
-                m_picture.words.append(QByteArray::number(parameter));
+                m_picture.words.append(std::to_string(parameter));
         }
         break;
     default:
@@ -55,7 +55,7 @@ void PictureDestination::readHex(std::string_view text)
         if (m_picture.nibble < 0) {
             m_picture.nibble = v;
         } else {
-            m_picture.data.append(char(m_picture.nibble * 16 + v));
+            m_picture.data.push_back(char(m_picture.nibble * 16 + v));
             m_picture.nibble = -1;
         }
     }
@@ -64,7 +64,7 @@ void PictureDestination::readHex(std::string_view text)
 void PictureDestination::readBinary(std::string_view bytes)
 {
     if (m_keepBytes)
-        m_picture.data.append(bytes.data(), qsizetype(bytes.size()));
+        m_picture.data.append(bytes);
 }
 
 PictInfo PictureDestination::take()

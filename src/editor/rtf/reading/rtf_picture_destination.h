@@ -1,8 +1,7 @@
 #pragma once
 #include "editor/rtf/reading/rtf_control_words.h"
 
-#include <QByteArray>
-
+#include <string>
 #include <string_view>
 
 namespace rtf {
@@ -12,8 +11,8 @@ struct PictInfo
 {
     enum Kind { None, Png, Jpeg, Dib, Other } kind = None;
     int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
-    QByteArray data;
-    QByteArray words; // the kind and format words, as read, for writing back
+    std::string data;
+    std::string words; // the kind and format words, as read, for writing back
     int nibble = -1;
 };
 

@@ -12,6 +12,7 @@
 // their destinations.
 
 #include "editor/rtf/reading/rtf_reader.h"
+#include "editor/rtf/reading/rtf_unicode.h"
 
 #include <algorithm>
 #include <string>
@@ -34,11 +35,28 @@ struct Group
 };
 
 // The reader starts at the first group; what comes before it is no RTF.
-std::string_view fromFirstGroup(const QByteArray &data)
+std::string_view fromFirstGroup(std::string_view data)
 {
-    const std::string_view all(data.constData(), size_t(data.size()));
-    const size_t first = all.find('{');
-    return first == std::string_view::npos ? std::string_view() : all.substr(first);
+    const size_t first = data.find('{');
+    return first == std::string_view::npos ? std::string_view() : data.substr(first);
+}
+
+// The second of the words that blanks separate: a field's argument.
+std::u16string secondWord(std::u16string_view text)
+{
+    int word = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == u' ')
+            ++i;
+        if (i == text.size())
+            break;
+        const size_t end = std::min(text.find(u' ', i), text.size());
+        if (++word == 2)
+            return std::u16string(text.substr(i, end - i));
+        i = end;
+    }
+    return std::u16string();
 }
 
 const char *const kDroppedNames[] = {"headers", "footers", "footnotes", "comments", "floating pictures"};
@@ -46,7 +64,7 @@ const char *const kDroppedNames[] = {"headers", "footers", "footnotes", "comment
 class Reader
 {
 public:
-    Reader(const QByteArray &data, ReadTables &tables, ReadSink &sink, bool pictureBytes)
+    Reader(std::string_view data, ReadTables &tables, ReadSink &sink, bool pictureBytes)
         : m_tokens(fromFirstGroup(data))
         , m_sink(sink)
         , m_decoder(tables.decoder)
@@ -59,7 +77,7 @@ public:
     }
 
     void run();
-    QStringList droppedParts() const;
+    std::vector<std::string> droppedParts() const;
 
 private:
     Group &top() { return m_stack.back(); }
@@ -99,14 +117,14 @@ private:
     FontTable &m_fonts;
     ColorTable &m_colors;
     ListTable &m_listTable;
-    std::vector<QString> &m_hrefs;
+    std::vector<std::u16string> &m_hrefs;
     PictureDestination m_pictures;
 
-    QString m_fieldInst;
+    std::u16string m_fieldInst;
 
     unsigned m_dropped = 0; // bits of kDroppedNames
 
-    QString m_run;
+    std::u16string m_run;
     CharProps m_runProps;
     std::string m_bytes; // undecoded text of one code page and formatting
     CharProps m_bytesProps;
@@ -295,7 +313,7 @@ void Reader::textBytes(std::string_view bytes)
     case Destination::FieldInstruction: {
         const auto &table = singleByteTable(m_fonts.documentCodePage());
         for (size_t i = 0; i < bytes.size() && m_fieldInst.size() < 4096; ++i)
-            m_fieldInst.append(QChar(table[static_cast<unsigned char>(bytes[i])]));
+            m_fieldInst.push_back(table[static_cast<unsigned char>(bytes[i])]);
         return;
     }
     case Destination::NumberingTextAfter:
@@ -324,7 +342,7 @@ void Reader::textChar(char16_t c)
         return;
     case Destination::FieldInstruction:
         if (m_fieldInst.size() < 4096)
-            m_fieldInst.append(QChar(c));
+            m_fieldInst.push_back(c);
         return;
     case Destination::NumberingTextAfter:
         readNumberingCharacter(c, g.para.pn.after);
@@ -360,10 +378,10 @@ void Reader::flushBytes()
 {
     if (m_bytes.empty())
         return;
-    if (m_bytesProps != m_runProps && !m_run.isEmpty())
+    if (m_bytesProps != m_runProps && !m_run.empty())
         flushRun();
     m_runProps = m_bytesProps;
-    m_decoder.decode(m_bytesCp, m_bytes.data(), qsizetype(m_bytes.size()), m_run);
+    m_decoder.decode(m_bytesCp, m_bytes.data(), m_bytes.size(), m_run);
     m_bytes.clear(); // keeps its room for the next run
 }
 
@@ -372,10 +390,10 @@ void Reader::appendUnicode(char16_t c)
     flushBytes();
     beforeContent();
     const CharProps &props = top().chr;
-    if (props != m_runProps && !m_run.isEmpty())
+    if (props != m_runProps && !m_run.empty())
         flushRun();
     m_runProps = props;
-    m_run.append(QChar(c));
+    m_run.push_back(c);
 }
 
 void Reader::beforeContent()
@@ -385,10 +403,10 @@ void Reader::beforeContent()
         const int tabs = std::min(m_cellTabs, 64);
         m_cellTabs = 0;
         const CharProps &props = top().chr;
-        if (props != m_runProps && !m_run.isEmpty())
+        if (props != m_runProps && !m_run.empty())
             flushRun();
         m_runProps = props;
-        m_run.append(QString(tabs, QChar(u'\t')));
+        m_run.append(size_t(tabs), u'\t');
     }
 }
 
@@ -402,13 +420,13 @@ void Reader::ensureBlock()
 
 void Reader::flushRun()
 {
-    if (m_run.isEmpty())
+    if (m_run.empty())
         return;
     sanitizeText(m_run, false);
-    if (m_run.isEmpty())
+    if (m_run.empty())
         return;
     m_sink.insertText(m_run, m_runProps);
-    m_run.resize(0); // keeps its room for the next run
+    m_run.clear(); // keeps its room for the next run
 }
 
 void Reader::endParagraph()
@@ -454,35 +472,35 @@ void Reader::noteDropped(std::string_view word)
         m_dropped |= 1u << part;
 }
 
-QStringList Reader::droppedParts() const
+std::vector<std::string> Reader::droppedParts() const
 {
-    QStringList parts;
+    std::vector<std::string> parts;
     for (int i = 0; i < 5; ++i)
         if (m_dropped & (1u << i))
-            parts << QLatin1String(kDroppedNames[i]);
+            parts.emplace_back(kDroppedNames[i]);
     return parts;
 }
 
 void Reader::finishFieldInstruction()
 {
     // HYPERLINK "address" (or \l "bookmark"); the field result keeps its text.
-    const QString inst = m_fieldInst.trimmed();
+    const std::u16string field = std::move(m_fieldInst);
     m_fieldInst.clear();
-    if (!inst.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive))
+    const std::u16string_view inst = unicode::trimmed(field);
+    if (!unicode::startsWithIgnoringCase(inst, "HYPERLINK"))
         return;
-    const qsizetype q1 = inst.indexOf(u'"');
-    const qsizetype q2 = q1 >= 0 ? inst.indexOf(u'"', q1 + 1) : -1;
-    QString target;
-    if (q1 >= 0 && q2 > q1) {
-        target = inst.mid(q1 + 1, q2 - q1 - 1);
-        if (inst.left(q1).contains(QLatin1String("\\l")))
-            target.prepend(u'#');
+    constexpr auto npos = std::u16string_view::npos;
+    const size_t q1 = inst.find(u'"');
+    const size_t q2 = q1 != npos ? inst.find(u'"', q1 + 1) : npos;
+    std::u16string target;
+    if (q1 != npos && q2 != npos) {
+        target = inst.substr(q1 + 1, q2 - q1 - 1);
+        if (inst.substr(0, q1).find(u"\\l") != npos)
+            target.insert(target.begin(), u'#');
     } else {
-        const QStringList parts = inst.split(u' ', Qt::SkipEmptyParts);
-        if (parts.size() >= 2)
-            target = parts.at(1);
+        target = secondWord(inst);
     }
-    if (target.isEmpty())
+    if (target.empty())
         return;
     m_hrefs.push_back(target);
     top().chr.href = int(m_hrefs.size() - 1);
@@ -719,7 +737,7 @@ void Reader::handleWord(std::string_view word, bool hasParam, int param)
 
 } // namespace
 
-QStringList readRtf(const QByteArray &data, ReadTables &tables, ReadSink &sink, bool pictureBytes)
+std::vector<std::string> readRtf(std::string_view data, ReadTables &tables, ReadSink &sink, bool pictureBytes)
 {
     Reader reader(data, tables, sink, pictureBytes);
     reader.run();

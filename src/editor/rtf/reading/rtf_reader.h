@@ -7,10 +7,7 @@
 #include "editor/rtf/reading/rtf_picture_destination.h"
 #include "editor/rtf/reading/rtf_tokenizer.h"
 
-#include <QByteArray>
-#include <QString>
-#include <QStringList>
-
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -60,7 +57,7 @@ struct ReadTables
     FontTable fonts{decoder};
     ColorTable colors;
     ListTable lists;
-    std::vector<QString> hrefs;
+    std::vector<std::u16string> hrefs;
 };
 
 // Where the text goes.  A document starts with one empty paragraph; the
@@ -72,7 +69,7 @@ class ReadSink
 public:
     virtual ~ReadSink() = default;
     virtual void startParagraph(const CharProps &props) = 0;
-    virtual void insertText(const QString &text, const CharProps &props) = 0;
+    virtual void insertText(std::u16string_view text, const CharProps &props) = 0;
     virtual void insertPicture(const PictInfo &picture, const CharProps &props) = 0;
     // The paragraph is finished with these properties; `pageBreakBefore`
     // also when a \page ended the paragraph before.
@@ -83,6 +80,6 @@ public:
 // input gives as much text as can be recovered.  Returns the parts of the
 // data that were skipped, in the words a user knows (see rtf::read).
 // `pictureBytes` false leaves the pictures' bytes out of PictInfo::data.
-QStringList readRtf(const QByteArray &data, ReadTables &tables, ReadSink &sink, bool pictureBytes = true);
+std::vector<std::string> readRtf(std::string_view data, ReadTables &tables, ReadSink &sink, bool pictureBytes = true);
 
 } // namespace rtf

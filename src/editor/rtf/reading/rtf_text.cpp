@@ -1,7 +1,6 @@
 #include "editor/rtf/reading/rtf_text.h"
 #include "editor/rtf/reading/rtf_reader.h"
-
-#include <QStringDecoder>
+#include "editor/rtf/reading/rtf_unicode.h"
 
 #include <vector>
 
@@ -17,36 +16,45 @@ bool endsParagraph(char16_t c)
 }
 
 // Paragraph text as a line: line breaks become line feeds.
-void appendLineText(QString &out, QStringView text)
+void appendLineText(std::u16string &out, std::u16string_view text)
 {
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
+    size_t from = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
         if (c == 0x2028 || c == 0x2029 || c == 0xFFFC) {
-            out.append(text.mid(from, i - from));
+            out.append(text.substr(from, i - from));
             if (c != 0xFFFC)
-                out.append(u'\n');
+                out.push_back(u'\n');
             from = i + 1;
         }
     }
-    out.append(text.mid(from));
+    out.append(text.substr(from));
+}
+
+bool isHighSurrogate(char32_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool isLowSurrogate(char32_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
 }
 
 // True when the first letter with a direction of its own is right-to-left:
 // a paragraph with no direction set reads that way, and so does its label.
-bool readsRightToLeft(QStringView text)
+bool readsRightToLeft(std::u16string_view text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t ucs4 = text[i].unicode();
-        if (QChar::isHighSurrogate(ucs4) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            ucs4 = QChar::surrogateToUcs4(char16_t(ucs4), text[i + 1].unicode());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t ucs4 = text[i];
+        if (isHighSurrogate(ucs4) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+            ucs4 = 0x10000 + ((ucs4 - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         }
-        switch (QChar::direction(ucs4)) {
-        case QChar::DirL: return false;
-        case QChar::DirR:
-        case QChar::DirAL: return true;
-        default: break;
+        switch (unicode::strongDirection(ucs4)) {
+        case unicode::Direction::LeftToRight: return false;
+        case unicode::Direction::RightToLeft: return true;
+        case unicode::Direction::Neutral: break;
         }
     }
     return false;
@@ -61,18 +69,18 @@ public:
     {
         writeParagraph();
     }
-    void insertText(const QString &text, const CharProps &) override
+    void insertText(std::u16string_view text, const CharProps &) override
     {
-        qsizetype from = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (endsParagraph(text[i].unicode())) {
+        size_t from = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (endsParagraph(text[i])) {
                 // The paragraph the cursor leaves behind is in no list.
-                m_paragraph.append(QStringView(text).mid(from, i - from));
+                m_paragraph.append(text.substr(from, i - from));
                 writeParagraph();
                 from = i + 1;
             }
         }
-        m_paragraph.append(QStringView(text).mid(from));
+        m_paragraph.append(text.substr(from));
     }
     void insertPicture(const PictInfo &, const CharProps &) override {}
     void finishParagraph(const ParaProps &p, bool) override
@@ -88,7 +96,7 @@ public:
         }
     }
 
-    QString finish()
+    std::u16string finish()
     {
         writeParagraph();
         return std::move(m_out);
@@ -101,58 +109,70 @@ private:
             const ListSpec &spec = m_numbering.spec(m_list);
             const int index = m_itemCounts[size_t(m_list)]++;
             if (isBulletStyle(spec.style))
-                m_out.append(QChar(0x2022));
+                m_out.push_back(0x2022);
             else
                 m_out.append(listLabel(listLabelFormat(spec), index,
                                        spec.start == 1 && readsRightToLeft(m_paragraph)));
             // A label that ends in a tab needs no space after it.
-            if (!m_out.endsWith(u'\t'))
-                m_out.append(u' ');
+            if (!m_out.ends_with(u'\t'))
+                m_out.push_back(u' ');
         }
         appendLineText(m_out, m_paragraph);
-        m_out.append(u'\n');
-        m_paragraph.resize(0); // keeps its room for the next paragraph
+        m_out.push_back(u'\n');
+        m_paragraph.clear(); // keeps its room for the next paragraph
         m_list = -1;
     }
 
     ListNumbering m_numbering;
     std::vector<int> m_itemCounts; // items so far, by list
-    QString m_out;
-    QString m_paragraph;
+    std::u16string m_out;
+    std::u16string m_paragraph;
     int m_list = -1; // the list of the paragraph being read
 };
 
-qsizetype skipLeadingWhitespace(const QByteArray &data)
+size_t skipLeadingWhitespace(std::string_view data)
 {
-    qsizetype i = 0;
-    if (data.startsWith("\xEF\xBB\xBF"))
+    size_t i = 0;
+    if (data.starts_with("\xEF\xBB\xBF"))
         i = 3;
     while (i < data.size() && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n'))
         ++i;
     return i;
 }
 
-} // namespace
-
-bool looksLikeRtf(const QByteArray &data)
+// Every CR LF and lone CR as LF.
+void unifyLineEnds(std::u16string &text)
 {
-    const qsizetype i = skipLeadingWhitespace(data);
-    return QByteArrayView(data).sliced(i).startsWith("{\\rtf");
+    size_t out = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r') {
+            text[out++] = u'\n';
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            text[out++] = text[i];
+        }
+    }
+    text.resize(out);
 }
 
-QString decodePlainText(const QByteArray &data)
+} // namespace
+
+bool looksLikeRtf(std::string_view data)
 {
-    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(data.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
-                                                           : QStringConverter::Utf16BE);
-        return decoder(data.mid(2));
-    }
-    QByteArrayView bytes(data);
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes = bytes.sliced(3);
-    QStringDecoder utf8(QStringConverter::Utf8);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
+    return data.substr(skipLeadingWhitespace(data)).starts_with("{\\rtf");
+}
+
+std::u16string decodePlainText(std::string_view data)
+{
+    if (data.starts_with("\xFF\xFE") || data.starts_with("\xFE\xFF"))
+        return unicode::fromUtf16(data.substr(2), data.starts_with("\xFF\xFE"));
+    std::string_view bytes = data;
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    bool error = false;
+    std::u16string text = unicode::fromUtf8(bytes, &error);
+    if (!error)
         return text;
     text.clear();
     CodePageDecoder cp;
@@ -160,7 +180,7 @@ QString decodePlainText(const QByteArray &data)
     return text;
 }
 
-QString textOfRtf(const QByteArray &data)
+std::u16string textOfRtf(std::string_view data)
 {
     if (!looksLikeRtf(data))
         return textOfPlainText(data);
@@ -170,24 +190,24 @@ QString textOfRtf(const QByteArray &data)
     return sink.finish();
 }
 
-QString textOfPlainText(const QByteArray &data)
+std::u16string textOfPlainText(std::string_view data)
 {
-    QString text = decodePlainText(data);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
+    std::u16string text = decodePlainText(data);
+    unifyLineEnds(text);
     sanitizeText(text, true);
-    QString out;
+    std::u16string out;
     out.reserve(text.size() + 1);
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (endsParagraph(text[i].unicode())) {
-            appendLineText(out, QStringView(text).mid(from, i - from));
-            out.append(u'\n');
+    const std::u16string_view all(text);
+    size_t from = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (endsParagraph(all[i])) {
+            appendLineText(out, all.substr(from, i - from));
+            out.push_back(u'\n');
             from = i + 1;
         }
     }
-    appendLineText(out, QStringView(text).mid(from));
-    out.append(u'\n');
+    appendLineText(out, all.substr(from));
+    out.push_back(u'\n');
     return out;
 }
 

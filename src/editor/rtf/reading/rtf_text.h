@@ -1,6 +1,6 @@
 #pragma once
-#include <QByteArray>
-#include <QString>
+#include <string>
+#include <string_view>
 
 // Documents as plain text without a QTextDocument: the converter's text
 // output, read with the same reader the editor uses and giving what
@@ -8,21 +8,21 @@
 namespace rtf {
 
 // True when the data starts with "{\rtf" (leading whitespace aside).
-bool looksLikeRtf(const QByteArray &data);
+bool looksLikeRtf(std::string_view data);
 
 // Text that is not RTF decoded as the editor opens it: UTF-8 (a
 // byte-order mark is dropped), UTF-16 with a byte-order mark, otherwise
 // Windows-1252.
-QString decodePlainText(const QByteArray &data);
+std::u16string decodePlainText(std::string_view data);
 
 // The text of RTF data, one line per paragraph, each ending with "\n"; a
 // line break inside a paragraph also becomes "\n" and pictures leave no
 // character.  A list item starts with its label ("•" for bullets, "1." and
 // the like for numbers) and a blank, unless the label ends in a tab.  Data
 // that is not RTF is taken as plain text (textOfPlainText).
-QString textOfRtf(const QByteArray &data);
+std::u16string textOfRtf(std::string_view data);
 
 // Plain-text data as the same lines: CR LF, CR and LF end a paragraph.
-QString textOfPlainText(const QByteArray &data);
+std::u16string textOfPlainText(std::string_view data);
 
 } // namespace rtf
