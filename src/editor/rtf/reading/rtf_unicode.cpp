@@ -3,9 +3,14 @@
 #include "rtf_unicode_tables.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace rtf::unicode {
 
@@ -19,11 +24,29 @@ bool isContinuationByte(unsigned char b)
     return (b & 0xC0) == 0x80;
 }
 
-// Copies the run of ASCII bytes at src, eight at a time while it can, and
-// moves both pointers past it: most text is ASCII, and a byte-at-a-time
-// loop would make the decoder slower than the one it stands in for.
+// Copies the run of ASCII bytes at src and moves both pointers past it,
+// sixteen bytes at a time while it can: most text is ASCII, and a
+// byte-at-a-time loop would make the decoder several times slower than the
+// one it stands in for.  dst has room for a unit per byte left at src.
 void copyAscii(const unsigned char *&src, const unsigned char *end, char16_t *&dst)
 {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (end - src >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 8), _mm_unpackhi_epi8(bytes, zero));
+        // The units past the first non-ASCII byte are written over later.
+        if (const unsigned nonAscii = unsigned(_mm_movemask_epi8(bytes))) {
+            const int ascii = std::countr_zero(nonAscii);
+            src += ascii;
+            dst += ascii;
+            return;
+        }
+        src += 16;
+        dst += 16;
+    }
+#else
     while (end - src >= 8) {
         std::uint64_t bytes;
         std::memcpy(&bytes, src, 8);
@@ -34,6 +57,7 @@ void copyAscii(const unsigned char *&src, const unsigned char *end, char16_t *&d
         src += 8;
         dst += 8;
     }
+#endif
     while (src < end && *src < 0x80)
         *dst++ = *src++;
 }
@@ -132,10 +156,26 @@ std::u16string fromUtf8(std::string_view data, bool *error)
         src += 3;
 
     while (src < end) {
-        copyAscii(src, end, dst);
-        if (src == end)
-            break;
+        if (*src < 0x80) {
+            copyAscii(src, end, dst);
+            if (src == end)
+                break;
+        }
         const unsigned char lead = *src;
+        // The common well-formed two- and three-byte sequences first.
+        if (lead >= 0xC2 && lead < 0xE0 && end - src >= 2 && isContinuationByte(src[1])) {
+            *dst++ = char16_t((lead & 0x1F) << 6 | (src[1] & 0x3F));
+            src += 2;
+            continue;
+        }
+        if (lead >= 0xE0 && lead < 0xF0 && end - src >= 3 && isContinuationByte(src[1]) && isContinuationByte(src[2])) {
+            const char16_t unit = char16_t((lead & 0x0F) << 12 | (src[1] & 0x3F) << 6 | (src[2] & 0x3F));
+            if (unit >= 0x800 && (unit < 0xD800 || unit > 0xDFFF)) {
+                *dst++ = unit;
+                src += 3;
+                continue;
+            }
+        }
         std::ptrdiff_t length = 0;
         char32_t minimum = 0;
         char32_t c = 0;
