@@ -63,7 +63,8 @@ void copyAscii(const unsigned char *&src, const unsigned char *end, char16_t *&d
 }
 
 // The case folding of one UTF-16 unit when it folds to the folding of a
-// Latin-1 character, otherwise a unit no Latin-1 character folds to.
+// Latin-1 character, otherwise a unit no Latin-1 character folds to: all a
+// comparison with a Latin-1 prefix needs, from a table of a few entries.
 char16_t foldTowardsLatin1(char16_t unit)
 {
     if (unit < 0x100)
@@ -81,9 +82,9 @@ char16_t foldTowardsLatin1(char16_t unit)
         else
             high = middle;
     }
-    // No Latin-1 character folds to an unpaired surrogate, and surrogates
-    // fold to themselves.
-    return 0xD800;
+    // The unit folds to something no Latin-1 character folds to, and so
+    // does the unit itself (U+03BC, the one that could, is in the table).
+    return unit;
 }
 
 } // namespace
