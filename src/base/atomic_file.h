@@ -1,4 +1,6 @@
 #pragma once
+#include "base/atomic_file_core.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,27 +10,10 @@
 // check, and only then renamed over the target.  Any failure removes the
 // new file and leaves the old one as it was.  QSaveFile is not used: in Qt 6.4 its write() only buffers and
 // commit() can report success although the final flush failed on a full
-// disk, which replaced documents with empty files.
+// disk, which replaced documents with empty files.  The work itself is done
+// by atomic_file_core.h, which a tool can use without Qt; Durability is
+// declared there.
 namespace atomicfile {
-
-// How far a save goes before it reports success.  Either way a full disk is
-// an error and never a cut file: file systems that allocate blocks late (ext4,
-// XFS, btrfs) may report a lack of room only when the data goes to the disk,
-// so the room is either made certain by waiting for the disk or reserved
-// before the first byte is written.
-enum class Durability {
-    // The file and then its folder are flushed to the disk (fsync) before
-    // the save returns: after a power cut the file is the new one or the old
-    // one whole.  For everything the user made or chose: documents, settings,
-    // word lists.
-    Synced,
-    // The file's whole size is reserved first (fallocate), which fails at
-    // once on a full disk or quota, and the save does not wait for the disk.
-    // For files that are made again from others: a converter's output,
-    // indexes kept in the cache folder.  Where the file system cannot
-    // reserve room, the file is flushed instead.
-    Reserved,
-};
 
 // Replaces the file at `path` (or creates it) with `data`.  The folder must
 // exist.  Symbolic links are followed through every level (at most 40, as

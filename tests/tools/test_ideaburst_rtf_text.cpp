@@ -1,5 +1,6 @@
-// ideaburst-rtf's text output loads no GUI library: a small conversion
-// costs little more than starting a process.  The other outputs, made by
+// ideaburst-rtf's text output loads no Qt library at all (QtCore's start
+// alone costs as much as a peer's whole run): a small conversion costs
+// little more than starting a process.  The other outputs, made by
 // its helper, still work from the build folder.
 #include "support/test_env.h"
 #include "support/test_files.h"
@@ -14,13 +15,13 @@ QString tool() { return QStringLiteral(IB_BINARY_DIR "/ideaburst-rtf"); }
 QString fixture(const char *name) { return testenv::dataDir() + QStringLiteral("/rtf/") + QLatin1String(name); }
 
 // The shared libraries the dynamic loader opened for a run, as it reports
-// them on standard error (LD_DEBUG=libs), and the run's status.
+// them on standard error (LD_DEBUG=files), and the run's status.
 QByteArray loadedLibraries(const QStringList &args, int *status)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
     p.setProcessEnvironment(env);
     p.start(tool(), args);
     *status = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -34,12 +35,12 @@ class TestIdeaburstRtfText : public QObject
     Q_OBJECT
 
 private slots:
-    void textOutputLoadsNoGuiLibrary_data();
-    void textOutputLoadsNoGuiLibrary();
+    void textOutputLoadsNoQtLibrary_data();
+    void textOutputLoadsNoQtLibrary();
     void otherOutputsStillLoadTheDocument();
 };
 
-void TestIdeaburstRtfText::textOutputLoadsNoGuiLibrary_data()
+void TestIdeaburstRtfText::textOutputLoadsNoQtLibrary_data()
 {
     QTest::addColumn<QString>("input");
     QTest::newRow("rtf") << fixture("lists_word.rtf");
@@ -47,15 +48,15 @@ void TestIdeaburstRtfText::textOutputLoadsNoGuiLibrary_data()
     QTest::newRow("not rtf") << fixture("not_rtf.rtf");
 }
 
-void TestIdeaburstRtfText::textOutputLoadsNoGuiLibrary()
+void TestIdeaburstRtfText::textOutputLoadsNoQtLibrary()
 {
     QFETCH(QString, input);
     const QString out = testenv::makeTempDir() + QStringLiteral("/out.txt");
     int status = -1;
     const QByteArray libraries = loadedLibraries({input, out}, &status);
     QCOMPARE(status, 0);
-    QVERIFY2(libraries.contains("libQt6Core.so"), "the loader's report was not seen");
-    QVERIFY2(!libraries.contains("libQt6Gui.so"), "text output loaded QtGui");
+    QVERIFY2(libraries.contains("file=libc.so"), "the loader's report was not seen");
+    QVERIFY2(!libraries.contains("libQt6"), "text output loaded a Qt library");
     QVERIFY(QFile::exists(out));
 }
 

@@ -16,40 +16,43 @@
 // text is refused (status 1): Qt would replace those bytes, and the tool
 // would read or write another file than the one named.
 //
-// This program links QtCore alone: text output is read by the editor's RTF
-// reader into its text sink, with no QTextDocument, so a small conversion
-// costs little more than starting a process.  Every other conversion needs
-// QtGui; for those the program becomes ideaburst-rtf-document (exec, same
-// arguments), which is installed beside it or in the program's libexec
-// folder.
+// This program loads no Qt library: text output is read by the editor's RTF
+// reader, which is plain C++, into its text sink, with no QTextDocument,
+// and written by the Qt-free core of the atomic writer, so a small
+// conversion costs little more than starting a process.  Every other
+// conversion needs QtGui; for those the program becomes
+// ideaburst-rtf-document (exec, same arguments), which is installed beside
+// it or in the program's libexec folder.  The messages and the names it
+// accepts are those of the Qt code it replaces (QFile, QFileInfo), word
+// for word, since the helper says the same things.
 
-#include "tool_messages.h"
-#include "base/atomic_file.h"
+#include "plain_messages.h"
+#include "base/atomic_file_core.h"
 #include "editor/rtf/reading/rtf_text.h"
 #include "editor/rtf/reading/rtf_unicode.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
-#include <QString>
-
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 // The folder of the running program, from the kernel rather than argv[0],
 // which a caller may set to anything.
-QByteArray programFolder()
+std::string programFolder()
 {
     char path[4096];
     const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
     if (n <= 0)
-        return QByteArray();
-    const QByteArray exe(path, n);
-    return exe.left(exe.lastIndexOf('/'));
+        return std::string();
+    const std::string exe(path, size_t(n));
+    const size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? std::string() : exe.substr(0, slash);
 }
 
 // Becomes the document converter with the same arguments; returns only
@@ -57,78 +60,139 @@ QByteArray programFolder()
 int runDocumentConverter(char **argv)
 {
     static const char kName[] = "ideaburst-rtf-document";
-    const QByteArray folder = programFolder();
-    QList<QByteArray> candidates;
-    if (!folder.isEmpty()) {
-        candidates << folder + '/' + kName;                          // the build folder, or bin beside it
-        candidates << folder + "/../libexec/ideaburst/" + kName;     // an installed tree, wherever it was moved
+    const std::string folder = programFolder();
+    std::string candidates[3];
+    int count = 0;
+    if (!folder.empty()) {
+        candidates[count++] = folder + '/' + kName;                      // the build folder, or bin beside it
+        candidates[count++] = folder + "/../libexec/ideaburst/" + kName; // an installed tree, wherever it was moved
     }
-    candidates << QByteArray(IB_TOOL_LIBEXEC_DIR "/") + kName;       // where it was installed
+    candidates[count++] = std::string(IB_TOOL_LIBEXEC_DIR "/") + kName;  // where it was installed
     int lastError = ENOENT;
-    for (QByteArray &candidate : candidates) {
-        argv[0] = candidate.data();
-        ::execv(candidate.constData(), argv);
+    for (int i = 0; i < count; ++i) {
+        argv[0] = candidates[i].data();
+        ::execv(candidates[i].c_str(), argv);
         if (errno != ENOENT)
             lastError = errno;
     }
-    printError(QStringLiteral("ideaburst-rtf: cannot start %1: %2")
-                   .arg(QLatin1String(kName), QString::fromLocal8Bit(std::strerror(lastError))));
+    printError(std::string("ideaburst-rtf: cannot start ") + kName + ": " + std::strerror(lastError));
     return 1;
 }
 
-// The input file's bytes; an empty string or the error message (the
-// editor's words, as docio::load gives them).
-QString readInput(const QString &path, QByteArray *data)
+// True when the file name part of `name` (after its last slash) ends in
+// ".txt" in any case, as QFileInfo(name).suffix() compares: "a.TXT" and
+// ".txt" do, "x.txt/" and "dir.txt/x" do not.  Non-ASCII text has no
+// letter whose lower case is an ASCII one of these, so bytes suffice.
+bool namesTextFile(std::string_view name)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("Cannot open \"%1\": %2").arg(path, f.errorString());
-    *data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString());
-    return QString();
+    const size_t slash = name.rfind('/');
+    const std::string_view file = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    const size_t dot = file.rfind('.');
+    if (dot == std::string_view::npos)
+        return false;
+    const std::string_view suffix = file.substr(dot + 1);
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return suffix.size() == 3 && lower(suffix[0]) == 't' && lower(suffix[1]) == 'x' && lower(suffix[2]) == 't';
+}
+
+// What QFile::errorString() says for a failed open or read: Qt's own words
+// for four errors, the system's for the rest.
+std::string fileErrorText(int error)
+{
+    switch (error) {
+    case EACCES:
+        return "Permission denied";
+    case EMFILE:
+        return "Too many open files";
+    case ENOENT:
+        return "No such file or directory";
+    case ENOSPC:
+        return "No space left on device";
+    default:
+        return std::strerror(error);
+    }
+}
+
+// The input file's bytes; an empty string or the error message (the
+// editor's words, as docio::load gives them).  Read as QFile::readAll
+// reads: a file of known size up to that size, anything else to its end.
+std::string readInput(const std::string &path, std::string *data)
+{
+    const auto failed = [&](const char *what, const std::string &why) {
+        return std::string(what) + " \"" + path + "\": " + why;
+    };
+    if (path.empty())
+        return failed("Cannot open", "No file name specified");
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return failed("Cannot open", fileErrorText(errno));
+    struct stat st;
+    const bool known = ::fstat(fd, &st) == 0;
+    if (known && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return failed("Cannot open", "file to open is a directory");
+    }
+    const size_t size = known && S_ISREG(st.st_mode) ? size_t(std::max<off_t>(st.st_size, 0)) : 0;
+    const size_t limit = size > 0 ? size : std::string::npos;
+    data->clear();
+    data->reserve(size);
+    char buffer[65536];
+    while (data->size() < limit) {
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - data->size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return failed("Cannot read", fileErrorText(error));
+        }
+        if (n == 0)
+            break;
+        data->append(buffer, size_t(n));
+    }
+    ::close(fd);
+    return std::string();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qInstallMessageHandler(quietHandler);
     // Text output from exactly two names is done here.  Anything else, usage
     // errors among it, goes to the document converter, which reads its
     // arguments as a Qt application does (a Qt option among them is taken
     // out before the names are counted).
-    bool textOnly = argc == 3 && QFileInfo(QFile::decodeName(argv[2])).suffix().toLower() == QLatin1String("txt");
+    bool textOnly = argc == 3 && namesTextFile(argv[2]);
     for (int i = 1; i < argc && textOnly; ++i)
         if (std::strstr(argv[i], "qmljsdebugger"))
             textOnly = false;
     if (!textOnly)
         return runDocumentConverter(argv);
 
-    const QByteArray inputName(argv[1]);
-    const QByteArray outputName(argv[2]);
-    for (const QByteArray &name : {inputName, outputName}) {
-        if (const QString problem = atomicfile::nameProblem(name); !problem.isEmpty()) {
-            printError(QStringLiteral("ideaburst-rtf: cannot use \"%1\": %2").arg(shownName(name), problem));
+    const std::string input(argv[1]);
+    const std::string output(argv[2]);
+    for (const std::string &name : {input, output}) {
+        if (const std::string problem = atomicfile::nativeNameProblem(name); !problem.empty()) {
+            printError("ideaburst-rtf: cannot use \"" + shownName(name) + "\": " + problem);
             return 1;
         }
     }
-    const QString input = QFile::decodeName(inputName);
-    const QString output = QFile::decodeName(outputName);
 
-    QByteArray source;
-    if (const QString error = readInput(input, &source); !error.isEmpty()) {
-        printError(QStringLiteral("ideaburst-rtf: %1").arg(error));
+    std::string source;
+    if (const std::string error = readInput(input, &source); !error.empty()) {
+        printError("ideaburst-rtf: " + error);
         return 1;
     }
     // As the editor opens it: a .txt name is plain text whatever it holds.
-    const bool textInput = QFileInfo(input).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
-    const std::string_view bytes(source.constData(), size_t(source.size()));
-    const std::string text = rtf::unicode::toUtf8(textInput ? rtf::textOfPlainText(bytes) : rtf::textOfRtf(bytes));
-    const QByteArray data = QByteArray::fromRawData(text.data(), qsizetype(text.size()));
+    const std::string data =
+        rtf::unicode::toUtf8(namesTextFile(input) ? rtf::textOfPlainText(source) : rtf::textOfRtf(source));
 
-    if (const QString why = atomicfile::write(output, data, atomicfile::Durability::Reserved); !why.isEmpty()) {
-        printError(QStringLiteral("ideaburst-rtf: cannot write \"%1\": %2").arg(output, why));
+    if (const std::string why = atomicfile::writeNative(output, data, atomicfile::Durability::Reserved);
+        !why.empty()) {
+        printError("ideaburst-rtf: cannot write \"" + output + "\": " + why);
         return 1;
     }
     return 0;

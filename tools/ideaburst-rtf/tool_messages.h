@@ -1,31 +1,22 @@
 #pragma once
 // What the converter and its helper program say on standard error, the same
-// way from both.
+// way from both: the helper's Qt types go to plain_messages.h, which the
+// converter uses directly.
+#include "plain_messages.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 #include <QString>
 
-#include <cstdio>
-
 inline void printError(const QString &text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stderr);
-    std::fputc('\n', stderr);
+    const QByteArray bytes = text.toLocal8Bit();
+    printError(std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
-// A name for a message: bytes outside printable ASCII as \xNN, so that
-// the user sees which byte is at fault.
 inline QString shownName(const QByteArray &name)
 {
-    QString shown;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7f)
-            shown += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
-        else
-            shown += QLatin1Char(c);
-    }
-    return shown;
+    return QString::fromLatin1(shownName(std::string_view(name.constData(), size_t(name.size()))));
 }
 
 // Qt's own notices (a missing runtime folder and the like) are no business

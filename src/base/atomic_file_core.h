@@ -1,0 +1,54 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// The atomic writer itself, with no Qt type at its edges: file names are
+// the system's bytes, data is bytes and every message is UTF-8.  It is
+// kept apart from the Qt door (atomic_file.h) so that a command-line tool
+// can write files without loading any Qt library; the program writes
+// through atomic_file.h, which calls this.  See atomicfile::write there
+// for what a save does.
+namespace atomicfile {
+
+// How far a save goes before it reports success.  Either way a full disk is
+// an error and never a cut file: file systems that allocate blocks late (ext4,
+// XFS, btrfs) may report a lack of room only when the data goes to the disk,
+// so the room is either made certain by waiting for the disk or reserved
+// before the first byte is written.
+enum class Durability {
+    // The file and then its folder are flushed to the disk (fsync) before
+    // the save returns: after a power cut the file is the new one or the old
+    // one whole.  For everything the user made or chose: documents, settings,
+    // word lists.
+    Synced,
+    // The file's whole size is reserved first (fallocate), which fails at
+    // once on a full disk or quota, and the save does not wait for the disk.
+    // For files that are made again from others: a converter's output,
+    // indexes kept in the cache folder.  Where the file system cannot
+    // reserve room, the file is flushed instead.
+    Reserved,
+};
+
+// atomicfile::write for a name given as the system's bytes.  Returns an
+// empty string on success, else the reason in UTF-8 (the system's
+// message, or what is wrong with the name: see nativeNameProblem).
+std::string writeNative(std::string_view nativePath, std::string_view data,
+                        Durability durability = Durability::Synced);
+
+// The reason a name given as the system's bytes cannot be used, or an
+// empty string: a NUL byte, or bytes that are not UTF-8 text (the program's
+// Qt side would replace them when it decodes the name, and so reach another
+// file).  UTF-8 as Qt decodes it: no overlong forms, no surrogates, nothing
+// above U+10FFFF.
+std::string nativeNameProblem(std::string_view nativePath);
+
+// The same for a name held as UTF-16 text: a NUL, or a lone surrogate,
+// which has no UTF-8 form.
+std::string textNameProblem(std::u16string_view path);
+
+// The name made absolute against the current folder and cleaned of ".",
+// ".." and repeated slashes, as QFileInfo::absoluteFilePath does it: a
+// trailing slash stays, and no link is followed.
+std::string absoluteName(std::string_view nativePath);
+
+} // namespace atomicfile
