@@ -5,7 +5,6 @@
 // copies of all of them.
 #include "editor/rtf/rtf_document.h"
 #include "editor/rtf/reading/rtf_text.h"
-#include "editor/rtf/reading/rtf_unicode.h"
 #include "editor/rtf/rtf_strings.h"
 #include "support/test_env.h"
 
@@ -21,12 +20,12 @@ namespace {
 // The converter's bytes: its text output as it writes it.
 QByteArray converterText(const QByteArray &rtfData)
 {
-    return rtf::toQByteArray(rtf::unicode::toUtf8(rtf::textOfRtf(rtf::bytesOf(rtfData))));
+    return rtf::toQByteArray(rtf::utf8TextOfRtf(rtf::bytesOf(rtfData)));
 }
 
 QByteArray converterTextOfPlainText(const QByteArray &data)
 {
-    return rtf::toQByteArray(rtf::unicode::toUtf8(rtf::textOfPlainText(rtf::bytesOf(data))));
+    return rtf::toQByteArray(rtf::utf8TextOfPlainText(rtf::bytesOf(data)));
 }
 
 QString documentText(const QByteArray &rtfData)

@@ -76,6 +76,9 @@ void compareToUtf8(const QString &text)
     const QByteArray expected = text.toUtf8();
     const std::string actual = rtf::unicode::toUtf8(toView(text));
     QVERIFY2(QByteArray::fromStdString(actual) == expected, qPrintable(unitsOf(text)));
+    std::string appended = "before ";
+    rtf::unicode::appendUtf8(appended, toView(text));
+    QVERIFY2(QByteArray::fromStdString(appended) == "before " + expected, qPrintable(unitsOf(text)));
 }
 
 // Bytes that go wrong in UTF-8 more often than at random: continuation
@@ -304,6 +307,15 @@ void TestRtfUnicode::toUtf8IsQts_data()
     QTest::newRow("unpaired low surrogate") << QString(QChar(0xDC00)) + QChar(0xDFFF);
     QTest::newRow("two high surrogates then a low") << QString(QChar(0xD800)) + QChar(0xD800) + QChar(0xDC00);
     QTest::newRow("low then high") << QString(QChar(0xDC00)) + QChar(0xD800);
+    // ASCII goes in blocks of eight: others at every place in a block, and
+    // a pair cut by a block's end.
+    QString blocks;
+    for (int i = 0; i < 17; ++i)
+        blocks += QStringLiteral("abcdefgh").insert(i % 9, QChar(0x00E9)) + QChar(0xD83D) + QChar(0xDE00);
+    QTest::newRow("others inside ASCII blocks") << blocks;
+    QTest::newRow("pair at a block's end") << QStringLiteral("abcdefg") + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral("x");
+    // Long texts are measured before they are written.
+    QTest::newRow("longer than a line") << blocks.repeated(40) + QChar(0xDC00) + QStringLiteral("end");
 }
 
 void TestRtfUnicode::toUtf8IsQts()

@@ -187,8 +187,7 @@ int main(int argc, char **argv)
         return 1;
     }
     // As the editor opens it: a .txt name is plain text whatever it holds.
-    const std::string data =
-        rtf::unicode::toUtf8(namesTextFile(input) ? rtf::textOfPlainText(source) : rtf::textOfRtf(source));
+    const std::string data = namesTextFile(input) ? rtf::utf8TextOfPlainText(source) : rtf::utf8TextOfRtf(source);
 
     if (const std::string why = atomicfile::writeNative(output, data, atomicfile::Durability::Reserved);
         !why.empty()) {

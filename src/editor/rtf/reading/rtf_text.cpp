@@ -60,10 +60,23 @@ bool readsRightToLeft(std::u16string_view text)
     return false;
 }
 
+// The text goes out line by line, as UTF-16 or, for the converter, as
+// UTF-8 (the same as converting the UTF-16 afterwards: a line holds no
+// unpaired surrogate that the next could complete, since the reader's runs
+// are made safe first and a label is followed by a blank or ends in a tab).
 class TextSink : public ReadSink
 {
 public:
-    explicit TextSink(const ReadTables &tables) : m_numbering(tables.lists) {}
+    TextSink(const ReadTables &tables, size_t expectedSize, bool utf8) : m_numbering(tables.lists), m_utf8(utf8)
+    {
+        // A hint: the text is mostly shorter than the RTF it comes from.
+        // Untouched room costs no memory, and copying a long text each
+        // time it outgrows its room costs time.
+        if (m_utf8)
+            m_out8.reserve(expectedSize);
+        else
+            m_out16.reserve(expectedSize);
+    }
 
     void startParagraph(const CharProps &) override
     {
@@ -96,36 +109,49 @@ public:
         }
     }
 
-    std::u16string finish()
+    std::u16string finishText()
     {
         writeParagraph();
-        return std::move(m_out);
+        return std::move(m_out16);
+    }
+    std::string finishUtf8()
+    {
+        writeParagraph();
+        return std::move(m_out8);
     }
 
 private:
     void writeParagraph()
     {
+        m_line.clear(); // keeps its room for the next line
         if (m_list >= 0) {
             const ListSpec &spec = m_numbering.spec(m_list);
             const int index = m_itemCounts[size_t(m_list)]++;
             if (isBulletStyle(spec.style))
-                m_out.push_back(0x2022);
+                m_line.push_back(0x2022);
             else
-                m_out.append(listLabel(listLabelFormat(spec), index,
-                                       spec.start == 1 && readsRightToLeft(m_paragraph)));
+                m_line.append(listLabel(listLabelFormat(spec), index,
+                                        spec.start == 1 && readsRightToLeft(m_paragraph)));
             // A label that ends in a tab needs no space after it.
-            if (!m_out.ends_with(u'\t'))
-                m_out.push_back(u' ');
+            if (!m_line.ends_with(u'\t'))
+                m_line.push_back(u' ');
         }
-        appendLineText(m_out, m_paragraph);
-        m_out.push_back(u'\n');
-        m_paragraph.clear(); // keeps its room for the next paragraph
+        appendLineText(m_line, m_paragraph);
+        m_line.push_back(u'\n');
+        if (m_utf8)
+            unicode::appendUtf8(m_out8, m_line);
+        else
+            m_out16.append(m_line);
+        m_paragraph.clear();
         m_list = -1;
     }
 
     ListNumbering m_numbering;
     std::vector<int> m_itemCounts; // items so far, by list
-    std::u16string m_out;
+    bool m_utf8;
+    std::u16string m_out16;
+    std::string m_out8;
+    std::u16string m_line;
     std::u16string m_paragraph;
     int m_list = -1; // the list of the paragraph being read
 };
@@ -185,9 +211,24 @@ std::u16string textOfRtf(std::string_view data)
     if (!looksLikeRtf(data))
         return textOfPlainText(data);
     ReadTables tables;
-    TextSink sink(tables);
+    TextSink sink(tables, data.size(), false);
     readRtf(data, tables, sink, false);
-    return sink.finish();
+    return sink.finishText();
+}
+
+std::string utf8TextOfRtf(std::string_view data)
+{
+    if (!looksLikeRtf(data))
+        return utf8TextOfPlainText(data);
+    ReadTables tables;
+    TextSink sink(tables, data.size(), true);
+    readRtf(data, tables, sink, false);
+    return sink.finishUtf8();
+}
+
+std::string utf8TextOfPlainText(std::string_view data)
+{
+    return unicode::toUtf8(textOfPlainText(data));
 }
 
 std::u16string textOfPlainText(std::string_view data)

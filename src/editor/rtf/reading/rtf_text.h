@@ -25,4 +25,10 @@ std::u16string textOfRtf(std::string_view data);
 // Plain-text data as the same lines: CR LF, CR and LF end a paragraph.
 std::u16string textOfPlainText(std::string_view data);
 
+// The same two as UTF-8, exactly what unicode::toUtf8 makes of them: the
+// converter's output.  RTF is turned into UTF-8 line by line, never held
+// whole as UTF-16.
+std::string utf8TextOfRtf(std::string_view data);
+std::string utf8TextOfPlainText(std::string_view data);
+
 } // namespace rtf

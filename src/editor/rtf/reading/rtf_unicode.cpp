@@ -255,34 +255,105 @@ std::u16string fromUtf16(std::string_view data, bool littleEndian)
     return text;
 }
 
+namespace {
+
+bool isHighSurrogateAt(std::u16string_view text, std::size_t i)
+{
+    return text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
+        && text[i + 1] <= 0xDFFF;
+}
+
+// The UTF-8 of the text: its size, and with `Write` the bytes at `out`,
+// which has room for that size plus 8.  ASCII goes eight units at a time up
+// to the first other unit of a block, which is where most text spends its
+// time; the units after it are taken one by one until the next block.
+template <bool Write>
+std::size_t encodeUtf8(std::u16string_view text, char *out)
+{
+    const std::size_t n = text.size();
+    std::size_t size = 0;
+    std::size_t i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        const __m128i nonAscii = _mm_set1_epi16(short(0xFF80));
+        const __m128i zero = _mm_setzero_si128();
+        while (i + 8 <= n) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
+            const unsigned ascii =
+                unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), zero)));
+            if constexpr (Write) // the bytes past the first non-ASCII unit are written over
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(out + size), _mm_packus_epi16(units, units));
+            if (ascii != 0xFFFF) {
+                const std::size_t lead = std::size_t(std::countr_one(ascii)) / 2;
+                i += lead;
+                size += lead;
+                break;
+            }
+            i += 8;
+            size += 8;
+        }
+        if (i == n)
+            break;
+#endif
+        const char32_t unit = text[i];
+        if (unit < 0x80) {
+            if constexpr (Write)
+                out[size] = char(unit);
+            size += 1;
+        } else if (unit < 0x800) {
+            if constexpr (Write) {
+                out[size] = char(0xC0 | unit >> 6);
+                out[size + 1] = char(0x80 | (unit & 0x3F));
+            }
+            size += 2;
+        } else if (unit < 0xD800 || unit > 0xDFFF) {
+            if constexpr (Write) {
+                out[size] = char(0xE0 | unit >> 12);
+                out[size + 1] = char(0x80 | (unit >> 6 & 0x3F));
+                out[size + 2] = char(0x80 | (unit & 0x3F));
+            }
+            size += 3;
+        } else if (isHighSurrogateAt(text, i)) {
+            const char32_t c = 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            if constexpr (Write) {
+                out[size] = char(0xF0 | c >> 18);
+                out[size + 1] = char(0x80 | (c >> 12 & 0x3F));
+                out[size + 2] = char(0x80 | (c >> 6 & 0x3F));
+                out[size + 3] = char(0x80 | (c & 0x3F));
+            }
+            size += 4;
+            ++i;
+        } else {
+            // An unpaired surrogate has no UTF-8 form: Qt writes a '?' and
+            // carries on with the next unit.
+            if constexpr (Write)
+                out[size] = '?';
+            size += 1;
+        }
+        ++i;
+    }
+    return size;
+}
+
+} // namespace
+
+void appendUtf8(std::string &out, std::u16string_view text)
+{
+    // Room for the longest form first, then the bytes straight into place
+    // and the rest cut off: appending byte by byte calls into the C++
+    // library for each byte (std::string's members for char are not
+    // inlined), which cost more than the reading.  Long texts are measured
+    // first instead, so as not to ask for three times their size.
+    const std::size_t start = out.size();
+    const std::size_t room = text.size() <= 4096 ? text.size() * 3 : encodeUtf8<false>(text, nullptr);
+    out.resize(start + room + 8);
+    out.resize(start + encodeUtf8<true>(text, out.data() + start));
+}
+
 std::string toUtf8(std::u16string_view text)
 {
     std::string bytes;
-    bytes.reserve(text.size() * 3);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char32_t unit = text[i];
-        if (unit < 0x80) {
-            bytes += char(unit);
-        } else if (unit < 0x800) {
-            bytes += char(0xC0 | unit >> 6);
-            bytes += char(0x80 | (unit & 0x3F));
-        } else if (unit < 0xD800 || unit > 0xDFFF) {
-            bytes += char(0xE0 | unit >> 12);
-            bytes += char(0x80 | (unit >> 6 & 0x3F));
-            bytes += char(0x80 | (unit & 0x3F));
-        } else if (unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            const char32_t c = 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            bytes += char(0xF0 | c >> 18);
-            bytes += char(0x80 | (c >> 12 & 0x3F));
-            bytes += char(0x80 | (c >> 6 & 0x3F));
-            bytes += char(0x80 | (c & 0x3F));
-            ++i;
-        } else {
-            // An unpaired surrogate has no UTF-8 form: Qt writes a '?'
-            // and carries on with the next unit.
-            bytes += '?';
-        }
-    }
+    appendUtf8(bytes, text);
     return bytes;
 }
 

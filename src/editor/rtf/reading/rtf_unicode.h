@@ -46,5 +46,7 @@ std::u16string fromUtf16(std::string_view data, bool littleEndian);
 
 // QString::toUtf8(): an unpaired surrogate becomes a '?'.
 std::string toUtf8(std::u16string_view text);
+// The same appended to `out`.
+void appendUtf8(std::string &out, std::u16string_view text);
 
 } // namespace rtf::unicode
