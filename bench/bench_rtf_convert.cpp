@@ -5,7 +5,8 @@
 // 1.0x unrtf's time at 25 KB, 0.3x at 250 KB).  Without unrtf only our
 // figures are printed.  Also: ours
 // with the output on tmpfs, a QtCore program that does nothing but start
-// (the least any converter built on Qt costs), and what the atomic writer
+// (what the converter would cost at least if its text path loaded QtCore,
+// as it once did; it loads no Qt library), and what the atomic writer
 // costs for the 25 KB document's text, flushed (documents, settings) and
 // reserved (the converter's output), against a plain write.
 #include "base/atomic_file.h"
@@ -141,7 +142,8 @@ int main(int argc, char **argv)
             std::printf("  %-6s ours with the output on tmpfs %.2f ms: ratio %.2f\n", size.name, ms(inMemory),
                         pairedRatio(times[size_t(inMemory)], times[size_t(theirs)]));
         if (qtFloor >= 0 && ms(qtFloor) >= 0)
-            std::printf("  %-6s a QtCore program that only starts %.2f ms: ratio %.2f\n", size.name, ms(qtFloor),
+            std::printf("  %-6s a QtCore program that only starts (ours loads no Qt) %.2f ms: ratio %.2f\n",
+                        size.name, ms(qtFloor),
                         pairedRatio(times[size_t(qtFloor)], times[size_t(theirs)]));
     }
 

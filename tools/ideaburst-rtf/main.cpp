@@ -29,7 +29,6 @@
 #include "plain_messages.h"
 #include "base/atomic_file_core.h"
 #include "editor/rtf/reading/rtf_text.h"
-#include "editor/rtf/reading/rtf_unicode.h"
 
 #include <algorithm>
 #include <cerrno>
