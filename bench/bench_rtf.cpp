@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -120,6 +121,12 @@ int main(int argc, char **argv)
                            QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), loDir, file};
     };
     runMs(soffice, loArgs(input), tmp.path(), &ok); // first run creates the profile
+    // soffice exits with 0 when it cannot load the file (libreoffice-core
+    // without its Writer reads no RTF): only its output says it converted.
+    if (!QFileInfo::exists(loDir + QStringLiteral("/doc250.txt"))) {
+        std::printf("soffice made no text of the document (is libreoffice-writer installed?): no comparison\n");
+        return 0;
+    }
     std::vector<double> lo;
     for (int i = 0; i < 3 && ok; ++i)
         lo.push_back(runMs(soffice, loArgs(input), tmp.path(), &ok));
