@@ -37,9 +37,9 @@ public:
     }
     void insertText(std::u16string_view text, const CharProps &props) override
     {
-        // The cursor copies the characters into the document: no string of our own is needed.
-        m_cursor.insertText(QString::fromRawData(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size())),
-                            charFormat(props));
+        // A string of its own, not one over the reader's buffer: the reader
+        // reuses that buffer, and the document may keep what it is given.
+        m_cursor.insertText(toQString(text), charFormat(props));
     }
     void insertPicture(const PictInfo &picture, const CharProps &props) override
     {
