@@ -60,22 +60,31 @@ bool readsRightToLeft(std::u16string_view text)
     return false;
 }
 
-// The text goes out line by line, as UTF-16 or, for the converter, as
-// UTF-8 (the same as converting the UTF-16 afterwards: a line holds no
-// unpaired surrogate that the next could complete, since the reader's runs
-// are made safe first and a label is followed by a blank or ends in a tab).
+// A finished line goes out as UTF-16, or for the converter as UTF-8 (the
+// same as converting the UTF-16 afterwards: a line holds no unpaired
+// surrogate that the next could complete, since the reader's runs are made
+// safe first and a label is followed by a blank or ends in a tab).
+void appendLine(std::u16string &out, std::u16string_view line)
+{
+    out.append(line);
+}
+
+void appendLine(std::string &out, std::u16string_view line)
+{
+    unicode::appendUtf8(out, line);
+}
+
+// The text, line by line, in a std::u16string or a UTF-8 std::string.
+template <class Text>
 class TextSink : public ReadSink
 {
 public:
-    TextSink(const ReadTables &tables, size_t expectedSize, bool utf8) : m_numbering(tables.lists), m_utf8(utf8)
+    TextSink(const ReadTables &tables, size_t expectedSize) : m_numbering(tables.lists)
     {
         // A hint: the text is mostly shorter than the RTF it comes from.
         // Untouched room costs no memory, and copying a long text each
         // time it outgrows its room costs time.
-        if (m_utf8)
-            m_out8.reserve(expectedSize);
-        else
-            m_out16.reserve(expectedSize);
+        m_out.reserve(expectedSize);
     }
 
     void startParagraph(const CharProps &) override
@@ -109,15 +118,10 @@ public:
         }
     }
 
-    std::u16string finishText()
+    Text finish()
     {
         writeParagraph();
-        return std::move(m_out16);
-    }
-    std::string finishUtf8()
-    {
-        writeParagraph();
-        return std::move(m_out8);
+        return std::move(m_out);
     }
 
 private:
@@ -138,19 +142,14 @@ private:
         }
         appendLineText(m_line, m_paragraph);
         m_line.push_back(u'\n');
-        if (m_utf8)
-            unicode::appendUtf8(m_out8, m_line);
-        else
-            m_out16.append(m_line);
+        appendLine(m_out, m_line);
         m_paragraph.clear();
         m_list = -1;
     }
 
     ListNumbering m_numbering;
     std::vector<int> m_itemCounts; // items so far, by list
-    bool m_utf8;
-    std::u16string m_out16;
-    std::string m_out8;
+    Text m_out;
     std::u16string m_line;
     std::u16string m_paragraph;
     int m_list = -1; // the list of the paragraph being read
@@ -164,6 +163,16 @@ size_t skipLeadingWhitespace(std::string_view data)
     while (i < data.size() && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n'))
         ++i;
     return i;
+}
+
+// The text of RTF data through the reader (pictures' bytes left out).
+template <class Text>
+Text readText(std::string_view data)
+{
+    ReadTables tables;
+    TextSink<Text> sink(tables, data.size());
+    readRtf(data, tables, sink, false);
+    return sink.finish();
 }
 
 // Every CR LF and lone CR as LF.
@@ -208,22 +217,12 @@ std::u16string decodePlainText(std::string_view data)
 
 std::u16string textOfRtf(std::string_view data)
 {
-    if (!looksLikeRtf(data))
-        return textOfPlainText(data);
-    ReadTables tables;
-    TextSink sink(tables, data.size(), false);
-    readRtf(data, tables, sink, false);
-    return sink.finishText();
+    return looksLikeRtf(data) ? readText<std::u16string>(data) : textOfPlainText(data);
 }
 
 std::string utf8TextOfRtf(std::string_view data)
 {
-    if (!looksLikeRtf(data))
-        return utf8TextOfPlainText(data);
-    ReadTables tables;
-    TextSink sink(tables, data.size(), true);
-    readRtf(data, tables, sink, false);
-    return sink.finishUtf8();
+    return looksLikeRtf(data) ? readText<std::string>(data) : utf8TextOfPlainText(data);
 }
 
 std::string utf8TextOfPlainText(std::string_view data)
