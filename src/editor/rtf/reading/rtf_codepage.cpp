@@ -1,4 +1,5 @@
 #include "editor/rtf/reading/rtf_codepage.h"
+#include "editor/rtf/reading/rtf_unicode.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -140,8 +141,6 @@ const std::array<char16_t, 256> &singleByteTable(int codePage)
 
 size_t sanitizeText(char16_t *text, size_t size, bool keepLineFeeds)
 {
-    const auto isHigh = [](char16_t u) { return u >= 0xD800 && u <= 0xDBFF; };
-    const auto isLow = [](char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
     bool control = false;
     for (size_t i = 0; i < size; ++i) {
         const char16_t u = text[i];
@@ -151,12 +150,12 @@ size_t sanitizeText(char16_t *text, size_t size, bool keepLineFeeds)
         if (u < 0x20) {
             if (u != u'\t' && !(keepLineFeeds && u == u'\n'))
                 control = true;
-        } else if (isHigh(u)) {
-            if (i + 1 < size && isLow(text[i + 1]))
+        } else if (unicode::isHighSurrogate(u)) {
+            if (i + 1 < size && unicode::isLowSurrogate(text[i + 1]))
                 ++i;
             else
                 text[i] = 0xFFFD;
-        } else if (isLow(u) || u == 0xFFFC || u == 0xFFFF) {
+        } else if (unicode::isLowSurrogate(u) || u == 0xFFFC || u == 0xFFFF) {
             text[i] = 0xFFFD;
         }
     }

@@ -31,24 +31,14 @@ void appendLineText(std::u16string &out, std::u16string_view text)
     out.append(text.substr(from));
 }
 
-bool isHighSurrogate(char32_t c)
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool isLowSurrogate(char32_t c)
-{
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
 // True when the first letter with a direction of its own is right-to-left:
 // a paragraph with no direction set reads that way, and so does its label.
 bool readsRightToLeft(std::u16string_view text)
 {
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t ucs4 = text[i];
-        if (isHighSurrogate(ucs4) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-            ucs4 = 0x10000 + ((ucs4 - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        if (unicode::startsSurrogatePair(text, i)) {
+            ucs4 = unicode::codePointOfPair(text[i], text[i + 1]);
             ++i;
         }
         switch (unicode::strongDirection(ucs4)) {

@@ -257,12 +257,6 @@ std::u16string fromUtf16(std::string_view data, bool littleEndian)
 
 namespace {
 
-bool isHighSurrogateAt(std::u16string_view text, std::size_t i)
-{
-    return text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
-        && text[i + 1] <= 0xDFFF;
-}
-
 // The UTF-8 of the text: its size, and with `Write` the bytes at `out`,
 // which has room for that size plus 8.  ASCII goes eight units at a time up
 // to the first other unit of a block, which is where most text spends its
@@ -313,8 +307,8 @@ std::size_t encodeUtf8(std::u16string_view text, char *out)
                 out[size + 2] = char(0x80 | (unit & 0x3F));
             }
             size += 3;
-        } else if (isHighSurrogateAt(text, i)) {
-            const char32_t c = 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        } else if (startsSurrogatePair(text, i)) {
+            const char32_t c = codePointOfPair(text[i], text[i + 1]);
             if constexpr (Write) {
                 out[size] = char(0xF0 | c >> 18);
                 out[size + 1] = char(0x80 | (c >> 12 & 0x3F));

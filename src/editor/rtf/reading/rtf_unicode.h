@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,28 @@
 // Qt's own when the program is built), so that the editor, which reads the
 // same data into a QTextDocument, and the converter never differ.
 namespace rtf::unicode {
+
+constexpr bool isHighSurrogate(char32_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+constexpr bool isLowSurrogate(char32_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// True when the units at `i` and `i + 1` are a surrogate pair.
+constexpr bool startsSurrogatePair(std::u16string_view text, std::size_t i)
+{
+    return isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1]);
+}
+
+// The code point of a surrogate pair.
+constexpr char32_t codePointOfPair(char16_t high, char16_t low)
+{
+    return 0x10000 + ((char32_t(high) - 0xD800) << 10) + (char32_t(low) - 0xDC00);
+}
 
 enum class Direction { LeftToRight, RightToLeft, Neutral };
 
