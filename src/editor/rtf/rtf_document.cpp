@@ -1,5 +1,4 @@
 #include "editor/rtf/rtf_document.h"
-#include "editor/rtf/reading/rtf_codepage.h"
 #include "editor/rtf/reading/list_labels.h"
 #include "editor/rtf/reading/rtf_text.h"
 #include "editor/rtf/rtf_strings.h"
@@ -74,10 +73,7 @@ QString ListItemLabels::next(const QTextList *list, const QTextBlock &block)
 
 void readPlainText(const QByteArray &data, QTextDocument *document)
 {
-    QString text = toQString(decodePlainText(bytesOf(data)));
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
-    text.resize(qsizetype(sanitizeText(reinterpret_cast<char16_t *>(text.data()), size_t(text.size()), true)));
+    const QString text = toQString(plainTextToInsert(bytesOf(data)));
     replaceContent(document, [&] { QTextCursor(document).insertText(text); });
 }
 

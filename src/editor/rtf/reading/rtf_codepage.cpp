@@ -139,8 +139,9 @@ const std::array<char16_t, 256> &singleByteTable(int codePage)
     return tables.emplace(codePage, t).first->second;
 }
 
-size_t sanitizeText(char16_t *text, size_t size, bool keepLineFeeds)
+void sanitizeText(std::u16string &text, bool keepLineFeeds)
 {
+    const size_t size = text.size();
     bool control = false;
     for (size_t i = 0; i < size; ++i) {
         const char16_t u = text[i];
@@ -159,12 +160,10 @@ size_t sanitizeText(char16_t *text, size_t size, bool keepLineFeeds)
             text[i] = 0xFFFD;
         }
     }
-    if (!control)
-        return size;
-    return size_t(std::remove_if(text, text + size, [keepLineFeeds](char16_t u) {
-                      return u < 0x20 && u != u'\t' && !(keepLineFeeds && u == u'\n');
-                  })
-                  - text);
+    if (control)
+        std::erase_if(text, [keepLineFeeds](char16_t u) {
+            return u < 0x20 && u != u'\t' && !(keepLineFeeds && u == u'\n');
+        });
 }
 
 struct CodePageDecoder::Iconv

@@ -41,12 +41,7 @@ private:
 // Makes text safe to put in a QTextDocument: control characters other than
 // tab (and line feed when keepLineFeeds) are removed; unpaired surrogates,
 // U+FFFC (which the document reserves for pictures) and U+FFFF become U+FFFD.
-// Works in place on `size` units and returns how many are left.
-size_t sanitizeText(char16_t *text, size_t size, bool keepLineFeeds);
-inline void sanitizeText(std::u16string &text, bool keepLineFeeds)
-{
-    text.resize(sanitizeText(text.data(), text.size(), keepLineFeeds));
-}
+void sanitizeText(std::u16string &text, bool keepLineFeeds);
 
 // The table of a single-byte code page (byte -> UTF-16); 1252 when unknown.
 const std::array<char16_t, 256> &singleByteTable(int codePage);

@@ -220,11 +220,17 @@ std::string utf8TextOfPlainText(std::string_view data)
     return unicode::toUtf8(textOfPlainText(data));
 }
 
-std::u16string textOfPlainText(std::string_view data)
+std::u16string plainTextToInsert(std::string_view data)
 {
     std::u16string text = decodePlainText(data);
     unifyLineEnds(text);
     sanitizeText(text, true);
+    return text;
+}
+
+std::u16string textOfPlainText(std::string_view data)
+{
+    const std::u16string text = plainTextToInsert(data);
     std::u16string out;
     out.reserve(text.size() + 1);
     const std::u16string_view all(text);

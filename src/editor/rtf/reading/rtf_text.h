@@ -22,6 +22,11 @@ std::u16string decodePlainText(std::string_view data);
 // that is not RTF is taken as plain text (textOfPlainText).
 std::u16string textOfRtf(std::string_view data);
 
+// Plain-text data as the editor puts it into its document: decoded as
+// decodePlainText does, every CR LF and lone CR made a LF, and made safe
+// (sanitizeText, line feeds kept).
+std::u16string plainTextToInsert(std::string_view data);
+
 // Plain-text data as the same lines: CR LF, CR and LF end a paragraph.
 std::u16string textOfPlainText(std::string_view data);
 
