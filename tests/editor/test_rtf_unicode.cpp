@@ -3,6 +3,7 @@
 // the same text, so each answer has to be Qt's, for every character and for
 // malformed data as much as for good.
 #include "editor/rtf/reading/rtf_unicode.h"
+#include "editor/rtf/rtf_strings.h"
 
 #include <QStringDecoder>
 #include <QtTest>
@@ -11,20 +12,7 @@
 
 namespace {
 
-QString toQString(std::u16string_view text)
-{
-    return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
-}
-
-std::u16string_view toView(const QString &text)
-{
-    return std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
-}
-
-std::string_view toView(const QByteArray &data)
-{
-    return std::string_view(data.constData(), size_t(data.size()));
-}
+using rtf::toQString;
 
 QString unitsOf(const QString &text)
 {
@@ -53,7 +41,7 @@ void compareFromUtf8(const QByteArray &data)
     QStringDecoder decoder(QStringConverter::Utf8);
     const QString expected = decoder(data);
     bool error = false;
-    const QString actual = toQString(rtf::unicode::fromUtf8(toView(data), &error));
+    const QString actual = toQString(rtf::unicode::fromUtf8(rtf::bytesOf(data), &error));
     const QByteArray input = data.toHex(' ');
     QVERIFY2(actual == expected, qPrintable(QStringLiteral("%1: %2 instead of %3").arg(
                                      QString::fromLatin1(input), unitsOf(actual), unitsOf(expected))));
@@ -64,7 +52,7 @@ void compareFromUtf16(const QByteArray &data, bool littleEndian)
 {
     QStringDecoder decoder(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
     const QString expected = decoder(data);
-    const QString actual = toQString(rtf::unicode::fromUtf16(toView(data), littleEndian));
+    const QString actual = toQString(rtf::unicode::fromUtf16(rtf::bytesOf(data), littleEndian));
     QVERIFY2(actual == expected, qPrintable(QStringLiteral("%1 (%2): %3 instead of %4").arg(
                                      QString::fromLatin1(data.toHex(' ')),
                                      littleEndian ? QStringLiteral("LE") : QStringLiteral("BE"),
@@ -74,10 +62,10 @@ void compareFromUtf16(const QByteArray &data, bool littleEndian)
 void compareToUtf8(const QString &text)
 {
     const QByteArray expected = text.toUtf8();
-    const std::string actual = rtf::unicode::toUtf8(toView(text));
+    const std::string actual = rtf::unicode::toUtf8(rtf::utf16Of(text));
     QVERIFY2(QByteArray::fromStdString(actual) == expected, qPrintable(unitsOf(text)));
     std::string appended = "before ";
-    rtf::unicode::appendUtf8(appended, toView(text));
+    rtf::unicode::appendUtf8(appended, rtf::utf16Of(text));
     QVERIFY2(QByteArray::fromStdString(appended) == "before " + expected, qPrintable(unitsOf(text)));
 }
 
@@ -153,7 +141,7 @@ void TestRtfUnicode::trimmedIsQts()
     for (unsigned unit = 0; unit <= 0xFFFF; ++unit) {
         const QString edge = QChar(char16_t(unit));
         for (const QString &text : {edge, edge + edge, edge + QStringLiteral("a b") + edge + edge}) {
-            if (toQString(rtf::unicode::trimmed(toView(text))) != text.trimmed())
+            if (toQString(rtf::unicode::trimmed(rtf::utf16Of(text))) != text.trimmed())
                 QFAIL(qPrintable(QString::number(unit, 16)));
         }
     }
@@ -172,7 +160,7 @@ void TestRtfUnicode::startsWithIgnoringCaseFoldsAsQt()
             text[i] = QChar(char16_t(unit));
             for (const char *prefix : {"HYPERLINK", "hyperlink"}) {
                 const bool expected = text.startsWith(QLatin1StringView(prefix), Qt::CaseInsensitive);
-                if (rtf::unicode::startsWithIgnoringCase(toView(text), prefix) != expected)
+                if (rtf::unicode::startsWithIgnoringCase(rtf::utf16Of(text), prefix) != expected)
                     QFAIL(qPrintable(QStringLiteral("%1 at %2").arg(QString::number(unit, 16)).arg(i)));
             }
         }
@@ -180,7 +168,7 @@ void TestRtfUnicode::startsWithIgnoringCaseFoldsAsQt()
         for (unsigned byte = 1; byte < 0x100; ++byte) {
             const char prefix[] = {char(byte), 'X'};
             const bool expected = text.startsWith(QLatin1StringView(prefix, 2), Qt::CaseInsensitive);
-            if (rtf::unicode::startsWithIgnoringCase(toView(text), std::string_view(prefix, 2)) != expected)
+            if (rtf::unicode::startsWithIgnoringCase(rtf::utf16Of(text), std::string_view(prefix, 2)) != expected)
                 QFAIL(qPrintable(QStringLiteral("%1 against byte %2").arg(QString::number(unit, 16), QString::number(byte, 16))));
         }
     }
@@ -206,10 +194,10 @@ void TestRtfUnicode::startsWithIgnoringCaseAtTheEdges()
     QFETCH(QString, text);
     QFETCH(QByteArray, prefix);
     const QLatin1StringView qtPrefix(prefix.constData(), prefix.size());
-    QCOMPARE(rtf::unicode::startsWithIgnoringCase(toView(text), toView(prefix)),
+    QCOMPARE(rtf::unicode::startsWithIgnoringCase(rtf::utf16Of(text), rtf::bytesOf(prefix)),
              text.startsWith(qtPrefix, Qt::CaseInsensitive));
     // A view with no data at all: Qt lets only a prefix with no data start it.
-    QCOMPARE(rtf::unicode::startsWithIgnoringCase(std::u16string_view(), toView(prefix)),
+    QCOMPARE(rtf::unicode::startsWithIgnoringCase(std::u16string_view(), rtf::bytesOf(prefix)),
              QStringView().startsWith(qtPrefix, Qt::CaseInsensitive));
     QCOMPARE(rtf::unicode::startsWithIgnoringCase(std::u16string_view(), std::string_view()),
              QStringView().startsWith(QLatin1StringView(), Qt::CaseInsensitive));

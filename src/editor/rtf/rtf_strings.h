@@ -21,6 +21,11 @@ inline QString toQString(std::u16string_view text)
     return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
 }
 
+inline std::u16string_view utf16Of(const QString &text)
+{
+    return std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
+}
+
 inline QByteArray toQByteArray(std::string_view bytes)
 {
     return QByteArray(bytes.data(), qsizetype(bytes.size()));
