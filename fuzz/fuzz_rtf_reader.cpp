@@ -3,7 +3,7 @@
 // the document's text.  Run from the build folder:
 //   ./fuzz_rtf_reader -max_total_time=600 -timeout=5 -rss_limit_mb=2048 corpus/ ../tests/data/rtf
 #include "editor/rtf/rtf_document.h"
-#include "editor/rtf/rtf_strings.h"
+#include "base/std_strings.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     QTextDocument document;
     rtf::read(bytes, &document);
-    if (rtf::toQString(rtf::textOfRtf(rtf::bytesOf(bytes))) != rtf::plainText(&document, true))
+    if (stdstrings::toQString(rtf::textOfRtf(stdstrings::bytesOf(bytes))) != rtf::plainText(&document, true))
         std::abort();
     const QByteArray written = rtf::write(&document);
     QTextDocument again;

@@ -2,6 +2,7 @@
 // through it must reach the very file the program would, and refuse the
 // same names with the same words.
 #include "base/atomic_file.h"
+#include "base/std_strings.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -14,12 +15,8 @@
 
 namespace {
 
-std::string_view bytes(const QByteArray &data) { return std::string_view(data.constData(), size_t(data.size())); }
-
-std::u16string_view utf16(const QString &text)
-{
-    return std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
-}
+using stdstrings::bytesOf;
+using stdstrings::utf16Of;
 
 // Runs in `folder` as the current folder, and back.
 class InFolder
@@ -53,7 +50,7 @@ private slots:
     {
         QFETCH(QByteArray, name);
         const InFolder here(testenv::makeTempDir());
-        QCOMPARE(QByteArray::fromStdString(atomicfile::absoluteName(bytes(name))),
+        QCOMPARE(QByteArray::fromStdString(atomicfile::absoluteName(bytesOf(name))),
                  QFile::encodeName(QFileInfo(QFile::decodeName(name)).absoluteFilePath()));
     }
 
@@ -82,7 +79,7 @@ private slots:
         QFETCH(QByteArray, name);
         QFETCH(bool, refused);
         QCOMPARE(QFile::encodeName(QFile::decodeName(name)) != name, refused);
-        QCOMPARE(!atomicfile::nativeNameProblem(bytes(name)).empty(), refused);
+        QCOMPARE(!atomicfile::nativeNameProblem(bytesOf(name)).empty(), refused);
     }
 
     void textNameProblemAsQt_data()
@@ -102,7 +99,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, refused);
         QCOMPARE(QFile::decodeName(QFile::encodeName(name)) != name, refused);
-        QCOMPARE(!atomicfile::textNameProblem(utf16(name)).empty(), refused);
+        QCOMPARE(!atomicfile::textNameProblem(utf16Of(name)).empty(), refused);
         QCOMPARE(atomicfile::nameProblem(name).isEmpty(), !refused);
     }
 
@@ -111,12 +108,12 @@ private slots:
     void bothDoorsAgree()
     {
         const QString dir = testenv::makeTempDir();
-        QCOMPARE(atomicfile::writeNative(bytes(QFile::encodeName(dir + "/a.txt")), "one"), std::string());
+        QCOMPARE(atomicfile::writeNative(bytesOf(QFile::encodeName(dir + "/a.txt")), "one"), std::string());
         QCOMPARE(atomicfile::write(dir + "/b.txt", "one"), QString());
         QFile a(dir + "/a.txt"), b(dir + "/b.txt");
         QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         QCOMPARE(a.readAll(), b.readAll());
-        QCOMPARE(QString::fromStdString(atomicfile::writeNative(bytes(QFile::encodeName(dir + "/no/x")), "x")),
+        QCOMPARE(QString::fromStdString(atomicfile::writeNative(bytesOf(QFile::encodeName(dir + "/no/x")), "x")),
                  atomicfile::write(dir + "/no/x", "x"));
         QCOMPARE(atomicfile::writeNative(std::string_view("a\0b", 3), "x"),
                  atomicfile::nameProblem(QString::fromLatin1("a\0b", 3)).toStdString());

@@ -3,7 +3,7 @@
 // left, and counted on from a start other than 1.
 #include "editor/rtf/reading/list_labels.h"
 #include "editor/rtf/rtf_document.h"
-#include "editor/rtf/rtf_strings.h"
+#include "base/std_strings.h"
 
 #include <QTest>
 #include <QTextBlock>
@@ -74,7 +74,7 @@ void TestListLabels::labelsMatchQtsOwn()
     const rtf::ListLabelFormat format = rtf::listLabelFormat(lf);
     for (int index : {0, 1, 2, 3, 8, 25, 26, 27, 51, 701, 702, 1998, 3887, 4998, 4999, 5000}) {
         const QTextBlock block = list->item(index);
-        QCOMPARE(rtf::toQString(rtf::listLabel(format, index, rightToLeft)), list->itemText(block));
+        QCOMPARE(stdstrings::toQString(rtf::listLabel(format, index, rightToLeft)), list->itemText(block));
         QCOMPARE(rtf::listItemText(list, block), list->itemText(block));
     }
 }
@@ -102,7 +102,7 @@ void TestListLabels::countingOnFromAStart()
     format.style = style;
     format.suffix = u")";
     format.start = start;
-    QCOMPARE(rtf::toQString(rtf::listLabel(format, index)), label);
+    QCOMPARE(stdstrings::toQString(rtf::listLabel(format, index)), label);
 }
 
 QTEST_MAIN(TestListLabels)

@@ -1,7 +1,7 @@
 // The RTF reader on hand-written files in the styles of the programs that
 // write RTF: WordPad, Word, LibreOffice, and broken files.
 #include "editor/rtf/rtf_document.h"
-#include "editor/rtf/rtf_strings.h"
+#include "base/std_strings.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -486,7 +486,7 @@ void TestRtfReader::notRtfIsPlainText()
     QTextDocument doc;
     rtf::read(data, &doc);
     QCOMPARE(paragraphs(doc), expected);
-    QVERIFY(!rtf::looksLikeRtf(rtf::bytesOf(data)));
+    QVERIFY(!rtf::looksLikeRtf(stdstrings::bytesOf(data)));
 }
 
 void TestRtfReader::fuzzRegressions()

@@ -5,7 +5,7 @@
 // copies of all of them.
 #include "editor/rtf/rtf_document.h"
 #include "editor/rtf/reading/rtf_text.h"
-#include "editor/rtf/rtf_strings.h"
+#include "base/std_strings.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -20,12 +20,12 @@ namespace {
 // The converter's bytes: its text output as it writes it.
 QByteArray converterText(const QByteArray &rtfData)
 {
-    return rtf::toQByteArray(rtf::utf8TextOfRtf(rtf::bytesOf(rtfData)));
+    return stdstrings::toQByteArray(rtf::utf8TextOfRtf(stdstrings::bytesOf(rtfData)));
 }
 
 QByteArray converterTextOfPlainText(const QByteArray &data)
 {
-    return rtf::toQByteArray(rtf::utf8TextOfPlainText(rtf::bytesOf(data)));
+    return stdstrings::toQByteArray(rtf::utf8TextOfPlainText(stdstrings::bytesOf(data)));
 }
 
 QString documentText(const QByteArray &rtfData)

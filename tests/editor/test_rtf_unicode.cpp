@@ -3,7 +3,7 @@
 // the same text, so each answer has to be Qt's, for every character and for
 // malformed data as much as for good.
 #include "editor/rtf/reading/rtf_unicode.h"
-#include "editor/rtf/rtf_strings.h"
+#include "base/std_strings.h"
 
 #include <QStringDecoder>
 #include <QtTest>
@@ -12,7 +12,7 @@
 
 namespace {
 
-using rtf::toQString;
+using stdstrings::toQString;
 
 QString unitsOf(const QString &text)
 {
@@ -41,7 +41,7 @@ void compareFromUtf8(const QByteArray &data)
     QStringDecoder decoder(QStringConverter::Utf8);
     const QString expected = decoder(data);
     bool error = false;
-    const QString actual = toQString(rtf::unicode::fromUtf8(rtf::bytesOf(data), &error));
+    const QString actual = toQString(rtf::unicode::fromUtf8(stdstrings::bytesOf(data), &error));
     const QByteArray input = data.toHex(' ');
     QVERIFY2(actual == expected, qPrintable(QStringLiteral("%1: %2 instead of %3").arg(
                                      QString::fromLatin1(input), unitsOf(actual), unitsOf(expected))));
@@ -52,7 +52,7 @@ void compareFromUtf16(const QByteArray &data, bool littleEndian)
 {
     QStringDecoder decoder(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
     const QString expected = decoder(data);
-    const QString actual = toQString(rtf::unicode::fromUtf16(rtf::bytesOf(data), littleEndian));
+    const QString actual = toQString(rtf::unicode::fromUtf16(stdstrings::bytesOf(data), littleEndian));
     QVERIFY2(actual == expected, qPrintable(QStringLiteral("%1 (%2): %3 instead of %4").arg(
                                      QString::fromLatin1(data.toHex(' ')),
                                      littleEndian ? QStringLiteral("LE") : QStringLiteral("BE"),
@@ -62,10 +62,10 @@ void compareFromUtf16(const QByteArray &data, bool littleEndian)
 void compareToUtf8(const QString &text)
 {
     const QByteArray expected = text.toUtf8();
-    const std::string actual = rtf::unicode::toUtf8(rtf::utf16Of(text));
+    const std::string actual = rtf::unicode::toUtf8(stdstrings::utf16Of(text));
     QVERIFY2(QByteArray::fromStdString(actual) == expected, qPrintable(unitsOf(text)));
     std::string appended = "before ";
-    rtf::unicode::appendUtf8(appended, rtf::utf16Of(text));
+    rtf::unicode::appendUtf8(appended, stdstrings::utf16Of(text));
     QVERIFY2(QByteArray::fromStdString(appended) == "before " + expected, qPrintable(unitsOf(text)));
 }
 
@@ -141,7 +141,7 @@ void TestRtfUnicode::trimmedIsQts()
     for (unsigned unit = 0; unit <= 0xFFFF; ++unit) {
         const QString edge = QChar(char16_t(unit));
         for (const QString &text : {edge, edge + edge, edge + QStringLiteral("a b") + edge + edge}) {
-            if (toQString(rtf::unicode::trimmed(rtf::utf16Of(text))) != text.trimmed())
+            if (toQString(rtf::unicode::trimmed(stdstrings::utf16Of(text))) != text.trimmed())
                 QFAIL(qPrintable(QString::number(unit, 16)));
         }
     }
@@ -160,7 +160,7 @@ void TestRtfUnicode::startsWithIgnoringCaseFoldsAsQt()
             text[i] = QChar(char16_t(unit));
             for (const char *prefix : {"HYPERLINK", "hyperlink"}) {
                 const bool expected = text.startsWith(QLatin1StringView(prefix), Qt::CaseInsensitive);
-                if (rtf::unicode::startsWithIgnoringCase(rtf::utf16Of(text), prefix) != expected)
+                if (rtf::unicode::startsWithIgnoringCase(stdstrings::utf16Of(text), prefix) != expected)
                     QFAIL(qPrintable(QStringLiteral("%1 at %2").arg(QString::number(unit, 16)).arg(i)));
             }
         }
@@ -168,7 +168,7 @@ void TestRtfUnicode::startsWithIgnoringCaseFoldsAsQt()
         for (unsigned byte = 1; byte < 0x100; ++byte) {
             const char prefix[] = {char(byte), 'X'};
             const bool expected = text.startsWith(QLatin1StringView(prefix, 2), Qt::CaseInsensitive);
-            if (rtf::unicode::startsWithIgnoringCase(rtf::utf16Of(text), std::string_view(prefix, 2)) != expected)
+            if (rtf::unicode::startsWithIgnoringCase(stdstrings::utf16Of(text), std::string_view(prefix, 2)) != expected)
                 QFAIL(qPrintable(QStringLiteral("%1 against byte %2").arg(QString::number(unit, 16), QString::number(byte, 16))));
         }
     }
@@ -194,10 +194,10 @@ void TestRtfUnicode::startsWithIgnoringCaseAtTheEdges()
     QFETCH(QString, text);
     QFETCH(QByteArray, prefix);
     const QLatin1StringView qtPrefix(prefix.constData(), prefix.size());
-    QCOMPARE(rtf::unicode::startsWithIgnoringCase(rtf::utf16Of(text), rtf::bytesOf(prefix)),
+    QCOMPARE(rtf::unicode::startsWithIgnoringCase(stdstrings::utf16Of(text), stdstrings::bytesOf(prefix)),
              text.startsWith(qtPrefix, Qt::CaseInsensitive));
     // A view with no data at all: Qt lets only a prefix with no data start it.
-    QCOMPARE(rtf::unicode::startsWithIgnoringCase(std::u16string_view(), rtf::bytesOf(prefix)),
+    QCOMPARE(rtf::unicode::startsWithIgnoringCase(std::u16string_view(), stdstrings::bytesOf(prefix)),
              QStringView().startsWith(qtPrefix, Qt::CaseInsensitive));
     QCOMPARE(rtf::unicode::startsWithIgnoringCase(std::u16string_view(), std::string_view()),
              QStringView().startsWith(QLatin1StringView(), Qt::CaseInsensitive));

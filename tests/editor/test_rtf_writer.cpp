@@ -1,6 +1,6 @@
 // The RTF writer's output and the whole-document load and save.
 #include "editor/rtf/rtf_document.h"
-#include "editor/rtf/rtf_strings.h"
+#include "base/std_strings.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -274,7 +274,7 @@ void TestRtfWriter::saveAndLoadByExtension()
     c.insertText(QStringLiteral("second"));
     QCOMPARE(docio::save(path, &doc), QString());
     const QByteArray saved = readFile(path);
-    QCOMPARE(rtf::looksLikeRtf(rtf::bytesOf(saved)), rtfData);
+    QCOMPARE(rtf::looksLikeRtf(stdstrings::bytesOf(saved)), rtfData);
     if (!rtfData)
         QCOMPARE(saved, QByteArray("Gr\xc3\xbc\xc3\x9f""e {text}\nsecond"));
 

@@ -1,7 +1,7 @@
 #include "editor/rtf/rtf_document.h"
 #include "editor/rtf/reading/list_labels.h"
 #include "editor/rtf/reading/rtf_text.h"
-#include "editor/rtf/rtf_strings.h"
+#include "base/std_strings.h"
 
 #include "base/atomic_file.h"
 
@@ -59,7 +59,7 @@ ListLabelFormat listLabelFormat(const QTextListFormat &format)
 
 QString listItemText(const QTextList *list, const QTextBlock &block)
 {
-    return toQString(listLabel(listLabelFormat(list->format()), list->itemNumber(block),
+    return stdstrings::toQString(listLabel(listLabelFormat(list->format()), list->itemNumber(block),
                                block.textDirection() == Qt::RightToLeft));
 }
 
@@ -68,12 +68,12 @@ QString ListItemLabels::next(const QTextList *list, const QTextBlock &block)
     auto it = m_lists.find(list);
     if (it == m_lists.end())
         it = m_lists.insert(list, Counted{listLabelFormat(list->format()), 0});
-    return toQString(listLabel(it->format, it->items++, block.textDirection() == Qt::RightToLeft));
+    return stdstrings::toQString(listLabel(it->format, it->items++, block.textDirection() == Qt::RightToLeft));
 }
 
 void readPlainText(const QByteArray &data, QTextDocument *document)
 {
-    const QString text = toQString(plainTextToInsert(bytesOf(data)));
+    const QString text = stdstrings::toQString(plainTextToInsert(stdstrings::bytesOf(data)));
     replaceContent(document, [&] { QTextCursor(document).insertText(text); });
 }
 
@@ -81,7 +81,7 @@ void read(const QByteArray &data, QTextDocument *document, QStringList *droppedP
 {
     if (droppedParts)
         droppedParts->clear();
-    if (!looksLikeRtf(bytesOf(data))) {
+    if (!looksLikeRtf(stdstrings::bytesOf(data))) {
         readPlainText(data, document);
         return;
     }

@@ -5,7 +5,7 @@
 #include "editor/rtf/rtf_document.h"
 #include "editor/rtf/rtf_lists.h"
 #include "editor/rtf/rtf_pictures.h"
-#include "editor/rtf/rtf_strings.h"
+#include "base/std_strings.h"
 #include "editor/rtf/reading/rtf_reader.h"
 
 #include <QTextBlock>
@@ -39,7 +39,7 @@ public:
     {
         // A string of its own, not one over the reader's buffer: the reader
         // reuses that buffer, and the document may keep what it is given.
-        m_cursor.insertText(toQString(text), charFormat(props));
+        m_cursor.insertText(stdstrings::toQString(text), charFormat(props));
     }
     void insertPicture(const PictInfo &picture, const CharProps &props) override
     {
@@ -71,7 +71,7 @@ QTextCharFormat DocumentSink::charFormat(const CharProps &p)
     if (m_formatValid && p == m_formatProps)
         return m_format;
     QTextCharFormat f;
-    const QString family = toQString(m_tables.fonts.family(p.font));
+    const QString family = stdstrings::toQString(m_tables.fonts.family(p.font));
     if (!family.isEmpty()) {
         // Both properties, for code that still asks for the single family.
         f.setFontFamilies(QStringList{family});
@@ -99,7 +99,7 @@ QTextCharFormat DocumentSink::charFormat(const CharProps &p)
         f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
     if (p.href >= 0 && size_t(p.href) < m_tables.hrefs.size()) {
         f.setAnchor(true);
-        f.setAnchorHref(toQString(m_tables.hrefs[size_t(p.href)]));
+        f.setAnchorHref(stdstrings::toQString(m_tables.hrefs[size_t(p.href)]));
     }
     m_formatProps = p;
     m_format = f;
@@ -169,7 +169,7 @@ QStringList readRtf(const QByteArray &data, QTextDocument *document)
     block.beginEditBlock();
     ReadTables tables;
     DocumentSink sink(document, tables);
-    const QStringList dropped = toQStringList(readRtf(bytesOf(data), tables, sink));
+    const QStringList dropped = stdstrings::toQStringList(readRtf(stdstrings::bytesOf(data), tables, sink));
     block.endEditBlock();
     return dropped;
 }

@@ -1,6 +1,6 @@
 #include "editor/rtf/rtf_lists.h"
 #include "editor/rtf/rtf_document.h"
-#include "editor/rtf/rtf_strings.h"
+#include "base/std_strings.h"
 
 #include <QTextCursor>
 #include <QTextList>
@@ -13,9 +13,9 @@ QTextListFormat textListFormat(const ListSpec &spec)
     lf.setIndent(spec.indent);
     lf.setStyle(QTextListFormat::Style(spec.style));
     if (spec.hasPrefix)
-        lf.setNumberPrefix(toQString(spec.prefix));
+        lf.setNumberPrefix(stdstrings::toQString(spec.prefix));
     if (spec.hasSuffix)
-        lf.setNumberSuffix(toQString(spec.suffix));
+        lf.setNumberSuffix(stdstrings::toQString(spec.suffix));
     if (!isBulletStyle(spec.style))
         setListStart(lf, spec.start);
     return lf;

@@ -1,6 +1,6 @@
 #include "editor/rtf/rtf_pictures.h"
 #include "editor/rtf/rtf_document.h"
-#include "editor/rtf/rtf_strings.h"
+#include "base/std_strings.h"
 
 #include <QAtomicInt>
 #include <QBuffer>
@@ -105,7 +105,7 @@ QTextImageFormat Pictures::imageFormat(const PictInfo &pict, const QTextCharForm
     const bool dib = pict.kind == PictInfo::Dib;
     if ((pict.kind == PictInfo::Png || pict.kind == PictInfo::Jpeg || dib) && !pict.data.empty()) {
         QBuffer buffer;
-        buffer.setData(dib ? bmpFileFromDib(toQByteArray(pict.data)) : toQByteArray(pict.data));
+        buffer.setData(dib ? bmpFileFromDib(stdstrings::toQByteArray(pict.data)) : stdstrings::toQByteArray(pict.data));
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, pict.kind == PictInfo::Png ? "png" : pict.kind == PictInfo::Jpeg ? "jpeg" : "bmp");
         const QSize size = reader.size();
@@ -155,8 +155,8 @@ QTextImageFormat Pictures::imageFormat(const PictInfo &pict, const QTextCharForm
     f.merge(charFormat);
     f.setName(name);
     if (!pict.data.empty() && pict.kind != PictInfo::None) {
-        f.setProperty(PictureData, toQByteArray(pict.data));
-        f.setProperty(PictureKind, toQByteArray(pict.words));
+        f.setProperty(PictureData, stdstrings::toQByteArray(pict.data));
+        f.setProperty(PictureKind, stdstrings::toQByteArray(pict.words));
     }
     // A picture shown at its natural size keeps no explicit size.
     if (image.isNull() || std::abs(w - image.width()) >= 0.5 || std::abs(h - image.height()) >= 0.5) {

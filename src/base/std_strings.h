@@ -7,9 +7,10 @@
 #include <string_view>
 #include <vector>
 
-// The reader works on plain C++ strings (it runs without Qt in the
-// converter); these carry its data to and from the Qt types around it.
-namespace rtf {
+// Between Qt's strings and the standard library's, for the parts of the
+// program that run without Qt (the RTF reader, the atomic writer's core)
+// and the Qt code around them.  Views borrow the Qt string's data.
+namespace stdstrings {
 
 inline std::string_view bytesOf(const QByteArray &data)
 {
@@ -31,13 +32,18 @@ inline QByteArray toQByteArray(std::string_view bytes)
     return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
+inline QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
 inline QStringList toQStringList(const std::vector<std::string> &texts)
 {
     QStringList out;
     out.reserve(qsizetype(texts.size()));
     for (const std::string &text : texts)
-        out << QString::fromUtf8(text.data(), qsizetype(text.size()));
+        out << fromUtf8(text);
     return out;
 }
 
-} // namespace rtf
+} // namespace stdstrings
