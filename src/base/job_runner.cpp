@@ -1,0 +1,79 @@
+#include "base/job_runner.h"
+
+#include <QThreadPool>
+
+#include <stdexcept>
+
+#include "base/base_log.h"
+
+namespace jobs::detail {
+
+namespace {
+// The program's workers.  More than the cores: most jobs wait on a
+// pipe, a socket or the disk rather than compute, and a slow service must
+// not hold up GO behind it.
+QThreadPool &pool()
+{
+    static QThreadPool *threads = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(16);
+        p->setExpiryTimeout(30000);
+        return p;
+    }();
+    return *threads;
+}
+} // namespace
+
+void startOnPool(std::function<void()> task) { pool().start(std::move(task)); }
+
+void logFailure(const QString &what) { qCWarning(baseLog).noquote() << "background job failed:" << what; }
+
+std::shared_ptr<Link> linkTo(QObject *context)
+{
+    auto link = std::make_shared<Link>();
+    link->context = context;
+    if (context) {
+        // Runs in ~QObject before its posted calls are removed, so a call
+        // posted before the cut is dropped with them.
+        link->watch = QObject::connect(context, &QObject::destroyed, [weak = std::weak_ptr<Link>(link)] {
+            if (const auto l = weak.lock()) {
+                std::lock_guard<std::mutex> lock(l->mutex);
+                l->context = nullptr;
+            }
+        });
+    }
+    return link;
+}
+
+void unlink(const std::shared_ptr<Link> &link)
+{
+    QObject::disconnect(link->watch);
+}
+
+QString describeCurrentException()
+{
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("an unknown error");
+    }
+}
+
+} // namespace jobs::detail
+
+namespace jobs {
+
+void runUnattended(const QString &what, std::function<void()> work)
+{
+    detail::startOnPool([what, work = std::move(work)] {
+        try {
+            work();
+        } catch (...) {
+            detail::logFailure(what + QStringLiteral(": ") + detail::describeCurrentException());
+        }
+    });
+}
+
+} // namespace jobs
