@@ -1,5 +1,7 @@
 #include "meanings/dictd_file.h"
 
+#include "base/checked_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -43,76 +45,18 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
-bool sameFile(const struct stat &a, const struct stat &b)
+bool openChecked(CheckedFile *file, const QString &path, QString *error)
 {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
-// A file opened read-only, read with pread() no further than the size it
-// had when opened.
-class ReadFile
-{
-public:
-    ReadFile() = default;
-    ReadFile(const ReadFile &) = delete;
-    ReadFile &operator=(const ReadFile &) = delete;
-    ~ReadFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-    bool open(const QString &path, QString *error)
-    {
-        m_path = path;
-        const QByteArray name = QFile::encodeName(path);
-        m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-        if (m_fd < 0)
-            return fail(error, QStringLiteral("%1 cannot be opened: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
-        if (::fstat(m_fd, &m_stat) != 0 || !S_ISREG(m_stat.st_mode))
-            return fail(error, QStringLiteral("%1 is not a regular file").arg(path));
+    switch (file->open(path)) {
+    case CheckedFile::Problem::None:
         return true;
+    case CheckedFile::Problem::CannotOpen:
+        return fail(error, QStringLiteral("%1 cannot be opened: %2").arg(path, file->systemReason()));
+    case CheckedFile::Problem::NotRegular:
+        break;
     }
-
-    qint64 size() const { return qint64(m_stat.st_size); }
-    const QString &path() const { return m_path; }
-
-    // Reads up to n bytes at offset, never past the size known at opening;
-    // the count read, or -1 when the file is cut short or cannot be read.
-    qint64 readAt(qint64 offset, char *buffer, qint64 n) const
-    {
-        if (offset < 0 || n < 0 || offset > size())
-            return -1;
-        n = std::min(n, size() - offset);
-        qint64 done = 0;
-        while (done < n) {
-            const ssize_t r = ::pread(m_fd, buffer + done, size_t(n - done), off_t(offset + done));
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0)
-                return -1; // shorter than when it was opened, or unreadable
-            done += r;
-        }
-        return done;
-    }
-
-    // Still the file opened, at the size and time it had: by the open
-    // descriptor (cut or rewritten in place) and by name (replaced).
-    bool unchanged() const
-    {
-        struct stat now;
-        if (::fstat(m_fd, &now) != 0 || !sameFile(now, m_stat))
-            return false;
-        const QByteArray name = QFile::encodeName(m_path);
-        return ::stat(name.constData(), &now) == 0 && sameFile(now, m_stat);
-    }
-
-private:
-    int m_fd = -1;
-    QString m_path;
-    struct stat m_stat {};
-};
+    return fail(error, QStringLiteral("%1 is not a regular file").arg(path));
+}
 
 struct IndexLine
 {
@@ -198,8 +142,8 @@ QByteArray collationKey(const QByteArray &headword, bool allChars)
 
 struct DictdFile::Private
 {
-    ReadFile index;
-    ReadFile data;
+    CheckedFile index;
+    CheckedFile data;
     // dictzip: the chunk table; empty for a plain file.
     bool compressed = false;
     qint64 chunkLength = 0;
@@ -489,7 +433,7 @@ std::unique_ptr<DictdFile> DictdFile::open(const QString &indexPath, const QStri
 {
     std::unique_ptr<DictdFile> file(new DictdFile);
     Private &p = *file->d;
-    if (!p.index.open(indexPath, error) || !p.data.open(dataPath, error))
+    if (!openChecked(&p.index, indexPath, error) || !openChecked(&p.data, dataPath, error))
         return nullptr;
     if (p.index.size() == 0) {
         fail(error, QStringLiteral("%1 is empty").arg(indexPath));
@@ -527,7 +471,7 @@ QList<QByteArray> DictdFile::define(const QString &word, QString *error)
     const QByteArray key = queryKey(word, m_allChars);
     if (key.isEmpty())
         return entries;
-    for (const ReadFile *f : {&d->index, &d->data}) {
+    for (const CheckedFile *f : {&d->index, &d->data}) {
         if (!f->unchanged()) {
             fail(error, QStringLiteral("%1 changed while open").arg(f->path()));
             return entries;

@@ -2,6 +2,7 @@
 
 #include "base/atomic_file.h"
 #include "base/block_checksum.h"
+#include "base/checked_file.h"
 #include "thesaurus/data_file_text.h"
 #include "thesaurus/thesaurus_terms.h"
 
@@ -48,73 +49,19 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
-FileStamp stampOfDescriptor(int fd)
-{
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
-        return FileStamp();
-    return fileStampOf(st);
-}
-
-// An open file descriptor, closed with its owner.
-class Descriptor
-{
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-    void reset(int fd)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd = -1;
-};
-
-// A regular file opened for reading, with its stamp; -1 and *error set
-// otherwise.  Without blocking: a named pipe given as a thesaurus must not
-// hang the program at the opening.
-int openRegularFile(const QString &path, FileStamp *stamp, QString *error)
+// Opens `path` checked; false with *error naming the file otherwise.
+bool openChecked(CheckedFile *file, const QString &path, QString *error)
 {
     const QString name = QFileInfo(path).fileName();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        fail(error, QStringLiteral("%1 cannot be opened").arg(name));
-        return -1;
+    switch (file->open(path)) {
+    case CheckedFile::Problem::None:
+        return true;
+    case CheckedFile::Problem::CannotOpen:
+        return fail(error, QStringLiteral("%1 cannot be opened").arg(name));
+    case CheckedFile::Problem::NotRegular:
+        break;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        fail(error, QStringLiteral("%1 is not a regular file").arg(name));
-        return -1;
-    }
-    *stamp = fileStampOf(st);
-    return fd;
-}
-
-// Up to `size` bytes from `offset`: fewer only at the end of the file.
-qsizetype readAt(int fd, char *into, qsizetype size, qint64 offset)
-{
-    qsizetype done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, into + done, size_t(size - done), off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += qsizetype(n);
-    }
-    return done;
+    return fail(error, QStringLiteral("%1 is not a regular file").arg(name));
 }
 
 // The whole file, at most `limit` bytes, as one state of it: a file that
@@ -122,15 +69,15 @@ qsizetype readAt(int fd, char *into, qsizetype size, qint64 offset)
 bool readWholeFile(const QString &path, qint64 limit, QByteArray *out, FileStamp *stamp, QString *error)
 {
     const QString name = QFileInfo(path).fileName();
-    FileStamp before;
-    const Descriptor fd(openRegularFile(path, &before, error));
-    if (fd.get() < 0)
+    CheckedFile file;
+    if (!openChecked(&file, path, error))
         return false;
+    const FileStamp before = file.stamp();
     if (before.size > limit)
         return fail(error, QStringLiteral("%1 is too large").arg(name));
     out->resize(qsizetype(before.size));
-    const qsizetype got = readAt(fd.get(), out->data(), out->size(), 0);
-    *stamp = stampOfDescriptor(fd.get());
+    const qint64 got = readFully(file.descriptor(), out->data(), out->size(), 0);
+    *stamp = fileStampOfDescriptor(file.descriptor());
     if (got != out->size() || *stamp != before) {
         out->clear();
         return fail(error, QStringLiteral("%1 changed while it was read").arg(name));
@@ -180,9 +127,7 @@ inline const char *findBar(const char *p, const char *end)
 // The data file, open for reading as long as the thesaurus is.
 struct ThesaurusFile::DataFile
 {
-    explicit DataFile(int fd) : descriptor(fd) {}
-    Descriptor descriptor;
-    FileStamp stamp;
+    CheckedFile file;
 };
 
 ThesaurusFile::~ThesaurusFile() = default;
@@ -202,12 +147,10 @@ std::unique_ptr<ThesaurusFile> ThesaurusFile::open(const QString &idxPath, const
     const bool lazy = !f->m_cacheFile.isEmpty() && f->openLazily(f->m_cacheFile);
     if (!lazy && !readWholeFile(idxPath, kMaxIndexFile, &f->m_index, &f->m_indexStamp, error))
         return nullptr;
-    FileStamp dataStamp;
-    const int fd = openRegularFile(datPath, &dataStamp, error);
-    if (fd < 0)
+    f->m_data = std::make_unique<DataFile>();
+    if (!openChecked(&f->m_data->file, datPath, error))
         return nullptr;
-    f->m_data = std::make_unique<DataFile>(fd);
-    f->m_data->stamp = dataStamp;
+    const FileStamp dataStamp = f->m_data->file.stamp();
     f->m_readAhead = kFirstEntryRead;
     f->m_dataSize = dataStamp.size;
     if (f->m_dataSize == 0) {
@@ -235,7 +178,7 @@ std::unique_ptr<ThesaurusFile> ThesaurusFile::open(const QString &idxPath, const
 
 bool ThesaurusFile::changedOnDisk() const
 {
-    return m_readFoundChange || fileStampOf(m_datPath) != m_data->stamp || fileStampOf(m_idxPath) != m_indexStamp;
+    return m_readFoundChange || fileStampOf(m_datPath) != m_data->file.stamp() || fileStampOf(m_idxPath) != m_indexStamp;
 }
 
 const char *ThesaurusFile::dataAt(qint64 offset, qsizetype size, qsizetype *available) const
@@ -248,11 +191,10 @@ const char *ThesaurusFile::dataAt(qint64 offset, qsizetype size, qsizetype *avai
     const qsizetype n = qsizetype(std::min<qint64>(std::max(size, m_readAhead), m_dataSize - offset));
     m_pieceStart = -1;
     m_piece.resize(n);
-    const int fd = m_data->descriptor.get();
-    const qsizetype got = readAt(fd, m_piece.data(), n, offset);
+    const qint64 got = readFully(m_data->file.descriptor(), m_piece.data(), n, offset);
     // Checked after the read: bytes read before a change was made are sound,
     // a change made before or while reading shows in the stamp.
-    if (got != n || stampOfDescriptor(fd) != m_data->stamp) {
+    if (got != n || !m_data->file.unchangedByDescriptor()) {
         m_readFoundChange = true;
         m_piece.clear();
         return nullptr;
@@ -303,8 +245,8 @@ quint64 blockCount(quint64 lines) { return (lines + kStartsPerBlock - 1) / kStar
 // cache, whose blocks are read and checked when first needed.
 struct ThesaurusFile::LazyIndex
 {
-    Descriptor index;
-    Descriptor table;
+    CheckedFile index;
+    CheckedFile table;
     quint64 startsAt = 0; // where the line starts begin in the table file
     std::vector<quint64> sums;
     std::unique_ptr<quint32[]> starts; // filled in block by block
@@ -316,18 +258,13 @@ struct ThesaurusFile::LazyIndex
 bool ThesaurusFile::openLazily(const QString &cacheFile)
 {
     auto lazy = std::make_unique<LazyIndex>();
-    FileStamp stamp;
-    const int fd = openRegularFile(m_idxPath, &stamp, nullptr);
-    if (fd < 0)
+    if (lazy->index.open(m_idxPath) != CheckedFile::Problem::None
+        || lazy->table.open(cacheFile) != CheckedFile::Problem::None)
         return false;
-    lazy->index.reset(fd);
-    FileStamp tableStamp;
-    const int tableFd = openRegularFile(cacheFile, &tableStamp, nullptr);
-    if (tableFd < 0)
-        return false;
-    lazy->table.reset(tableFd);
+    const FileStamp stamp = lazy->index.stamp(), tableStamp = lazy->table.stamp();
+    const int fd = lazy->index.descriptor(), tableFd = lazy->table.descriptor();
     LineCacheHeader h;
-    if (readAt(tableFd, reinterpret_cast<char *>(&h), qsizetype(sizeof h), 0) != qsizetype(sizeof h)
+    if (readFully(tableFd, reinterpret_cast<char *>(&h), qsizetype(sizeof h), 0) != qsizetype(sizeof h)
         || memcmp(h.magic, kLineCacheMagic, sizeof h.magic) != 0 || h.headerChecksum != headerChecksum(h)
         || h.index != stamp || stamp.size > kMaxIndexFile || h.count > quint64(stamp.size) || h.lines > h.count
         || h.entriesBegin > quint64(stamp.size) || h.blocks != blockCount(h.lines)
@@ -335,12 +272,12 @@ bool ThesaurusFile::openLazily(const QString &cacheFile)
         return false;
     lazy->sums.resize(size_t(h.blocks));
     const qsizetype sumBytes = qsizetype(h.blocks * 8);
-    if (readAt(tableFd, reinterpret_cast<char *>(lazy->sums.data()), sumBytes, qint64(sizeof h)) != sumBytes
+    if (readFully(tableFd, reinterpret_cast<char *>(lazy->sums.data()), sumBytes, qint64(sizeof h)) != sumBytes
         || blockChecksum(reinterpret_cast<const char *>(lazy->sums.data()), sumBytes) != h.blockTableChecksum)
         return false;
     // The encoding and count, from the index's first bytes as from the whole.
     m_index.resize(qsizetype(std::min<qint64>(kHeaderBytes, stamp.size)));
-    const bool headRead = readAt(fd, m_index.data(), m_index.size(), 0) == m_index.size();
+    const bool headRead = readFully(fd, m_index.data(), m_index.size(), 0) == m_index.size();
     qint64 count = 0;
     const qsizetype entries = headRead ? readHeader(&count, nullptr, stamp.size) : -1;
     m_index.clear();
@@ -403,7 +340,7 @@ quint32 ThesaurusFile::lineStart(qsizetype i) const
         const quint64 n = std::min<quint64>(kStartsPerBlock, quint64(m_lineCount) - first);
         char *into = reinterpret_cast<char *>(lazy.starts.get() + first);
         const qsizetype bytes = qsizetype(n * 4);
-        if (readAt(lazy.table.get(), into, bytes, qint64(lazy.startsAt + first * 4)) != bytes
+        if (readFully(lazy.table.descriptor(), into, bytes, qint64(lazy.startsAt + first * 4)) != bytes
             || blockChecksum(into, bytes) != lazy.sums[block]) {
             lazy.damaged = true;
             return ~0u;
@@ -429,7 +366,7 @@ bool ThesaurusFile::indexLine(quint32 start, const char **begin, const char **en
     qsizetype want = qsizetype(std::min<qint64>(kFirstLineRead, size - start));
     for (;;) {
         line.resize(want);
-        if (readAt(m_lazy->index.get(), line.data(), want, start) != want)
+        if (readFully(m_lazy->index.descriptor(), line.data(), want, start) != want)
             return false;
         const char *nl = static_cast<const char *>(memchr(line.constData(), '\n', size_t(want)));
         if (nl || qint64(start) + want == size) {
@@ -445,7 +382,7 @@ bool ThesaurusFile::indexUnchanged() const
 {
     if (!m_lazy)
         return true;
-    if (stampOfDescriptor(m_lazy->index.get()) == m_indexStamp)
+    if (fileStampOfDescriptor(m_lazy->index.descriptor()) == m_indexStamp)
         return true;
     m_readFoundChange = true;
     return false;
