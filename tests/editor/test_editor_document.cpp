@@ -6,6 +6,7 @@
 #include "editor/editor_settings.h"
 #include "support/full_disk.h"
 #include "support/test_env.h"
+#include "support/document_files.h"
 #include "support/test_files.h"
 
 #include <QDateTime>

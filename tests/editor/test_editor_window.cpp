@@ -10,6 +10,7 @@
 #include "support/editor_window_fixture.h"
 #include "support/accessibility.h"
 #include "support/full_disk.h"
+#include "support/document_files.h"
 #include "support/test_files.h"
 #include "support/test_env.h"
 

@@ -1,12 +1,10 @@
 #include "support/test_files.h"
 
-#include "editor/rtf/rtf_document.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QTextDocument>
 
 #include <algorithm>
 
@@ -27,14 +25,6 @@ bool writeFile(const QString &path, const QByteArray &data)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(data) == data.size();
-}
-
-QString docText(const QString &path)
-{
-    QTextDocument doc;
-    if (!docio::load(path, &doc).isEmpty())
-        return QStringLiteral("<unreadable>");
-    return doc.toPlainText();
 }
 
 QString writePicture(const QString &dir, const QString &name, int width, int height, const QColor &color)

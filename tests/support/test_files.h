@@ -10,9 +10,6 @@ namespace testenv {
 QByteArray readFile(const QString &path);
 // Replaces the file (making its folder); false when it cannot be written.
 bool writeFile(const QString &path, const QByteArray &data);
-// The text of a document file as the program reads it back; "<unreadable>"
-// when the program cannot read it.
-QString docText(const QString &path);
 // A PNG picture of one colour at dir/name; returns its path.
 QString writePicture(const QString &dir, const QString &name, int width, int height,
                      const QColor &color = Qt::blue);

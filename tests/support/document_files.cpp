@@ -1,0 +1,13 @@
+#include "support/document_files.h"
+
+#include <QTextDocument>
+
+#include "editor/rtf/rtf_document.h"
+
+QString docText(const QString &path)
+{
+    QTextDocument doc;
+    if (!docio::load(path, &doc).isEmpty())
+        return QStringLiteral("<unreadable>");
+    return doc.toPlainText();
+}
