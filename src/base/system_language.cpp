@@ -33,17 +33,14 @@ QString systemLanguageName(const QLocale &locale)
     return name.left(255);
 }
 
-void buildVersion(quint16 &V1, quint16 &V2, quint16 &V3, quint16 &V4)
+BuildVersion buildVersion()
 {
-    V1 = quint16(IDEABURST_VERSION_MAJOR + 0);
-    V2 = quint16(IDEABURST_VERSION_MINOR + 0);
-    V3 = quint16(IDEABURST_VERSION_PATCH + 0);
-    V4 = quint16(IDEABURST_VERSION_TWEAK + 0);
+    return {quint16(IDEABURST_VERSION_MAJOR + 0), quint16(IDEABURST_VERSION_MINOR + 0),
+            quint16(IDEABURST_VERSION_PATCH + 0), quint16(IDEABURST_VERSION_TWEAK + 0)};
 }
 
 QString buildInfoText()
 {
-    quint16 v1 = 0, v2 = 0, v3 = 0, v4 = 0;
-    buildVersion(v1, v2, v3, v4);
-    return QString::asprintf("%d.%d.%d.%d", int(v1), int(v2), int(v3), int(v4));
+    const BuildVersion v = buildVersion();
+    return QString::asprintf("%d.%d.%d.%d", int(v.major), int(v.minor), int(v.release), int(v.build));
 }

@@ -13,6 +13,10 @@ QString systemLanguageId(const QLocale &locale = QLocale::system());
 QString systemLanguageName(const QLocale &locale = QLocale::system());
 
 // The program's version: major, minor, release, build.
-void buildVersion(quint16 &V1, quint16 &V2, quint16 &V3, quint16 &V4);
+struct BuildVersion
+{
+    quint16 major = 0, minor = 0, release = 0, build = 0;
+};
+BuildVersion buildVersion();
 // "1.0.0.0"
 QString buildInfoText();

@@ -59,12 +59,11 @@ void TestSystemLanguage::languageId()
 
 void TestSystemLanguage::buildInfo()
 {
-    quint16 a = 99, b = 99, c = 99, d = 99;
-    buildVersion(a, b, c, d);
-    QCOMPARE(int(a), IDEABURST_VERSION_MAJOR + 0);
-    QCOMPARE(int(b), IDEABURST_VERSION_MINOR + 0);
-    QCOMPARE(int(c), IDEABURST_VERSION_PATCH + 0);
-    QCOMPARE(int(d), IDEABURST_VERSION_TWEAK + 0);
+    const BuildVersion v = buildVersion();
+    QCOMPARE(int(v.major), IDEABURST_VERSION_MAJOR + 0);
+    QCOMPARE(int(v.minor), IDEABURST_VERSION_MINOR + 0);
+    QCOMPARE(int(v.release), IDEABURST_VERSION_PATCH + 0);
+    QCOMPARE(int(v.build), IDEABURST_VERSION_TWEAK + 0);
     QCOMPARE(buildInfoText(), QStringLiteral(IDEABURST_VERSION_STRING));
 }
 
