@@ -21,7 +21,7 @@ inline constexpr int kDefaultColorValue = 536870912; // 0x20000000
 MainSettings loadMainSettings(const QString &ibpPath);
 // Writes Font/FontName, FontColor, FontSize, FontStyle and
 // General/ClipBoardDelimiter (between two "°", inner "°" doubled).
-// Throws IniWriteError "Unable to write to <path>".
+// Throws IniWriteError "Unable to write to <path>: <reason>".
 void saveMainSettings(const QString &ibpPath, const MainSettings &settings);
 
 // Name, size and style of the settings (the colour is separate).

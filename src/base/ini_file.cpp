@@ -71,7 +71,13 @@ QMutex &iniLock()
     return lock;
 }
 
-QString writeError(const QString &path) { return QStringLiteral("Unable to write to %1").arg(path); }
+// The settings store's words, then the system's reason as it gave it.
+QString writeError(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Unable to write to %1: %2").arg(path, reason);
+}
+
+QString unreadableReason() { return QStringLiteral("the file cannot be read, and writing it would lose what it holds"); }
 
 // ---- bytes of a line --------------------------------------------------------
 
@@ -523,14 +529,15 @@ Loaded loadText(const QString &path)
 
 void saveText(const QString &path, const IniText &t)
 {
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
-        throw IniWriteError(writeError(path));
+    // A folder that cannot be made is reported by the write below, with the
+    // system's reason.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     auto text = std::make_shared<const IniText>(withBytes(t));
     const qint64 startedAt = nowNs();
-    // The message is the settings store's own text; the old file stays as it was.
-    if (!atomicfile::write(path, text->raw).isEmpty())
-        throw IniWriteError(writeError(path));
+    // The old file stays as it was.
+    const QString reason = atomicfile::write(path, text->raw);
+    if (!reason.isEmpty())
+        throw IniWriteError(writeError(path, reason));
     const QString key = cacheKey(path);
     struct stat st{};
     if (::stat(QFile::encodeName(key).constData(), &st) == 0)
@@ -640,7 +647,7 @@ void IniFile::change(const std::function<bool(IniText &)> &edit)
     }
     const Loaded loaded = loadText(m_fileName);
     if (!loaded.readable)
-        throw IniWriteError(writeError(m_fileName));
+        throw IniWriteError(writeError(m_fileName, unreadableReason()));
     IniText text = *loaded.text; // shares the lines until one is changed
     if (edit(text))
         saveText(m_fileName, text);
@@ -667,7 +674,7 @@ void IniFile::endUpdate()
     if (!pending->changed)
         return;
     if (!pending->readable)
-        throw IniWriteError(writeError(m_fileName));
+        throw IniWriteError(writeError(m_fileName, unreadableReason()));
     saveText(m_fileName, pending->text);
 }
 

@@ -12,7 +12,8 @@
 // default, a write creates the file (and its folder) and keeps every other
 // section and key in their order, section and key names compare without
 // regard to case, CR LF line ends.  Every write is atomic (temporary file,
-// then rename).  A refused write raises IniWriteError "Unable to write to %s".
+// then rename).  A refused write raises IniWriteError "Unable to write to %s: <the
+// system's reason>".
 //
 // Each line keeps the bytes it was read with, so a write changes only the
 // line it sets: other lines, comments and bytes that are no valid text go

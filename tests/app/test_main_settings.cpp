@@ -154,7 +154,7 @@ void TestMainSettings::refusedSaveThrows()
         saveMainSettings(path, MainSettings());
         QFAIL("no error");
     } catch (const IniWriteError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + path);
+        QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + path + QStringLiteral(": Not a directory"));
     }
 }
 
@@ -181,7 +181,7 @@ void TestMainSettings::fullDiskKeepsSettings()
         error = e.message();
     }
     disk.release();
-    QCOMPARE(error, QStringLiteral("Unable to write to ") + disk.path("ideaburst.ibp"));
+    QCOMPARE(error, QStringLiteral("Unable to write to ") + disk.path("ideaburst.ibp") + QStringLiteral(": No space left on device"));
     QCOMPARE(loadMainSettings(disk.path("ideaburst.ibp")).fontSize, 17);
     QCOMPARE(disk.files(), QStringList{"ideaburst.ibp"});
 }

@@ -549,7 +549,7 @@ void TestIniFile::refusedWriteKeepsOldFile()
             ini.endUpdate();
         QFAIL("the write was not refused");
     } catch (const IniWriteError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + path);
+        QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + path + QStringLiteral(": Permission denied"));
     }
     QCOMPARE(readAll(path), old);
     QCOMPARE(ini.readString("S", "k", ""), QStringLiteral("old"));
