@@ -549,7 +549,12 @@ void TestIniFile::refusedWriteKeepsOldFile()
             ini.endUpdate();
         QFAIL("the write was not refused");
     } catch (const IniWriteError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + path + QStringLiteral(": Permission denied"));
+        // The system's own reason follows: a locked folder refuses as the
+        // lock does (an immutable folder even for root).
+        const QStringList reasons{QStringLiteral("Permission denied"), QStringLiteral("Operation not permitted")};
+        const QString prefix = QStringLiteral("Unable to write to ") + path + QStringLiteral(": ");
+        QVERIFY2(e.message().startsWith(prefix) && reasons.contains(e.message().mid(prefix.size())),
+                 qPrintable(e.message()));
     }
     QCOMPARE(readAll(path), old);
     QCOMPARE(ini.readString("S", "k", ""), QStringLiteral("old"));
