@@ -102,9 +102,9 @@ void printOpening()
     for (double *figure : {&first, &later}) {
         QElapsedTimer t;
         t.start();
-        QString error;
-        if (!ThesaurusFile::open(idx, dat, &error, cache.path())) {
-            std::printf("  (opening the thesaurus failed: %s)\n", qPrintable(error));
+        const auto opened = ThesaurusFile::open(idx, dat, cache.path());
+        if (!opened) {
+            std::printf("  (opening the thesaurus failed: %s)\n", qPrintable(opened.message()));
             return;
         }
         *figure = ms(t);

@@ -274,15 +274,15 @@ int main(int argc, char **argv)
     o.dictionaryFolders = {QStringLiteral("/usr/share/hunspell")};
     QElapsedTimer t;
     t.start();
-    QString error;
-    const bool sound = ThesaurusFile::check(kIdx, kDat, &error);
+    const Result<void> checked = ThesaurusFile::check(kIdx, kDat);
+    const bool sound = checked.ok();
     const qint64 checkNs = t.nsecsElapsed();
     SynonymProvider sc(nullptr, o);
     t.restart();
     const bool loaded = sc.hasThesaurus(langs::byLocale("en_US"));
     const qint64 loadNs = t.nsecsElapsed();
     std::printf("load: check %.1f ms (%s), check + index %.1f ms\n", checkNs / 1e6,
-                sound ? "sound" : qPrintable(error), loadNs / 1e6);
+                sound ? "sound" : qPrintable(checked.message()), loadNs / 1e6);
     if (!loaded)
         return 1;
 

@@ -55,19 +55,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     writeWhole(index, rest, indexSize);
     writeWhole(dict, nul ? nul + 1 : rest, nul ? restSize - indexSize - 1 : 0);
 
-    QString error;
-    std::unique_ptr<DictdFile> file = DictdFile::open(index, dict, &error);
-    if (!file) {
-        if (error.isEmpty())
+    Result<std::unique_ptr<DictdFile>> opened = DictdFile::open(index, dict);
+    if (!opened) {
+        if (opened.message().isEmpty())
             std::abort(); // a refusal always says why
         return 0;
     }
+    const std::unique_ptr<DictdFile> file = std::move(opened).value();
     // The headword of the first line, and words from all over the alphabet.
     QStringList words = {QString::fromUtf8(rest, indexSize).section(QLatin1Char('\t'), 0, 0), QStringLiteral("bright"),
                          QStringLiteral("a"), QStringLiteral("zebra"), QStringLiteral("ice cream"),
                          QStringLiteral("00-database-info")};
     for (const QString &word : std::as_const(words)) {
-        for (const QByteArray &entry : file->define(word, &error)) {
+        const Result<QList<QByteArray>> entries = file->define(word);
+        if (!entries && entries.message().isEmpty())
+            std::abort();
+        for (const QByteArray &entry : entries.valueOr({})) {
             const QString text = QString::fromUtf8(entry);
             meanings::parseWordNetEntry(text, word);
             meanings::parseGcideEntry(text);

@@ -429,7 +429,16 @@ DictdFile::~DictdFile() = default;
 QString DictdFile::indexPath() const { return d->index.path(); }
 QString DictdFile::dataPath() const { return d->data.path(); }
 
-std::unique_ptr<DictdFile> DictdFile::open(const QString &indexPath, const QString &dataPath, QString *error)
+Result<std::unique_ptr<DictdFile>> DictdFile::open(const QString &indexPath, const QString &dataPath)
+{
+    QString why;
+    std::unique_ptr<DictdFile> file = openOrExplain(indexPath, dataPath, &why);
+    if (!file)
+        return Failure{why};
+    return file;
+}
+
+std::unique_ptr<DictdFile> DictdFile::openOrExplain(const QString &indexPath, const QString &dataPath, QString *error)
 {
     std::unique_ptr<DictdFile> file(new DictdFile);
     Private &p = *file->d;
@@ -463,11 +472,18 @@ std::unique_ptr<DictdFile> DictdFile::open(const QString &indexPath, const QStri
 
 bool DictdFile::isCurrent() const { return d->index.unchanged() && d->data.unchanged(); }
 
-QList<QByteArray> DictdFile::define(const QString &word, QString *error)
+Result<QList<QByteArray>> DictdFile::define(const QString &word)
+{
+    QString why;
+    QList<QByteArray> entries = entriesOf(word, &why);
+    if (!why.isEmpty())
+        return Failure{why};
+    return entries;
+}
+
+QList<QByteArray> DictdFile::entriesOf(const QString &word, QString *error)
 {
     QList<QByteArray> entries;
-    if (error)
-        error->clear();
     const QByteArray key = queryKey(word, m_allChars);
     if (key.isEmpty())
         return entries;

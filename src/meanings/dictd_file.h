@@ -1,4 +1,5 @@
 #pragma once
+#include "base/result.h"
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -21,16 +22,16 @@ public:
     DictdFile(const DictdFile &) = delete;
     DictdFile &operator=(const DictdFile &) = delete;
 
-    // nullptr and *error (naming the file) when the pair cannot be used.
-    static std::unique_ptr<DictdFile> open(const QString &indexPath, const QString &dataPath, QString *error);
+    // The pair opened, or why it cannot be used (naming the file).
+    static Result<std::unique_ptr<DictdFile>> open(const QString &indexPath, const QString &dataPath);
 
     // The entries filed under the word, in index order.  Headwords compare
     // as the index is sorted: letter case aside, and, unless the dictionary
     // declares "00-database-allchars", with everything but letters, digits
     // and blanks left out.  When some of them are spelled as the word (letter
-    // case aside), only those.  Empty when none, with *error set when the
-    // files are damaged or changed on disk.
-    QList<QByteArray> define(const QString &word, QString *error);
+    // case aside), only those.  Empty when none; a failure when the files
+    // are damaged or changed on disk.
+    Result<QList<QByteArray>> define(const QString &word);
 
     // The dictionary's own short name (its "00-database-short" entry without
     // the headword line), or empty.
@@ -46,6 +47,9 @@ public:
 
 private:
     DictdFile();
+    // The reading itself, which says why in *error where it fails.
+    static std::unique_ptr<DictdFile> openOrExplain(const QString &indexPath, const QString &dataPath, QString *error);
+    QList<QByteArray> entriesOf(const QString &word, QString *error);
     struct Private;
     std::unique_ptr<Private> d;
     QString readShortName();

@@ -1,4 +1,5 @@
 #include "meanings/meanings.h"
+#include "meanings/meanings_log.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -347,9 +348,8 @@ QString MeaningsLookup::userFolder(const ProgramPaths &paths)
 
 QStringList MeaningsLookup::defaultFolders(const ProgramPaths &paths) { return {userFolder(paths), systemFolder()}; }
 
-DictdFile *MeaningsLookup::dictionary(const QString &name, QString *error)
+Result<DictdFile *> MeaningsLookup::dictionary(const QString &name)
 {
-    error->clear();
     auto it = m_open.find(name);
     if (it != m_open.end()) {
         if (it->second->isCurrent())
@@ -363,16 +363,14 @@ DictdFile *MeaningsLookup::dictionary(const QString &name, QString *error)
         QString data = folder + QLatin1Char('/') + name + QStringLiteral(".dict.dz");
         if (!QFileInfo::exists(data))
             data = folder + QLatin1Char('/') + name + QStringLiteral(".dict");
-        if (!QFileInfo::exists(data)) {
-            *error = QStringLiteral("%1 has no %2.dict.dz or %2.dict beside it").arg(index, name);
-            return nullptr;
-        }
-        std::unique_ptr<DictdFile> file = DictdFile::open(index, data, error);
+        if (!QFileInfo::exists(data))
+            return Failure{QStringLiteral("%1 has no %2.dict.dz or %2.dict beside it").arg(index, name)};
+        Result<std::unique_ptr<DictdFile>> file = DictdFile::open(index, data);
         if (!file)
-            return nullptr;
-        return m_open.emplace(name, std::move(file)).first->second.get();
+            return file.failure();
+        return m_open.emplace(name, std::move(file).value()).first->second.get();
     }
-    return nullptr;
+    return static_cast<DictdFile *>(nullptr);
 }
 
 Definition MeaningsLookup::defineFrom(const QStringList &names, const QString &word, const QString &languageName,
@@ -383,23 +381,24 @@ Definition MeaningsLookup::defineFrom(const QStringList &names, const QString &w
     QStringList installed;
     QStringList problems;
     for (const QString &name : names) {
-        QString error;
-        DictdFile *file = dictionary(name, &error);
-        if (!file) {
-            if (!error.isEmpty())
-                problems << error;
+        const Result<DictdFile *> opened = dictionary(name);
+        if (!opened) {
+            problems << opened.message();
             continue;
         }
+        DictdFile *file = opened.value();
+        if (!file)
+            continue;
         installed << (name == QLatin1String("wn")      ? QStringLiteral("WordNet")
                       : name == QLatin1String("gcide") ? QStringLiteral("GCIDE")
                                                        : QStringLiteral("the FreeDict %1-English dictionary").arg(languageName));
-        const QList<QByteArray> entries = file->define(word, &error);
-        if (!error.isEmpty()) {
-            problems << error;
+        const Result<QList<QByteArray>> entries = file->define(word);
+        if (!entries) {
+            problems << entries.message();
             continue;
         }
         QList<Meaning> found;
-        for (const QByteArray &entry : entries) {
+        for (const QByteArray &entry : entries.value()) {
             const QString text = QString::fromUtf8(entry);
             if (name == QLatin1String("wn"))
                 meanings::merge(&found, meanings::parseWordNetEntry(text, word));
@@ -456,12 +455,17 @@ QString MeaningsLookup::firstSenseShort(const QString &word, const QString &lang
 
 QStringList MeaningsLookup::wordNetAntonyms(const QString &word)
 {
-    QString error;
-    DictdFile *file = dictionary(QStringLiteral("wn"), &error);
-    if (!file)
+    const Result<DictdFile *> file = dictionary(QStringLiteral("wn"));
+    if (!file || !file.value()) {
+        if (!file)
+            qCWarning(meaningsLog).noquote() << "no WordNet opposites:" << file.message();
         return {};
+    }
+    const Result<QList<QByteArray>> entries = file.value()->define(word);
+    if (!entries)
+        qCWarning(meaningsLog).noquote() << "no WordNet opposites of" << word << ":" << entries.message();
     QStringList antonyms;
-    for (const QByteArray &entry : file->define(word, &error))
+    for (const QByteArray &entry : entries.valueOr({}))
         for (const Meaning &m : meanings::parseWordNetEntry(QString::fromUtf8(entry), word))
             for (const Sense &s : m.senses)
                 for (const QString &a : s.antonyms)

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/result.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -101,9 +102,9 @@ public:
     const QStringList &folders() const { return m_folders; }
 
 private:
-    // The dictionary of that name; nullptr when not installed (error empty)
-    // or not usable (error says why).
-    DictdFile *dictionary(const QString &name, QString *error);
+    // The dictionary of that name; nullptr when it is not installed, a
+    // failure when it is there but cannot be used.
+    Result<DictdFile *> dictionary(const QString &name);
     Definition defineFrom(const QStringList &names, const QString &word, const QString &languageName,
                           bool english);
 

@@ -132,8 +132,18 @@ struct ThesaurusFile::DataFile
 
 ThesaurusFile::~ThesaurusFile() = default;
 
-std::unique_ptr<ThesaurusFile> ThesaurusFile::open(const QString &idxPath, const QString &datPath,
-                                                   QString *error, const QString &cacheFolder)
+Result<std::unique_ptr<ThesaurusFile>> ThesaurusFile::open(const QString &idxPath, const QString &datPath,
+                                                           const QString &cacheFolder)
+{
+    QString why;
+    std::unique_ptr<ThesaurusFile> file = openOrExplain(idxPath, datPath, &why, cacheFolder);
+    if (!file)
+        return Failure{why};
+    return file;
+}
+
+std::unique_ptr<ThesaurusFile> ThesaurusFile::openOrExplain(const QString &idxPath, const QString &datPath,
+                                                            QString *error, const QString &cacheFolder)
 {
     std::unique_ptr<ThesaurusFile> f(new ThesaurusFile);
     f->m_idxPath = idxPath;
@@ -508,9 +518,17 @@ bool ThesaurusFile::scanIndex(QString *error)
     return true;
 }
 
-bool ThesaurusFile::check(const QString &idxPath, const QString &datPath, QString *error)
+Result<void> ThesaurusFile::check(const QString &idxPath, const QString &datPath)
 {
-    auto f = open(idxPath, datPath, error);
+    QString why;
+    if (!checkOrExplain(idxPath, datPath, &why))
+        return Failure{why};
+    return {};
+}
+
+bool ThesaurusFile::checkOrExplain(const QString &idxPath, const QString &datPath, QString *error)
+{
+    auto f = openOrExplain(idxPath, datPath, error, QString());
     if (!f)
         return false;
     // The meanings claimed by all entries together cannot exceed the lines

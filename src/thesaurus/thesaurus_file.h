@@ -1,4 +1,5 @@
 #pragma once
+#include "base/result.h"
 #include "base/file_stamp.h"
 #include <QByteArray>
 #include <QList>
@@ -40,11 +41,11 @@ public:
     // changed meanwhile answers nothing (readFoundChange()), and one that
     // finds the table damaged reads the whole index as without a cache,
     // and makes the table again.
-    static std::unique_ptr<ThesaurusFile> open(const QString &idxPath, const QString &datPath,
-                                               QString *error, const QString &cacheFolder = QString());
+    static Result<std::unique_ptr<ThesaurusFile>> open(const QString &idxPath, const QString &datPath,
+                                                       const QString &cacheFolder = QString());
     // A full audit: what open() checks, and every entry of the index as a
-    // lookup would check it.  False with the first fault found.
-    static bool check(const QString &idxPath, const QString &datPath, QString *error);
+    // lookup would check it.  A failure names the first fault found.
+    static Result<void> check(const QString &idxPath, const QString &datPath);
 
     // The meanings of the entry for exactly this text, each as its synonym
     // list; false when there is no such entry or it is damaged.
@@ -72,6 +73,10 @@ public:
     qsizetype entryCount() const { return m_lineCount; }
 
 private:
+    // The work of open() and check(), which say why in *error where they fail.
+    static std::unique_ptr<ThesaurusFile> openOrExplain(const QString &idxPath, const QString &datPath,
+                                                        QString *error, const QString &cacheFolder);
+    static bool checkOrExplain(const QString &idxPath, const QString &datPath, QString *error);
     ThesaurusFile() = default;
     struct DataFile;
     struct Entry

@@ -86,13 +86,14 @@ WordSource::LoadedThesaurus *WordSource::loadedThesaurus(const QString &locale, 
             result = done.get();
             break;
         }
-        QString error;
         auto file = takeOpenedInBackground(key);
-        if (!file)
-            file = ThesaurusFile::open(f->path, f->partner, &error, m_indexCacheFolder);
         if (!file) {
-            errors << error;
-            continue;
+            auto opened = ThesaurusFile::open(f->path, f->partner, m_indexCacheFolder);
+            if (!opened) {
+                errors << opened.message();
+                continue;
+            }
+            file = std::move(opened).value();
         }
         auto loaded = std::make_shared<LoadedThesaurus>();
         loaded->file = std::move(file);
@@ -149,7 +150,11 @@ void WordSource::openInBackground(const QString &locale)
         key, std::async(std::launch::async,
                         [idx = first.path, dat = first.partner, cache = m_indexCacheFolder] {
                             Opened opened;
-                            opened.file = ThesaurusFile::open(idx, dat, &opened.error, cache);
+                            auto file = ThesaurusFile::open(idx, dat, cache);
+                            if (file)
+                                opened.file = std::move(file).value();
+                            else
+                                opened.error = file.message();
                             return opened;
                         }));
 }

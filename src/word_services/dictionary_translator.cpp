@@ -229,10 +229,12 @@ DictdFile *DictionaryTranslator::dictionaryOf(const QString &from, const QString
             it = m_open.end();
         }
         if (it == m_open.end()) {
-            std::unique_ptr<DictdFile> file = DictdFile::open(p.indexPath, p.dataPath, error);
-            if (!file)
+            auto file = DictdFile::open(p.indexPath, p.dataPath);
+            if (!file) {
+                *error = file.message();
                 return nullptr;
-            it = m_open.emplace(p.name, std::move(file)).first;
+            }
+            it = m_open.emplace(p.name, std::move(file).value()).first;
         }
         return it->second.get();
     }
@@ -252,11 +254,12 @@ ThesaurusFile *DictionaryTranslator::thesaurusOf(const QString &language)
                                                    QDir::Files, QDir::Name);
         for (const QString &idx : found) {
             const QString dat = folder.filePath(idx.chopped(4) + QStringLiteral(".dat"));
-            QString error;
             // A thesaurus that cannot be read only loses its hint.
-            file = ThesaurusFile::open(folder.filePath(idx), dat, &error);
-            if (file)
+            auto opened = ThesaurusFile::open(folder.filePath(idx), dat);
+            if (opened) {
+                file = std::move(opened).value();
                 break;
+            }
         }
     }
     return m_thesauri.emplace(language, std::move(file)).first->second.get();
@@ -264,10 +267,10 @@ ThesaurusFile *DictionaryTranslator::thesaurusOf(const QString &language)
 
 QList<DictionaryTranslator::Entry> DictionaryTranslator::entriesOf(DictdFile *dictionary, const QString &word)
 {
-    QString error;
-    const QList<QByteArray> raw = dictionary->define(word, &error);
-    if (!error.isEmpty())
-        throw TranslationError(QStringLiteral("The dictionary cannot be read: %1").arg(error));
+    const Result<QList<QByteArray>> defined = dictionary->define(word);
+    if (!defined)
+        throw TranslationError(QStringLiteral("The dictionary cannot be read: %1").arg(defined.message()));
+    const QList<QByteArray> &raw = defined.value();
     QList<Entry> entries;
     for (qsizetype i = 0; i < raw.size() && i < MaxEntries; ++i)
         entries << parseEntry(QString::fromUtf8(raw.at(i)));

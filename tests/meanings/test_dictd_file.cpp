@@ -107,12 +107,13 @@ void TestDictdFile::lookups()
     QFETCH(QString, word);
     QFETCH(QStringList, firstLines);
     const auto [index, data] = fixture(compressed);
-    QString error;
-    auto file = DictdFile::open(index, data, &error);
-    QVERIFY2(file, qPrintable(error));
+    auto opened = DictdFile::open(index, data);
+    QVERIFY2(opened, qPrintable(opened.message()));
+    const auto file = std::move(opened).value();
     QVERIFY(!file->comparesAllCharacters());
-    const QList<QByteArray> entries = file->define(word, &error);
-    QCOMPARE(error, QString());
+    const Result<QList<QByteArray>> defined = file->define(word);
+    QVERIFY2(defined, qPrintable(defined.message()));
+    const QList<QByteArray> entries = defined.value();
     QStringList got;
     for (const QByteArray &e : entries)
         got << QString::fromUtf8(e.left(e.indexOf('\n')));
@@ -129,14 +130,14 @@ void TestDictdFile::everyCharacterCounts()
     dictdfixture::write(dir, "all", {{".22", ".22\n    n 1: a caliber\n"}, {"22", "22\n    n 1: a number\n"},
                                      {"'hood", "'hood\n    n 1: a neighborhood\n"}},
                         true, 64, true);
-    QString error;
-    auto file = DictdFile::open(dir + "/all.index", dir + "/all.dict.dz", &error);
-    QVERIFY2(file, qPrintable(error));
+    auto opened = DictdFile::open(dir + "/all.index", dir + "/all.dict.dz");
+    QVERIFY2(opened, qPrintable(opened.message()));
+    const auto file = std::move(opened).value();
     QVERIFY(file->comparesAllCharacters());
-    QCOMPARE(file->define(".22", &error), QList<QByteArray>{".22\n    n 1: a caliber\n"});
-    QCOMPARE(file->define("22", &error), QList<QByteArray>{"22\n    n 1: a number\n"});
-    QCOMPARE(file->define("'hood", &error).size(), 1);
-    QVERIFY(file->define("hood", &error).isEmpty());
+    QCOMPARE(file->define(".22").value(), QList<QByteArray>{".22\n    n 1: a caliber\n"});
+    QCOMPARE(file->define("22").value(), QList<QByteArray>{"22\n    n 1: a number\n"});
+    QCOMPARE(file->define("'hood").value().size(), 1);
+    QVERIFY(file->define("hood").value().isEmpty());
 }
 
 void TestDictdFile::damagedFiles_data()
@@ -221,15 +222,17 @@ void TestDictdFile::damagedFiles()
         testenv::writeFile(data, dz);
 
     QString error;
-    auto file = DictdFile::open(index, data, &error);
+    auto opened = DictdFile::open(index, data);
     if (!opens) {
-        QVERIFY(!file);
+        QVERIFY(!opened);
+        error = opened.message();
     } else {
-        QVERIFY2(file, qPrintable(error));
+        QVERIFY2(opened, qPrintable(opened.message()));
         // The damage lies in the entries of "bright"; "bright" and the
         // chunk behind it find nothing and say why.
-        const QList<QByteArray> entries = file->define("bright", &error);
-        QVERIFY(entries.isEmpty());
+        const Result<QList<QByteArray>> entries = opened.value()->define("bright");
+        QVERIFY(!entries);
+        error = entries.message();
     }
     QVERIFY2(error.contains(fileNamed), qPrintable(error));
     QVERIFY2(error.contains(messagePart), qPrintable(error));
@@ -238,21 +241,23 @@ void TestDictdFile::damagedFiles()
 void TestDictdFile::fileCutWhileOpen()
 {
     const auto [index, data] = fixture(true);
-    QString error;
-    auto file = DictdFile::open(index, data, &error);
-    QVERIFY2(file, qPrintable(error));
-    QCOMPARE(file->define("zebra", &error).size(), 1);
+    auto opened = DictdFile::open(index, data);
+    QVERIFY2(opened, qPrintable(opened.message()));
+    const auto file = std::move(opened).value();
+    QCOMPARE(file->define("zebra").value().size(), 1);
     QVERIFY(file->isCurrent());
     // Cut in place, under the open descriptor.
     QFile cut(data);
     QVERIFY(cut.resize(cut.size() / 3));
     QVERIFY(!file->isCurrent());
-    QVERIFY(file->define("bright", &error).isEmpty());
-    QVERIFY2(error.contains("fx.dict.dz changed while open"), qPrintable(error));
+    const auto bright = file->define("bright");
+    QVERIFY(!bright);
+    QVERIFY2(bright.message().contains("fx.dict.dz changed while open"), qPrintable(bright.message()));
     QFile index2(index);
     QVERIFY(index2.resize(10));
-    QVERIFY(file->define("zebra", &error).isEmpty());
-    QVERIFY(!error.isEmpty());
+    const auto zebra = file->define("zebra");
+    QVERIFY(!zebra);
+    QVERIFY(!zebra.message().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDictdFile)

@@ -358,15 +358,18 @@ void TestThesaurusFile::damagedIndexTable()
     const QString idx = idxIn(dir), dat = datIn(dir);
     const QByteArray data = dataOf(kOldWords);
     QVERIFY(writePair(idx, dat, data));
-    QString error;
-    QVERIFY2(ThesaurusFile::open(idx, dat, &error, cache), qPrintable(error));
+    {
+        const auto made = ThesaurusFile::open(idx, dat, cache);
+        QVERIFY2(made, qPrintable(made.message()));
+    }
     const QString table = cacheFileIn(cache);
     QVERIFY(!table.isEmpty());
     const QByteArray sound = testenv::readFile(table);
     QVERIFY(testenv::writeFile(table, damage(sound)));
 
-    auto file = ThesaurusFile::open(idx, dat, &error, cache);
-    QVERIFY2(file, qPrintable(error));
+    auto opened = ThesaurusFile::open(idx, dat, cache);
+    QVERIFY2(opened, qPrintable(opened.message()));
+    auto file = std::move(opened).value();
     QCOMPARE(file->entryCount(), kOldWords.size());
     QStringList out;
     for (const QByteArray &w : kOldWords) {
@@ -386,8 +389,10 @@ void TestThesaurusFile::tableOfAnotherIndex()
     const QByteArray second = "UTF-8\nfig|1\n(noun)|sweet\nquince|1\n(noun)|hard\n";
     QCOMPARE(testenv::thesaurusIndexOf(first).size(), testenv::thesaurusIndexOf(second).size());
     QVERIFY(writePair(idx, dat, first));
-    QString error;
-    QVERIFY2(ThesaurusFile::open(idx, dat, &error, cache), qPrintable(error));
+    {
+        const auto made = ThesaurusFile::open(idx, dat, cache);
+        QVERIFY2(made, qPrintable(made.message()));
+    }
     const QByteArray firstTable = testenv::readFile(cacheFileIn(cache));
     const QDateTime time = QFileInfo(idx).lastModified();
 
@@ -398,8 +403,9 @@ void TestThesaurusFile::tableOfAnotherIndex()
     index.close();
     QCOMPARE(QFileInfo(idx).lastModified(), time);
     for (int run = 0; run < 2; ++run) { // the table made again, then read back
-        auto file = ThesaurusFile::open(idx, dat, &error, cache);
-        QVERIFY2(file, qPrintable(error));
+        auto opened = ThesaurusFile::open(idx, dat, cache);
+        QVERIFY2(opened, qPrintable(opened.message()));
+        auto file = std::move(opened).value();
         QStringList out;
         QVERIFY(file->lookupAll("quince", "en_US", &out));
         QCOMPARE(out, QStringList{"hard"});
@@ -419,13 +425,16 @@ void TestThesaurusFile::openingWithTableReadsOnlyWhatLookupsNeed()
     const QByteArray data = dataOf(words);
     QVERIFY(writePair(idx, dat, data));
     QVERIFY(QFileInfo(idx).size() > 200000);
-    QString error;
-    QVERIFY2(ThesaurusFile::open(idx, dat, &error, cache), qPrintable(error)); // makes the table
+    { // makes the table
+        const auto made = ThesaurusFile::open(idx, dat, cache);
+        QVERIFY2(made, qPrintable(made.message()));
+    }
 
     const qint64 before = bytesReadSoFar();
     QVERIFY(before >= 0);
-    auto file = ThesaurusFile::open(idx, dat, &error, cache);
-    QVERIFY2(file, qPrintable(error));
+    auto opened = ThesaurusFile::open(idx, dat, cache);
+    QVERIFY2(opened, qPrintable(opened.message()));
+    auto file = std::move(opened).value();
     QCOMPARE(file->entryCount(), words.size());
     QStringList out;
     for (const QByteArray &w : {words.first(), words.at(12345), words.last()}) {
@@ -449,8 +458,10 @@ void TestThesaurusFile::damagedBlockFoundByALookup()
     const QList<QByteArray> words = manyWords(5000);
     const QByteArray data = dataOf(words);
     QVERIFY(writePair(idx, dat, data));
-    QString error;
-    QVERIFY2(ThesaurusFile::open(idx, dat, &error, cache), qPrintable(error));
+    {
+        const auto made = ThesaurusFile::open(idx, dat, cache);
+        QVERIFY2(made, qPrintable(made.message()));
+    }
     const QString table = cacheFileIn(cache);
     const QByteArray sound = testenv::readFile(table);
     QByteArray damaged = sound;
@@ -460,8 +471,9 @@ void TestThesaurusFile::damagedBlockFoundByALookup()
     damaged.replace(last, 4, other);
     QVERIFY(testenv::writeFile(table, damaged));
 
-    auto file = ThesaurusFile::open(idx, dat, &error, cache);
-    QVERIFY2(file, qPrintable(error));
+    auto opened = ThesaurusFile::open(idx, dat, cache);
+    QVERIFY2(opened, qPrintable(opened.message()));
+    auto file = std::move(opened).value();
     QStringList out;
     for (const QByteArray &w : {words.last(), words.first(), words.at(words.size() - 2), words.at(2500)}) {
         QVERIFY2(file->lookupAll(QString::fromLatin1(w), "en_US", &out), w.constData());
@@ -499,9 +511,11 @@ void TestThesaurusFile::emptyOrCutFiles()
     // Nothing is taken on trust from what the files claim: no buffer larger
     // than the files is ever asked for (an empty file once asked for 2 GiB).
     const qint64 peakBefore = peakAddressSpaceKb();
-    QVERIFY(!ThesaurusFile::open(idx, dat, &error));
+    error = ThesaurusFile::open(idx, dat).message();
+    QVERIFY(!error.isEmpty());
     QVERIFY2(error.startsWith(reason), qPrintable(error));
-    QVERIFY(!ThesaurusFile::open(idx, dat, &error, testenv::makeTempDir()));
+    error = ThesaurusFile::open(idx, dat, testenv::makeTempDir()).message();
+    QVERIFY(!error.isEmpty());
     QVERIFY2(error.startsWith(reason), qPrintable(error));
     QVERIFY2(peakAddressSpaceKb() - peakBefore < 256 * 1024,
              qPrintable(QString::number(peakAddressSpaceKb() - peakBefore)));
@@ -524,15 +538,17 @@ void TestThesaurusFile::longEntryReadWhole()
     const QString idx = idxIn(dir), dat_ = datIn(dir);
     QVERIFY(writePair(idx, dat_, dat));
     QString error;
-    auto file = ThesaurusFile::open(idx, dat_, &error);
-    QVERIFY2(file, qPrintable(error));
+    auto opened = ThesaurusFile::open(idx, dat_);
+    QVERIFY2(opened, qPrintable(opened.message()));
+    auto file = std::move(opened).value();
     QList<QStringList> meanings;
     QVERIFY(file->lookupExact("big", &meanings));
     QCOMPARE(meanings.size(), 300);
     QCOMPARE(meanings.last().first(), QString("term299"));
     QVERIFY(file->lookupExact("small", &meanings));
     QCOMPARE(meanings, QList<QStringList>{QStringList{"little"}});
-    QVERIFY2(ThesaurusFile::check(idx, dat_, &error), qPrintable(error));
+    error = ThesaurusFile::check(idx, dat_).message();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestThesaurusFile)

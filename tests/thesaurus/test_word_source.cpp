@@ -141,12 +141,12 @@ QSet<QByteArray> entriesBeyondMyThesBuffer(const QByteArray &dat)
 // number of words found.
 int compareWithMyThes(const QString &idxPath, const QString &datPath, const QList<QByteArray> &words)
 {
-    QString error;
-    auto file = ThesaurusFile::open(idxPath, datPath, &error);
-    if (!file) {
-        qWarning("cannot open %s: %s", qPrintable(idxPath), qPrintable(error));
+    auto opened = ThesaurusFile::open(idxPath, datPath);
+    if (!opened) {
+        qWarning("cannot open %s: %s", qPrintable(idxPath), qPrintable(opened.message()));
         return -1;
     }
+    const auto file = std::move(opened).value();
     const FileText text(file->encodingName());
     QFile dat(datPath);
     if (!dat.open(QIODevice::ReadOnly))
@@ -599,7 +599,8 @@ void TestWordSource::damagedThesaurus()
     const QString dir = testenv::makeTempDir();
     const QString idx = writeThesaurus(dir, "th_en_US_v2", dat, tamper);
     QString error;
-    QVERIFY(!ThesaurusFile::check(idx, dir + "/th_en_US_v2.dat", &error));
+    error = ThesaurusFile::check(idx, dir + "/th_en_US_v2.dat").message();
+    QVERIFY(!error.isEmpty());
     QVERIFY2(error.contains(reason), qPrintable(error));
 
     WordSourceOptions o;
@@ -645,7 +646,8 @@ void TestWordSource::linesOfAnyLength()
     QVERIFY(sc.lookUpSynonyms("small", out));
     QCOMPARE(out, QStringList{"little"});
     QString error;
-    QVERIFY2(ThesaurusFile::check(dir + "/th_en_US_v2.idx", dir + "/th_en_US_v2.dat", &error), qPrintable(error));
+    error = ThesaurusFile::check(dir + "/th_en_US_v2.idx", dir + "/th_en_US_v2.dat").message();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
 void TestWordSource::indexTableKeptBetweenRuns()
