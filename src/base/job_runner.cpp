@@ -1,5 +1,6 @@
 #include "base/job_runner.h"
 
+#include <QCoreApplication>
 #include <QThreadPool>
 
 #include <stdexcept>
@@ -14,10 +15,14 @@ namespace {
 // not hold up GO behind it.
 QThreadPool &pool()
 {
+    // Never destroyed: a job still out when the program ends (a request
+    // bounded by its own time-outs) must not hold up the exit.  What has not
+    // started by then never does.
     static QThreadPool *threads = [] {
         auto *p = new QThreadPool;
         p->setMaxThreadCount(16);
         p->setExpiryTimeout(30000);
+        qAddPostRoutine([] { threads->clear(); });
         return p;
     }();
     return *threads;
