@@ -121,6 +121,7 @@ QString WordSource::pairKey(const WordDataFile &file)
 
 void WordSource::openInBackground(const QString &locale)
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_byLocale.contains(locale))
         return; // opened, or tried and failed: the lookups know what to do
     const std::vector<const WordDataFile *> candidates = word_data_files::candidatesFor(m_thesauri, locale);
@@ -156,6 +157,7 @@ void WordSource::openInBackground(const QString &locale)
 
 bool WordSource::isOpeningInBackground() const
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     for (const auto &[key, opening] : m_backgroundOpenings)
         if (opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
             return true;
@@ -177,16 +179,28 @@ std::unique_ptr<ThesaurusFile> WordSource::takeOpenedInBackground(const QString 
     return std::move(opened.file);
 }
 
-bool WordSource::hasThesaurus(const QString &locale) { return loadedThesaurus(locale, Recheck::Now) != nullptr; }
+bool WordSource::hasThesaurus(const QString &locale)
+{
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return loadedThesaurus(locale, Recheck::Now) != nullptr;
+}
+
+QString WordSource::loadError(const QString &locale) const
+{
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_loadErrors.value(locale);
+}
 
 ThesaurusFile *WordSource::thesaurus(const QString &locale)
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     LoadedThesaurus *t = loadedThesaurus(locale, Recheck::WhenDue);
     return t ? t->file.get() : nullptr;
 }
 
 bool WordSource::synonyms(const QString &locale, const QString &word, QStringList &out)
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     out.clear();
     if (word.isEmpty())
         return false;
@@ -226,6 +240,7 @@ bool WordSource::synonyms(const QString &locale, const QString &word, QStringLis
 
 bool WordSource::meanings(const QString &locale, const QString &word, QList<QStringList> *meanings)
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (meanings)
         meanings->clear();
     ThesaurusFile *t = thesaurus(locale);
@@ -239,8 +254,17 @@ bool WordSource::meanings(const QString &locale, const QString &word, QList<QStr
     return true;
 }
 
+bool WordSource::antonyms(const QString &locale, const QString &word, QStringList &out)
+{
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    out.clear();
+    ThesaurusFile *t = thesaurus(locale);
+    return t && t->lookupAntonyms(word, locale, &out);
+}
+
 int WordSource::cachedWords() const
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     int n = 0;
     for (const auto &t : m_loaded)
         n += int(t->cache.size());
@@ -249,6 +273,7 @@ int WordSource::cachedWords() const
 
 void WordSource::clearCache()
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     for (const auto &t : std::as_const(m_loaded))
         t->cache.clear();
 }
