@@ -146,7 +146,6 @@ bool GoSession::start(const Request &given)
 
 void GoSession::end(Result<GoReport> outcome)
 {
-    m_running = false;
     m_job = jobs::JobHandle();
     // Any other failure (a lookup that threw) is an error the user reads as
     // such; the job runner has logged it.
@@ -154,7 +153,10 @@ void GoSession::end(Result<GoReport> outcome)
                               : GoReport{GoFailure{outcome.message(), GoFailure::Severity::Error}, -1, {}};
     if (report.wordsInPhrase >= 0)
         m_wordsInPhrase = report.wordsInPhrase;
+    // The run counts as under way until its end is told: a window that
+    // follows it sees it so until its ending is done.
     emit finished(report);
+    m_running = false;
 }
 
 QString GoSession::noColumnNote(const QStringList &wordsWithoutColumn)

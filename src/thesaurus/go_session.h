@@ -109,6 +109,7 @@ signals:
     void columnDropped();
     void columnCompleted(const GoColumn &column);
     // Every run ends here, failures included; nothing comes after it.
+    // isRunning() turns false once its slots have run.
     void finished(const GoReport &report);
 
 private:
