@@ -2,8 +2,10 @@
 
 #include "thesaurus/thesaurus_file.h"
 
+#include "base/job_runner.h"
+
 #include <QFileInfo>
-#include <chrono>
+#include <QScopeGuard>
 #include <utility>
 
 WordSource::WordSource(const QStringList &thesaurusFolders, const QStringList &dictionaryFolders,
@@ -135,7 +137,7 @@ void WordSource::openInBackground(const QString &locale)
     for (auto it = m_backgroundOpenings.begin(); it != m_backgroundOpenings.end();) {
         if (it->first == key) {
             ++it;
-        } else if (it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        } else if (it->second->isFinished()) {
             it = m_backgroundOpenings.erase(it);
         } else {
             ++running;
@@ -146,20 +148,32 @@ void WordSource::openInBackground(const QString &locale)
     // a language chosen meanwhile opens at its first lookup, as without this.
     if (m_loaded.contains(key) || m_backgroundOpenings.count(key) || running >= kMaxBackgroundOpenings)
         return;
-    m_backgroundOpenings.emplace(
-        key, std::async(std::launch::async,
-                        [idx = first.path, dat = first.partner, cache = m_indexCacheFolder] {
-                            Opened opened;
-                            opened.file = ThesaurusFile::open(idx, dat, &opened.error, cache);
-                            return opened;
-                        }));
+    auto opening = std::make_shared<Opened>();
+    m_backgroundOpenings.emplace(key, opening);
+    jobs::runUnattended(QStringLiteral("opening the thesaurus %1").arg(first.path),
+                        [opening, idx = first.path, dat = first.partner, cache = m_indexCacheFolder] {
+                            QString error;
+                            std::unique_ptr<ThesaurusFile> file;
+                            // Whatever happens, the opening is finished: a
+                            // lookup waiting for it goes on.
+                            const auto finish = qScopeGuard([&] {
+                                {
+                                    const std::lock_guard<std::mutex> lock(opening->mutex);
+                                    opening->file = std::move(file);
+                                    opening->error = error;
+                                    opening->finished = true;
+                                }
+                                opening->done.notify_all();
+                            });
+                            file = ThesaurusFile::open(idx, dat, &error, cache);
+                        });
 }
 
 bool WordSource::isOpeningInBackground() const
 {
     const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     for (const auto &[key, opening] : m_backgroundOpenings)
-        if (opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        if (!opening->isFinished())
             return true;
     return false;
 }
@@ -170,8 +184,13 @@ std::unique_ptr<ThesaurusFile> WordSource::takeOpenedInBackground(const QString 
     if (it == m_backgroundOpenings.end())
         return nullptr;
     // Bounded like an opening here would be, and shorter: part of it is done.
-    Opened opened = it->second.get();
+    const std::shared_ptr<Opened> opening = it->second;
     m_backgroundOpenings.erase(it);
+    Opened &opened = *opening;
+    {
+        std::unique_lock<std::mutex> lock(opened.mutex);
+        opened.done.wait(lock, [&opened] { return opened.finished; });
+    }
     // Opened a while ago: only a pair still as it was then is taken; a
     // failure is left to the opening here, which reports it afresh.
     if (!opened.file || opened.file->changedOnDisk())

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <future>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -104,11 +104,19 @@ private:
         QList<FileStamp> stamps;
         QElapsedTimer lastCheck;
     };
-    // What an opening on another thread hands over.
+    // What an opening on the program's pool hands over, once `finished`.
     struct Opened
     {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
         std::unique_ptr<ThesaurusFile> file;
         QString error;
+        bool isFinished()
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            return finished;
+        }
     };
     // The key of a thesaurus pair: its index file with links resolved, so
     // that locales whose files are links to one pair share it.
@@ -143,9 +151,9 @@ private:
     // canonical idx path -> loaded thesaurus (several locales may share one).
     QHash<QString, std::shared_ptr<LoadedThesaurus>> m_loaded;
     QHash<QString, std::shared_ptr<SpellingDictionary>> m_dictionariesByLocale;
-    // Openings under way on their own threads, by pair key.  The thread
-    // works on nothing but its own ThesaurusFile; the future hands it over
-    // (and waits for the thread when the source goes first).
-    std::unordered_map<QString, std::future<Opened>> m_backgroundOpenings;
+    // Openings under way on the program's pool, by pair key.  The job works
+    // on nothing but its own ThesaurusFile and hands it over here; it shares
+    // only its Opened with the source, which may go first.
+    std::unordered_map<QString, std::shared_ptr<Opened>> m_backgroundOpenings;
     PersonalWordList m_personalWords;
 };
