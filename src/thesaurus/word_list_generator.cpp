@@ -3,6 +3,9 @@
 #include <QSet>
 
 #include "thesaurus/language_table.h"
+#include "thesaurus/thesaurus_log.h"
+
+#include <exception>
 
 namespace {
 
@@ -60,6 +63,18 @@ private:
     QList<ColumnWord> m_words;
 };
 
+// What the exception being handled says.
+QString whatWasThrown()
+{
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("an unknown error");
+    }
+}
+
 // The ending of GO: runs on every way out, including an exception.
 class Ending
 {
@@ -72,6 +87,7 @@ public:
                 m_hooks.finished();
         } catch (...) {
             // An ending that fails must not mask the error that got us here.
+            qCWarning(thesaurusLog).noquote() << "GO's ending failed:" << whatWasThrown();
         }
     }
 
@@ -284,6 +300,8 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
                 try {
                     hooks.columnDropped();
                 } catch (...) {
+                    // The error that ended GO goes on; this one is only logged.
+                    qCWarning(thesaurusLog).noquote() << "dropping GO's open column failed:" << whatWasThrown();
                 }
             }
             throw;
