@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -26,6 +27,7 @@
 
 #include "base/program_paths.h"
 #include "app/ui/main_window.h"
+#include "thesaurus/go_session.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/synonym_provider.h"
 #include "thesaurus/thesaurus_file.h"
@@ -76,6 +78,15 @@ GoFigure timeGo(MainWindow &form, const QString &phrase)
     QElapsedTimer t;
     t.start();
     child<QPushButton>(form, "goButton")->click();
+    // GO runs on its worker; its columns come in with the events handled
+    // here, as the program's own event loop would, which sleeps between
+    // them.  It is done once its end has been handled.
+    const GoSession *session = child<GoSession>(form, "goSession");
+    if (session->isRunning()) {
+        QEventLoop loop;
+        QObject::connect(session, &GoSession::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        loop.exec();
+    }
     f.goMs = ms(t);
     // On screen: the results area shown, laid out and painted.
     QCoreApplication::processEvents();

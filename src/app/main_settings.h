@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QString>
 
+#include "base/ui/color_value.h"
+
 // The main settings file (program path with ".ibp"): the word-list font and
 // the clipboard delimiter, every value enciphered with kMainSettingsKey.
 struct MainSettings
@@ -14,7 +16,6 @@ struct MainSettings
     QString delimiter = QStringLiteral(". ");
 };
 
-inline constexpr int kDefaultColorValue = 536870912; // 0x20000000
 
 // Missing file or keys, and values that cannot be read, give the defaults
 // above.  Every "°" of the stored delimiter is removed.
@@ -26,12 +27,8 @@ void saveMainSettings(const QString &ibpPath, const MainSettings &settings);
 
 // Name, size and style of the settings (the colour is separate).
 QFont fontFromSettings(const MainSettings &settings);
-// Colour value of the settings file: red in the low byte, then green, then blue.
-// 536870912 (and "no colour") give an invalid QColor, meaning the default
-// text colour; system colours (high byte FF) the nearest palette colour.
-QColor colorFromValue(int value);
-// An invalid colour gives 536870912.
-int valueFromColor(const QColor &color);
+// The colour value of the settings file: colorFromValue, valueFromColor
+// (base/ui/color_value.h).
 // Style bits: 1 bold, 2 italic, 4 underline, 8 strike-out.
 int styleBitsOf(const QFont &font);
 // Only the low 8 bits count.

@@ -51,10 +51,13 @@ WordSourceOptions completed(WordSourceOptions o)
 SynonymProvider::SynonymProvider(QObject *owner, const WordSourceOptions &options)
     : QObject(owner), m_options(completed(options))
 {
-    m_source = std::make_unique<WordSource>(m_options.thesaurusFolders, m_options.dictionaryFolders,
+    m_source = std::make_shared<WordSource>(m_options.thesaurusFolders, m_options.dictionaryFolders,
                                             m_options.indexCacheFolder);
     m_source->setPersonalDictionaryFile(m_options.personalDictionaryFile);
     m_active = m_source->hasAnyThesaurus();
+    m_lookup.m_source = m_source;
+    m_lookup.m_active = m_active;
+    m_lookup.m_userThesaurusFolder = m_options.userThesaurusFolder;
 }
 
 SynonymProvider::~SynonymProvider() = default;
@@ -67,13 +70,25 @@ bool SynonymProvider::lookUpSynonyms(const QString &word, QStringList &synonyms)
     return m_source->synonyms(m_language.locale(), word, synonyms);
 }
 
+bool SynonymProvider::lookUpSynonyms(const Language &language, const QString &word, QStringList &synonyms) const
+{
+    return m_lookup.lookUpSynonyms(language, word, synonyms);
+}
+
+bool SynonymLookup::lookUpSynonyms(const Language &language, const QString &word, QStringList &synonyms) const
+{
+    synonyms.clear();
+    if (!m_active)
+        return false;
+    return m_source->synonyms(language.locale(), word, synonyms);
+}
+
 bool SynonymProvider::lookUpAntonyms(const QString &word, QStringList &antonyms)
 {
     antonyms.clear();
     if (!m_active)
         return false;
-    ThesaurusFile *thesaurus = m_source->thesaurus(m_language.locale());
-    return thesaurus && thesaurus->lookupAntonyms(word, m_language.locale(), &antonyms);
+    return m_source->antonyms(m_language.locale(), word, antonyms);
 }
 
 bool SynonymProvider::checkWordSpelling(const QString &word, QStringList *suggestions)
@@ -96,11 +111,21 @@ bool SynonymProvider::isOpeningThesaurus() const
 
 bool SynonymProvider::hasThesaurus(const Language &language) const
 {
+    return m_lookup.hasThesaurus(language);
+}
+
+QString SynonymProvider::missingThesaurusMessage(const Language &language) const
+{
+    return m_lookup.missingThesaurusMessage(language);
+}
+
+bool SynonymLookup::hasThesaurus(const Language &language) const
+{
     const QString &locale = language.locale();
     return m_active && !locale.isEmpty() && m_source->hasThesaurus(locale);
 }
 
-QString SynonymProvider::missingThesaurusMessage(const Language &language) const
+QString SynonymLookup::missingThesaurusMessage(const Language &language) const
 {
     const QString &locale = language.locale();
     if (locale.isEmpty())
@@ -108,7 +133,7 @@ QString SynonymProvider::missingThesaurusMessage(const Language &language) const
     const QString &name = language.displayText();
     const QString package = langs::thesaurusPackageOfLocale(locale);
     const QString files = QStringLiteral("th_%1_v2.idx and th_%1_v2.dat").arg(locale);
-    const QString folder = QDir::toNativeSeparators(m_options.userThesaurusFolder);
+    const QString folder = QDir::toNativeSeparators(m_userThesaurusFolder);
     const QString error = m_source->loadError(locale);
     if (!error.isEmpty()) {
         if (package.isEmpty())

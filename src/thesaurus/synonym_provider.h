@@ -37,6 +37,33 @@ struct WordSourceOptions
     static QString systemDictionaryFolder(); // /usr/share/hunspell
 };
 
+// The synonym side of the provider as a value, with the language passed
+// with each call: a copy is what GO's worker looks words up with, safe while
+// the interface thread uses the provider (the word source locks its calls)
+// and while the provider goes away (the copy shares the word source).
+class SynonymLookup
+{
+public:
+    SynonymLookup() = default;
+
+    // True when the word source found at least one thesaurus at start.
+    bool isActive() const { return m_active; }
+    // True when a thesaurus is installed for the language.
+    bool hasThesaurus(const Language &language) const;
+    // The message for a language without thesaurus: names the language and
+    // how to get its data.
+    QString missingThesaurusMessage(const Language &language) const;
+    // Clears `synonyms`, then appends the synonyms of every meaning in order,
+    // from the thesaurus of `language`; returns the found flag.
+    bool lookUpSynonyms(const Language &language, const QString &word, QStringList &synonyms) const;
+
+private:
+    friend class SynonymProvider;
+    std::shared_ptr<WordSource> m_source;
+    bool m_active = false;
+    QString m_userThesaurusFolder;
+};
+
 // The synonym provider.  Behind it stands a word source over MyThes thesauri
 // and Hunspell dictionaries, chosen by the locale of its language.
 class SynonymProvider : public QObject
@@ -46,7 +73,8 @@ public:
     explicit SynonymProvider(QObject *owner = nullptr, const WordSourceOptions &options = {});
     ~SynonymProvider() override;
 
-    // The language whose thesaurus and dictionary the lookups use.
+    // The language whose thesaurus and dictionary the lookups below use when
+    // they are not given one (the window's choice; GO never changes it).
     const Language &language() const { return m_language; }
     void setLanguage(const Language &language) { m_language = language; }
 
@@ -56,6 +84,10 @@ public:
     // Clears `synonyms`, then appends the synonyms of every meaning in order;
     // returns the found flag.
     bool lookUpSynonyms(const QString &word, QStringList &synonyms);
+    // The same in the thesaurus of `language`, whatever language() is.
+    bool lookUpSynonyms(const Language &language, const QString &word, QStringList &synonyms) const;
+    // The synonym lookups as a value, for work off the interface thread.
+    SynonymLookup lookup() const { return m_lookup; }
     // Clears `antonyms`, then appends the terms the thesaurus marks as the
     // word's antonyms, in entry order; returns the found flag.
     bool lookUpAntonyms(const QString &word, QStringList &antonyms);
@@ -96,7 +128,9 @@ private:
     Language m_language = langs::byLocale(QStringLiteral("en_US"));
     bool m_active = false;
     WordSourceOptions m_options;
-    std::unique_ptr<WordSource> m_source;
+    // Shared with the lookups handed out (lookup()).
+    std::shared_ptr<WordSource> m_source;
+    SynonymLookup m_lookup;
     // shared_ptr: destroyed here without the type being complete.
     std::shared_ptr<spelling::CheckSettings> m_checkSettings;
 };

@@ -3,7 +3,9 @@
 #include <QSet>
 
 #include "thesaurus/language_table.h"
-#include "thesaurus/synonym_provider.h"
+#include "thesaurus/thesaurus_log.h"
+
+#include <exception>
 
 namespace {
 
@@ -61,51 +63,56 @@ private:
     QList<ColumnWord> m_words;
 };
 
+// What the exception being handled says.
+QString whatWasThrown()
+{
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("an unknown error");
+    }
+}
+
 // The ending of GO: runs on every way out, including an exception.
 class Ending
 {
 public:
-    Ending(SynonymProvider &provider, const GoHooks &hooks, std::function<Language()> shownLanguage)
-        : m_provider(provider), m_hooks(hooks), m_shownLanguage(std::move(shownLanguage)) {}
+    explicit Ending(const GoHooks &hooks) : m_hooks(hooks) {}
     ~Ending()
     {
-        // The language read for the last piece, or the one thesaurusLanguageBox shows now.
-        Language language = m_language;
-        if (!m_languageRead) {
-            try {
-                language = m_shownLanguage();
-            } catch (...) {
-                language = Language();
-            }
-        }
-        m_provider.setLanguage(language);
         try {
             if (m_hooks.finished)
                 m_hooks.finished();
         } catch (...) {
             // An ending that fails must not mask the error that got us here.
+            qCWarning(thesaurusLog).noquote() << "GO's ending failed:" << whatWasThrown();
         }
-    }
-    void setLanguage(const Language &language)
-    {
-        m_language = language;
-        m_languageRead = true;
     }
 
     Ending(const Ending &) = delete;
     Ending &operator=(const Ending &) = delete;
 
 private:
-    SynonymProvider &m_provider;
     const GoHooks &m_hooks;
-    std::function<Language()> m_shownLanguage;
-    Language m_language;
-    bool m_languageRead = false;
 };
 
 } // namespace
 
-WordListGenerator::WordListGenerator(SynonymProvider &provider) : m_provider(provider) {}
+GoLevel goLevelAt(int position)
+{
+    switch (position) {
+    case 0:
+        return GoLevel::QuickMatch;
+    case 1:
+        return GoLevel::Ideaburst;
+    case 2:
+        return GoLevel::Alpha3;
+    default:
+        return GoLevel::Unnamed;
+    }
+}
 
 QStringList WordListGenerator::splitPhrase(const QString &phrase)
 {
@@ -158,7 +165,7 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
     auto shownLanguage = [&hooks, &request]() {
         return hooks.thesaurusLanguage ? hooks.thesaurusLanguage() : request.thesaurusLanguage;
     };
-    Ending ending(m_provider, hooks, shownLanguage);
+    Ending ending(hooks);
 
     if (request.phrase.isEmpty()) {
         outcome.message = kEmptyPhrase;
@@ -173,12 +180,12 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
     if (hooks.resetCancel)
         hooks.resetCancel();
 
-    auto currentLevel = [&hooks]() { return hooks.level ? hooks.level() : 0; };
+    auto currentLevel = [&hooks]() { return hooks.level ? hooks.level() : GoLevel::QuickMatch; };
     if (pieces.size() > maxWords) {
         outcome.message = kTooManyWords;
         return outcome;
     }
-    if (pieces.size() > MaxAlpha3Words && currentLevel() == 2) {
+    if (pieces.size() > MaxAlpha3Words && currentLevel() == GoLevel::Alpha3) {
         outcome.message = kTooManyAlpha3;
         return outcome;
     }
@@ -191,8 +198,8 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
         if (target.isValid())
             checkLanguage = target;
     }
-    if (!m_provider.isActive() || !m_provider.hasThesaurus(checkLanguage)) {
-        outcome.message = m_provider.missingThesaurusMessage(checkLanguage);
+    if (!m_lookup.isActive() || !m_lookup.hasThesaurus(checkLanguage)) {
+        outcome.message = m_lookup.missingThesaurusMessage(checkLanguage);
         return outcome;
     }
 
@@ -201,19 +208,17 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
 
     // The languages looked up in, for the check at the end.
     QList<Language> used;
-    auto lookup = [this, &outcome, &used](const QString &word, QStringList &into) {
-        if (!used.contains(m_provider.language()))
-            used << m_provider.language();
+    // The language of the piece at hand: the one shown, or the router's target.
+    Language language;
+    auto lookup = [this, &outcome, &used, &language](const QString &word, QStringList &into) {
+        if (!used.contains(language))
+            used << language;
         QStringList found;
-        m_provider.lookUpSynonyms(word, found);
+        m_lookup.lookUpSynonyms(language, word, found);
         ++outcome.lookups;
         into.append(found);
     };
     auto isCancelled = [&hooks]() { return hooks.cancelled && hooks.cancelled(); };
-    auto pump = [&hooks]() {
-        if (hooks.processEvents)
-            hooks.processEvents();
-    };
 
     int c = 0;
     for (const QString &piece : pieces) {
@@ -223,9 +228,7 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
                 hooks.columnStarted(c, captionText(piece));
             columnOpen = true;
 
-            const Language shown = shownLanguage();
-            ending.setLanguage(shown);
-            m_provider.setLanguage(shown);
+            language = shownLanguage();
 
             const QString text = lookupText(piece);
             QStringList L;
@@ -235,7 +238,7 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
             if (request.router) {
                 const Language target = routerLanguage(request.routerTo);
                 if (target.isValid()) {
-                    m_provider.setLanguage(target);
+                    language = target;
                     const QString t = hooks.translate
                                           ? hooks.translate(text, request.routerFrom, request.routerTo)
                                           : text;
@@ -267,16 +270,15 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
                 const QString &word = L.at(i);
                 if (hooks.progressText)
                     hooks.progressText(kGeneratingFor + word);
-                pump();
                 if (B.add(word, 0)) {
-                    const int lvl = currentLevel();
-                    if (lvl == 1 || lvl == 2) {
+                    const GoLevel lvl = currentLevel();
+                    if (lvl == GoLevel::Ideaburst || lvl == GoLevel::Alpha3) {
                         QStringList M;
                         lookup(word, M);
                         for (const QString &w : std::as_const(M)) {
                             if (!B.add(w, 1))
                                 continue;
-                            if (currentLevel() == 2) {
+                            if (currentLevel() == GoLevel::Alpha3) {
                                 QStringList N;
                                 lookup(w, N);
                                 for (const QString &v : std::as_const(N))
@@ -287,7 +289,6 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
                 }
                 if (hooks.progressPosition)
                     hooks.progressPosition(int(i));
-                pump();
             }
             columnOpen = false;
             if (hooks.columnCompleted)
@@ -299,6 +300,8 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
                 try {
                     hooks.columnDropped();
                 } catch (...) {
+                    // The error that ended GO goes on; this one is only logged.
+                    qCWarning(thesaurusLog).noquote() << "dropping GO's open column failed:" << whatWasThrown();
                 }
             }
             throw;
@@ -306,9 +309,9 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
     }
     // A thesaurus replaced or cut while GO ran gave no words from then on:
     // the user learns why instead of finding columns missing.
-    for (const Language &language : std::as_const(used)) {
-        if (!m_provider.hasThesaurus(language)) {
-            outcome.message = m_provider.missingThesaurusMessage(language);
+    for (const Language &usedLanguage : std::as_const(used)) {
+        if (!m_lookup.hasThesaurus(usedLanguage)) {
+            outcome.message = m_lookup.missingThesaurusMessage(usedLanguage);
             break;
         }
     }

@@ -3,16 +3,49 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <type_traits>
 
 #include "thesaurus/language_table.h"
-
-class SynonymProvider;
+#include "thesaurus/synonym_provider.h"
 
 // One word of a result column and the level at which it was found (0, 1, 2).
 struct ColumnWord
 {
     QString text;
     int level;
+};
+
+// How deep GO looks: the synonyms, also their synonyms, a third level; or
+// the level box holds a typed text that names none of them (looked up as
+// Quick Match, without Alpha 3's limit of words).
+enum class GoLevel { QuickMatch, Ideaburst, Alpha3, Unnamed };
+
+// The level at a position of the level box (0, 1, 2); any other position
+// is a typed text that names none.
+GoLevel goLevelAt(int position);
+
+// The hook GO asks for the level, again for every first-level word: a
+// function that gives a GoLevel, or one that gives a level box position
+// (read through goLevelAt; the command-line tool keeps its levels so).
+class GoLevelHook
+{
+public:
+    GoLevelHook() = default;
+    template <class F>
+        requires std::is_same_v<std::invoke_result_t<F &>, GoLevel>
+    GoLevelHook(F f) : m_level(std::move(f))
+    {
+    }
+    template <class F>
+        requires std::is_integral_v<std::invoke_result_t<F &>>
+    GoLevelHook(F f) : m_level([f = std::move(f)]() mutable { return goLevelAt(int(f())); })
+    {
+    }
+    explicit operator bool() const { return bool(m_level); }
+    GoLevel operator()() const { return m_level(); }
+
+private:
+    std::function<GoLevel()> m_level;
 };
 
 // What GO reads from the main window.
@@ -30,14 +63,13 @@ struct GoHooks
     std::function<void()> clearColumns;          // remove all columns, hide the results area
     std::function<void()> resetCancel;           // clears the cancel request
     std::function<bool()> cancelled;             // cancelRequested, polled before each first-level word
-    std::function<int()> level;                  // levelBox position (-1 typed text, 0, 1, 2), re-read per first-level word
+    GoLevelHook level;                           // the level box's level, re-read per first-level word
     // thesaurusLanguageBox choice, read for every piece and at an ending before the first
     // piece; without this hook request.thesaurusLanguage stands for it.
     std::function<Language()> thesaurusLanguage;
     std::function<void(int maximum)> progressStart; // text "Generating word lists", cancel hidden, maximum, show
     std::function<void(const QString &)> progressText;
     std::function<void(int)> progressPosition;
-    std::function<void()> processEvents;         // let the window process pending messages
     // requestTranslation(text, from, to); may throw.  Without this hook the
     // text passes through untranslated.
     std::function<QString(const QString &text, const QString &from, const QString &to)> translate;
@@ -62,14 +94,18 @@ struct GoOutcome
 };
 
 // The "GO" word-list generation: cuts a phrase into pieces and builds one
-// column of synonyms (and synonyms of synonyms) per piece.
+// column of synonyms (and synonyms of synonyms) per piece.  It looks words
+// up with the language passed on each call and changes no state of the
+// provider, so it may run off the interface thread (its hooks then run
+// there too).
 class WordListGenerator
 {
 public:
-    explicit WordListGenerator(SynonymProvider &provider);
+    explicit WordListGenerator(const SynonymProvider &provider) : m_lookup(provider.lookup()) {}
+    explicit WordListGenerator(SynonymLookup lookup) : m_lookup(std::move(lookup)) {}
 
-    // Runs GO.  The provider's language is restored on every way out;
-    // exceptions from translate or lookups propagate after the ending ran.
+    // Runs GO.  Exceptions from translate or lookups propagate after the
+    // ending ran.
     GoOutcome run(const GoRequest &request, const GoHooks &hooks);
 
     // The quote pass, then a split at every blank (empty pieces kept).
@@ -88,5 +124,5 @@ public:
     static constexpr int MaxAlpha3Words = 3;
 
 private:
-    SynonymProvider &m_provider;
+    SynonymLookup m_lookup;
 };

@@ -2,8 +2,10 @@
 
 #include "thesaurus/thesaurus_file.h"
 
+#include "base/job_runner.h"
+
 #include <QFileInfo>
-#include <chrono>
+#include <QScopeGuard>
 #include <utility>
 
 WordSource::WordSource(const QStringList &thesaurusFolders, const QStringList &dictionaryFolders,
@@ -122,6 +124,7 @@ QString WordSource::pairKey(const WordDataFile &file)
 
 void WordSource::openInBackground(const QString &locale)
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_byLocale.contains(locale))
         return; // opened, or tried and failed: the lookups know what to do
     const std::vector<const WordDataFile *> candidates = word_data_files::candidatesFor(m_thesauri, locale);
@@ -135,7 +138,7 @@ void WordSource::openInBackground(const QString &locale)
     for (auto it = m_backgroundOpenings.begin(); it != m_backgroundOpenings.end();) {
         if (it->first == key) {
             ++it;
-        } else if (it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        } else if (it->second->isFinished()) {
             it = m_backgroundOpenings.erase(it);
         } else {
             ++running;
@@ -146,23 +149,36 @@ void WordSource::openInBackground(const QString &locale)
     // a language chosen meanwhile opens at its first lookup, as without this.
     if (m_loaded.contains(key) || m_backgroundOpenings.count(key) || running >= kMaxBackgroundOpenings)
         return;
-    m_backgroundOpenings.emplace(
-        key, std::async(std::launch::async,
-                        [idx = first.path, dat = first.partner, cache = m_indexCacheFolder] {
-                            Opened opened;
-                            auto file = ThesaurusFile::open(idx, dat, cache);
-                            if (file)
-                                opened.file = std::move(file).value();
+    auto opening = std::make_shared<Opened>();
+    m_backgroundOpenings.emplace(key, opening);
+    jobs::runUnattended(QStringLiteral("opening the thesaurus %1").arg(first.path),
+                        [opening, idx = first.path, dat = first.partner, cache = m_indexCacheFolder] {
+                            QString error;
+                            std::unique_ptr<ThesaurusFile> file;
+                            // Whatever happens, the opening is finished: a
+                            // lookup waiting for it goes on.
+                            const auto finish = qScopeGuard([&] {
+                                {
+                                    const std::lock_guard<std::mutex> lock(opening->mutex);
+                                    opening->file = std::move(file);
+                                    opening->error = error;
+                                    opening->finished = true;
+                                }
+                                opening->done.notify_all();
+                            });
+                            auto opened = ThesaurusFile::open(idx, dat, cache);
+                            if (opened)
+                                file = std::move(opened).value();
                             else
-                                opened.error = file.message();
-                            return opened;
-                        }));
+                                error = opened.message();
+                        });
 }
 
 bool WordSource::isOpeningInBackground() const
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     for (const auto &[key, opening] : m_backgroundOpenings)
-        if (opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        if (!opening->isFinished())
             return true;
     return false;
 }
@@ -173,8 +189,13 @@ std::unique_ptr<ThesaurusFile> WordSource::takeOpenedInBackground(const QString 
     if (it == m_backgroundOpenings.end())
         return nullptr;
     // Bounded like an opening here would be, and shorter: part of it is done.
-    Opened opened = it->second.get();
+    const std::shared_ptr<Opened> opening = it->second;
     m_backgroundOpenings.erase(it);
+    Opened &opened = *opening;
+    {
+        std::unique_lock<std::mutex> lock(opened.mutex);
+        opened.done.wait(lock, [&opened] { return opened.finished; });
+    }
     // Opened a while ago: only a pair still as it was then is taken; a
     // failure is left to the opening here, which reports it afresh.
     if (!opened.file || opened.file->changedOnDisk())
@@ -182,16 +203,28 @@ std::unique_ptr<ThesaurusFile> WordSource::takeOpenedInBackground(const QString 
     return std::move(opened.file);
 }
 
-bool WordSource::hasThesaurus(const QString &locale) { return loadedThesaurus(locale, Recheck::Now) != nullptr; }
+bool WordSource::hasThesaurus(const QString &locale)
+{
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return loadedThesaurus(locale, Recheck::Now) != nullptr;
+}
+
+QString WordSource::loadError(const QString &locale) const
+{
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_loadErrors.value(locale);
+}
 
 ThesaurusFile *WordSource::thesaurus(const QString &locale)
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     LoadedThesaurus *t = loadedThesaurus(locale, Recheck::WhenDue);
     return t ? t->file.get() : nullptr;
 }
 
 bool WordSource::synonyms(const QString &locale, const QString &word, QStringList &out)
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     out.clear();
     if (word.isEmpty())
         return false;
@@ -231,6 +264,7 @@ bool WordSource::synonyms(const QString &locale, const QString &word, QStringLis
 
 bool WordSource::meanings(const QString &locale, const QString &word, QList<QStringList> *meanings)
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (meanings)
         meanings->clear();
     ThesaurusFile *t = thesaurus(locale);
@@ -244,8 +278,17 @@ bool WordSource::meanings(const QString &locale, const QString &word, QList<QStr
     return true;
 }
 
+bool WordSource::antonyms(const QString &locale, const QString &word, QStringList &out)
+{
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    out.clear();
+    ThesaurusFile *t = thesaurus(locale);
+    return t && t->lookupAntonyms(word, locale, &out);
+}
+
 int WordSource::cachedWords() const
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     int n = 0;
     for (const auto &t : m_loaded)
         n += int(t->cache.size());
@@ -254,6 +297,7 @@ int WordSource::cachedWords() const
 
 void WordSource::clearCache()
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     for (const auto &t : std::as_const(m_loaded))
         t->cache.clear();
 }

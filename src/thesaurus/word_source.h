@@ -4,8 +4,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <future>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +19,11 @@
 // thesaurus whose files are replaced or cut while the program runs is
 // noticed and opened again (its cache dropped); a locale whose thesaurus
 // could not be opened is tried again once its files change.
+//
+// The thesaurus side (hasThesaurus, loadError, the openings, synonyms,
+// meanings, antonyms, the cache) may be asked from GO's worker while the
+// interface thread asks too: each such call holds the source's lock for its
+// length.  The spelling side is the interface thread's alone.
 class WordSource
 {
 public:
@@ -33,7 +39,7 @@ public:
     // it again when its files changed since.  False when none can be used.
     bool hasThesaurus(const QString &locale);
     // Why the last load for this locale failed (empty when it did not).
-    QString loadError(const QString &locale) const { return m_loadErrors.value(locale); }
+    QString loadError(const QString &locale) const;
     // Starts opening the thesaurus of the locale on a thread of its own, so
     // that the first lookup finds it open.  Nothing happens when it is open
     // already, being opened, or not installed.  The lookup that needs it
@@ -46,7 +52,8 @@ public:
     bool isOpeningInBackground() const;
 
     // The thesaurus file that serves the locale (loads it); nullptr when none.
-    // Valid until the next call that may open the files again (any lookup).
+    // Valid until the next call that may open the files again (any lookup),
+    // so only for a caller that is the source's sole user (the tools).
     ThesaurusFile *thesaurus(const QString &locale);
 
     // How long lookups trust that the files have not changed before they look
@@ -59,6 +66,9 @@ public:
     bool synonyms(const QString &locale, const QString &word, QStringList &out);
     // The same without the cache, meaning by meaning.
     bool meanings(const QString &locale, const QString &word, QList<QStringList> *meanings);
+    // Clears `out`, then appends the terms the thesaurus marks as the word's
+    // antonyms, in entry order; returns the found flag.
+    bool antonyms(const QString &locale, const QString &word, QStringList &out);
 
     // Hunspell's verdict; suggestions in Hunspell's order when rejected.
     // False when no dictionary serves the locale.
@@ -94,11 +104,19 @@ private:
         QList<FileStamp> stamps;
         QElapsedTimer lastCheck;
     };
-    // What an opening on another thread hands over.
+    // What an opening on the program's pool hands over, once `finished`.
     struct Opened
     {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
         std::unique_ptr<ThesaurusFile> file;
         QString error;
+        bool isFinished()
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            return finished;
+        }
     };
     // The key of a thesaurus pair: its index file with links resolved, so
     // that locales whose files are links to one pair share it.
@@ -116,6 +134,9 @@ private:
     void forget(LoadedThesaurus *t);
     SpellingDictionary *loadedDictionary(const QString &locale);
 
+    // Held by every call of the thesaurus side (recursive: they call each
+    // other).
+    mutable std::recursive_mutex m_mutex;
     std::vector<WordDataFile> m_thesauri;
     const std::vector<WordDataFile> &dictionaries() const;
 
@@ -130,9 +151,9 @@ private:
     // canonical idx path -> loaded thesaurus (several locales may share one).
     QHash<QString, std::shared_ptr<LoadedThesaurus>> m_loaded;
     QHash<QString, std::shared_ptr<SpellingDictionary>> m_dictionariesByLocale;
-    // Openings under way on their own threads, by pair key.  The thread
-    // works on nothing but its own ThesaurusFile; the future hands it over
-    // (and waits for the thread when the source goes first).
-    std::unordered_map<QString, std::future<Opened>> m_backgroundOpenings;
+    // Openings under way on the program's pool, by pair key.  The job works
+    // on nothing but its own ThesaurusFile and hands it over here; it shares
+    // only its Opened with the source, which may go first.
+    std::unordered_map<QString, std::shared_ptr<Opened>> m_backgroundOpenings;
     PersonalWordList m_personalWords;
 };

@@ -18,7 +18,8 @@
 #include <memory>
 
 #include "app/ui/main_window.h"
-#include "app/ui/progress_dialog.h"
+#include "thesaurus/go_session.h"
+#include "base/ui/progress_dialog.h"
 #include "app/ui/update_dialog.h"
 #include "base/program_paths.h"
 #include "boxes/ui/box_settings_dialog.h"
@@ -51,7 +52,7 @@ class TestAccessibility : public QObject
         child<QComboBox>(*form, "levelBox")->setCurrentIndex(level);
         child<QLineEdit>(*form, "phraseEdit")->setText(phrase);
         child<QPushButton>(*form, "goButton")->click();
-        QCoreApplication::processEvents();
+        QTRY_VERIFY(!child<GoSession>(*form, "goSession")->isRunning()); // GO runs on its worker
     }
 
 private slots:

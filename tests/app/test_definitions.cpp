@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "app/ui/main_window.h"
+#include "thesaurus/go_session.h"
 #include "editor/ui/editor_window.h"
 #include "meanings/dictd_fixture.h"
 #include "meanings/ui/definition_window.h"
@@ -88,6 +89,9 @@ class TestDefinitions : public QObject
         child<QComboBox>(*form, "levelBox")->setCurrentIndex(2);
         child<QLineEdit>(*form, "phraseEdit")->setText(phrase);
         child<QPushButton>(*form, "goButton")->click();
+        // GO runs on its worker; one that does not end gives no column.
+        if (!QTest::qWaitFor([this] { return !child<GoSession>(*form, "goSession")->isRunning(); }))
+            return nullptr;
         const QList<ResultColumn *> columns = ResultColumn::columnsOf(child<QScrollArea>(*form, "columnsArea"));
         return columns.size() == 1 ? columns.first() : nullptr;
     }

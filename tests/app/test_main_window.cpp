@@ -6,7 +6,7 @@
 #include "base/system_language.h"
 #include "app/ui/main_window.h"
 #include "base/ui/messages.h"
-#include "app/ui/progress_dialog.h"
+#include "base/ui/progress_dialog.h"
 #include "app/ui/styles.h"
 #include "base/window_placement.h"
 #include "editor/ui/editor_control.h"
@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -46,7 +47,9 @@
 #include <memory>
 #include "support/main_window_fixture.h"
 #include "boxes/ui/writing_box.h"
-#include "app/go_session.h"
+#include "thesaurus/go_session.h"
+#include "thesaurus/ui/go_panel.h"
+#include "thesaurus/ui/word_context.h"
 #include "thesaurus/ui/result_column.h"
 #include "thesaurus/ui/word_list_view.h"
 
@@ -388,20 +391,30 @@ void TestMainWindow::closeWaitsForGo()
     QVERIFY(testenv::chooseEnglishThesaurus(w));
     auto *go = child<GoSession>(w, "goSession");
     QSignalSpy closed(&w, &MainWindow::formClosed);
-    // The close request arrives while GO runs (it processes events between
-    // words).
+    // The close request arrives while GO runs: its worker waits on a
+    // translation that the test holds back (the router's pair stands in).
+    auto *panel = child<GoPanel>(w, "goPanel");
+    QSemaphore translating, release;
+    panel->setRouterProblem({});
+    panel->setTranslator([&](const QString &text, const QString &, const QString &) -> Result<QString> {
+        translating.release();
+        release.acquire();
+        return text;
+    });
+    w.findChild<WordContext *>()->setRouter(RouterChoice{true, QStringLiteral("en"), QStringLiteral("en")});
     bool closedDuringGo = true, visibleDuringGo = false, cancelledDuringGo = false, settingsDuringGo = true;
     bool ranDuringGo = false;
-    QTimer::singleShot(0, &w, [&] {
-        ranDuringGo = go->isRunning();
-        closedDuringGo = w.close();
-        visibleDuringGo = w.isVisible();
-        cancelledDuringGo = go->isCancelled();
-        settingsDuringGo = QFile::exists(env->paths.mainSettingsFile());
-    });
     child<QComboBox>(w, "levelBox")->setCurrentIndex(2);
     child<QLineEdit>(w, "phraseEdit")->setText(QStringLiteral("cut"));
     child<QPushButton>(w, "goButton")->click();
+    QTRY_VERIFY(translating.available() > 0);
+    ranDuringGo = go->isRunning();
+    closedDuringGo = w.close();
+    visibleDuringGo = w.isVisible();
+    cancelledDuringGo = go->isCancelled();
+    settingsDuringGo = QFile::exists(env->paths.mainSettingsFile());
+    release.release();
+    QTRY_VERIFY(!go->isRunning());
     QVERIFY(ranDuringGo);
     QVERIFY(!closedDuringGo);
     QVERIFY(visibleDuringGo);

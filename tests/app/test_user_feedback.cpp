@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/ui/main_window.h"
+#include "thesaurus/go_session.h"
 #include "base/program_paths.h"
 #include "base/ui/messages.h"
 #include "support/main_window_fixture.h"
@@ -35,6 +36,7 @@ class TestUserFeedback : public QObject
         child<QComboBox>(*form, "levelBox")->setCurrentIndex(0);
         child<QLineEdit>(*form, "phraseEdit")->setText(phrase);
         child<QPushButton>(*form, "goButton")->click();
+        QTRY_VERIFY(!child<GoSession>(*form, "goSession")->isRunning()); // GO runs on its worker
     }
     QStringList captions() const
     {

@@ -16,6 +16,8 @@
 
 #include "base/program_paths.h"
 #include "app/ui/main_window.h"
+#include "thesaurus/go_session.h"
+#include "thesaurus/ui/go_panel.h"
 #include "base/ui/messages.h"
 #include "support/main_window_fixture.h"
 #include "support/test_env.h"
@@ -138,12 +140,13 @@ private slots:
         box("levelBox")->setCurrentIndex(0);
         part<QLineEdit>("phraseEdit")->setText("cut");
         part<QPushButton>("goButton")->click();
+        QTRY_VERIFY(!part<GoSession>("goSession")->isRunning()); // GO runs on its worker
         const QList<ResultColumn *> columns = ResultColumn::columnsOf(part<QScrollArea>("columnsArea"));
         QCOMPARE(columns.size(), 1);
         WordListView *list = columns.first()->list();
         QVERIFY(list->words()->count() > 0);
         list->setPointerPos(list->visualRect(list->model()->index(0, 0)).center());
-        form->rememberWordUnderMenu(list);
+        part<GoPanel>("goPanel")->rememberWordUnderMenu(list);
         const QString word = list->words()->text(0);
 
         browser.opened.clear();

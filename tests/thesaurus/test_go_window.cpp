@@ -25,9 +25,9 @@
 #include "base/program_paths.h"
 #include "app/ui/main_window.h"
 #include "base/ui/messages.h"
-#include "app/ui/progress_dialog.h"
+#include "base/ui/progress_dialog.h"
 #include "support/main_window_fixture.h"
-#include "app/go_session.h"
+#include "thesaurus/go_session.h"
 #include "thesaurus/synonym_provider.h"
 #include "support/test_env.h"
 #include "thesaurus/language_table.h"
@@ -98,11 +98,23 @@ class TestGoWindow : public QObject
             out << c->caption();
         return out;
     }
+    // GO runs on its worker: this waits for its end.
+    void waitForGo() { QTRY_VERIFY(!session()->isRunning()); }
     void go(const QString &phrase, int level)
     {
         child<QComboBox>(*form, "levelBox")->setCurrentIndex(level);
         child<QLineEdit>(*form, "phraseEdit")->setText(phrase);
         child<QPushButton>(*form, "goButton")->click();
+        waitForGo();
+    }
+    // Runs `check` once, at the first word GO reports (GO is then under way).
+    void atFirstWord(std::function<void()> check)
+    {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(session(), &GoSession::progressText, form.get(), [once, check] {
+            QObject::disconnect(*once);
+            check();
+        });
     }
     // Left edge of a column within the row of columns.
     int leftOf(ResultColumn *column) const { return column->geometry().left(); }
@@ -268,6 +280,7 @@ private slots:
         child<QLineEdit>(*form, "phraseEdit")->setText(QStringLiteral("cut good fine slash"));
         msg::Capture capture;
         child<QPushButton>(*form, "goButton")->click();
+        waitForGo();
         QVERIFY(capture.messages.isEmpty());
         QCOMPARE(columns().size(), 4);
         QCOMPARE(describe(columns().constFirst()->words()), (QStringList{"slash/0", "gash/0", "trim/0"}));
@@ -283,6 +296,8 @@ private slots:
         child<QLineEdit>(*form, "phraseEdit")->setText(QStringLiteral("good"));
         child<QLineEdit>(*form, "phraseEdit")->setFocus();
         QTest::keyClick(child<QLineEdit>(*form, "phraseEdit"), Qt::Key_Return);
+        QVERIFY(session()->isRunning());
+        waitForGo();
         QCOMPARE(captions(), QStringList{"  good"});
         QTest::keyClick(child<QLineEdit>(*form, "phraseEdit"), Qt::Key_A);
         QCOMPARE(child<QLineEdit>(*form, "phraseEdit")->text(), QStringLiteral("gooda"));
@@ -296,9 +311,9 @@ private slots:
         bool areaHidden = false, progressShown = false, cancelShown = true;
         int progressMaximum = 0;
         QString progressText;
-        // GO lets the window process pending messages between words; a GO
-        // queued meanwhile must not disturb the one under way.
-        QTimer::singleShot(0, form.get(), [&] {
+        // The window handles events while GO runs on its worker; a GO
+        // asked for meanwhile must not disturb the one under way.
+        atFirstWord([&] {
             runningSeen = session()->isRunning();
             areaHidden = !child<QScrollArea>(*form, "columnsArea")->isVisible();
             progressShown = child<ProgressDialog>(*form, "progressDialog")->isVisible();
@@ -449,6 +464,8 @@ private slots:
         } catch (...) {
             escaped = true;
         }
+        // The clipboard's retries wait off a timer: their message comes later.
+        QTRY_COMPARE(capture.messages.size(), 1);
         languages->setCurrentIndex(english);
         wordlist::setClipboardSetter({});
         QVERIFY(!escaped);
@@ -746,7 +763,7 @@ private slots:
     void closingWhileGoRunsWaitsForGo()
     {
         bool closeTried = false;
-        QTimer::singleShot(0, form.get(), [&] {
+        atFirstWord([&] {
             closeTried = true;
             form->close();
         });

@@ -331,12 +331,18 @@ private slots:
         timer.start();
         bool raised = false;
         bool pasted = false;
+        bool ended = false;
         try {
-            pasted = wordlist::pasteWords(&list, list.words());
+            wordlist::pasteWords(&list, list.words(), [&](bool done) {
+                pasted = done;
+                ended = true;
+            });
         } catch (...) {
             raised = true;
         }
         QVERIFY(!raised);
+        // The retries wait off a timer: the answer comes later.
+        QTRY_VERIFY(ended);
         QCOMPARE(pasted, succeeds);
         // Either the user may paste now, or reads the error.
         QCOMPARE(capture.messages.size(), 1);

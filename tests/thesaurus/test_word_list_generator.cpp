@@ -124,8 +124,9 @@ private slots:
     void depthFirstAtAlpha3();
     void levelReadPerFirstLevelWord();
     void cancelStopsFilling();
-    void languageRestored();
-    void languageRestoredWhenTranslateThrows();
+    void providerLanguageLeftAlone();
+    void providerLanguageLeftAloneWhenTranslateThrows();
+    void lookupWithItsOwnLanguage();
     void languageReadPerPiece();
     void router();
     void routerEmptyTarget();
@@ -362,25 +363,53 @@ void TestWordListGenerator::cancelStopsFilling()
     QCOMPARE(texts(w.columns[0].words), QStringList{"fine"});
 }
 
-void TestWordListGenerator::languageRestored()
+void TestWordListGenerator::providerLanguageLeftAlone()
 {
+    // GO passes its language with each lookup: the provider's own language,
+    // which the spelling and the tooltips read meanwhile, never changes
+    // under them (the window sets it, after GO).
     SynonymProvider sc(nullptr, fixtureOptions());
     WordListGenerator gen(sc);
     Window w;
     w.provider = &sc;
     sc.setLanguage(langs::byLocale("de_DE"));
-    gen.run(request("cone", kEnglishUS), w.hooks());
-    QCOMPARE(sc.language(), kEnglishUS);
-    // Refused phrases restore the language thesaurusLanguageBox shows.
+    const GoOutcome cone = gen.run(request("cone", kEnglishUS), w.hooks());
+    QCOMPARE(cone.columns, 1); // looked up in English all the same
+    QCOMPARE(sc.language(), langs::byLocale("de_DE"));
+    QCOMPARE(w.languageSeenAtFinish, langs::byLocale("de_DE"));
+    // Refused phrases leave it alone too.
     sc.setLanguage(langs::byLocale("da_DK"));
     gen.run(request("", kGerman), w.hooks());
-    QCOMPARE(sc.language(), langs::byLocale("de_DE"));
-    sc.setLanguage(langs::byLocale("da_DK"));
+    QCOMPARE(sc.language(), langs::byLocale("da_DK"));
     gen.run(request("a b c d e f g h i j k", kEnglishUS), w.hooks());
-    QCOMPARE(sc.language(), langs::byLocale("en_US"));
+    QCOMPARE(sc.language(), langs::byLocale("da_DK"));
 }
 
-void TestWordListGenerator::languageRestoredWhenTranslateThrows()
+void TestWordListGenerator::lookupWithItsOwnLanguage()
+{
+    SynonymProvider sc(nullptr, fixtureOptions());
+    sc.setLanguage(kEnglishUS);
+    QStringList german;
+    QVERIFY(sc.lookUpSynonyms(kGerman, "Haus", german));
+    QVERIFY(german.contains(QString::fromUtf8("Gebäude")));
+    QCOMPARE(sc.language(), kEnglishUS);
+    QStringList english;
+    QVERIFY(sc.lookUpSynonyms("cone", english));
+    QCOMPARE(english, (QStringList{"cornet", "wafer"}));
+    // The lookups as a value answer the same, and outlive the provider.
+    SynonymLookup lookup;
+    {
+        SynonymProvider gone(nullptr, fixtureOptions());
+        lookup = gone.lookup();
+    }
+    QStringList again;
+    QVERIFY(lookup.lookUpSynonyms(kGerman, "Haus", again));
+    QCOMPARE(again, german);
+    QVERIFY(lookup.hasThesaurus(kGerman));
+    QVERIFY(!lookup.hasThesaurus(kFrench));
+}
+
+void TestWordListGenerator::providerLanguageLeftAloneWhenTranslateThrows()
 {
     SynonymProvider sc(nullptr, fixtureOptions());
     WordListGenerator gen(sc);
@@ -404,9 +433,10 @@ void TestWordListGenerator::languageRestoredWhenTranslateThrows()
         thrown = QString(e.what()) == "translation failed";
     }
     QVERIFY(thrown);
-    // The ending ran before the error went on, with the language restored.
+    // The ending ran before the error went on; the provider's language is
+    // as it was.
     QCOMPARE(w.events.last(), QString("finished"));
-    QCOMPARE(sc.language(), langs::byLocale("en_US"));
+    QCOMPARE(sc.language(), langs::byLocale("da_DK"));
     // The finished column stays; the one under construction was dropped.
     QCOMPARE(w.columns.size(), 1);
     QCOMPARE(w.columns[0].caption, QString("  Haus"));
@@ -416,7 +446,7 @@ void TestWordListGenerator::languageRestoredWhenTranslateThrows()
 void TestWordListGenerator::languageReadPerPiece()
 {
     // The user picks German while GO runs: the next piece is looked up in
-    // German, and the language of that last read stays after GO.
+    // German; the provider's language is not GO's to change.
     SynonymProvider sc(nullptr, fixtureOptions());
     WordListGenerator gen(sc);
     Window w;
@@ -428,13 +458,13 @@ void TestWordListGenerator::languageReadPerPiece()
     QCOMPARE(w.columns.size(), 2);
     QCOMPARE(texts(w.columns[0].words), (QStringList{"home", "dwelling"}));
     QCOMPARE(texts(w.columns[1].words).first(), QStringLiteral("Gebäude"));
-    QCOMPARE(sc.language(), langs::byLocale("de_DE"));
+    QCOMPARE(sc.language(), langs::byLocale("en_US"));
 
-    // Ending before the first piece: the language shown at that moment.
+    // Ending before the first piece.
     shown = {kGerman};
     sc.setLanguage(langs::byLocale("da_DK"));
     gen.run(request(""), h);
-    QCOMPARE(sc.language(), langs::byLocale("de_DE"));
+    QCOMPARE(sc.language(), langs::byLocale("da_DK"));
 }
 
 void TestWordListGenerator::router()
@@ -447,7 +477,7 @@ void TestWordListGenerator::router()
     Language languageDuringTranslate;
     w.translate = [&](const QString &text, const QString &from, const QString &to) -> QString {
         asked << text + ":" + from + ">" + to;
-        languageDuringTranslate = sc.language();
+        languageDuringTranslate = sc.language(); // the provider's own: GO does not switch it
         return text == "house" ? QString("Haus") : QString("kleines Haus");
     };
     GoRequest r = request("house small_house", kEnglishUS);
@@ -457,7 +487,7 @@ void TestWordListGenerator::router()
     const GoOutcome out = gen.run(r, w.hooks());
     QCOMPARE(out.message, QString());
     QCOMPARE(asked, (QStringList{"house:en>de", "small house:en>de"}));
-    QCOMPARE(languageDuringTranslate, langs::byLocale("de_DE"));
+    QCOMPARE(languageDuringTranslate, langs::byLocale("en_US"));
     QCOMPARE(w.columns.size(), 1);
     QCOMPARE(w.columns[0].caption, QString("  Haus"));
     QCOMPARE(texts(w.columns[0].words).first(), QStringLiteral("Gebäude"));
@@ -501,7 +531,7 @@ void TestWordListGenerator::missingThesaurusIsReported()
     QVERIFY(out.message.contains("mythes-fr"));
     QVERIFY(!w.events.contains("progress"));
     QCOMPARE(w.events.last(), QString("finished"));
-    QCOMPARE(w.languageSeenAtFinish, kFrench);
+    QCOMPARE(w.languageSeenAtFinish, kEnglishUS); // the provider's, untouched
 
     // The limit checks come first.
     const GoOutcome limit = gen.run(request("a b c d e f g h i j k", kFrench), w.hooks());

@@ -20,8 +20,10 @@
 
 #include "base/program_paths.h"
 #include "app/ui/main_window.h"
+#include "thesaurus/go_session.h"
+#include "thesaurus/ui/go_panel.h"
 #include "base/ui/messages.h"
-#include "app/ui/progress_dialog.h"
+#include "base/ui/progress_dialog.h"
 #include "word_services/offline_rhymes.h"
 #include "word_services/ui/rhyme_window.h"
 #include "support/loopback_server.h"
@@ -338,13 +340,14 @@ private slots:
         box("levelBox")->setCurrentIndex(0);
         part<QLineEdit>("phraseEdit")->setText("cut");
         part<QPushButton>("goButton")->click();
+        QTRY_VERIFY(!part<GoSession>("goSession")->isRunning()); // GO runs on its worker
         const QList<ResultColumn *> columns = ResultColumn::columnsOf(part<QScrollArea>("columnsArea"));
         QCOMPARE(columns.size(), 1);
         WordListView *list = columns.first()->list();
         QVERIFY(list->words()->count() > 1);
         const QString word = list->words()->text(1);
         list->setPointerPos(list->visualRect(list->model()->index(1, 0)).center());
-        form->rememberWordUnderMenu(list);
+        part<GoPanel>("goPanel")->rememberWordUnderMenu(list);
 
         service->reply(R"([{"word":"hat"}])");
         columns.first()->rhymeAction()->trigger();

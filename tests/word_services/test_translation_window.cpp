@@ -26,8 +26,9 @@
 #include "base/app_error.h"
 #include "base/program_paths.h"
 #include "app/ui/main_window.h"
+#include "thesaurus/go_session.h"
 #include "base/ui/messages.h"
-#include "app/ui/progress_dialog.h"
+#include "base/ui/progress_dialog.h"
 #include "word_services/service_token.h"
 #include "word_services/language_router.h"
 #include "word_services/translator.h"
@@ -240,7 +241,13 @@ QMenu *openPhraseMenu(const std::unique_ptr<MainWindow> &form)
 }
 
 // GO, as its button starts it.
-void runGo(const std::unique_ptr<MainWindow> &form) { part<QPushButton>(form, "goButton")->click(); }
+void runGo(const std::unique_ptr<MainWindow> &form)
+{
+    part<QPushButton>(form, "goButton")->click();
+    // GO runs on its worker: its end is waited for (a stalled translation
+    // takes its time-out first).
+    QTRY_VERIFY_WITH_TIMEOUT(!part<GoSession>(form, "goSession")->isRunning(), 60000);
+}
 
 QStringList items(const QComboBox *combo)
 {

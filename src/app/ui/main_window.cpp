@@ -10,10 +10,11 @@
 #include "app/ui/progress_dialog.h"
 #include "app/ui/styles.h"
 #include "app/ui/update_dialog.h"
-#include "app/go_session.h"
 #include "online/web_fetch.h"
 #include "thesaurus/language_table.h"
+#include "thesaurus/ui/go_panel.h"
 #include "thesaurus/ui/language_box.h"
+#include "thesaurus/ui/word_context.h"
 #include "thesaurus/ui/word_list_view.h"
 
 #include <QApplication>
@@ -209,9 +210,9 @@ MainWindow::MainWindow(const ProgramPaths &paths, const MainWindowOptions &optio
 
     synonymProvider = new SynonymProvider(this, m_options.wordSource);
     synonymProvider->setObjectName(QStringLiteral("synonymProvider"));
-    m_go = new GoSession(*synonymProvider, this);
-    m_go->setObjectName(QStringLiteral("goSession"));
     progressDialog = new ProgressDialog(this);
+    m_context = new WordContext(this);
+    m_goPanel = new GoPanel(*m_context, *synonymProvider, this, progressDialog);
     progressTimer = named(new QTimer(this), "progressTimer");
     progressTimer->setInterval(500);
     updateBlinkTimer = named(new QTimer(this), "updateBlinkTimer");
@@ -305,23 +306,9 @@ void MainWindow::buildInputRow()
     if (!logo.isNull())
         logoImage->setPixmap(logo.scaled(66, 66, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
-    phraseLabel = makeLabel(QStringLiteral("Please type text here :"), "phraseLabel", thesaurusTab);
-    phraseEdit = named(new QLineEdit(thesaurusTab), "phraseEdit");
-    phraseEdit->setPlaceholderText(QStringLiteral("<Type text here>"));
-    phraseEdit->setContextMenuPolicy(Qt::CustomContextMenu);
-    // Narrow enough for the whole row to fit a 1024-pixel screen, frame
-    // included; the box takes every pixel the row has to spare.
-    phraseEdit->setMinimumWidth(160);
-
-    levelLabel = makeLabel(QStringLiteral("Choose level :"), "levelLabel", thesaurusTab);
-    levelBox = named(new QComboBox(thesaurusTab), "levelBox");
-    // The three levels are all there is: a typed-in name would add an item
-    // that GO cannot run.
-    levelBox->setEditable(false);
-    levelBox->addItems({QStringLiteral("Quick Match"), QStringLiteral("Ideaburst"),
-                    QStringLiteral("Alpha 3")});
-    levelBox->setCurrentIndex(0);
-    levelBox->setMinimumWidth(120);
+    // The phrase and level boxes, GO and the word-list buttons are the GO
+    // panel's; the row places them.
+    phraseEdit = m_goPanel->phraseEdit();
 
     routerCheck = named(new QCheckBox(QStringLiteral("Language router"), thesaurusTab), "routerCheck");
     translateFromBox = named(new QComboBox(thesaurusTab), "translateFromBox");
@@ -332,49 +319,18 @@ void MainWindow::buildInputRow()
     }
 
 
-    goButton = makeButton(QStringLiteral("GO"), "goButton", thesaurusTab);
-    setPixelSize(goButton, 16, true);
-    goButton->setMinimumSize(70, 48);
-    saveButton = makeButton(QStringLiteral("Save"), "saveButton", thesaurusTab);
-    copyButton = makeButton(QStringLiteral("Copy"), "copyButton", thesaurusTab);
-    clearClipboardButton = makeButton(QStringLiteral("Clear clipboard"), "clearClipboardButton", thesaurusTab);
-    fontButton = makeButton(QStringLiteral("Font"), "fontButton", thesaurusTab);
-    growFontButton = makeButton(QStringLiteral("+"), "growFontButton", thesaurusTab);
-    shrinkFontButton = makeButton(QStringLiteral("-"), "shrinkFontButton", thesaurusTab);
-    growFontButton->setMinimumWidth(32);
-    shrinkFontButton->setMinimumWidth(32);
-    // Short captions: the style's 80-pixel button minimum is not needed.
-    saveButton->setMinimumWidth(64);
-    copyButton->setMinimumWidth(64);
     helpButton = makeButton(QStringLiteral("Help"), "helpButton", thesaurusTab);
     updateButton = makeButton(QStringLiteral("UPDATE"), "updateButton", thesaurusTab);
     setPixelSize(updateButton, 16, true);
     updateButton->setMinimumWidth(100);
     setUpdateButtonColor(UpdateOrange);
 
-    auto *grid = new QGridLayout;
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(2);
-    grid->addWidget(phraseLabel, 0, 0);
-    grid->addWidget(phraseEdit, 1, 0);
-    grid->addWidget(levelLabel, 0, 1);
-    grid->addWidget(levelBox, 1, 1);
+    // The panel's grid holds the phrase and level boxes in columns 0 and 1;
+    // the router's controls go to its columns 2 and 3.
+    QGridLayout *grid = m_goPanel->inputGrid();
     grid->addWidget(routerCheck, 0, 2, 1, 2);
     grid->addWidget(translateFromBox, 1, 2);
     grid->addWidget(translateToBox, 1, 3);
-    grid->setColumnStretch(0, 1);
-
-    auto *listButtons = new QGridLayout;
-    listButtons->setContentsMargins(0, 0, 0, 0);
-    listButtons->setHorizontalSpacing(4);
-    listButtons->setVerticalSpacing(2);
-    listButtons->addWidget(saveButton, 0, 0);
-    listButtons->addWidget(copyButton, 0, 1);
-    listButtons->addWidget(clearClipboardButton, 0, 2, 1, 2);
-    listButtons->addWidget(fontButton, 1, 0, 1, 2);
-    listButtons->addWidget(growFontButton, 1, 2);
-    listButtons->addWidget(shrinkFontButton, 1, 3);
 
     auto *helpColumn = new QVBoxLayout;
     helpColumn->setContentsMargins(0, 0, 0, 0);
@@ -387,8 +343,8 @@ void MainWindow::buildInputRow()
     row->setSpacing(10);
     row->addWidget(logoImage);
     row->addLayout(grid, 1);
-    row->addWidget(goButton);
-    row->addLayout(listButtons);
+    row->addWidget(m_goPanel->goButton());
+    row->addLayout(m_goPanel->listButtons());
     row->addLayout(helpColumn);
 }
 
@@ -553,19 +509,10 @@ void MainWindow::buildBody()
     bodyPanels->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     searchPanel = named(new QWidget, "searchPanel");
-    columnsArea = named(new QScrollArea(searchPanel), "columnsArea");
-    columnsArea->setWidgetResizable(true);
-    auto *contents = new QWidget;
-    contents->setObjectName(QStringLiteral("columnsContents"));
-    columnsArea->setWidget(contents);
     auto *searchLayout = new QVBoxLayout(searchPanel);
     searchLayout->setContentsMargins(0, 0, 0, 0);
-    searchLayout->addWidget(columnsArea);
-    noColumnsLabel = makeLabel(QString(), "noColumnsLabel", searchPanel);
-    noColumnsLabel->setContentsMargins(8, 2, 8, 2);
-    noColumnsLabel->setTextFormat(Qt::PlainText);
-    noColumnsLabel->hide();
-    searchLayout->addWidget(noColumnsLabel);
+    searchLayout->addWidget(m_goPanel->columnsArea());
+    searchLayout->addWidget(m_goPanel->noColumnsLabel());
 
     helpPanel = makeWebPanel(QStringLiteral("helpPanel"), QStringLiteral("Help"),
                               QStringLiteral("helpViewSlot"), &helpViewSlot);
@@ -588,24 +535,16 @@ void MainWindow::buildBody()
 void MainWindow::describeForAssistiveTechnology()
 {
     const std::pair<QLabel *, QWidget *> buddies[] = {
-        {phraseLabel, phraseEdit}, {levelLabel, levelBox}, {thesaurusLanguageLabel, thesaurusLanguageBox},
+        {thesaurusLanguageLabel, thesaurusLanguageBox},
         {appearanceLabel, appearanceBox}, {delimiterLabel, delimiterEdit}};
     for (const auto &[label, field] : buddies)
         label->setBuddy(field);
 
+    // The GO panel names its own controls.
     const std::pair<QWidget *, const char *> names[] = {
-        {phraseEdit, "Text to look up"},
-        {levelBox, "Level"},
         {routerCheck, "Language router"},
         {translateFromBox, "Translate from"},
         {translateToBox, "Translate to"},
-        {goButton, "GO"},
-        {saveButton, "Save checked words"},
-        {copyButton, "Copy checked words"},
-        {clearClipboardButton, "Clear clipboard"},
-        {fontButton, "Word list font"},
-        {growFontButton, "Larger word list font"},
-        {shrinkFontButton, "Smaller word list font"},
         {helpButton, "Help"},
         {updateButton, "Update"},
         {thesaurusLanguageBox, "Thesaurus language"},
@@ -616,7 +555,6 @@ void MainWindow::describeForAssistiveTechnology()
         {fullWidthButton, "Text processor full width"},
         {halfWidthButton, "Text processor half width"},
         {newBoxButton, "New writing box"},
-        {columnsArea, "Word lists"},
         {authorsLink, "The Ideaburst authors"},
         {topTabs->tabBar(), "Sections"},
         {rightTabs->tabBar(), "Side panel"},
@@ -625,7 +563,6 @@ void MainWindow::describeForAssistiveTechnology()
     for (const auto &[widget, name] : names)
         widget->setAccessibleName(QString::fromUtf8(name));
     a11y::nameInnerControls(this);
-    goButton->setAccessibleDescription(QStringLiteral("Builds the word lists of the text"));
     translateFromBox->setAccessibleDescription(QStringLiteral("Language of the text (language router)"));
     translateToBox->setAccessibleDescription(QStringLiteral("Language of the word lists (language router)"));
 }
@@ -636,10 +573,11 @@ void MainWindow::describeForAssistiveTechnology()
 void MainWindow::setReadingTabOrder()
 {
     const QList<QWidget *> order = {
-        topTabs, phraseEdit, levelBox, routerCheck, translateFromBox, translateToBox, goButton,
-        saveButton, copyButton, clearClipboardButton, fontButton, growFontButton, shrinkFontButton,
-        helpButton, updateButton, thesaurusLanguageBox, appearanceBox, delimiterEdit,
-        onlineThesaurusCheck, columnsArea, rightTabs, hideInfoButton, fullWidthButton,
+        topTabs, phraseEdit, m_goPanel->levelBox(), routerCheck, translateFromBox, translateToBox,
+        m_goPanel->goButton(), m_goPanel->saveButton(), m_goPanel->copyButton(),
+        m_goPanel->clearClipboardButton(), m_goPanel->fontButton(), m_goPanel->growFontButton(),
+        m_goPanel->shrinkFontButton(), helpButton, updateButton, thesaurusLanguageBox, appearanceBox,
+        delimiterEdit, onlineThesaurusCheck, m_goPanel->columnsArea(), rightTabs, hideInfoButton, fullWidthButton,
         halfWidthButton, newBoxButton, editorTabs, authorsLink};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
@@ -660,25 +598,17 @@ void MainWindow::wireSignals()
     });
 
     // input row
-    // Enter in the search box clicks GO; the key is not consumed.
-    // Shift+F10 opens its menu at the caret, as the Menu key does.
+    // Shift+F10 opens the search box's menu at the caret, as the Menu key
+    // does (Enter there clicks GO: the GO panel's).
     new EventHook(phraseEdit, QEvent::KeyPress, [this](QEvent *event) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (WordListView::isMenuKey(key)) {
             openPhraseMenu(phraseEdit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
             return true;
         }
-        phraseKeyDown(key->key());
         return false;
     });
     connect(phraseEdit, &QWidget::customContextMenuRequested, this, &MainWindow::openPhraseMenu);
-    connect(goButton, &QPushButton::clicked, this, [this] { runGo(); });
-    connect(saveButton, &QPushButton::clicked, this, &MainWindow::saveWords);
-    connect(copyButton, &QPushButton::clicked, this, &MainWindow::copyWords);
-    connect(clearClipboardButton, &QPushButton::clicked, this, [this] { clearClipboard(); });
-    connect(fontButton, &QPushButton::clicked, this, [this] { chooseWordFont(); });
-    connect(shrinkFontButton, &QPushButton::clicked, this, [this] { shrinkWordFont(); });
-    connect(growFontButton, &QPushButton::clicked, this, [this] { growWordFont(); });
     connect(helpButton, &QPushButton::clicked, this, [this] { showHelp(); });
     connect(updateButton, &QPushButton::clicked, this, [this] { showUpdateDialog(); });
 
@@ -721,12 +651,11 @@ void MainWindow::wireSignals()
     connect(newBoxButton, &QPushButton::clicked, this, [this] { openWritingBox(); });
 
     // progress dialog and timers
-    connect(progressDialog, &ProgressDialog::canceled, this, [this] { cancelRun(); });
     connect(progressTimer, &QTimer::timeout, this, [this] { advanceProgress(); });
     connect(updateBlinkTimer, &QTimer::timeout, this, [this] { blinkUpdateButton(); });
     connect(updateCheckTimer, &QTimer::timeout, this, [this] { runUpdateCheck(); });
 
-    wireGoSession();
+    wireGoPanel();
 }
 
 
@@ -851,8 +780,7 @@ void MainWindow::readMainSettings()
     } catch (const std::exception &) {
         settings = MainSettings{}; // an unreadable file counts as a first start
     }
-    wordFont = fontFromSettings(settings);
-    wordFontColor = settings.fontColor;
+    m_context->setWordFont(fontFromSettings(settings), settings.fontColor);
     delimiterEdit->setText(settings.delimiter);
 }
 
@@ -1013,9 +941,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (goRunning) {
+    if (m_context->isBusy()) {
         // A long run is under way: ask it to stop and close once it has.
-        cancelRun();
+        m_goPanel->cancelRun();
         event->ignore();
         QTimer::singleShot(100, this, [this] { close(); });
         return;
@@ -1134,12 +1062,6 @@ void MainWindow::showUpdateDialog()
         return;
     }
     dialog->open();
-}
-
-void MainWindow::cancelRun()
-{
-    cancelRequested = true;
-    m_go->cancel();
 }
 
 void MainWindow::openAuthorsLink(const QString &link)

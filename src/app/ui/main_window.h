@@ -38,12 +38,11 @@ class InfoPages;
 class LanguageRouter;
 class QDialog;
 class RightPanelRow;
-class GoSession;
+class GoPanel;
 class EditorWindow;
 class MeaningsLookup;
 class ResultColumn;
-class WordListView;
-struct GoColumn;
+class WordContext;
 
 // What the main window takes from outside; tests replace the parts that
 // would otherwise look at the machine (network, locale).
@@ -82,7 +81,8 @@ struct MainWindowOptions
 // The handlers of the window live in several files, one per feature; each
 // group below names its file.  Controls are private: tests find them by
 // objectName (each carries its name) and reach the logic through plain
-// classes (GoSession, WordListGenerator, the settings readers).
+// classes (GoSession, WordListGenerator, the settings readers) or through
+// the features' own components (GoPanel).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -114,13 +114,10 @@ public:
     int rightPanelWidth() const;
     void showHelp();
     void runUpdateCheck();
+    // GO with the phrase box's text (the editor's "GO" with a word).
     void runGo();
-    void openTreeOfSelectedWord();
     // The synonym tree of a word (the editor's "More…" synonyms).
     void openSynonymTreeOf(const QString &word);
-    // The word under the pointer of a column's (or a rhyme window's) list
-    // becomes the word of the column menu.
-    void rememberWordUnderMenu(WordListView *list);
 
 private:
     // ---- translation, rhymes, dictionary: main_window_online.cpp ----
@@ -219,15 +216,15 @@ private:
     // The word-list font is wordFont (face, size, style).  Its colour is
     // kept beside it as the colour value of the settings file
     // (536870912 = default colour); colorFromValue() turns it into a QColor.
+    // Both follow the context's word font (the GO panel changes it), for
+    // the windows that still read them here.
     int wordFontColor = 536870912;
-    bool cancelRequested = false;
     int openedBoxCount = 0;
 
     // ---- shared by the features ----
     QString linkPrefix;
     QFont wordFont;
-    QString selectedWord;
-    bool goRunning = false; // true while GO (or another long run) is under way
+    QString selectedWord; // the column menu's word is the context's pointedWord()
     SynonymProvider *synonymProvider = nullptr;
     ProgressDialog *progressDialog = nullptr;
     QTimer *updateBlinkTimer = nullptr;            // 2000 ms, "UPDATE" blinks
@@ -238,8 +235,7 @@ private:
     // Hosts of the banner views of the Help, About and Contact tabs (each has
     // a QVBoxLayout without margins; the web code puts its view in).
     QWidget *helpBannerSlot = nullptr, *aboutBannerSlot = nullptr, *contactBannerSlot = nullptr;
-    QLineEdit *phraseEdit = nullptr;
-    QComboBox *levelBox = nullptr;
+    QLineEdit *phraseEdit = nullptr; // the GO panel's phrase box
     QCheckBox *routerCheck = nullptr;
     QComboBox *translateFromBox = nullptr;
     QComboBox *translateToBox = nullptr;
@@ -248,17 +244,15 @@ private:
     QComboBox *thesaurusLanguageBox = nullptr;
     QLabel *translatorLabel = nullptr; // which translator the router uses
     QWidget *infoViewSlot = nullptr;       // host of the info view (QVBoxLayout, no margins)
-    QScrollArea *columnsArea = nullptr;
-    // One line under the columns naming the words of the last GO that gave
-    // no column; hidden when every word gave one.
-    QLabel *noColumnsLabel = nullptr;
     // Hosts of the body views (QVBoxLayout without margins, below the heading).
     QWidget *helpViewSlot = nullptr, *aboutViewSlot = nullptr, *contactsViewSlot = nullptr, *settingsViewSlot = nullptr,
             *supportViewSlot = nullptr;
     std::function<void(QWidget *dialog)> m_onUpdateDialog;
 
     // ---- non-visual parts ----
-    GoSession *m_go = nullptr;
+    // What the features share, and GO with its columns.
+    WordContext *m_context = nullptr;
+    GoPanel *m_goPanel = nullptr;
     QTimer *progressTimer = nullptr;            // 500 ms, progress position + 1
 
     // ---- top strip ----
@@ -266,15 +260,6 @@ private:
 
     // input row on thesaurusTab
     QLabel *logoImage = nullptr;
-    QLabel *phraseLabel = nullptr;
-    QLabel *levelLabel = nullptr;
-    QPushButton *goButton = nullptr;      // "GO"
-    QPushButton *saveButton = nullptr;// "Save"
-    QPushButton *copyButton = nullptr;      // "Copy"
-    QPushButton *clearClipboardButton = nullptr;      // "Clear clipboard"
-    QPushButton *fontButton = nullptr;      // "Font"
-    QPushButton *growFontButton = nullptr;      // "+"
-    QPushButton *shrinkFontButton = nullptr;      // "-"
 
     // settings tab settingsTab
     QLabel *thesaurusLanguageLabel = nullptr;
@@ -321,7 +306,6 @@ private:
     void hideInfoPanel();
     void changeAppearance();
     void showUpdateDialog();
-    void cancelRun();
     void openAuthorsLink(const QString &link);
     void advanceProgress();
     void blinkUpdateButton();
@@ -335,25 +319,13 @@ private:
     // leaves the handler.
     void runReportingErrors(const std::function<void()> &work);
 
-    // ---- result columns and GO: main_window_thesaurus.cpp ----
-    void wireGoSession();
-    void startColumn(int number, const QString &caption);
-    void completeColumn(const GoColumn &column);
-    void showSynonymTree(const QString &word);
-    void phraseKeyDown(int key);
-    // The ticked words of every column, in rows with the delimiter.
-    QStringList checkedRows() const;
-    void saveWords(); // "Save"
-    void copyWords(); // "Copy"
-    void clearClipboard();
-    void chooseWordFont();
-    // Gives a word-list window (column, tree, rhyme window) the text colour
-    // of wordFontColor; the default colour leaves its palette alone.
+    // ---- GO and its columns: the GoPanel, wired here ----
+    // What the window decides for GO (translator, router check, delimiter,
+    // column width, senses) and what it does with the column menu's words.
+    void wireGoPanel();
+    // Gives a word-list window (tree, rhyme window) the text colour of the
+    // word font; the default colour leaves its palette alone.
     void applyWordFontColor(QWidget *window) const;
-    void stepWordFont(int delta);
-    void shrinkWordFont();
-    void growWordFont();
-    void toggleWideColumn(ResultColumn *column);
 
     // ---- editor tabs: main_window_editor.cpp ----
     void rightTabChanged();
@@ -443,12 +415,6 @@ private:
     bool m_closeAccepted = false;
     bool m_placementSaved = false;
     int m_styleIndex = -1;       // appearanceBox item of the appearance in use (-1: none chosen)
-    // The column GO is building.
-    QPointer<ResultColumn> m_column;
-    // Size steps of the word-list font since it was last chosen.
-    FontSizeSteps m_wordFontSteps;
-    // True once the font dialog confirmed a font: it then opens with it.
-    bool m_wordFontChosen = false;
     // Face colour of the "UPDATE" button (orange at start).
     QColor m_updateButtonColor;
 };

@@ -1,6 +1,7 @@
 #include "thesaurus/ui/result_column.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -8,10 +9,12 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScrollArea>
-#include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <iterator>
 
 #include "base/ui/accessibility.h"
 #include "base/ui/busy_cursor.h"
@@ -90,26 +93,46 @@ bool setClipboardText(const QString &text)
     return clipboard->text() == text;
 }
 
-bool pasteWords(QWidget *messageParent, const WordListModel *words)
+namespace {
+
+// How long the clipboard is given before the second and the third try.
+constexpr int kPasteRetryDelays[] = {100, 200};
+
+// One try of pasteWords; a refusal tries again later, off a timer, while
+// the window goes on.
+void tryPasting(const QPointer<QWidget> &messageParent, const QString &text, int retriesDone,
+                const std::function<void(bool)> &done)
 {
-    BusyCursor busy;
-    setClipboardText(QString());
-    const QString text = pastedWords(words ? words->checkedWords() : QStringList());
-    bool done = setClipboardText(text);
-    if (!done) {
-        QThread::msleep(100);
-        done = setClipboardText(text);
+    bool pasted = false;
+    {
+        BusyCursor busy;
+        pasted = setClipboardText(text);
     }
-    if (!done) {
-        QThread::msleep(200);
-        done = setClipboardText(text);
-    }
-    if (!done) {
+    if (pasted) {
+        msg::show(messageParent, QStringLiteral("Now you can paste the words in your editor window"));
+    } else if (retriesDone < int(std::size(kPasteRetryDelays))) {
+        QObject *context = messageParent ? static_cast<QObject *>(messageParent.data()) : QCoreApplication::instance();
+        QTimer::singleShot(kPasteRetryDelays[retriesDone], context, [messageParent, text, retriesDone, done] {
+            tryPasting(messageParent, text, retriesDone + 1, done);
+        });
+        return;
+    } else {
         msg::show(messageParent, QStringLiteral("Cannot set clipboard!"), QStringLiteral("Error"), msg::Icon::Error);
-        return false;
     }
-    msg::show(messageParent, QStringLiteral("Now you can paste the words in your editor window"));
-    return true;
+    if (done)
+        done(pasted);
+}
+
+} // namespace
+
+void pasteWords(QWidget *messageParent, const WordListModel *words, std::function<void(bool pasted)> done)
+{
+    {
+        BusyCursor busy;
+        setClipboardText(QString());
+    }
+    const QString text = pastedWords(words ? words->checkedWords() : QStringList());
+    tryPasting(QPointer<QWidget>(messageParent), text, 0, done);
 }
 
 Toolbar makeToolbar(QWidget *parent)

@@ -50,10 +50,12 @@ namespace wordlist {
 QString defineItemText(const QString &word);
 
 // Empties the clipboard, puts the ticked words (each followed by ", ") on
-// it, retrying twice (after 100 and 200 ms) when the clipboard refuses, and
-// tells the user.  After the third refusal the user reads the error
-// "Cannot set clipboard!" instead, and the result is false.
-bool pasteWords(QWidget *messageParent, const WordListModel *words);
+// it, retrying twice (after 100 and 200 ms, off a timer: the window goes on
+// meanwhile) when the clipboard refuses, and tells the user.  After the
+// third refusal the user reads the error "Cannot set clipboard!" instead.
+// `done` hears at the end whether the words are on the clipboard (not at
+// all when the message parent goes first).
+void pasteWords(QWidget *messageParent, const WordListModel *words, std::function<void(bool pasted)> done = {});
 
 // Puts a text on the clipboard and reads it back; false when the clipboard
 // did not take it.  Tests replace it to play a refusing clipboard; an empty

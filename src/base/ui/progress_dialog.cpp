@@ -1,4 +1,4 @@
-#include "app/ui/progress_dialog.h"
+#include "base/ui/progress_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // A GO session without any window, over the small fixture thesaurus.
 #include <QFile>
+#include <QSemaphore>
 #include <QtTest>
 
-#include "word_services/translator.h"
 #include "support/test_env.h"
-#include "app/go_session.h"
+#include "thesaurus/go_session.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/synonym_provider.h"
 
@@ -50,7 +50,7 @@ private slots:
     {
         QTest::addColumn<QString>("phrase");
         QTest::addColumn<int>("level");
-        QTest::addColumn<int>("cancelAfterWords"); // -1: never
+        QTest::addColumn<int>("cancelAtPiece"); // -1: never; else cancelled as the router translates that piece
         QTest::addColumn<bool>("translatorFails");  // with the router
         QTest::addColumn<QStringList>("columns");
         QTest::addColumn<QString>("message");
@@ -63,10 +63,11 @@ private slots:
                                       << QStringList{"  cut:slash/0 slit/1 Gash/1 trim/0 clip/1"} << "" << 1 << QStringList{};
         QTest::newRow("two words") << "good cut" << 0 << -1 << false
                                    << QStringList{"  good:fine/0 nice/0", "  cut:slash/0 gash/0 trim/0"} << "" << 2 << QStringList{};
-        // Cancelled after the first word: that word stays, the rest of the
-        // phrase gets empty columns.
-        QTest::newRow("cancel mid-way") << "cut good" << 0 << 1 << false
-                                        << QStringList{"  cut:slash/0", "  good:"} << "" << 2 << QStringList{};
+        // Cancelled while the second piece is translated: the first column
+        // stays, the rest of the phrase gets empty columns.
+        QTest::newRow("cancel mid-way") << "cut good" << 0 << 2 << false
+                                        << QStringList{"  cut:slash/0 gash/0 trim/0", "  good:"} << "" << 2
+                                        << QStringList{};
         QTest::newRow("empty phrase") << "" << 0 << -1 << false << QStringList{} << "Write a phrase, first!" << -1 << QStringList{};
         // Blanks alone are no phrase: the same message as an empty one.
         QTest::newRow("blank phrase") << "   " << 0 << -1 << false << QStringList{} << "Write a phrase, first!" << -1
@@ -99,7 +100,7 @@ private slots:
     {
         QFETCH(QString, phrase);
         QFETCH(int, level);
-        QFETCH(int, cancelAfterWords);
+        QFETCH(int, cancelAtPiece);
         QFETCH(bool, translatorFails);
         QFETCH(QStringList, columns);
         QFETCH(QString, message);
@@ -110,15 +111,15 @@ private slots:
         const Language english = langs::byDisplayText(QStringLiteral("English US [en]"));
         provider.setLanguage(english);
         GoSession session(provider);
-        session.setTranslator([translatorFails](const QString &text, const QString &, const QString &) -> QString {
+        // Called on GO's worker: it cancels there, where the piece is at hand.
+        std::atomic_int pieces = 0;
+        session.setTranslator([&, translatorFails](const QString &text, const QString &,
+                                                   const QString &) -> Result<QString> {
             if (translatorFails)
-                throw TranslationError(QStringLiteral("The offline translator could not be started."));
-            return text;
-        });
-        int words = 0;
-        connect(&session, &GoSession::progressText, &session, [&] {
-            if (++words == cancelAfterWords)
+                return Failure{QStringLiteral("The offline translator could not be started.")};
+            if (++pieces == cancelAtPiece)
                 session.cancel();
+            return text;
         });
         bool runningMeanwhile = false;
         connect(&session, &GoSession::started, &session, [&] { runningMeanwhile = session.isRunning(); });
@@ -126,29 +127,112 @@ private slots:
 
         GoSession::Request request;
         request.phrase = phrase;
-        request.level = level;
+        request.level = goLevelAt(level);
         request.thesaurusLanguage = english;
-        request.router = translatorFails;
+        request.router = translatorFails || cancelAtPiece > 0;
         request.routerFrom = QStringLiteral("de");
         request.routerTo = QStringLiteral("en");
-        GoSession::Result result;
         bool escaped = false;
         try {
-            result = session.run(request);
+            QVERIFY(session.start(request));
         } catch (...) {
             escaped = true;
         }
-
         QVERIFY(!escaped);
+        // The session runs on: a second GO meanwhile is ignored.
+        QVERIFY(session.isRunning());
+        QVERIFY(!session.start(request));
+
+        QTRY_COMPARE(finished.count(), 1);
+        const GoReport result = finished.first().first().value<GoReport>();
         QCOMPARE(describe(session.columns()), columns);
-        QCOMPARE(result.message, message);
-        QVERIFY(result.error.isEmpty());
+        QCOMPARE(result.failure.has_value(), !message.isEmpty());
+        if (result.failure) {
+            QCOMPARE(result.failure->message, message);
+            QCOMPARE(result.failure->severity, GoFailure::Severity::Notice);
+        }
         QCOMPARE(result.wordsInPhrase, wordsInPhrase);
         QCOMPARE(result.wordsWithoutColumn, withoutColumn);
-        QCOMPARE(finished.count(), 1);
         QVERIFY(!session.isRunning());
         QCOMPARE(runningMeanwhile, message != QStringLiteral("Write a phrase, first!"));
-        QCOMPARE(session.isCancelled(), cancelAfterWords > 0);
+        QCOMPARE(session.isCancelled(), cancelAtPiece > 0);
+    }
+
+    // While GO waits on the worker (here for a translation), the interface
+    // thread goes on handling events; a cancel then stops GO with the
+    // columns made so far kept.
+    void doesNotBlockAndCancels()
+    {
+        SynonymProvider provider(nullptr, source);
+        const Language english = langs::byDisplayText(QStringLiteral("English US [en]"));
+        GoSession session(provider);
+        QSemaphore entered, release;
+        std::atomic_int pieces = 0;
+        session.setTranslator([&](const QString &text, const QString &, const QString &) -> Result<QString> {
+            if (++pieces == 2) {
+                entered.release();
+                release.acquire();
+            }
+            return text;
+        });
+        QSignalSpy finished(&session, &GoSession::finished);
+        QSignalSpy completed(&session, &GoSession::columnCompleted);
+        GoSession::Request request;
+        request.phrase = QStringLiteral("cut good");
+        request.thesaurusLanguage = english;
+        request.router = true;
+        request.routerFrom = QStringLiteral("de");
+        request.routerTo = QStringLiteral("en");
+        QVERIFY(session.start(request));
+
+        // The worker holds in the second piece; the first column is here and
+        // a timer of the interface thread fires meanwhile.
+        QTRY_VERIFY(entered.available() > 0);
+        QTRY_COMPARE(completed.count(), 1);
+        bool ticked = false;
+        QTimer::singleShot(0, &session, [&] { ticked = true; });
+        QTRY_VERIFY(ticked);
+        QVERIFY(session.isRunning());
+        QCOMPARE(finished.count(), 0);
+
+        session.cancel();
+        release.release();
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(!session.isRunning());
+        QCOMPARE(describe(session.columns()),
+                 (QStringList{"  cut:slash/0 gash/0 trim/0", "  good:"}));
+        QVERIFY(!finished.first().first().value<GoReport>().failure);
+    }
+
+    void destroyedWhileRunning()
+    {
+        // The session goes while its worker waits: the worker runs to its
+        // end on its own copies and delivers nothing.
+        SynonymProvider provider(nullptr, source);
+        QSemaphore entered, release, secondPiece;
+        std::atomic_int pieces = 0;
+        auto session = std::make_unique<GoSession>(provider);
+        session->setTranslator([&](const QString &text, const QString &, const QString &) -> Result<QString> {
+            if (++pieces == 1) {
+                entered.release();
+                release.acquire();
+            } else {
+                secondPiece.release();
+            }
+            return text;
+        });
+        GoSession::Request request;
+        request.phrase = QStringLiteral("cut good");
+        request.thesaurusLanguage = langs::byDisplayText(QStringLiteral("English US [en]"));
+        request.router = true;
+        request.routerTo = QStringLiteral("en");
+        QVERIFY(session->start(request));
+        QTRY_VERIFY(entered.available() > 0);
+        session.reset();
+        release.release();
+        // The worker goes on to the next piece (a cancel keeps the pieces,
+        // empty) with nobody to post to.
+        QTRY_VERIFY(secondPiece.available() > 0);
     }
 };
 

@@ -1,0 +1,167 @@
+#include "thesaurus/go_session.h"
+
+#include <atomic>
+#include <mutex>
+
+struct GoSession::Live
+{
+    std::atomic<GoLevel> level{GoLevel::QuickMatch};
+    std::mutex mutex; // guards language
+    Language language;
+};
+
+namespace {
+
+// A translation that failed: it ends GO (the columns made so far stay) and
+// the user reads why the rest is missing.
+struct TranslationFailed
+{
+    QString message;
+};
+
+} // namespace
+
+GoSession::GoSession(const SynonymProvider &provider, QObject *parent)
+    : QObject(parent), m_lookup(provider.lookup()), m_live(std::make_shared<Live>())
+{
+}
+
+// A run still under way sees its session gone at its next word and stops;
+// what it posts is dropped.  It holds its own copies of what it reads.
+GoSession::~GoSession() { m_job.cancel(); }
+
+void GoSession::cancel()
+{
+    m_cancelled = true;
+    m_job.cancel();
+}
+
+void GoSession::setLevel(GoLevel level) { m_live->level = level; }
+
+void GoSession::setThesaurusLanguage(const Language &language)
+{
+    const std::lock_guard<std::mutex> lock(m_live->mutex);
+    m_live->language = language;
+}
+
+bool GoSession::start(const Request &given)
+{
+    // GO is not re-entered: a second GO meanwhile is ignored.
+    if (m_running)
+        return false;
+    m_running = true;
+    m_cancelled = false;
+
+    GoRequest request = given;
+    // A phrase of blanks holds no word: it gets the message of an empty one
+    // instead of a run that makes nothing.
+    if (request.phrase.trimmed().isEmpty())
+        request.phrase.clear();
+    setLevel(given.level);
+    setThesaurusLanguage(given.thesaurusLanguage);
+
+    auto work = [this, request, live = m_live, lookup = m_lookup,
+                 translator = m_translator](const jobs::Job &job) -> GoReport {
+        GoReport report;
+        // What the worker counts on its side; the interface thread gets copies.
+        int piecesStarted = 0;
+        QString pendingWord; // the phrase's word of the column being built
+
+        GoHooks hooks;
+        hooks.clearColumns = [&job, this] {
+            job.post([this] {
+                m_columns.clear();
+                emit cleared();
+            });
+        };
+        hooks.cancelled = [&job] { return job.cancelled(); };
+        hooks.level = [live] { return live->level.load(); };
+        hooks.thesaurusLanguage = [live] {
+            const std::lock_guard<std::mutex> lock(live->mutex);
+            return live->language;
+        };
+        hooks.progressStart = [&job, this](int maximum) { job.post([this, maximum] { emit started(maximum); }); };
+        hooks.progressText = [&job, this](const QString &text) {
+            job.post([this, text] { emit progressText(text); });
+        };
+        // The index of the word at hand within its piece tells nothing about
+        // how far GO has come: the bar shows the pieces already done.
+        hooks.progressPosition = [&job, this, &piecesStarted](int) {
+            job.post([this, done = qMax(0, piecesStarted - 1)] { emit progressPosition(done); });
+        };
+        if (translator) {
+            hooks.translate = [translator](const QString &text, const QString &from, const QString &to) {
+                Result<QString> translated = translator(text, from, to);
+                if (!translated)
+                    throw TranslationFailed{translated.message()};
+                return translated.value();
+            };
+        }
+        hooks.columnStarted = [&job, this, &piecesStarted, &pendingWord](int number, const QString &caption) {
+            const int done = piecesStarted++;
+            pendingWord = caption.trimmed();
+            job.post([this, done, number, caption] {
+                emit progressPosition(done);
+                m_pending = GoColumn{number, caption, {}};
+                emit columnStarted(number, caption);
+            });
+        };
+        hooks.captionChanged = [&job, this](const QString &caption) {
+            job.post([this, caption] {
+                m_pending.caption = caption;
+                emit captionChanged(caption);
+            });
+        };
+        hooks.columnDropped = [&job, this, &report, &pendingWord] {
+            // Empty pieces (runs of blanks) are no words the user typed.
+            if (!pendingWord.isEmpty())
+                report.wordsWithoutColumn << pendingWord;
+            job.post([this] { emit columnDropped(); });
+        };
+        hooks.columnCompleted = [&job, this](const QList<ColumnWord> &words) {
+            job.post([this, words] {
+                m_pending.words = words;
+                m_columns << m_pending;
+                emit columnCompleted(m_pending);
+            });
+        };
+
+        WordListGenerator generator(lookup);
+        try {
+            const GoOutcome outcome = generator.run(request, hooks);
+            if (!outcome.message.isEmpty())
+                report.failure = GoFailure{outcome.message, GoFailure::Severity::Notice};
+            report.wordsInPhrase = outcome.wordsInPhrase;
+        } catch (const TranslationFailed &failed) {
+            report.failure = GoFailure{failed.message, GoFailure::Severity::Notice};
+            // The word whose translation failed is explained by the message.
+            if (!report.wordsWithoutColumn.isEmpty() && report.wordsWithoutColumn.last() == pendingWord)
+                report.wordsWithoutColumn.removeLast();
+        }
+        return report;
+    };
+    m_job = jobs::run(this, std::move(work), [this](Result<GoReport> outcome) { end(std::move(outcome)); });
+    return true;
+}
+
+void GoSession::end(Result<GoReport> outcome)
+{
+    m_job = jobs::JobHandle();
+    // Any other failure (a lookup that threw) is an error the user reads as
+    // such; the job runner has logged it.
+    GoReport report = outcome ? std::move(outcome).value()
+                              : GoReport{GoFailure{outcome.message(), GoFailure::Severity::Error}, -1, {}};
+    if (report.wordsInPhrase >= 0)
+        m_wordsInPhrase = report.wordsInPhrase;
+    // The run counts as under way until its end is told: a window that
+    // follows it sees it so until its ending is done.
+    emit finished(report);
+    m_running = false;
+}
+
+QString GoSession::noColumnNote(const QStringList &wordsWithoutColumn)
+{
+    if (wordsWithoutColumn.isEmpty())
+        return QString();
+    return QStringLiteral("No synonyms found for: ") + wordsWithoutColumn.join(QStringLiteral(", "));
+}

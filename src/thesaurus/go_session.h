@@ -1,0 +1,130 @@
+#pragma once
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "base/job_runner.h"
+#include "base/result.h"
+#include "thesaurus/synonym_provider.h"
+#include "thesaurus/word_list_generator.h"
+
+// One column that GO made: its number, its caption (with the router, the
+// translation of its piece) and its words.
+struct GoColumn
+{
+    int number = 0;
+    QString caption;
+    QList<ColumnWord> words;
+};
+
+// Why a GO ended short, and how the user reads it: a notice (a refusal,
+// missing data, a failed translation) in a plain message box, anything else
+// in an error box.
+struct GoFailure
+{
+    enum class Severity { Notice, Error };
+    QString message;
+    Severity severity = Severity::Notice;
+};
+
+// How a GO ended.
+struct GoReport
+{
+    // Empty when GO ran to its end with nothing to tell.
+    std::optional<GoFailure> failure;
+    int wordsInPhrase = -1; // -1 when GO ended before counting the pieces
+    // The words of the phrase whose lookup gave no column, in phrase order;
+    // without a note the user would not know they were tried.
+    QStringList wordsWithoutColumn;
+};
+
+// One "GO": the word lists of a phrase, built by WordListGenerator on a
+// worker, over a copy of the request.  The window hands it the request,
+// follows its signals (to show progress and make the columns) and shows how
+// it ended; the columns are kept here too.  Every signal comes on the
+// thread the session lives on.
+class GoSession : public QObject
+{
+    Q_OBJECT
+public:
+    // What the generator takes, and the level it starts with.
+    struct Request : GoRequest
+    {
+        GoLevel level = GoLevel::QuickMatch;
+    };
+
+    // The line shown under the columns for the words that gave none; empty
+    // when every word gave a column.
+    static QString noColumnNote(const QStringList &wordsWithoutColumn);
+
+    // Called on GO's worker, never on the interface thread: it must be safe
+    // there.  A failure's message is what the user reads.
+    using Translator =
+        std::function<Result<QString>(const QString &text, const QString &from, const QString &to)>;
+
+    explicit GoSession(const SynonymProvider &provider, QObject *parent = nullptr);
+    ~GoSession() override;
+
+    // With the router, each piece goes through this first.  Unset: pieces
+    // are looked up untranslated.
+    void setTranslator(Translator translator) { m_translator = std::move(translator); }
+
+    // Starts GO on a worker: its columns come through the signals as they
+    // are made, its end through finished().  A call while a run is under way
+    // does nothing and returns false.
+    bool start(const Request &request);
+
+    bool isRunning() const { return m_running; }
+    // Asks a run to stop before its next word; the columns made so far stay.
+    void cancel();
+    bool isCancelled() const { return m_cancelled; }
+    // The level and the thesaurus language may change while GO runs: the
+    // worker reads the level again for every word and the language for every
+    // piece.
+    void setLevel(GoLevel level);
+    void setThesaurusLanguage(const Language &language);
+
+    // The number of pieces of the last phrase GO counted (0 before any).
+    int wordsInPhrase() const { return m_wordsInPhrase; }
+
+    // The completed columns of the last run, in order.
+    const QList<GoColumn> &columns() const { return m_columns; }
+
+signals:
+    // The columns of the previous run are gone.
+    void cleared();
+    // The pieces are counted: progress runs from 0 to `pieces`.
+    void started(int pieces);
+    void progressText(const QString &text);
+    // Pieces done: the bar fills as GO moves through the phrase.
+    void progressPosition(int piecesDone);
+    void columnStarted(int number, const QString &caption);
+    void captionChanged(const QString &caption);
+    // The column just started gets no words: it goes.
+    void columnDropped();
+    void columnCompleted(const GoColumn &column);
+    // Every run ends here, failures included; nothing comes after it.
+    // isRunning() turns false once its slots have run.
+    void finished(const GoReport &report);
+
+private:
+    // What the worker reads while the interface thread may change it.
+    struct Live;
+
+    void end(Result<GoReport> outcome);
+
+    SynonymLookup m_lookup;
+    Translator m_translator;
+    std::shared_ptr<Live> m_live;
+    jobs::JobHandle m_job;
+    QList<GoColumn> m_columns;
+    GoColumn m_pending;
+    int m_wordsInPhrase = 0;
+    bool m_running = false;
+    bool m_cancelled = false;
+};

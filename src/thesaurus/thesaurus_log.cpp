@@ -1,0 +1,3 @@
+#include "thesaurus/thesaurus_log.h"
+
+Q_LOGGING_CATEGORY(thesaurusLog, "ideaburst.thesaurus", QtWarningMsg)
