@@ -1,5 +1,6 @@
 #include "thesaurus/word_source.h"
 
+#include "base/job_runner.h"
 #include "thesaurus/thesaurus_file.h"
 
 #include <QFileInfo>
@@ -134,7 +135,7 @@ void WordSource::openInBackground(const QString &locale)
     for (auto it = m_backgroundOpenings.begin(); it != m_backgroundOpenings.end();) {
         if (it->first == key) {
             ++it;
-        } else if (it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        } else if (finished(*it->second)) {
             it = m_backgroundOpenings.erase(it);
         } else {
             ++running;
@@ -145,19 +146,33 @@ void WordSource::openInBackground(const QString &locale)
     // a language chosen meanwhile opens at its first lookup, as without this.
     if (m_loaded.contains(key) || m_backgroundOpenings.count(key) || running >= kMaxBackgroundOpenings)
         return;
-    m_backgroundOpenings.emplace(
-        key, std::async(std::launch::async,
-                        [idx = first.path, dat = first.partner, cache = m_indexCacheFolder] {
+    auto slot = std::make_shared<OpeningSlot>();
+    m_backgroundOpenings.emplace(key, slot);
+    jobs::runUnattended(QStringLiteral("opening the thesaurus ") + first.path,
+                        [slot, idx = first.path, dat = first.partner, cache = m_indexCacheFolder] {
                             Opened opened;
-                            opened.file = ThesaurusFile::open(idx, dat, &opened.error, cache);
-                            return opened;
-                        }));
+                            try {
+                                opened.file = ThesaurusFile::open(idx, dat, &opened.error, cache);
+                            } catch (const std::exception &e) {
+                                // Handed on: the opening at the first lookup reports it afresh.
+                                opened.error = QString::fromUtf8(e.what());
+                            }
+                            std::lock_guard<std::mutex> lock(slot->mutex);
+                            slot->opened = std::move(opened);
+                            slot->done = true;
+                        });
+}
+
+bool WordSource::finished(OpeningSlot &slot)
+{
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    return slot.done;
 }
 
 bool WordSource::isOpeningInBackground() const
 {
     for (const auto &[key, opening] : m_backgroundOpenings)
-        if (opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        if (!finished(*opening))
             return true;
     return false;
 }
@@ -167,9 +182,17 @@ std::unique_ptr<ThesaurusFile> WordSource::takeOpenedInBackground(const QString 
     const auto it = m_backgroundOpenings.find(key);
     if (it == m_backgroundOpenings.end())
         return nullptr;
-    // Bounded like an opening here would be, and shorter: part of it is done.
-    Opened opened = it->second.get();
+    // Not waited for: an opening still under way is left to finish on its
+    // own, and the lookup opens the pair itself.
+    const std::shared_ptr<OpeningSlot> slot = it->second;
     m_backgroundOpenings.erase(it);
+    Opened opened;
+    {
+        std::lock_guard<std::mutex> lock(slot->mutex);
+        if (!slot->done)
+            return nullptr;
+        opened = std::move(slot->opened);
+    }
     // Opened a while ago: only a pair still as it was then is taken; a
     // failure is left to the opening here, which reports it afresh.
     if (!opened.file || opened.file->changedOnDisk())

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <future>
+#include <mutex>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -107,6 +107,8 @@ private:
     // after waiting for it to finish; nullptr when none was started, it
     // failed, or the files changed since.
     std::unique_ptr<ThesaurusFile> takeOpenedInBackground(const QString &key);
+    struct OpeningSlot;
+    static bool finished(OpeningSlot &slot);
     enum class Recheck { No, WhenDue, Now };
     LoadedThesaurus *loadedThesaurus(const QString &locale, Recheck recheck);
     // True when `timer` was never started, `now` is set, or kRecheckMs have
@@ -130,9 +132,17 @@ private:
     // canonical idx path -> loaded thesaurus (several locales may share one).
     QHash<QString, std::shared_ptr<LoadedThesaurus>> m_loaded;
     QHash<QString, std::shared_ptr<SpellingDictionary>> m_dictionariesByLocale;
-    // Openings under way on their own threads, by pair key.  The thread
-    // works on nothing but its own ThesaurusFile; the future hands it over
-    // (and waits for the thread when the source goes first).
-    std::unordered_map<QString, std::future<Opened>> m_backgroundOpenings;
+    // Where an opening on the job runner's pool leaves its file.  The job
+    // works on nothing but its own ThesaurusFile and hands it over here,
+    // under the lock; the source looks without waiting (the slot outlives a
+    // source that goes first).
+    struct OpeningSlot
+    {
+        std::mutex mutex;
+        bool done = false;
+        Opened opened;
+    };
+    // Openings under way (or finished and not yet taken), by pair key.
+    std::unordered_map<QString, std::shared_ptr<OpeningSlot>> m_backgroundOpenings;
     PersonalWordList m_personalWords;
 };
