@@ -29,7 +29,20 @@ QThreadPool &pool()
 }
 } // namespace
 
-void startOnPool(std::function<void()> task) { pool().start(std::move(task)); }
+std::atomic_int &running()
+{
+    static std::atomic_int count{0};
+    return count;
+}
+
+void startOnPool(std::function<void()> task)
+{
+    ++running();
+    pool().start([task = std::move(task)] {
+        task();
+        --running();
+    });
+}
 
 void logFailure(const QString &what) { qCWarning(baseLog).noquote() << "background job failed:" << what; }
 
@@ -69,6 +82,8 @@ QString describeCurrentException()
 } // namespace jobs::detail
 
 namespace jobs {
+
+int runningJobs() { return detail::running().load(); }
 
 void runUnattended(const QString &what, std::function<void()> work)
 {

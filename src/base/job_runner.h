@@ -139,4 +139,9 @@ JobHandle run(QObject *context, Work work, Done done)
 // is logged with `what` and otherwise dropped.
 void runUnattended(const QString &what, std::function<void()> work);
 
+// How many jobs are on the pool, started and not yet through (their outcome
+// posted).  For tests that show a late answer is dropped: once this is 0,
+// everything the jobs posted is in the event queue.
+int runningJobs();
+
 } // namespace jobs

@@ -1,7 +1,8 @@
 #include "online/info_pages.h"
 
 #include "base/app_error.h"
-#include "online/background_job.h"
+#include "base/job_runner.h"
+#include "online/online_log.h"
 #include "online/html_cleanup.h"
 #include "online/page_cache.h"
 #include "online/web_fetch.h"
@@ -34,13 +35,13 @@ QStringList InfoPages::closingViews()
 }
 
 InfoPages::InfoPages(const QString &settingsFile, const QString &cacheFolder, QObject *parent)
-    : QObject(parent), m_services(ServicesConfig::load(settingsFile)), m_cacheFolder(cacheFolder),
-      m_jobs(std::make_unique<BackgroundJobs>(this))
+    : QObject(parent), m_services(ServicesConfig::load(settingsFile)), m_cacheFolder(cacheFolder)
 {
 }
 
-// The jobs go first: an answer arriving later is dropped.
-InfoPages::~InfoPages() { m_jobs.reset(); }
+// An answer arriving later is dropped (the job runner delivers none to an
+// object that is gone).
+InfoPages::~InfoPages() = default;
 
 QStringList InfoPages::fallbacksOf(const QString &view) const
 {
@@ -81,15 +82,19 @@ void InfoPages::probeSite()
         return;
     m_probing = true;
     const QString site = m_services.siteUrl;
-    m_jobs->run(
+    jobs::run(
+        this,
         [site]() {
             try {
                 return siteAnswers(site);
             } catch (...) {
-                return false; // a probe that fails is a site that did not answer
+                // a probe that fails is a site that did not answer
+                qCWarning(onlineLog).noquote() << "site probe failed:" << onlinelog::caughtReason();
+                return false;
             }
         },
-        [this](bool answered) {
+        [this](Result<bool> outcome) {
+            const bool answered = outcome.valueOr(false);
             m_probing = false;
             const bool before = m_siteAnswered;
             m_siteAnswered = answered;
@@ -102,15 +107,19 @@ void InfoPages::checkForUpdate()
 {
     const QString url = m_services.updateUrl;
     const QVersionNumber version = programVersion();
-    m_jobs->run(
+    jobs::run(
+        this,
         [url, version]() {
             try {
                 return ::checkForUpdate(url, version);
             } catch (...) {
-                return UpdateInfo(); // not reached: no update
+                // not reached: no update
+                qCWarning(onlineLog).noquote() << "update check failed:" << onlinelog::caughtReason();
+                return UpdateInfo();
             }
         },
-        [this](UpdateInfo info) {
+        [this](Result<UpdateInfo> outcome) {
+            const UpdateInfo info = outcome.valueOr(UpdateInfo());
             m_updateKnown = true;
             m_update = info;
             emit updateChecked(info.newer);

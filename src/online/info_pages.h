@@ -10,7 +10,6 @@
 #include "online/services_config.h"
 #include "online/update_check.h"
 
-class BackgroundJobs;
 
 // The information pages of the main window without their views: which page
 // each view shows, online (the maker's site) and offline (the cached copy,
@@ -94,5 +93,4 @@ private:
     int m_waitIndex = 0;
     bool m_waiting = false;
     qint64 m_waitSince = 0;
-    std::unique_ptr<BackgroundJobs> m_jobs;
 };

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "base/ini_file.h"
+#include "online/online_log.h"
 
 namespace {
 
@@ -54,13 +55,17 @@ QString ServicesConfig::defaultCommonWords()
     return QStringLiteral("/usr/share/hunspell/en_US.dic");
 }
 
-bool ServicesConfig::useOnlineTranslator(bool connected) const
+TranslatorEngineKind ServicesConfig::translatorEngine(bool connected) const
 {
-    if (translator == QLatin1String("online"))
-        return true;
-    if (translator == QLatin1String("offline"))
-        return false;
-    return connected && hasCredentials();
+    switch (translator) {
+    case TranslatorSetting::Online:
+        return TranslatorEngineKind::Online;
+    case TranslatorSetting::Offline:
+        return TranslatorEngineKind::Offline;
+    case TranslatorSetting::Auto:
+        break;
+    }
+    return connected && hasCredentials() ? TranslatorEngineKind::Online : TranslatorEngineKind::Offline;
 }
 
 ServicesConfig ServicesConfig::defaults()
@@ -103,8 +108,10 @@ ServicesConfig ServicesConfig::load(const QString &iniPath)
         c.clientSecret = ini.readString(section, QStringLiteral("ClientSecret"), QString()).trimmed();
         // An unknown choice counts as "auto" rather than switching the router off.
         const QString choice = ini.readString(section, QStringLiteral("Translator"), QString()).trimmed().toLower();
-        if (choice == QLatin1String("offline") || choice == QLatin1String("online"))
-            c.translator = choice;
+        if (choice == QLatin1String("offline"))
+            c.translator = TranslatorSetting::Offline;
+        else if (choice == QLatin1String("online"))
+            c.translator = TranslatorSetting::Online;
         auto path = [&](const char *key, const QString &def) {
             const QString v = ini.readString(section, QString::fromLatin1(key), QString()).trimmed();
             return v.isEmpty() ? def : v;
@@ -114,6 +121,7 @@ ServicesConfig ServicesConfig::load(const QString &iniPath)
         c.commonWords = path("CommonWords", c.commonWords);
     } catch (...) {
         // An unreadable settings file leaves the defaults in place.
+        qCWarning(onlineLog).noquote() << "settings file" << iniPath << "not read:" << onlinelog::caughtReason();
         return defaults();
     }
     return c;

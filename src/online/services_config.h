@@ -1,6 +1,12 @@
 #pragma once
 #include <QString>
 
+// What the "Translator" key asks for.
+enum class TranslatorSetting { Auto, Offline, Online };
+
+// The translator the language router (and ideaburst-words --router) uses.
+enum class TranslatorEngineKind { Offline, Online };
+
 // The addresses and credentials of the online services.  They live in the
 // plain settings file (ProgramPaths::editorSettingsFile()), section
 // "Services", keys "TokenURL", "TranslatorURL", "RhymesURL", "DictionaryURL",
@@ -23,7 +29,7 @@ struct ServicesConfig
     // Which translator the language router uses: "auto" (the default: the
     // online one when credentials are set and the machine is connected,
     // Apertium otherwise), "offline" or "online".
-    QString translator = QStringLiteral("auto");
+    TranslatorSetting translator = TranslatorSetting::Auto;
     QString apertiumModes;          // folder of Apertium's .mode files
     QString pronouncingDictionary;  // the CMU pronouncing dictionary (festlex-cmu)
     QString commonWords;            // an English word list ranking the offline rhymes
@@ -40,9 +46,14 @@ struct ServicesConfig
     static QString defaultCommonWords();           // hunspell-en-us's en_US.dic
 
     bool hasCredentials() const { return !clientId.isEmpty() && !clientSecret.isEmpty(); }
-    // True when the router is to use the online translator; `connected` is
-    // the start's connection test.
-    bool useOnlineTranslator(bool connected) const;
+    // The one choice of the translator, for the window and the tools alike:
+    // the setting, and for "auto" the credentials and `connected` (the
+    // start's connection test).
+    TranslatorEngineKind translatorEngine(bool connected) const;
+    bool useOnlineTranslator(bool connected) const
+    {
+        return translatorEngine(connected) == TranslatorEngineKind::Online;
+    }
 
     // The built-in defaults, without reading any file.
     static ServicesConfig defaults();

@@ -1,5 +1,6 @@
 #include "online/update_check.h"
 
+#include "online/online_log.h"
 #include "online/web_fetch.h"
 
 #include "version.h"
@@ -107,6 +108,7 @@ UpdateInfo checkForUpdate(const QString &updateUrl, const QVersionNumber &versio
             return {};
         return parseUpdateInfo(reply.text(), versionOfProgram);
     } catch (...) {
+        qCWarning(onlineLog).noquote() << "update check failed:" << onlinelog::caughtReason();
         return {};
     }
 }

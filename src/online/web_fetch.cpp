@@ -1,6 +1,7 @@
 #include "online/web_fetch.h"
 
 #include "online/http_client.h"
+#include "online/online_log.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -26,6 +27,7 @@ QString fetchText(const QString &url)
         if (webfetch::succeeded(reply))
             result = reply.text();
     } catch (...) {
+        qCWarning(onlineLog).noquote() << "page" << url << "not fetched:" << onlinelog::caughtReason();
         result.clear();
     }
     return result;
@@ -43,6 +45,7 @@ bool siteAnswers(const QString &siteUrl, int timeoutMs)
     try {
         return http::perform(request).transportOk;
     } catch (...) {
+        qCWarning(onlineLog).noquote() << "site" << siteUrl << "not probed:" << onlinelog::caughtReason();
         return false;
     }
 }

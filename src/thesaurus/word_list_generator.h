@@ -70,8 +70,9 @@ struct GoHooks
     std::function<void(int maximum)> progressStart; // text "Generating word lists", cancel hidden, maximum, show
     std::function<void(const QString &)> progressText;
     std::function<void(int)> progressPosition;
-    // requestTranslation(text, from, to); may throw.  Without this hook the
-    // text passes through untranslated.
+    // The translation of a piece; may throw (GO then ends with the reason,
+    // keeping the columns made).  Without this hook the text passes through
+    // untranslated.
     std::function<QString(const QString &text, const QString &from, const QString &to)> translate;
     std::function<void(int columnNumber, const QString &caption)> columnStarted; // create panel + label
     std::function<void(const QString &caption)> captionChanged;                  // router: "  " + translation

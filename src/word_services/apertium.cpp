@@ -8,10 +8,13 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "base/job_runner.h"
+#include "word_services/word_services_log.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <thread>
+
 #include <vector>
 #include <cerrno>
 #include <csignal>
@@ -771,6 +774,8 @@ void ApertiumTranslator::warmUp(const QString &from, const QString &to)
         translate(QStringLiteral("a"), from, to);
     } catch (...) {
         // The real call will report whatever is wrong.
+        qCInfo(wordServicesLog).noquote() << "warming up" << from << "->" << to << "failed:"
+                                          << wordserviceslog::caughtReason();
     }
 }
 
@@ -788,16 +793,16 @@ void ApertiumTranslator::warmUpInBackground(const QString &from, const QString &
             pipelines.push_back(pipelineOf(pivot, to));
         }
     } catch (...) {
+        // The real call reports whatever is wrong.
+        qCInfo(wordServicesLog).noquote() << "no pipeline to warm up for" << from << "->" << to << ":"
+                                          << wordserviceslog::caughtReason();
         return;
     }
     const int timeoutMs = m_timeoutMs;
-    std::thread([pipelines = std::move(pipelines), timeoutMs] {
-        for (const auto &pipeline : pipelines) {
-            try {
-                pipeline->run(QByteArrayLiteral("a"), timeoutMs);
-            } catch (...) {
-                // The real call reports whatever is wrong.
-            }
-        }
-    }).detach();
+    // A failure is logged by the job runner; the real call reports it.
+    jobs::runUnattended(QStringLiteral("warming up Apertium %1 -> %2").arg(from, to),
+                        [pipelines = std::move(pipelines), timeoutMs] {
+                            for (const auto &pipeline : pipelines)
+                                pipeline->run(QByteArrayLiteral("a"), timeoutMs);
+                        });
 }

@@ -1,18 +1,17 @@
 #include "word_services/language_router.h"
 
-#include <QScopeGuard>
-
 #include <optional>
 
+#include "base/job_runner.h"
+#include "online/services_config.h"
 #include "word_services/apertium.h"
 #include "word_services/dictionary_translator.h"
 #include "word_services/offline_translator.h"
+#include "word_services/online_translator.h"
 #include "word_services/service_token.h"
 #include "word_services/translation_service.h"
-#include "online/background_job.h"
-#include "word_services/online_translator.h"
-#include "online/responsive_wait.h"
-#include "online/services_config.h"
+#include "word_services/translator_choice.h"
+#include "word_services/word_services_log.h"
 
 namespace {
 int indexOf(const QStringList &codes, const QString &code, Qt::CaseSensitivity sensitivity)
@@ -32,41 +31,37 @@ QStringList codesOf(const QList<TargetLanguage> &targets)
 }
 } // namespace
 
-LanguageRouter::LanguageRouter(Setup setup, QObject *parent)
-    : QObject(parent), m_setup(std::move(setup)), m_jobs(std::make_unique<BackgroundJobs>(this))
-{
-}
+LanguageRouter::LanguageRouter(Setup setup, QObject *parent) : QObject(parent), m_setup(std::move(setup)) {}
 
-// The jobs go first: a language list arriving later is dropped.
-LanguageRouter::~LanguageRouter() { m_jobs.reset(); }
+// A language list arriving later is dropped: the job runner delivers nothing
+// to a router that is gone.
+LanguageRouter::~LanguageRouter() = default;
 
 void LanguageRouter::start(bool online)
 {
     const ServicesConfig services = ServicesConfig::load(m_setup.settingsFile);
-    delete m_engine.data();
-
-    if (services.useOnlineTranslator(online)) {
+    const TranslatorEngineKind kind = services.translatorEngine(online);
+    if (kind == TranslatorEngineKind::Online) {
         if (!m_tokens)
             m_tokens = new ServiceTokenManager(this, services);
         m_tokens->setClientSecret(services.clientSecret);
         m_tokens->setClientId(services.clientId);
-        auto *engine = new OnlineTranslator(services, m_tokens, this);
-        if (m_setup.translationTimeoutMs > 0)
-            engine->setTimeoutMs(m_setup.translationTimeoutMs);
-        m_engine = engine;
+    }
+    TranslatorOptions options;
+    options.dictionaryFolders = m_setup.dictionaryFolders;
+    options.thesaurusFolder = m_setup.thesaurusFolder;
+    options.timeoutMs = m_setup.translationTimeoutMs;
+    std::shared_ptr<TranslatorEngine> engine = makeTranslator(kind, services, m_tokens, options);
+    {
+        std::lock_guard<std::mutex> lock(m_engineMutex);
+        m_engine = std::move(engine);
+    }
+    if (kind == TranslatorEngineKind::Online) {
         // The language list comes from the service; nothing is sent while
         // the machine is offline.
         if (online)
             loadOnlineLanguages();
     } else {
-        auto *apertium = new ApertiumTranslator(services.apertiumModes);
-        if (m_setup.translationTimeoutMs > 0)
-            apertium->setTimeoutMs(m_setup.translationTimeoutMs);
-        auto *dictionaries = new DictionaryTranslator(m_setup.dictionaryFolders, m_setup.thesaurusFolder);
-        if (m_setup.translationTimeoutMs > 0)
-            dictionaries->setTimeoutMs(m_setup.translationTimeoutMs);
-        // The dictionaries serve where Apertium has no pair.
-        m_engine = new OfflineTranslator(apertium, dictionaries, this);
         emit languagesChanged();
     }
 }
@@ -75,31 +70,33 @@ void LanguageRouter::loadOnlineLanguages()
 {
     const ServicesConfig services = ServicesConfig::load(m_setup.settingsFile);
     const QString cacheFile = m_setup.languagesCacheFile;
-    QPointer<TranslatorEngine> engine = m_engine;
-    m_jobs->run(
-        [services, cacheFile]() -> std::optional<QStringList> {
+    std::weak_ptr<TranslatorEngine> engine = m_engine;
+    jobs::run(
+        this,
+        [services, cacheFile]() {
             // A token manager of its own: the router's serves translations
             // on another thread meanwhile.
-            try {
-                ServiceTokenManager tokens(nullptr, services);
-                tokens.setClientSecret(services.clientSecret);
-                tokens.setClientId(services.clientId);
-                TranslationServiceLanguages languages(nullptr, services);
-                languages.setTokenManager(&tokens);
-                languages.setCacheFilePath(cacheFile);
-                QStringList codes;
-                languages.readLanguages(codes, false);
-                return codes;
-            } catch (...) {
-                return std::nullopt;
-            }
+            ServiceTokenManager tokens(nullptr, services);
+            tokens.setClientSecret(services.clientSecret);
+            tokens.setClientId(services.clientId);
+            TranslationServiceLanguages languages(nullptr, services);
+            languages.setTokenManager(&tokens);
+            languages.setCacheFilePath(cacheFile);
+            QStringList codes;
+            languages.readLanguages(codes, false);
+            return codes;
         },
-        [this, engine](std::optional<QStringList> codes) {
+        [this, engine](Result<QStringList> codes) {
             // No list (service error, non-XML reply, no reply): the lists
             // stay empty.  A changed engine has lists of its own.
-            if (!codes || !engine || engine != m_engine)
+            if (!codes) {
+                qCWarning(wordServicesLog).noquote() << "the online translator's languages did not arrive:"
+                                                     << codes.message();
                 return;
-            if (auto *online = qobject_cast<OnlineTranslator *>(m_engine))
+            }
+            if (engine.expired() || engine.lock() != m_engine)
+                return;
+            if (auto *online = qobject_cast<OnlineTranslator *>(m_engine.get()))
                 online->setLanguages(*codes);
             emit languagesChanged();
         });
@@ -112,7 +109,7 @@ QString LanguageRouter::routerToolTip() const
     if (!m_engine)
         return QString();
     QString tip = QStringLiteral("Translator: ") + m_engine->name();
-    if (auto *offline = qobject_cast<OfflineTranslator *>(m_engine)) {
+    if (auto *offline = qobject_cast<OfflineTranslator *>(m_engine.get())) {
         tip += QStringLiteral(", %1 language pairs installed").arg(offline->apertium()->pairs().size());
         if (const qsizetype dictionaries = offline->dictionaries()->pairs().size())
             tip += QStringLiteral(", %1 bilingual dictionaries").arg(dictionaries);
@@ -184,7 +181,7 @@ QString LanguageRouter::pivotToolTip(const QString &pivot)
 
 QString LanguageRouter::engineNameFor(const QString &from, const QString &to) const
 {
-    if (auto *offline = qobject_cast<OfflineTranslator *>(m_engine))
+    if (auto *offline = qobject_cast<OfflineTranslator *>(m_engine.get()))
         if (TranslatorEngine *engine = offline->engineFor(from, to))
             return engine->name();
     return m_engine ? m_engine->name() : QString();
@@ -211,7 +208,7 @@ QString LanguageRouter::targetToolTip(const TargetLanguage &target)
 
 void LanguageRouter::warmUp(const QString &from, const QString &to)
 {
-    if (auto *offline = qobject_cast<OfflineTranslator *>(m_engine))
+    if (auto *offline = qobject_cast<OfflineTranslator *>(m_engine.get()))
         if (offline->engineFor(from, to) == offline->apertium())
             offline->apertium()->warmUpInBackground(from, to);
 }
@@ -238,21 +235,67 @@ QString LanguageRouter::problem(const QString &from, const QString &to) const
     return m_engine->missingPairMessage(from, to);
 }
 
-QString LanguageRouter::translate(const QString &text, const QString &from, const QString &to)
+Result<std::shared_ptr<TranslatorEngine>> LanguageRouter::beginTranslation(const QString &from, const QString &to)
 {
-    if (!m_engine)
-        throw TranslationError(noTranslatorMessage());
-    const QString missing = m_engine->missingPairMessage(from, to);
+    std::shared_ptr<TranslatorEngine> engine;
+    {
+        std::lock_guard<std::mutex> lock(m_engineMutex);
+        engine = m_engine;
+    }
+    if (!engine)
+        return Failure{noTranslatorMessage()};
+    const QString missing = engine->missingPairMessage(from, to);
     if (!missing.isEmpty())
-        throw TranslationError(missing);
-    if (m_translating)
-        throw TranslationError(QStringLiteral("A translation is already under way; try again when it is done."));
-    m_translating = true;
-    const auto running = qScopeGuard([this] { m_translating = false; });
-    // The engine stays alive while the worker uses it: it is only replaced
-    // by start(), which no translation runs into.
-    TranslatorEngine *engine = m_engine;
-    return runWhileResponsive([engine, text, from, to] { return engine->translate(text, from, to); });
+        return Failure{missing};
+    if (m_translating->exchange(true))
+        return Failure{QStringLiteral("A translation is already under way; try again when it is done.")};
+    return engine;
+}
+
+Result<QString> LanguageRouter::translateWith(TranslatorEngine &engine, const QString &text, const QString &from,
+                                              const QString &to)
+{
+    try {
+        return engine.translate(text, from, to);
+    } catch (const TranslationError &e) {
+        return Failure{e.message()};
+    } catch (const std::exception &e) {
+        return Failure{QString::fromUtf8(e.what())};
+    }
+}
+
+Result<QString> LanguageRouter::translate(const QString &text, const QString &from, const QString &to)
+{
+    Result<std::shared_ptr<TranslatorEngine>> engine = beginTranslation(from, to);
+    if (!engine)
+        return engine.failure();
+    Result<QString> outcome = translateWith(**engine, text, from, to);
+    *m_translating = false;
+    return outcome;
+}
+
+void LanguageRouter::translateAsync(const QString &text, const QString &from, const QString &to, QObject *context,
+                                    std::function<void(Result<QString>)> done)
+{
+    Result<std::shared_ptr<TranslatorEngine>> engine = beginTranslation(from, to);
+    if (!engine) {
+        // Told as a translation's outcome would be: after the call returns.
+        QMetaObject::invokeMethod(
+            context, [done = std::move(done), failure = engine.failure()] { done(failure); }, Qt::QueuedConnection);
+        return;
+    }
+    // The engine goes with the job: a new start() meanwhile does not take
+    // it away.  The flag is lowered on the worker, so that it is down even
+    // when `context` has gone before the answer.
+    std::shared_ptr<TranslatorEngine> held = *engine;
+    jobs::run(
+        context,
+        [held, translating = m_translating, text, from, to] {
+            Result<QString> outcome = translateWith(*held, text, from, to);
+            *translating = false;
+            return outcome;
+        },
+        [done = std::move(done)](Result<QString> outcome) { done(std::move(outcome)); });
 }
 
 void LanguageRouter::releaseTokenManager() { delete m_tokens.data(); }

@@ -5,13 +5,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
+#include "base/result.h"
 #include "word_services/translator.h"
 
 class ServiceTokenManager;
-class BackgroundJobs;
 
 // The language router behind the main window's router box and its From and
 // To lists: which translator serves (Apertium on this machine or the online
@@ -52,7 +55,7 @@ public:
     void start(bool online);
 
     // The translator in use; nullptr before start().
-    TranslatorEngine *engine() const { return m_engine; }
+    TranslatorEngine *engine() const { return m_engine.get(); }
     // The online translator's token manager; nullptr until the online
     // translator has been chosen once.
     ServiceTokenManager *tokenManager() const;
@@ -98,11 +101,18 @@ public:
     // saying what is missing.
     QString problem(const QString &from, const QString &to) const;
 
-    // The translation of `text`, the window responsive meanwhile; raises
-    // TranslationError (a missing pair, a translation already under way,
-    // the translator's own failure or time-out).
-    QString translate(const QString &text, const QString &from, const QString &to);
-    bool translating() const { return m_translating; }
+    // The translation of `text`, or why there is none (a missing pair, a
+    // translation already under way, the translator's own failure or
+    // time-out), in the words of the translator's TranslationError.  Blocks
+    // until the translator answers (each engine has its time-out): for a
+    // worker thread (GO's) or a command-line tool; safe to call from any
+    // thread while the router lives.
+    Result<QString> translate(const QString &text, const QString &from, const QString &to);
+    // The same off the calling thread: `done` runs on `context`'s thread
+    // with the outcome, and not at all once `context` is gone.
+    void translateAsync(const QString &text, const QString &from, const QString &to, QObject *context,
+                        std::function<void(Result<QString>)> done);
+    bool translating() const { return m_translating->load(); }
 
     // Closing: the token manager goes (a later online start makes another).
     void releaseTokenManager();
@@ -116,10 +126,21 @@ signals:
 
 private:
     void loadOnlineLanguages();
+    // The engine and the pair, checked, with the router marked as
+    // translating; a failure when it cannot translate now.
+    Result<std::shared_ptr<TranslatorEngine>> beginTranslation(const QString &from, const QString &to);
+    // The engine's answer at the router's edge: its TranslationError
+    // becomes the failure.
+    static Result<QString> translateWith(TranslatorEngine &engine, const QString &text, const QString &from,
+                                         const QString &to);
 
     Setup m_setup;
     QPointer<ServiceTokenManager> m_tokens;
-    QPointer<TranslatorEngine> m_engine;
-    bool m_translating = false;
-    std::unique_ptr<BackgroundJobs> m_jobs;
+    // Shared with the translations under way: a new start() leaves the old
+    // engine to them until they end.
+    std::shared_ptr<TranslatorEngine> m_engine;
+    // Guards m_engine against start() while another thread takes it.
+    mutable std::mutex m_engineMutex;
+    // Shared with the jobs, which lower it when their translation ends.
+    std::shared_ptr<std::atomic_bool> m_translating = std::make_shared<std::atomic_bool>(false);
 };

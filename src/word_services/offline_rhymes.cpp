@@ -339,79 +339,6 @@ QStringList ranked(Candidates &found, int ownSyllables, int limit)
 
 } // namespace
 
-Result rhymesOf(const QString &word, const QString &dictionaryFile, const QString &commonWordsFile, int limit)
-{
-    Result result;
-    const std::shared_ptr<const Dictionary> dictionary = dictionaryFile.isEmpty()
-                                                             ? nullptr
-                                                             : cached<Dictionary>(dictionaryFile, &loadDictionary);
-    result.dictionaryFound = dictionary != nullptr;
-    const QByteArray wanted = dictionarySpelling(word);
-    if (!result.dictionaryFound || wanted.isEmpty() || wanted.contains('"') || limit <= 0)
-        return result;
-    const std::string_view self(wanted.constData(), size_t(wanted.size()));
-
-    // The word's own entries (one per pronunciation).
-    std::unordered_set<std::string> keys;
-    int ownSyllables = 0;
-    const auto range = std::equal_range(dictionary->lineOfWord.cbegin(), dictionary->lineOfWord.cend(),
-                                        std::pair<std::string_view, quint32>(self, 0),
-                                        [](const auto &a, const auto &b) { return a.first < b.first; });
-    Entry e;
-    for (auto it = range.first; it != range.second; ++it) {
-        if (!parseEntry(dictionary->lineAt(it->second), e))
-            continue;
-        if (keys.empty())
-            ownSyllables = e.syllables;
-        keys.insert(e.key);
-    }
-    if (keys.empty())
-        return result;
-    result.wordKnown = true;
-
-    Candidates found;
-    // Every rhyme ends on the word's last phoneme: only the lines that end
-    // on one of the word's are parsed.
-    const LastPhones lastPhones = lastPhonesOf(keys);
-    for (const std::string_view last : lastPhones) {
-        const auto lines = dictionary->linesEndingOn.find(last);
-        if (lines == dictionary->linesEndingOn.end())
-            continue;
-        for (const quint32 at : lines->second) {
-            // The word's own lines (there may be many) are passed over unparsed.
-            const std::string_view line = dictionary->lineAt(at);
-            if (line.substr(2).starts_with(self) && line.size() > self.size() + 2 && line[self.size() + 2] == '"')
-                continue;
-            if (!parseEntry(line, e) || e.word == self || !plainWord(e.word))
-                continue;
-            if (keys.count(e.key) == 0)
-                continue;
-            if (found.find(e.word) == found.end())
-                found.emplace(e.word, Candidate{e.word, std::string(), e.syllables, false});
-        }
-    }
-
-    if (!found.empty()) {
-        const std::shared_ptr<const CommonWords> common = cached<CommonWords>(commonWordsFile, &loadCommonWords);
-        for (auto &[w, candidate] : found) {
-            const std::string spelling(w);
-            if (common->words.count(spelling) > 0) {
-                candidate.common = true;
-                continue;
-            }
-            // "oclock" is how the dictionary spells "o'clock".
-            const auto contraction = common->contractions.find(spelling);
-            if (contraction != common->contractions.end()) {
-                candidate.shown = contraction->second;
-                candidate.common = true;
-            }
-        }
-    }
-
-    result.rhymes = ranked(found, ownSyllables, limit);
-    return result;
-}
-
 namespace {
 
 // ---- The rhyme index kept between runs ----
@@ -702,104 +629,187 @@ private:
 
 enum class IndexAnswer { Answered, Damaged };
 
-// The lookup of rhymesOf() over the index, step for step the same: the
-// word's pronunciations, their keys, then for each last phoneme (in the
-// same order) the lines ending on it whose key is one of the word's, in
-// file order.
-IndexAnswer rhymesFromIndex(IndexFile &index, std::string_view self, int limit, Result *result)
+struct Pronunciation
 {
-    // The word's record: a binary search over the word table.
-    quint64 lo = 0, hi = index.header().words;
-    quint64 record = 0;
-    bool found = false;
-    while (lo < hi) {
-        const quint64 mid = lo + (hi - lo) / 2;
-        quint64 at = 0;
-        std::string_view w;
-        if (!index.u32(mid * 4, &at) || !index.text(&at, &w))
-            return IndexAnswer::Damaged;
-        if (w == self) {
-            record = at;
-            found = true;
-            break;
-        }
-        if (w < self)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    if (!found)
-        return IndexAnswer::Answered;
-    quint64 count = 0;
-    if (!index.u32(record, &count) || count > index.header().bodyBytes / 8)
+    std::string_view key;
+    int syllables = 0;
+};
+
+// The one look-up of the rhymes of `self`, whatever it reads: the word's
+// pronunciations, their keys, then for each last phoneme of a key (in the
+// same order) the plain words ending on it whose key is one of the word's,
+// in file order, the first of a spelling kept.  A source gives
+//   pronunciations(self, &own): the word's, in file order (none: unknown);
+//   candidates(last, keys, self, found): adds those words of one last
+//     phoneme to `found`, the word itself left out.
+template <class Source>
+IndexAnswer lookUp(Source &source, std::string_view self, int limit, Result *result)
+{
+    std::vector<Pronunciation> own;
+    if (source.pronunciations(self, &own) == IndexAnswer::Damaged)
         return IndexAnswer::Damaged;
-    record += 4;
-    std::unordered_set<std::string> keys;
-    std::vector<quint64> keyRecords;
-    int ownSyllables = 0;
-    for (quint64 i = 0; i < count; ++i, record += 8) {
-        quint64 keyAt = 0, syllables = 0;
-        std::string_view key;
-        if (!index.u32(record, &keyAt) || !index.u32(record + 4, &syllables))
-            return IndexAnswer::Damaged;
-        quint64 textAt = keyAt;
-        if (!index.text(&textAt, &key))
-            return IndexAnswer::Damaged;
-        if (keys.empty())
-            ownSyllables = int(syllables);
-        if (keys.emplace(key).second)
-            keyRecords.push_back(keyAt);
-    }
-    if (keys.empty())
+    if (own.empty())
         return IndexAnswer::Answered;
     result->wordKnown = true;
-
-    // The groups of the word's keys by last phoneme.
-    struct GroupRef
-    {
-        quint64 at;
-        quint64 count;
-    };
-    std::unordered_map<std::string_view, std::vector<GroupRef>> byLastPhone;
-    for (quint64 keyAt : keyRecords) {
-        std::string_view key;
-        quint64 groups = 0;
-        if (!index.text(&keyAt, &key) || !index.u32(keyAt, &groups) || groups > index.header().bodyBytes / 12)
+    std::unordered_set<std::string> keys;
+    for (const Pronunciation &p : own)
+        keys.emplace(p.key);
+    const int ownSyllables = own.front().syllables;
+    Candidates found;
+    // Every rhyme ends on the word's last phoneme: only the words that end
+    // on one of the word's are looked at.
+    for (const std::string_view last : lastPhonesOf(keys))
+        if (source.candidates(last, keys, self, found) == IndexAnswer::Damaged)
             return IndexAnswer::Damaged;
-        keyAt += 4;
-        for (quint64 g = 0; g < groups; ++g) {
-            std::string_view last;
-            GroupRef ref{};
-            if (!index.text(&keyAt, &last) || !index.u32(keyAt, &ref.at) || !index.u32(keyAt + 4, &ref.count)
-                || ref.count > index.header().bodyBytes / 20)
-                return IndexAnswer::Damaged;
-            keyAt += 8;
-            byLastPhone[last].push_back(ref);
-        }
+    result->rhymes = ranked(found, ownSyllables, limit);
+    return IndexAnswer::Answered;
+}
+
+// The dictionary and the word list as read into memory.
+class MemorySource
+{
+public:
+    MemorySource(std::shared_ptr<const Dictionary> dictionary, QString commonWordsFile)
+        : m_dictionary(std::move(dictionary)), m_commonWordsFile(std::move(commonWordsFile))
+    {
     }
 
-    struct Line
+    IndexAnswer pronunciations(std::string_view self, std::vector<Pronunciation> *own)
     {
-        quint64 number;
-        Candidate candidate;
-    };
-    Candidates candidates;
-    std::vector<Line> lines;
-    for (const std::string_view last : lastPhonesOf(keys)) {
-        const auto groups = byLastPhone.find(last);
-        if (groups == byLastPhone.end())
-            continue;
-        lines.clear();
+        const auto range = std::equal_range(m_dictionary->lineOfWord.cbegin(), m_dictionary->lineOfWord.cend(),
+                                            std::pair<std::string_view, quint32>(self, 0),
+                                            [](const auto &a, const auto &b) { return a.first < b.first; });
+        Entry e;
+        for (auto it = range.first; it != range.second; ++it) {
+            if (!parseEntry(m_dictionary->lineAt(it->second), e))
+                continue;
+            m_ownKeys.push_back(e.key);
+            own->push_back(Pronunciation{{}, e.syllables});
+        }
+        // The keys are kept here: the entry's memory is reused line by line.
+        for (size_t i = 0; i < own->size(); ++i)
+            (*own)[i].key = m_ownKeys[i];
+        return IndexAnswer::Answered;
+    }
+
+    IndexAnswer candidates(std::string_view last, const std::unordered_set<std::string> &keys, std::string_view self,
+                           Candidates &found)
+    {
+        const auto lines = m_dictionary->linesEndingOn.find(last);
+        if (lines == m_dictionary->linesEndingOn.end())
+            return IndexAnswer::Answered;
+        Entry e;
+        for (const quint32 at : lines->second) {
+            // The word's own lines (there may be many) are passed over unparsed.
+            const std::string_view line = m_dictionary->lineAt(at);
+            if (line.substr(2).starts_with(self) && line.size() > self.size() + 2 && line[self.size() + 2] == '"')
+                continue;
+            if (!parseEntry(line, e) || e.word == self || !plainWord(e.word) || keys.count(e.key) == 0)
+                continue;
+            if (found.find(e.word) == found.end())
+                found.emplace(e.word, candidateOf(e.word, e.syllables));
+        }
+        return IndexAnswer::Answered;
+    }
+
+private:
+    // Whether the word list has the word, or has it with an apostrophe
+    // ("oclock" is how the dictionary spells "o'clock").
+    Candidate candidateOf(std::string_view word, int syllables)
+    {
+        if (!m_common)
+            m_common = cached<CommonWords>(m_commonWordsFile, &loadCommonWords);
+        Candidate candidate{word, std::string(), syllables, false};
+        const std::string spelling(word);
+        if (m_common->words.count(spelling) > 0) {
+            candidate.common = true;
+        } else if (const auto contraction = m_common->contractions.find(spelling);
+                   contraction != m_common->contractions.end()) {
+            candidate.shown = contraction->second;
+            candidate.common = true;
+        }
+        return candidate;
+    }
+
+    std::shared_ptr<const Dictionary> m_dictionary;
+    QString m_commonWordsFile;
+    std::shared_ptr<const CommonWords> m_common;
+    std::vector<std::string> m_ownKeys;
+};
+
+// The index kept between runs; any piece that fails its check makes the
+// answer Damaged.
+class IndexSource
+{
+public:
+    explicit IndexSource(IndexFile &index) : m_index(index) {}
+
+    IndexAnswer pronunciations(std::string_view self, std::vector<Pronunciation> *own)
+    {
+        // The word's record: a binary search over the word table.
+        quint64 lo = 0, hi = m_index.header().words;
+        quint64 record = 0;
+        bool found = false;
+        while (lo < hi) {
+            const quint64 mid = lo + (hi - lo) / 2;
+            quint64 at = 0;
+            std::string_view w;
+            if (!m_index.u32(mid * 4, &at) || !m_index.text(&at, &w))
+                return IndexAnswer::Damaged;
+            if (w == self) {
+                record = at;
+                found = true;
+                break;
+            }
+            if (w < self)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (!found)
+            return IndexAnswer::Answered;
+        quint64 count = 0;
+        if (!m_index.u32(record, &count) || count > m_index.header().bodyBytes / 8)
+            return IndexAnswer::Damaged;
+        record += 4;
+        std::unordered_set<std::string_view> seen;
+        for (quint64 i = 0; i < count; ++i, record += 8) {
+            quint64 keyAt = 0, syllables = 0;
+            std::string_view key;
+            if (!m_index.u32(record, &keyAt) || !m_index.u32(record + 4, &syllables))
+                return IndexAnswer::Damaged;
+            quint64 textAt = keyAt;
+            if (!m_index.text(&textAt, &key))
+                return IndexAnswer::Damaged;
+            own->push_back(Pronunciation{key, int(syllables)});
+            if (seen.insert(key).second && groupsOf(keyAt) == IndexAnswer::Damaged)
+                return IndexAnswer::Damaged;
+        }
+        return IndexAnswer::Answered;
+    }
+
+    IndexAnswer candidates(std::string_view last, const std::unordered_set<std::string> &, std::string_view self,
+                           Candidates &found)
+    {
+        const auto groups = m_byLastPhone.find(last);
+        if (groups == m_byLastPhone.end())
+            return IndexAnswer::Answered;
+        struct Line
+        {
+            quint64 number;
+            Candidate candidate;
+        };
+        std::vector<Line> lines;
         for (const GroupRef &g : groups->second) {
             quint64 at = g.at;
             for (quint64 i = 0; i < g.count; ++i) {
                 Line line;
                 quint64 syllables = 0, common = 0;
                 std::string_view shown;
-                if (!index.u32(at, &line.number) || !index.u32(at + 4, &syllables) || !index.u32(at + 8, &common))
+                if (!m_index.u32(at, &line.number) || !m_index.u32(at + 4, &syllables) || !m_index.u32(at + 8, &common))
                     return IndexAnswer::Damaged;
                 at += 12;
-                if (!index.text(&at, &line.candidate.word) || !index.text(&at, &shown))
+                if (!m_index.text(&at, &line.candidate.word) || !m_index.text(&at, &shown))
                     return IndexAnswer::Damaged;
                 line.candidate.syllables = int(syllables);
                 line.candidate.common = common != 0;
@@ -809,18 +819,46 @@ IndexAnswer rhymesFromIndex(IndexFile &index, std::string_view self, int limit, 
         }
         // Lines of several keys ending alike: in file order, as read.
         if (groups->second.size() > 1)
-            std::stable_sort(lines.begin(), lines.end(),
-                             [](const Line &a, const Line &b) { return a.number < b.number; });
+            std::stable_sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.number < b.number; });
         for (Line &line : lines) {
             if (line.candidate.word == self)
                 continue;
-            if (candidates.find(line.candidate.word) == candidates.end())
-                candidates.emplace(line.candidate.word, std::move(line.candidate));
+            if (found.find(line.candidate.word) == found.end())
+                found.emplace(line.candidate.word, std::move(line.candidate));
         }
+        return IndexAnswer::Answered;
     }
-    result->rhymes = ranked(candidates, ownSyllables, limit);
-    return IndexAnswer::Answered;
-}
+
+private:
+    struct GroupRef
+    {
+        quint64 at;
+        quint64 count;
+    };
+
+    // The groups of one of the word's keys, by last phoneme.
+    IndexAnswer groupsOf(quint64 keyAt)
+    {
+        std::string_view key;
+        quint64 groups = 0;
+        if (!m_index.text(&keyAt, &key) || !m_index.u32(keyAt, &groups) || groups > m_index.header().bodyBytes / 12)
+            return IndexAnswer::Damaged;
+        keyAt += 4;
+        for (quint64 g = 0; g < groups; ++g) {
+            std::string_view last;
+            GroupRef ref{};
+            if (!m_index.text(&keyAt, &last) || !m_index.u32(keyAt, &ref.at) || !m_index.u32(keyAt + 4, &ref.count)
+                || ref.count > m_index.header().bodyBytes / 20)
+                return IndexAnswer::Damaged;
+            keyAt += 8;
+            m_byLastPhone[last].push_back(ref);
+        }
+        return IndexAnswer::Answered;
+    }
+
+    IndexFile &m_index;
+    std::unordered_map<std::string_view, std::vector<GroupRef>> m_byLastPhone;
+};
 
 QString indexFileOf(const QString &indexFolder, const QString &dictionaryFile, const QString &commonWordsFile)
 {
@@ -852,6 +890,21 @@ std::shared_ptr<IndexFile> openedIndex(const QString &path, const FileStamp &dic
 
 } // namespace
 
+Result rhymesOf(const QString &word, const QString &dictionaryFile, const QString &commonWordsFile, int limit)
+{
+    Result result;
+    const std::shared_ptr<const Dictionary> dictionary = dictionaryFile.isEmpty()
+                                                             ? nullptr
+                                                             : cached<Dictionary>(dictionaryFile, &loadDictionary);
+    result.dictionaryFound = dictionary != nullptr;
+    const QByteArray wanted = dictionarySpelling(word);
+    if (!result.dictionaryFound || wanted.isEmpty() || wanted.contains('"') || limit <= 0)
+        return result;
+    MemorySource source(dictionary, commonWordsFile);
+    lookUp(source, std::string_view(wanted.constData(), size_t(wanted.size())), limit, &result);
+    return result;
+}
+
 Result rhymesOf(const QString &word, const QString &dictionaryFile, const QString &commonWordsFile,
                 const QString &indexFolder, int limit)
 {
@@ -872,7 +925,8 @@ Result rhymesOf(const QString &word, const QString &dictionaryFile, const QStrin
         if (wanted.isEmpty() || wanted.contains('"') || limit <= 0)
             return result;
         std::lock_guard<std::mutex> lock(index->mutex);
-        if (rhymesFromIndex(*index, std::string_view(wanted.constData(), size_t(wanted.size())), limit, &result)
+        IndexSource source(*index);
+        if (lookUp(source, std::string_view(wanted.constData(), size_t(wanted.size())), limit, &result)
             == IndexAnswer::Answered)
             return result;
         // A damaged block: perhaps another process has just made the index

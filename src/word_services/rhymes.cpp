@@ -7,6 +7,7 @@
 
 #include "online/http_client.h"
 #include "online/web_fetch.h"
+#include "word_services/word_services_log.h"
 
 QString rhymesRequestUrl(const QString &base, const QString &word, const QString &lang)
 {
@@ -74,6 +75,9 @@ QString fetchRhymesReply(const QString &url)
         if (webfetch::succeeded(reply))
             return reply.text();
     } catch (...) {
+        // No reply is a blank one: the offline dictionary answers instead.
+        qCWarning(wordServicesLog).noquote() << "rhyme service" << url << "gave no answer:"
+                                             << wordserviceslog::caughtReason();
     }
     return QString();
 }

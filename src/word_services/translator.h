@@ -26,8 +26,9 @@ struct TargetLanguage
 // stand behind it: on this machine Apertium and the bilingual dictionaries,
 // and the online translator.
 // translate() blocks, but never without bound: each engine has a total
-// time-out per call.  Callers on the interface thread run it on a worker
-// thread (translateWhileResponsive in the main window).
+// time-out per call.  It is called on a worker: the router's
+// translateAsync runs it through the job runner, and GO's worker and the
+// command-line tool call it directly.
 class TranslatorEngine : public QObject
 {
     Q_OBJECT

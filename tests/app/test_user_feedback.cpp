@@ -19,6 +19,7 @@
 #include "support/main_window_fixture.h"
 #include "support/test_env.h"
 #include "thesaurus/ui/result_column.h"
+#include "word_services/ui/dictionary_page.h"
 
 using testenv::child;
 
@@ -81,9 +82,9 @@ private slots:
             QVERIFY(capture.messages.isEmpty());
             return;
         }
-        QCOMPARE(capture.texts(), QStringList{MainWindow::noBrowserMessage()});
-        QVERIFY(MainWindow::noBrowserMessage().contains(QStringLiteral("No web browser could be started")));
-        QVERIFY(MainWindow::noBrowserMessage().contains(QStringLiteral("firefox-esr")));
+        QCOMPARE(capture.texts(), QStringList{DictionaryPageOpener::noBrowserMessage()});
+        QVERIFY(DictionaryPageOpener::noBrowserMessage().contains(QStringLiteral("No web browser could be started")));
+        QVERIFY(DictionaryPageOpener::noBrowserMessage().contains(QStringLiteral("firefox-esr")));
         QCOMPARE(capture.messages.first().icon, msg::Icon::Warning);
     }
 

@@ -5,6 +5,7 @@
 #include "online/page_cache.h"
 #include "online/ui/html_view.h"
 #include "support/loopback_server.h"
+#include "base/job_runner.h"
 #include "support/test_env.h"
 
 #include <QBuffer>
@@ -229,14 +230,15 @@ void TestHtmlView::laterNavigationWins()
     QSignalSpy finished(&view, &HtmlView::loadFinished);
     view.navigate(server.baseUrl() + QStringLiteral("/slow.html"));
     QTRY_VERIFY_WITH_TIMEOUT(asked, 5000);
-    const QSet<QString> fetching = testenv::runningThreads(); // the fetch's thread among them
     view.navigate(file);
     QVERIFY(!view.isBusy());
     QTRY_COMPARE(finished.size(), 1);
 
     // The slow page's answer comes in after the later page: it is dropped.
     release = true;
-    QVERIFY(testenv::waitForAThreadToEnd(fetching));
+    // The job has ended once the pool holds none, its posting included.
+    QTRY_COMPARE_WITH_TIMEOUT(jobs::runningJobs(), 0, 10000);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(server.requests().size(), size_t(1));
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toBool(), true);
@@ -263,13 +265,14 @@ void TestHtmlView::destroyedWhileFetching()
     view->navigate(server.baseUrl() + QStringLiteral("/slow.html"));
     QVERIFY(view->isBusy());
     QTRY_VERIFY_WITH_TIMEOUT(asked, 5000);
-    const QSet<QString> fetching = testenv::runningThreads(); // the fetch's thread among them
     delete view;
     QVERIFY(view.isNull());
 
     // The late answer finds no view and is dropped.
     release = true;
-    QVERIFY(testenv::waitForAThreadToEnd(fetching));
+    // The job has ended once the pool holds none, its posting included.
+    QTRY_COMPARE_WITH_TIMEOUT(jobs::runningJobs(), 0, 10000);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(server.requests().size(), size_t(1));
     QVERIFY(finished.isEmpty());
     QVERIFY(window.findChildren<HtmlView *>().isEmpty());

@@ -95,6 +95,7 @@ private slots:
         QFETCH(bool, online);
         const ServicesConfig c = ServicesConfig::load(writeIni(("[Services]\r\n" + ini).toUtf8()));
         QCOMPARE(c.useOnlineTranslator(connected), online);
+        QCOMPARE(c.translatorEngine(connected), online ? TranslatorEngineKind::Online : TranslatorEngineKind::Offline);
     }
 
     void offlineDataPaths()

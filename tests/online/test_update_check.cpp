@@ -4,6 +4,7 @@
 #include "app/ui/update_dialog.h"
 #include "online/update_check.h"
 #include "support/loopback_server.h"
+#include "base/job_runner.h"
 #include "support/test_env.h"
 
 #include <QApplication>
@@ -228,13 +229,14 @@ void TestUpdateCheck::dialogGoneBeforeTheAnswer()
     dialog->check(server.baseUrl() + QStringLiteral("/slow.inf"));
     QVERIFY(dialog->checking());
     QTRY_VERIFY_WITH_TIMEOUT(asked, 5000);
-    const QSet<QString> checking = testenv::runningThreads(); // the check's thread among them
     delete dialog;
     QVERIFY(dialog.isNull());
 
     // The answer arrives after the dialog has gone: nothing happens.
     release = true;
-    QVERIFY(testenv::waitForAThreadToEnd(checking));
+    // The job has ended once the pool holds none, its posting included.
+    QTRY_COMPARE_WITH_TIMEOUT(jobs::runningJobs(), 0, 10000);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(server.requests().size(), size_t(1));
     QVERIFY(shown.isEmpty());
     QVERIFY(window.findChildren<UpdateDialog *>().isEmpty());

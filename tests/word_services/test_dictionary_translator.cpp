@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(LanguageRouter::targetToolTip(targets.at(1)),
                  "Translated word by word with the bilingual dictionary to Swedish (sv)");
         QVERIFY(router.problem("en", "sv").isEmpty());
-        QCOMPARE(router.translate("bright dog", "en", "sv"), "ljus hund");
+        QCOMPARE(router.translate("bright dog", "en", "sv").value(), "ljus hund");
     }
 
     // The installed English-German dictionaries: the everyday translation

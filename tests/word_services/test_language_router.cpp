@@ -7,7 +7,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QTimer>
+
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 #include "word_services/service_token.h"
 #include "word_services/language_router.h"
@@ -72,6 +78,40 @@ struct OnlineTranslatorSite
         return "TokenURL=" + base + "/token\r\nTranslatorURL=" + base + "/tr\r\nSiteURL=" + base
                + "\r\nClientID=id1\r\nClientSecret=secret1\r\nTranslator=" + translator + "\r\nApertiumModes="
                + testenv::apertiumModesFolder(kEchoPairs) + "\r\n";
+    }
+};
+
+// The online translator answering a translation only once the test lets it
+// (or after 20 s, so that the server can stop).
+struct LateTranslator
+{
+    OnlineTranslatorSite site;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool asked = false;
+    bool released = false;
+
+    LateTranslator()
+    {
+        site.server.server().Get("/tr/Translate", [this](const httplib::Request &, httplib::Response &res) {
+            std::unique_lock<std::mutex> lock(mutex);
+            asked = true;
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::seconds(20), [this] { return released; });
+            res.set_content("<string xmlns=\"http://schemas.microsoft.com/2003/10/Serialization/\">Haus</string>",
+                            "application/xml; charset=utf-8");
+        });
+    }
+    bool wasAsked()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return asked;
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
     }
 };
 
@@ -227,13 +267,9 @@ private slots:
         auto router = makeRouter("Translator=offline\r\nApertiumModes=" + testenv::apertiumModesFolder(kEchoPairs) + "\r\n",
                                  std::nullopt, 500);
         router->start(false);
-        QString result;
-        QString error;
-        try {
-            result = router->translate("house", "en", to);
-        } catch (const TranslationError &e) {
-            error = e.message();
-        }
+        const Result<QString> translation = router->translate("house", "en", to);
+        const QString result = translation.valueOr(QString());
+        const QString error = translation.message();
         QVERIFY(!router->translating());
         if (!expected.startsWith('!')) {
             QCOMPARE(error, QString());
@@ -244,10 +280,43 @@ private slots:
         }
     }
 
-    void noTranslatorRaises()
+    // While a translation is out, the asking thread goes on handling its
+    // events; the answer comes back to it when the translator replies.
+    void interfaceThreadFreeWhileTranslating()
+    {
+        LateTranslator late;
+        auto router = makeRouter(late.site.services("online"));
+        router->start(false); // no language list fetched: the codes are sent as given
+        QObject asker;
+        std::optional<Result<QString>> answer;
+        router->translateAsync("house", "en", "de", &asker,
+                               [&answer](Result<QString> translation) { answer = std::move(translation); });
+        QVERIFY(router->translating());
+        QTRY_VERIFY(late.wasAsked());
+        // The translator has not answered: events are handled meanwhile.
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(1);
+        QTRY_VERIFY(ticks >= 3);
+        QVERIFY(!answer);
+        // A second translation meanwhile is refused, not queued.
+        const Result<QString> second = router->translate("house", "en", "de");
+        QVERIFY(!second.ok());
+        QVERIFY2(second.message().startsWith("A translation is already under way"), qPrintable(second.message()));
+        late.release();
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 20000);
+        QVERIFY2(answer->ok(), qPrintable(answer->message()));
+        QCOMPARE(answer->value(), QStringLiteral("Haus"));
+        QVERIFY(!router->translating());
+    }
+
+    void noTranslatorFails()
     {
         auto router = makeRouter(QString());
-        QVERIFY_THROWS_EXCEPTION(TranslationError, router->translate("house", "en", "es"));
+        const Result<QString> translation = router->translate("house", "en", "es");
+        QVERIFY(!translation.ok());
+        QCOMPARE(translation.message(), LanguageRouter::noTranslatorMessage());
     }
 };
 

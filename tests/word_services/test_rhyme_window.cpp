@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolBar>
@@ -26,6 +27,7 @@
 #include "base/ui/progress_dialog.h"
 #include "word_services/offline_rhymes.h"
 #include "word_services/ui/rhyme_window.h"
+#include "word_services/ui/rhymes_feature.h"
 #include "support/loopback_server.h"
 #include "support/main_window_fixture.h"
 #include "support/test_env.h"
@@ -113,10 +115,21 @@ class TestRhymeWindow : public QObject
         for (RhymeWindow *w : rhymeWindows(form.get()))
             delete w;
     }
+    // Asks for the rhymes of `word` and waits until their outcome is shown
+    // (the look-up runs off the interface thread).
+    void showRhymesAndWait(const QString &word)
+    {
+        auto *rhymes = form->findChild<RhymesFeature *>();
+        QVERIFY(rhymes);
+        QSignalSpy shown(rhymes, &RhymesFeature::shown);
+        form->showRhymesOf(word);
+        QVERIFY(shown.wait(60000));
+        QCOMPARE(shown.first().first().toString(), word);
+    }
     RhymeWindow *rhymesFor(const QString &word)
     {
         const int before = int(rhymeWindows(form.get()).size());
-        form->showRhymesOf(word);
+        showRhymesAndWait(word);
         const QList<RhymeWindow *> after = rhymeWindows(form.get());
         return after.size() == before + 1 ? after.last() : nullptr;
     }
@@ -212,7 +225,7 @@ private slots:
         if (!reachable)
             writeSettings(*paths, QStringLiteral("http://127.0.0.1:%1/talk").arg(unusedPort()));
         // A word the pronouncing dictionary lacks: no offline rhymes either.
-        form->showRhymesOf("zzqx");
+        showRhymesAndWait("zzqx");
         writeSettings(*paths, service->server.baseUrl() + "/talk");
         QVERIFY(rhymeWindows(form.get()).isEmpty());
         QCOMPARE(capture.texts(), QStringList{QStringLiteral("No rhymes found for \u201Czzqx\u201D.")});
@@ -266,6 +279,15 @@ private slots:
     {
         service->reply(R"([{"word":"hat"},{"word":"bat"}])");
         part<ProgressDialog>("progressDialog")->setShowCancel(true);
+        // While the rhymes are looked up the dialog shows, and the window
+        // goes on handling its events.
+        auto *rhymes = form->findChild<RhymesFeature *>();
+        QSignalSpy shown(rhymes, &RhymesFeature::shown);
+        form->showRhymesOf("cat");
+        QVERIFY(part<ProgressDialog>("progressDialog")->isVisible());
+        QVERIFY(QGuiApplication::overrideCursor());
+        QVERIFY(shown.wait(60000));
+        closeRhymeWindows();
         QVERIFY(rhymesFor("cat"));
         QCOMPARE(part<ProgressDialog>("progressDialog")->text(), QStringLiteral("Generating word rhymes"));
         QVERIFY(!part<ProgressDialog>("progressDialog")->showCancel());
@@ -350,7 +372,9 @@ private slots:
         part<GoPanel>("goPanel")->rememberWordUnderMenu(list);
 
         service->reply(R"([{"word":"hat"}])");
+        QSignalSpy shown(form->findChild<RhymesFeature *>(), &RhymesFeature::shown);
         columns.first()->rhymeAction()->trigger();
+        QVERIFY(shown.wait(60000));
         const QList<RhymeWindow *> windows = rhymeWindows(form.get());
         QCOMPARE(windows.size(), 1);
         QCOMPARE(windows.first()->windowTitle(), QStringLiteral("Rhymes for ") + word);

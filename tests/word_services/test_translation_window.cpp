@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTimer>
 #include <condition_variable>
 #include <memory>
@@ -32,6 +33,7 @@
 #include "word_services/service_token.h"
 #include "word_services/language_router.h"
 #include "word_services/translator.h"
+#include "word_services/ui/phrase_translation.h"
 #include "online/ui/html_view.h"
 #include "support/loopback_server.h"
 #include "support/main_window_fixture.h"
@@ -241,6 +243,18 @@ QMenu *openPhraseMenu(const std::unique_ptr<MainWindow> &form)
 }
 
 // GO, as its button starts it.
+// Triggers the search box menu's translation item and waits until the
+// translation has ended (the box holds it, or an error was shown).
+void translateWith(const std::unique_ptr<MainWindow> &form, QAction *item)
+{
+    auto *translation = form->findChild<PhraseTranslation *>();
+    QVERIFY(translation);
+    QSignalSpy ended(translation, &PhraseTranslation::translated);
+    item->trigger();
+    QVERIFY(ended.wait(60000));
+}
+
+
 void runGo(const std::unique_ptr<MainWindow> &form)
 {
     part<QPushButton>(form, "goButton")->click();
@@ -383,7 +397,7 @@ private slots:
         QCOMPARE(menu->actions().first()->text(), QStringLiteral("Translate from  to "));
         if (reachable) {
             phraseEdit(form)->setText("house");
-            menu->actions().first()->trigger();
+            translateWith(form, menu->actions().first());
             const auto sent = services->seen("/tr/Translate");
             QVERIFY(!sent.empty());
             QCOMPARE(param(sent.back(), "from"), QString());
@@ -394,7 +408,7 @@ private slots:
             // a user understands, the transport's detail after it; nothing
             // escapes the menu item, and the search box is left alone.
             phraseEdit(form)->setText("house");
-            menu->actions().first()->trigger();
+            translateWith(form, menu->actions().first());
             QCOMPARE(capture.messages.size(), 1);
             const msg::Record shown = capture.messages.first();
             QCOMPARE(shown.title, QStringLiteral("Error"));
@@ -440,14 +454,14 @@ private slots:
         // A blank is text: it is sent, and the reply replaces it.
         msg::Capture capture;
         phraseEdit(form)->setText(" ");
-        item->trigger();
+        translateWith(form, item);
         auto sent = services->seen("/tr/Translate");
         QCOMPARE(sent.size(), before + 1);
         QCOMPARE(param(sent.back(), "text"), QStringLiteral(" "));
         QCOMPARE(phraseEdit(form)->text(), QStringLiteral("Leerzeichen"));
 
         phraseEdit(form)->setText("house");
-        item->trigger();
+        translateWith(form, item);
         sent = services->seen("/tr/Translate");
         QCOMPARE(param(sent.back(), "from"), QStringLiteral("en"));
         QCOMPARE(param(sent.back(), "to"), QStringLiteral("de"));
@@ -456,7 +470,7 @@ private slots:
         // One token serves every translation of the run.
         QVERIFY(services->seen("/token").size() >= 1);
         const size_t tokens = services->seen("/token").size();
-        QCOMPARE(router(form)->translate("house", "en", "de"), QStringLiteral("Haus"));
+        QCOMPARE(router(form)->translate("house", "en", "de").value(), QStringLiteral("Haus"));
         QCOMPARE(services->seen("/token").size(), tokens);
         finish(form);
     }
@@ -479,7 +493,7 @@ private slots:
         toBox(form)->setCurrentIndex(sv);
         QVERIFY2(part<QLabel>(form, "translatorLabel")->text().contains("dictionar", Qt::CaseInsensitive),
                  qPrintable(part<QLabel>(form, "translatorLabel")->text()));
-        QCOMPARE(router(form)->translate("house", "en", "sv"), QStringLiteral("hus"));
+        QCOMPARE(router(form)->translate("house", "en", "sv").value(), QStringLiteral("hus"));
     }
 
     void offlineTranslationUsesApertium()
@@ -508,18 +522,15 @@ private slots:
         QCOMPARE(item->text(), QStringLiteral("Translate from en to es"));
         msg::Capture capture;
         phraseEdit(form)->setText("house");
-        item->trigger();
+        translateWith(form, item);
         QCOMPARE(phraseEdit(form)->text(), QStringLiteral("casa"));
         QVERIFY(capture.messages.isEmpty());
 
         // A pair Debian does not have: the message says so.
-        try {
-            router(form)->translate("house", "en", "de");
-            QFAIL("no error raised");
-        } catch (const TranslationError &e) {
-            QVERIFY2(e.message().startsWith("Debian offers no offline translator from English (en) to German (de)"),
-                     qPrintable(e.message()));
-        }
+        const Result<QString> missing = router(form)->translate("house", "en", "de");
+        QVERIFY(!missing.ok());
+        QVERIFY2(missing.message().startsWith("Debian offers no offline translator from English (en) to German (de)"),
+                 qPrintable(missing.message()));
         // Nothing went out.
         QCOMPARE(services->server.requests().size(), before);
         finish(form);

@@ -39,12 +39,8 @@
 
 #include "base/program_paths.h"
 #include "word_services/service_token.h"
-#include "word_services/apertium.h"
-#include "word_services/dictionary_translator.h"
-#include "word_services/offline_translator.h"
-#include "word_services/translation_service.h"
-#include "word_services/offline_rhymes.h"
-#include "word_services/online_translator.h"
+#include "word_services/translator_choice.h"
+#include "word_services/rhyme_finder.h"
 #include "word_services/rhymes.h"
 #include "online/services_config.h"
 #include "online/web_fetch.h"
@@ -412,54 +408,25 @@ WordSourceOptions wordSourceOptionsOf(const Options &o)
     return wso;
 }
 
-// The words the rhyme window would list, one per line: the rhyme service's,
-// or, when it cannot be reached or has none, English rhymes from the
-// pronouncing dictionary on this machine (standard error says which).
+// The words the rhyme window would list, one per line, found as the
+// window finds them (findRhymes): the rhyme service's, or, when it cannot
+// be reached or has none, English rhymes from the pronouncing dictionary on
+// this machine (standard error says which).
 int printRhymes(const Options &o)
 {
-    const ServicesConfig services = servicesOf(o);
-    const QString url = rhymesRequestUrl(services.rhymesUrl, o.rhymesWord, o.rhymesLang);
-    const QString reply = serviceHostMayAnswer(url) ? fetchRhymesReply(url) : QString();
-    const bool serviceAnswered = !rhymesReplyIsBlank(reply);
-    QStringList words = serviceAnswered ? parseRhymesReply(reply) : QStringList();
-    QString whyNoneOffline;
-    bool offlineHadNone = false; // the dictionary knows the word but nothing rhymes with it
-    if (words.isEmpty()) {
-        if (!o.rhymesLang.isEmpty() && !o.rhymesLang.startsWith(QLatin1String("en"), Qt::CaseInsensitive)) {
-            whyNoneOffline = QStringLiteral("offline rhymes are English only");
-        } else {
-            // The dictionary's rhyme index is kept beside the thesauri's line
-            // tables, so that a lookup does not read the whole dictionary.
-            const QString indexFolder =
-                QFileInfo(programPaths().languagesCacheFile()).path() + QStringLiteral("/rhyme-index");
-            const offlinerhymes::Result offline = offlinerhymes::rhymesOf(
-                o.rhymesWord, services.pronouncingDictionary, services.commonWords, indexFolder);
-            if (!offline.dictionaryFound)
-                whyNoneOffline = QStringLiteral("the pronouncing dictionary %1 is missing (Debian package festlex-cmu)")
-                                     .arg(services.pronouncingDictionary);
-            else if (!offline.wordKnown)
-                whyNoneOffline = QStringLiteral("\"%1\" is not in the pronouncing dictionary").arg(o.rhymesWord);
-            else
-                offlineHadNone = true;
-            words = offline.rhymes;
-            if (!words.isEmpty())
-                writeErr(QStringLiteral("ideaburst-words: rhymes from the CMU Pronouncing Dictionary (offline)\n"));
-        }
-    }
-    // The service answered with no rhymes, and the dictionary has none
-    // either: nothing to print, and nothing failed.
-    // The service gave no answer, but the dictionary did: it is the one to
-    // name, since its answer is that nothing rhymes.
-    if (words.isEmpty() && !serviceAnswered && offlineHadNone)
-        return failOnline(o, QStringLiteral("no rhymes for \"%1\" in the offline pronouncing dictionary "
-                                            "(the rhyme service at %2 gave no answer)")
-                                 .arg(o.rhymesWord, services.rhymesUrl));
-    if (words.isEmpty() && !serviceAnswered)
-        return failOnline(o, QStringLiteral("no rhymes could be fetched for \"%1\" from %2%3")
-                                 .arg(o.rhymesWord, services.rhymesUrl,
-                                      whyNoneOffline.isEmpty() ? QString() : QStringLiteral(", and ") + whyNoneOffline));
+    RhymeQuery query;
+    query.word = o.rhymesWord;
+    query.language = o.rhymesLang;
+    query.services = servicesOf(o);
+    query.indexFolder = rhymeIndexFolder(programPaths());
+    query.fetch = [](const QString &url) { return serviceHostMayAnswer(url) ? fetchRhymesReply(url) : QString(); };
+    const Result<FoundRhymes> found = findRhymes(query);
+    if (!found)
+        return failOnline(o, found.message());
+    if (found->fromDictionary)
+        writeErr(QStringLiteral("ideaburst-words: rhymes from the CMU Pronouncing Dictionary (offline)\n"));
     QString text;
-    for (const QString &word : std::as_const(words))
+    for (const QString &word : found->words)
         text += word + QLatin1Char('\n');
     writeOut(text);
     return 0;
@@ -603,19 +570,16 @@ int main(int argc, char **argv)
     std::unique_ptr<TranslatorEngine> translator;
     if (o.router) {
         const ServicesConfig services = servicesOf(o);
-        if (services.useOnlineTranslator(checkInternetConnection())) {
+        const TranslatorEngineKind kind = services.translatorEngine(checkInternetConnection());
+        if (kind == TranslatorEngineKind::Online) {
             tokenManager = std::make_unique<ServiceTokenManager>(nullptr, services);
             tokenManager->setClientSecret(services.clientSecret);
             tokenManager->setClientId(services.clientId);
-            translator = std::make_unique<OnlineTranslator>(services, tokenManager.get());
-        } else {
-            // Apertium where it has a pair, the bilingual dictionaries elsewhere.
-            const QStringList dictionaries = o.dictdDirs.isEmpty()
-                                                 ? MeaningsLookup::defaultFolders(programPaths())
-                                                 : o.dictdDirs;
-            translator = std::make_unique<OfflineTranslator>(new ApertiumTranslator(services.apertiumModes),
-                                                             new DictionaryTranslator(dictionaries));
         }
+        // Apertium where it has a pair, the bilingual dictionaries elsewhere.
+        TranslatorOptions options;
+        options.dictionaryFolders = o.dictdDirs.isEmpty() ? MeaningsLookup::defaultFolders(programPaths()) : o.dictdDirs;
+        translator = makeTranslator(kind, services, tokenManager.get(), options);
         const QString problem = translator->missingPairMessage(o.routerFrom, o.routerTo);
         if (!problem.isEmpty())
             return refuse(o, problem);

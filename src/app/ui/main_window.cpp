@@ -16,6 +16,14 @@
 #include "thesaurus/ui/language_box.h"
 #include "thesaurus/ui/word_context.h"
 #include "thesaurus/ui/word_list_view.h"
+#include "word_services/language_router.h"
+#include "word_services/rhyme_finder.h"
+#include "word_services/translator.h"
+#include "word_services/ui/rhyme_window.h"
+#include "word_services/ui/dictionary_page.h"
+#include "word_services/ui/phrase_translation.h"
+#include "word_services/ui/rhymes_feature.h"
+#include "word_services/ui/router_controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -221,6 +229,7 @@ MainWindow::MainWindow(const ProgramPaths &paths, const MainWindowOptions &optio
     updateCheckTimer->setInterval(5000);
     updateCheckTimer->setSingleShot(true);
     phraseMenu = named(new QMenu(this), "phraseMenu");
+    makeWordServices();
 
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("clientArea"));
@@ -310,13 +319,9 @@ void MainWindow::buildInputRow()
     // panel's; the row places them.
     phraseEdit = m_goPanel->phraseEdit();
 
-    routerCheck = named(new QCheckBox(QStringLiteral("Language router"), thesaurusTab), "routerCheck");
-    translateFromBox = named(new QComboBox(thesaurusTab), "translateFromBox");
-    translateToBox = named(new QComboBox(thesaurusTab), "translateToBox");
-    for (QComboBox *c : {translateFromBox, translateToBox}) {
-        c->setEditable(false);
-        c->setFixedWidth(50);
-    }
+    routerCheck = m_routerControls->routerCheck();
+    translateFromBox = m_routerControls->fromBox();
+    translateToBox = m_routerControls->toBox();
 
 
     helpButton = makeButton(QStringLiteral("Help"), "helpButton", thesaurusTab);
@@ -381,6 +386,7 @@ void MainWindow::buildSettingsTab()
     grid->addWidget(delimiterLabel, 0, 3);
     grid->addWidget(delimiterEdit, 0, 4);
     grid->addWidget(onlineThesaurusCheck, 1, 3, 1, 2);
+    grid->addWidget(m_routerControls->translatorLabel(), 2, 0, 1, 5);
     grid->setColumnStretch(6, 1);
 }
 
@@ -609,6 +615,7 @@ void MainWindow::wireSignals()
         return false;
     });
     connect(phraseEdit, &QWidget::customContextMenuRequested, this, &MainWindow::openPhraseMenu);
+    m_phraseTranslation = new PhraseTranslation(m_routerControls, phraseEdit, this);
     connect(helpButton, &QPushButton::clicked, this, [this] { showHelp(); });
     connect(updateButton, &QPushButton::clicked, this, [this] { showUpdateDialog(); });
 
@@ -736,7 +743,7 @@ void MainWindow::moveEvent(QMoveEvent *event)
 
 void MainWindow::firstShow()
 {
-    // Step 7 runs on every way out, an exception included.
+    // The progress dialog is put back on every way out, an exception included.
     struct Restore
     {
         MainWindow *w;
@@ -914,8 +921,78 @@ void MainWindow::preselectThesaurusLanguage()
     if (!chooseLanguage(thesaurusLanguageBox, language))
         return;
     synonymProvider->setLanguage(language);
-    const QString code = language.code();
-    translateFromBox->setCurrentIndex(code.isEmpty() ? -1 : translateFromBox->findText(code, Qt::MatchExactly));
+    m_routerControls->chooseSource(language.code());
+}
+
+// ---------------------------------------------------------------------------
+// translation, rhymes and the dictionary page
+
+void MainWindow::makeWordServices()
+{
+    m_context = new WordContext(this);
+
+    LanguageRouter::Setup setup;
+    setup.settingsFile = m_paths.editorSettingsFile();
+    setup.languagesCacheFile = m_paths.languagesCacheFile();
+    setup.translationTimeoutMs = m_options.translationTimeoutMs;
+    // The code of the thesaurus entry the start picks ("en" for "English US
+    // [en]"); none when it picks none.
+    if (const Language start = startLanguage(); start.isValid())
+        setup.systemLanguageCode = start.code();
+    // The bilingual dictionaries reach the languages Apertium does not.
+    setup.dictionaryFolders = dictdFolders();
+    m_routerControls = new RouterControls(setup, m_context, this, this);
+
+    m_rhymes = new RhymesFeature({m_paths.editorSettingsFile(), rhymeIndexFolder(m_paths)}, m_context, this);
+    connect(m_rhymes, &RhymesFeature::busyStarted, this, [this](const QString &text) {
+        progressDialog->setText(text);
+        progressDialog->setShowCancel(false);
+        progressDialog->show();
+    });
+    connect(m_rhymes, &RhymesFeature::busyEnded, progressDialog, &ProgressDialog::hide);
+    connect(m_rhymes, &RhymesFeature::windowOpened, this, [this](RhymeWindow *window) { applyWordFontColor(window); });
+
+    m_dictionaryPage = new DictionaryPageOpener(m_paths.editorSettingsFile(), m_context, this);
+    if (m_options.openInBrowser)
+        m_dictionaryPage->setBrowserOpener(m_options.openInBrowser);
+    m_dictionaryPage->setOnlineTest([this] { return isOnline(); });
+    connect(m_dictionaryPage, &DictionaryPageOpener::definitionWanted, this,
+            [this](const QString &word, const QString &notice) { showDefinitionOf(word, notice); });
+}
+
+void MainWindow::showRhymesOf(const QString &word)
+{
+    m_context->setWordFont(wordFont, wordFontColor);
+    m_rhymes->showRhymesOf(word);
+}
+
+void MainWindow::openDictionaryPageOf(const QString &word)
+{
+    m_context->setThesaurusLanguage(chosenLanguage(thesaurusLanguageBox));
+    m_dictionaryPage->openDictionaryPageOf(word);
+}
+
+LanguageRouter &MainWindow::router() { return m_routerControls->router(); }
+
+void MainWindow::startTranslator(bool online) { m_routerControls->start(online); }
+
+QString MainWindow::routerProblem() { return m_routerControls->problem(); }
+
+void MainWindow::preparePhraseMenu()
+{
+    phraseMenu->clear();
+    m_phraseTranslation->addTranslateItem(phraseMenu);
+    QAction *anagrams = phraseMenu->addAction(QStringLiteral("Find anagrams"));
+    anagrams->setObjectName(QStringLiteral("FindAnagramsItem"));
+    connect(anagrams, &QAction::triggered, this, [this] { findAnagrams(); });
+    addDefineItem(phraseMenu, phraseWordForMenu());
+}
+
+void MainWindow::openPhraseMenu(const QPoint &pos)
+{
+    preparePhraseMenu();
+    if (!phraseMenu->isEmpty())
+        phraseMenu->popup(phraseEdit->mapToGlobal(pos));
 }
 
 // ---------------------------------------------------------------------------
@@ -978,11 +1055,7 @@ bool MainWindow::mayClose()
         return false;
     writeEditorSettings();
 
-    try {
-        releaseTokenManager();
-    } catch (...) {
-        // releasing the token manager never stops the closing
-    }
+    m_routerControls->releaseTokenManager();
 
     progressTimer->start();
     progressDialog->setMaximum(1000);

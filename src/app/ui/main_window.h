@@ -36,6 +36,11 @@ class ProgressDialog;
 class HtmlView;
 class InfoPages;
 class LanguageRouter;
+class RouterControls;
+class RhymesFeature;
+class DictionaryPageOpener;
+class PhraseTranslation;
+class WordContext;
 class QDialog;
 class RightPanelRow;
 class GoPanel;
@@ -120,42 +125,26 @@ public:
     void openSynonymTreeOf(const QString &word);
 
 private:
-    // ---- translation, rhymes, dictionary: main_window_online.cpp ----
-    // The language router, made (and wired to the router box, the From and
-    // To lists) at its first use.
+    // ---- translation, rhymes, dictionary: components of word_services/ui ----
+    // Makes them and wires them to the window (progress, colours, definitions).
+    void makeWordServices();
+    WordContext *m_context = nullptr;
+    RouterControls *m_routerControls = nullptr;
+    RhymesFeature *m_rhymes = nullptr;
+    DictionaryPageOpener *m_dictionaryPage = nullptr;
+    PhraseTranslation *m_phraseTranslation = nullptr;
+    // What the GO and page code still ask of the window; each forwards to
+    // the router's component.
     LanguageRouter &router();
-    // The translator step of the first show: chooses the engine ("Services"
-    // section, the connection test) and fills the router's lists: at once
-    // from the installed Apertium pairs, or, for the online translator, when
-    // its language list arrives from a background fetch.
     void startTranslator(bool online);
-    // The router's languages have changed: both lists are filled again.
-    void fillRouterLists();
-    // A From choice: the offline To list follows it.
-    void followRouterSource();
-    void fillRouterTargets();
-    // Starts the chosen pair's offline programs while the router is ticked.
-    void warmUpRouter();
-    // The router box's tip names the translator, and the package to install
-    // when the chosen pair is missing.
-    void updateRouterToolTip();
-    // Empty when GO may translate with the router; otherwise the message
-    // saying what is missing.
     QString routerProblem();
-    // Raises TranslationError; the window stays responsive meanwhile.
-    QString requestTranslation(const QString &text, const QString &from, const QString &to);
-    // Closing: releases the router's token manager when one was created.
-    void releaseTokenManager();
     void preparePhraseMenu();
     // The search box's menu at a point of the box (the pointer, or the caret
     // when the keyboard asked for it).
     void openPhraseMenu(const QPoint &pos);
-    void translatePhrase();
     // The column menu's items, for the word under the menu.
-    void showRhymes();
-    void openDictionaryPage();
-    void fillRhymeWindow(const QString &word);
-    LanguageRouter *m_router = nullptr;
+    void showRhymes() { showRhymesOf(selectedWord); }
+    void openDictionaryPage() { openDictionaryPageOf(selectedWord); }
 
     // ---- information pages: main_window_web.cpp ----
     // The pages without their views, made with the nine views at first use.
@@ -187,18 +176,12 @@ private:
     QHash<QString, HtmlView *> m_pageViews;
 
 public:
-    // ---- a word's rhymes and dictionary page: main_window_online.cpp ----
-    // The rhymes of `word` in a rhyme window of their own; when nothing
-    // rhymes with it, noRhymesMessage() says so.  An error is reported in a
-    // message box.
+    // ---- a word's rhymes and dictionary page: word_services/ui ----
+    // The rhymes of `word` in a rhyme window of their own (RhymesFeature).
     void showRhymesOf(const QString &word);
-    // The online dictionary page of `word`, opened in the desktop's browser;
-    // a desktop that starts no browser gets noBrowserMessage().
+    // The online dictionary page of `word` in the desktop's browser
+    // (DictionaryPageOpener).
     void openDictionaryPageOf(const QString &word);
-    // What the user reads when a word has no rhymes at all.
-    static QString noRhymesMessage(const QString &word);
-    // What the user reads when no browser could be started.
-    static QString noBrowserMessage();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -236,13 +219,13 @@ private:
     // a QVBoxLayout without margins; the web code puts its view in).
     QWidget *helpBannerSlot = nullptr, *aboutBannerSlot = nullptr, *contactBannerSlot = nullptr;
     QLineEdit *phraseEdit = nullptr; // the GO panel's phrase box
+    // The router's controls (RouterControls owns and fills them).
     QCheckBox *routerCheck = nullptr;
     QComboBox *translateFromBox = nullptr;
     QComboBox *translateToBox = nullptr;
     QPushButton *helpButton = nullptr;      // "Help"
     QPushButton *updateButton = nullptr; // "UPDATE"
     QComboBox *thesaurusLanguageBox = nullptr;
-    QLabel *translatorLabel = nullptr; // which translator the router uses
     QWidget *infoViewSlot = nullptr;       // host of the info view (QVBoxLayout, no margins)
     // Hosts of the body views (QVBoxLayout without margins, below the heading).
     QWidget *helpViewSlot = nullptr, *aboutViewSlot = nullptr, *contactsViewSlot = nullptr, *settingsViewSlot = nullptr,

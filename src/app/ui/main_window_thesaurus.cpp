@@ -39,8 +39,9 @@ void MainWindow::wireGoPanel()
 
     m_goPanel->setRouterProblem([this] { return routerProblem(); });
     // GO asks from its worker; the router lives on the interface thread, so
-    // the piece is handed over there and the worker waits for the answer.
-    // The window is looked for there too: gone, the answer is a failure.
+    // the translation is started there, off that thread again, and the
+    // worker waits for its answer.  A window gone meanwhile breaks the
+    // promise: the answer is then a failure.
     m_goPanel->setTranslator([window = QPointer<MainWindow>(this)](const QString &text, const QString &from,
                                                                   const QString &to) -> Result<QString> {
         auto answer = std::make_shared<std::promise<Result<QString>>>();
@@ -52,16 +53,11 @@ void MainWindow::wireGoPanel()
                     answer->set_value(Failure{QStringLiteral("The window was closed.")});
                     return;
                 }
-                try {
-                    answer->set_value(window->requestTranslation(text, from, to));
-                } catch (const TranslationError &e) {
-                    answer->set_value(Failure{e.message()});
-                } catch (const std::exception &e) {
-                    answer->set_value(Failure{QString::fromUtf8(e.what())});
-                }
+                window->router().translateAsync(text, from, to, window,
+                                                [answer](Result<QString> outcome) { answer->set_value(std::move(outcome)); });
             },
             Qt::QueuedConnection);
-        // The call holds the only promise now: dropped unrun, it breaks it.
+        // The calls hold the only promise now: dropped unrun, they break it.
         answer.reset();
         try {
             return translated.get();

@@ -1,7 +1,7 @@
 #include "app/ui/update_dialog.h"
 
 #include "base/system_language.h"
-#include "online/background_job.h"
+#include "base/job_runner.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -21,7 +21,7 @@ std::function<void(const QUrl &)> &urlOpener()
 } // namespace
 
 UpdateDialog::UpdateDialog(QWidget *parent)
-    : QDialog(parent), m_jobs(std::make_unique<BackgroundJobs>(this))
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("UpdateDialog"));
     setWindowTitle(QStringLiteral("Ideaburst update"));
@@ -55,10 +55,9 @@ UpdateDialog::UpdateDialog(QWidget *parent)
     showResult(UpdateInfo());
 }
 
-UpdateDialog::~UpdateDialog()
-{
-    m_jobs.reset(); // a check still under way no longer reports here
-}
+// A check still under way no longer reports here: the job runner delivers
+// nothing to a dialog that is gone.
+UpdateDialog::~UpdateDialog() = default;
 
 void UpdateDialog::setUrlOpener(std::function<void(const QUrl &)> opener)
 {
@@ -106,8 +105,8 @@ void UpdateDialog::check(const QString &updateUrl)
     m_notes->hide();
     m_download->hide();
     const QVersionNumber version = programVersion();
-    m_jobs->run([updateUrl, version]() { return checkForUpdate(updateUrl, version); },
-                [this](UpdateInfo info) { showResult(info); });
+    jobs::run(this, [updateUrl, version]() { return checkForUpdate(updateUrl, version); },
+              [this](Result<UpdateInfo> outcome) { showResult(outcome.valueOr(UpdateInfo())); });
 }
 
 void UpdateDialog::openDownloadPage()

@@ -5,7 +5,6 @@
 
 #include "online/update_check.h"
 
-class BackgroundJobs;
 class QLabel;
 class QPushButton;
 
@@ -37,7 +36,6 @@ signals:
 private:
     void openDownloadPage();
 
-    std::unique_ptr<BackgroundJobs> m_jobs;
     QLabel *m_text = nullptr;
     QLabel *m_notes = nullptr;
     QPushButton *m_download = nullptr;

@@ -1,6 +1,7 @@
 #include "online/ui/html_view.h"
 
-#include "online/background_job.h"
+#include "base/job_runner.h"
+#include "online/online_log.h"
 #include "online/html_cleanup.h"
 #include "online/page_allowance.h"
 #include "online/web_fetch.h"
@@ -107,6 +108,7 @@ QHash<QString, QByteArray> fetchPictures(const QString &html, const QUrl &base, 
             }
         } catch (...) {
             // a picture that cannot be had is left out
+            qCWarning(onlineLog).noquote() << "picture" << request.url << "left out:" << onlinelog::caughtReason();
         }
         if (!kept) {
             leases.pictures.giveBack(1);
@@ -190,7 +192,7 @@ QUrl localBase(const QString &path)
 } // namespace
 
 HtmlView::HtmlView(QWidget *parent)
-    : QTextBrowser(parent), m_jobs(std::make_unique<BackgroundJobs>(this)),
+    : QTextBrowser(parent),
       m_pictureMemory(std::make_unique<AllowanceLease>(PageAllowances::shared().pictureMemory))
 {
     setOpenLinks(false);
@@ -237,8 +239,8 @@ void HtmlView::changeEvent(QEvent *event)
 
 HtmlView::~HtmlView()
 {
-    // Cut the line to any fetch still under way before the widget goes.
-    m_jobs.reset();
+    // A fetch still under way reports nowhere: the job runner delivers
+    // nothing to a widget that is gone.
 }
 
 const char *HtmlView::userAgent()
@@ -263,7 +265,8 @@ void HtmlView::navigate(const QString &target)
         request.maxBodyBytes = pagelimits::kPageBytes;
         request.mayReceive = [text = &leases->text](qsizetype bytes) { return text->take(bytes); };
         const QUrl base(m_address);
-        m_jobs->run(
+        jobs::run(
+            this,
             [request, leases]() {
                 Fetched result;
                 result.leases = leases;
@@ -277,13 +280,15 @@ void HtmlView::navigate(const QString &target)
                     if (result.ok)
                         result.pictures = fetchPictures(result.html, QUrl(request.url), *leases);
                 } catch (...) {
+                    qCWarning(onlineLog).noquote() << "page" << request.url << "not fetched:" << onlinelog::caughtReason();
                     result.ok = false;
                 }
                 if (!result.ok)
                     result.leases.reset(); // gives back what a failed page had taken
                 return result;
             },
-            [this, generation, base](Fetched result) {
+            [this, generation, base](Result<Fetched> outcome) {
+                Fetched result = outcome.valueOr(Fetched());
                 if (generation != m_generation)
                     return; // a later navigation has taken over
                 m_busy = false;

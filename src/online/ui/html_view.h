@@ -8,7 +8,6 @@
 #include <memory>
 
 class AllowanceLease;
-class BackgroundJobs;
 struct PageLeases;
 
 // The program's view of an information page.  navigate() returns at once:
@@ -96,7 +95,6 @@ private:
     void openLink(const QUrl &link);
     void applyPaperColours();
 
-    std::unique_ptr<BackgroundJobs> m_jobs;
     QString m_source;
     QString m_address;
     QUrl m_base;
