@@ -4,7 +4,7 @@
 
 #include "editor/rtf/rtf_document.h"
 
-QString docText(const QString &path)
+QString testenv::docText(const QString &path)
 {
     QTextDocument doc;
     if (!docio::load(path, &doc).isEmpty())

@@ -233,8 +233,7 @@ private:
     std::function<void(QWidget *dialog)> m_onUpdateDialog;
 
     // ---- non-visual parts ----
-    // What the features share, and GO with its columns.
-    WordContext *m_context = nullptr;
+    // GO with its columns.
     GoPanel *m_goPanel = nullptr;
     QTimer *progressTimer = nullptr;            // 500 ms, progress position + 1
 
