@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "word_services/apertium.h"
-#include "word_services/dictionary_translator.h"
+#include "word_services/bilingual_dictionary_translator.h"
 #include "word_services/offline_translator.h"
 #include "word_services/service_token.h"
 #include "word_services/translation_service.h"
@@ -62,7 +62,7 @@ void LanguageRouter::start(bool online)
         auto *apertium = new ApertiumTranslator(services.apertiumModes);
         if (m_setup.translationTimeoutMs > 0)
             apertium->setTimeoutMs(m_setup.translationTimeoutMs);
-        auto *dictionaries = new DictionaryTranslator(m_setup.dictionaryFolders, m_setup.thesaurusFolder);
+        auto *dictionaries = new BilingualDictionaryTranslator(m_setup.dictionaryFolders, m_setup.thesaurusFolder);
         if (m_setup.translationTimeoutMs > 0)
             dictionaries->setTimeoutMs(m_setup.translationTimeoutMs);
         // The dictionaries serve where Apertium has no pair.

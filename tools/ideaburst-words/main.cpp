@@ -40,7 +40,7 @@
 #include "base/program_paths.h"
 #include "word_services/service_token.h"
 #include "word_services/apertium.h"
-#include "word_services/dictionary_translator.h"
+#include "word_services/bilingual_dictionary_translator.h"
 #include "word_services/offline_translator.h"
 #include "word_services/translation_service.h"
 #include "word_services/offline_rhymes.h"
@@ -614,7 +614,7 @@ int main(int argc, char **argv)
                                                  ? MeaningsLookup::defaultFolders(programPaths())
                                                  : o.dictdDirs;
             translator = std::make_unique<OfflineTranslator>(new ApertiumTranslator(services.apertiumModes),
-                                                             new DictionaryTranslator(dictionaries));
+                                                             new BilingualDictionaryTranslator(dictionaries));
         }
         const QString problem = translator->missingPairMessage(o.routerFrom, o.routerTo);
         if (!problem.isEmpty())

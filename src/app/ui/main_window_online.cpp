@@ -26,7 +26,7 @@
 #include "app/ui/progress_dialog.h"
 #include "meanings/definition_page.h"
 #include "meanings/meanings.h"
-#include "online/dictionary.h"
+#include "online/dictionary_page_address.h"
 #include "word_services/language_router.h"
 #include "word_services/offline_rhymes.h"
 #include "online/responsive_wait.h"
@@ -316,10 +316,11 @@ void MainWindow::openDictionaryPage() { openDictionaryPageOf(selectedWord); }
 void MainWindow::openDictionaryPageOf(const QString &word)
 {
     runReportingErrors([this, word] {
-        const QString language = dictionaryLanguage(routerCheck->isChecked(), translateToBox->currentText(),
-                                                    thesaurusLanguageBox->currentText());
+        const QString language = dictionaryPageLanguage(
+            routerCheck->isChecked(), translateToBox->currentText(),
+            textBetween(thesaurusLanguageBox->currentText(), QLatin1Char('['), QLatin1Char(']')));
         const QUrl address =
-            dictionaryUrl(ServicesConfig::load(m_paths.editorSettingsFile()).dictionaryUrl, language, word);
+            dictionaryPageUrl(ServicesConfig::load(m_paths.editorSettingsFile()).dictionaryUrl, language, word);
         // Handed to the desktop's browser; nothing is awaited.  A desktop
         // with no browser to start says so and what to install; with no
         // browser, or no connection for it, the offline dictionary answers.
