@@ -2,7 +2,7 @@
 
 #include "base/atomic_file.h"
 #include "base/block_checksum.h"
-#include "thesaurus/data_file_text.h"
+#include "base/data_file_text.h"
 #include "thesaurus/thesaurus_terms.h"
 
 #include <QCryptographicHash>

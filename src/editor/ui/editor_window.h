@@ -19,6 +19,9 @@ class SpellingHighlighter;
 class StatusFigure;
 class SynonymProvider;
 struct EditorSettings;
+namespace wordmenu {
+struct Item;
+}
 class QAction;
 class QActionGroup;
 class QComboBox;
@@ -247,8 +250,10 @@ private:
     std::unique_ptr<UndoController> m_undoController;
     SynonymProvider *m_synonymProvider = nullptr;
     std::function<QStringList(const QString &word)> m_oppositesOf;
-    // The context menu's Opposites list for [start, start + length).
-    QMenu *makeOppositesMenu(QMenu *parent, const QString &phrase, int start, int length);
+    // The context menu's items, built from what the word menu's policy
+    // (editor/word_menu.h) offers.
+    QAction *makeWordItem(QMenu *menu, const wordmenu::Item &item);
+    QMenu *makeWordList(QMenu *parent, const wordmenu::Item &list);
     SpellingHighlighter *m_spelling = nullptr;
 
     // --- controls ----------------------------------------------------------------
