@@ -88,9 +88,9 @@ public:
     void setPictureFileHook(std::function<QString()> hook);                     // chosen picture, empty: cancelled
     void setClock(std::function<QDateTime()> clock); // the clock of Add date and the backups
 
-    // The synonym provider whose dictionary serves "Check spelling" (not owned; may be null).
-    // It also serves the marks of spelling as you type and the synonyms of
-    // the context menu.
+    // The synonym provider (not owned; may be null): its spell checker, in
+    // its language, serves "Check spelling" and the marks of spelling as
+    // you type; its thesaurus the synonyms of the context menu.
     void setSpellChecker(SynonymProvider *provider);
     // The opposites of a word for the context menu's Opposites list; unset,
     // the thesaurus's antonyms of the spell checker's language.
