@@ -12,6 +12,7 @@
 #include "editor/ui/editor_control.h"
 #include "editor/ui/editor_window.h"
 #include "editor/ui/spelling_highlighter.h"
+#include "spelling/spell_checker.h"
 #include "thesaurus/synonym_provider.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -112,11 +113,12 @@ int main(int argc, char **argv)
     options.thesaurusFolders = {WordSourceOptions::systemThesaurusFolder()};
     options.dictionaryFolders = {WordSourceOptions::systemDictionaryFolder()};
     SynonymProvider provider(nullptr, options);
-    if (!provider.hasDictionary(provider.language())) {
+    const QString locale = provider.language().locale();
+    if (!provider.spellChecker().hasDictionary(locale)) {
         std::printf("bench_spelling: no en_US dictionary in %s\n", qPrintable(options.dictionaryFolders.first()));
         return 1;
     }
-    provider.checkWordSpelling(QStringLiteral("warm"), nullptr); // the dictionary is loaded before timing
+    provider.spellChecker().isCorrect(locale, QStringLiteral("warm")); // the dictionary is loaded before timing
 
     for (const int paragraphs : sizes) {
         const QString text = documentText(paragraphs);

@@ -1,5 +1,6 @@
 #include "editor/editor_settings.h"
 
+#include "editor/editor_log.h"
 #include "base/ini_file.h"
 
 #include <climits>
@@ -59,8 +60,9 @@ EditorSettings EditorSettings::read(const QString &fileName)
             s.backupScheduled = *v;
         if (const auto v = readInt(ini, kSpelling, QStringLiteral("AsYouType")); v && (*v == 0 || *v == 1))
             s.spellingAsYouType = *v == 1;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         // an unreadable file gives the defaults
+        qCWarning(editorLog) << "the editor settings" << fileName << "cannot be read, the defaults stand:" << e.what();
     }
     return s;
 }

@@ -5,8 +5,13 @@
 #include <QFileInfo>
 
 #include "base/program_paths.h"
+#include "spelling/spell_checker.h"
 #include "thesaurus/thesaurus_file.h"
+#include "thesaurus/word_data_files.h"
 #include "thesaurus/word_source.h"
+
+#include <optional>
+#include <vector>
 
 WordSourceOptions WordSourceOptions::defaults(const ProgramPaths &paths)
 {
@@ -46,6 +51,25 @@ WordSourceOptions completed(WordSourceOptions o)
     return o;
 }
 
+// The dictionary folders are looked through on the first spelling question:
+// a lookup of synonyms never needs them.
+SpellCheckerOptions spellCheckerOptions(const WordSourceOptions &o)
+{
+    SpellCheckerOptions spelling;
+    auto found = std::make_shared<std::optional<std::vector<WordDataFile>>>();
+    spelling.dictionariesFor = [folders = o.dictionaryFolders, found](const QString &locale) {
+        if (!*found)
+            *found = word_data_files::findDictionaries(folders);
+        std::vector<DictionaryFiles> files;
+        for (const WordDataFile *f : word_data_files::candidatesFor(**found, locale))
+            files.push_back(DictionaryFiles{f->path, f->partner});
+        return files;
+    };
+    spelling.personalWordList = o.personalDictionaryFile;
+    spelling.userFolder = o.userThesaurusFolder;
+    return spelling;
+}
+
 } // namespace
 
 SynonymProvider::SynonymProvider(QObject *owner, const WordSourceOptions &options)
@@ -53,11 +77,11 @@ SynonymProvider::SynonymProvider(QObject *owner, const WordSourceOptions &option
 {
     m_source = std::make_shared<WordSource>(m_options.thesaurusFolders, m_options.dictionaryFolders,
                                             m_options.indexCacheFolder);
-    m_source->setPersonalDictionaryFile(m_options.personalDictionaryFile);
     m_active = m_source->hasAnyThesaurus();
     m_lookup.m_source = m_source;
     m_lookup.m_active = m_active;
     m_lookup.m_userThesaurusFolder = m_options.userThesaurusFolder;
+    m_spellChecker = std::make_unique<SpellChecker>(spellCheckerOptions(m_options));
 }
 
 SynonymProvider::~SynonymProvider() = default;
@@ -89,13 +113,6 @@ bool SynonymProvider::lookUpAntonyms(const QString &word, QStringList &antonyms)
     if (!m_active)
         return false;
     return m_source->antonyms(m_language.locale(), word, antonyms);
-}
-
-bool SynonymProvider::checkWordSpelling(const QString &word, QStringList *suggestions)
-{
-    if (suggestions)
-        suggestions->clear();
-    return m_source->checkSpelling(m_language.locale(), word, suggestions);
 }
 
 void SynonymProvider::openThesaurusInBackground(const Language &language)
@@ -153,27 +170,9 @@ QString SynonymLookup::missingThesaurusMessage(const Language &language) const
         .arg(name, package, files, folder);
 }
 
-bool SynonymProvider::hasDictionary(const Language &language) const
-{
-    const QString &locale = language.locale();
-    return !locale.isEmpty() && m_source->hasDictionary(locale);
-}
-
 QString SynonymProvider::missingDictionaryMessage(const Language &language) const
 {
     const QString &locale = language.locale();
-    if (locale.isEmpty())
-        return QStringLiteral("No thesaurus language is chosen.");
-    const QString &name = language.displayText();
-    const QString package = langs::dictionaryPackageOfLocale(locale);
-    const QString files = QStringLiteral("%1.aff and %1.dic").arg(locale);
-    const QString folder = QDir::toNativeSeparators(m_options.userThesaurusFolder);
-    if (package.isEmpty())
-        return QStringLiteral("Spelling needs a dictionary, and none is installed for \"%1\"; Debian "
-                              "ships none for this language. Put a Hunspell dictionary for it (%2) "
-                              "into %3 by hand.")
-            .arg(name, files, folder);
-    return QStringLiteral("Spelling needs a dictionary, and none is installed for \"%1\". Install "
-                          "the Debian package %2 or put its files (%3) into %4.")
-        .arg(name, package, files, folder);
+    return m_spellChecker->missingDictionaryMessage(locale, language.displayText(),
+                                                    langs::dictionaryPackageOfLocale(locale));
 }

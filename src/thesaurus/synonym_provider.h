@@ -7,10 +7,8 @@
 #include "thesaurus/language_table.h"
 
 class ProgramPaths;
+class SpellChecker;
 class WordSource;
-namespace spelling {
-struct CheckSettings;
-}
 
 // Where the word source finds its data.  Empty lists mean the system's
 // folders (/usr/share/mythes, /usr/share/hunspell) plus the per-user
@@ -92,10 +90,6 @@ public:
     // word's antonyms, in entry order; returns the found flag.
     bool lookUpAntonyms(const QString &word, QStringList &antonyms);
 
-    // True when the dictionary accepts the word; otherwise fills
-    // `suggestions` (when given) with the dictionary's suggestions.
-    bool checkWordSpelling(const QString &word, QStringList *suggestions);
-
     // Starts opening the language's thesaurus on another thread, so that the
     // first GO does not wait for it (see WordSource::openInBackground).
     void openThesaurusInBackground(const Language &language);
@@ -107,22 +101,14 @@ public:
     // The message for a language without thesaurus: names the language and
     // how to get its data.
     QString missingThesaurusMessage(const Language &language) const;
-    // True when a spelling dictionary serves the language;
-    // spelling checks and the anagram search need one.
-    bool hasDictionary(const Language &language) const;
-    // The one message for a language without dictionary: names the Debian
-    // package where one exists, else how to add .aff/.dic files by hand.
+    // The spelling dictionaries of the same folders (spelling/spell_checker.h).
+    SpellChecker &spellChecker() const { return *m_spellChecker; }
+    // The spell checker's message for a language without dictionary, with
+    // the language's name and Debian package from the language table.
     QString missingDictionaryMessage(const Language &language) const;
 
     const WordSourceOptions &options() const { return m_options; }
     WordSource &wordSource() const { return *m_source; }
-
-    // Settings of the whole-text checks and the anagram search (letters,
-    // dialog font and colour, correction mode, completion message, events);
-    // the checks themselves are in thesaurus/ui/spelling_dialog.h.  Made on
-    // first use, in synonym_provider_checks.cpp: they hold a font, and the
-    // command-line tools that look words up need no GUI library for that.
-    spelling::CheckSettings &checkSettings();
 
 private:
     Language m_language = langs::byLocale(QStringLiteral("en_US"));
@@ -131,6 +117,5 @@ private:
     // Shared with the lookups handed out (lookup()).
     std::shared_ptr<WordSource> m_source;
     SynonymLookup m_lookup;
-    // shared_ptr: destroyed here without the type being complete.
-    std::shared_ptr<spelling::CheckSettings> m_checkSettings;
+    std::unique_ptr<SpellChecker> m_spellChecker;
 };

@@ -3,7 +3,7 @@
 #include "base/atomic_file.h"
 #include "base/block_checksum.h"
 #include "base/checked_file.h"
-#include "thesaurus/data_file_text.h"
+#include "base/data_file_text.h"
 #include "thesaurus/thesaurus_terms.h"
 
 #include <QCryptographicHash>

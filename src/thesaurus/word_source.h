@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "thesaurus/spelling_dictionary.h"
+#include "spelling/spelling_dictionary.h"
 #include "thesaurus/thesaurus_file.h"
 #include "thesaurus/word_data_files.h"
 

@@ -5,7 +5,7 @@
 #include "base/job_runner.h"
 #include "online/services_config.h"
 #include "word_services/apertium.h"
-#include "word_services/dictionary_translator.h"
+#include "word_services/bilingual_dictionary_translator.h"
 #include "word_services/offline_translator.h"
 #include "word_services/online_translator.h"
 #include "word_services/service_token.h"

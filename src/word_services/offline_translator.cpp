@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "word_services/apertium.h"
-#include "word_services/dictionary_translator.h"
+#include "word_services/bilingual_dictionary_translator.h"
 
-OfflineTranslator::OfflineTranslator(ApertiumTranslator *apertium, DictionaryTranslator *dictionaries,
+OfflineTranslator::OfflineTranslator(ApertiumTranslator *apertium, BilingualDictionaryTranslator *dictionaries,
                                      QObject *parent)
     : TranslatorEngine(parent), m_apertium(apertium), m_dictionaries(dictionaries)
 {

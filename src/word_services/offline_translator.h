@@ -2,7 +2,7 @@
 #include "word_services/translator.h"
 
 class ApertiumTranslator;
-class DictionaryTranslator;
+class BilingualDictionaryTranslator;
 
 // The router's offline translator: Apertium where it has a pair (direct or
 // through one pivot), the bilingual dictionaries where it has none.  With
@@ -12,7 +12,7 @@ class OfflineTranslator : public TranslatorEngine
     Q_OBJECT
 public:
     // Takes both engines as children.
-    OfflineTranslator(ApertiumTranslator *apertium, DictionaryTranslator *dictionaries, QObject *parent = nullptr);
+    OfflineTranslator(ApertiumTranslator *apertium, BilingualDictionaryTranslator *dictionaries, QObject *parent = nullptr);
 
     // "Apertium (offline)", or "Apertium and FreeDict dictionaries
     // (offline)" when dictionaries are installed.
@@ -28,11 +28,11 @@ public:
     // The engine that translates `from` -> `to`; nullptr when none does.
     TranslatorEngine *engineFor(const QString &from, const QString &to) const;
     ApertiumTranslator *apertium() const { return m_apertium; }
-    DictionaryTranslator *dictionaries() const { return m_dictionaries; }
+    BilingualDictionaryTranslator *dictionaries() const { return m_dictionaries; }
 
 private:
     bool apertiumServes(const QString &from, const QString &to) const;
 
     ApertiumTranslator *m_apertium;
-    DictionaryTranslator *m_dictionaries;
+    BilingualDictionaryTranslator *m_dictionaries;
 };

@@ -1,7 +1,7 @@
 #include "word_services/translator_choice.h"
 
 #include "word_services/apertium.h"
-#include "word_services/dictionary_translator.h"
+#include "word_services/bilingual_dictionary_translator.h"
 #include "word_services/offline_translator.h"
 #include "word_services/online_translator.h"
 
@@ -15,7 +15,7 @@ std::unique_ptr<TranslatorEngine> makeTranslator(TranslatorEngineKind kind, cons
         return engine;
     }
     auto *apertium = new ApertiumTranslator(services.apertiumModes);
-    auto *dictionaries = new DictionaryTranslator(options.dictionaryFolders, options.thesaurusFolder);
+    auto *dictionaries = new BilingualDictionaryTranslator(options.dictionaryFolders, options.thesaurusFolder);
     if (options.timeoutMs > 0) {
         apertium->setTimeoutMs(options.timeoutMs);
         dictionaries->setTimeoutMs(options.timeoutMs);

@@ -63,10 +63,11 @@ private slots:
         QCOMPARE(item->text(), QStringLiteral("Find anagrams"));
         msg::Capture capture;
         item->trigger();
-        QCOMPARE(capture.texts(),
-                 QStringList{"Anagram Search Check Complete\n6 words checked\n2 anagrams found"});
-        auto *window = w->form.findChild<RhymeWindow *>(QStringLiteral("anagramWindow"));
-        QVERIFY(window);
+        // The search runs on a worker: the message and the window come when it is done.
+        QTRY_COMPARE(capture.texts(),
+                     QStringList{"Anagram Search Check Complete\n6 words checked\n2 anagrams found"});
+        RhymeWindow *window = nullptr;
+        QTRY_VERIFY((window = w->form.findChild<RhymeWindow *>(QStringLiteral("anagramWindow"))));
         QCOMPARE(window->windowTitle(), QStringLiteral("Anagrams of tca"));
         QCOMPARE(window->words(), (QStringList{"cat", "act"}));
     }

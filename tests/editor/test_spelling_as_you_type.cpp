@@ -9,6 +9,7 @@
 #include "editor/ui/spelling_highlighter.h"
 #include "support/editor_window_fixture.h"
 #include "support/test_env.h"
+#include "spelling/spell_checker.h"
 #include "thesaurus/synonym_provider.h"
 
 #include <QAccessible>
@@ -279,7 +280,7 @@ private slots:
         other.setText(QStringLiteral("zorp zorpp"));
         QCOMPARE(other.marked(), QStringList{"zorpp"});
         QVERIFY(!QFileInfo::exists(win.dir + QStringLiteral("/user/personal-words.txt")));
-        QVERIFY(!win.provider->checkWordSpelling(QStringLiteral("zorp"), nullptr));
+        QVERIFY(!win.provider->spellChecker().isCorrect(win.provider->language().locale(), QStringLiteral("zorp")));
     }
 
     void personalWordSurvivesRestart()
@@ -295,8 +296,9 @@ private slots:
             QVERIFY(win.marked().isEmpty());
         }
         SynonymProvider restarted(nullptr, Window::options(dir));
-        QVERIFY(restarted.checkWordSpelling(QStringLiteral("zorblat"), nullptr));
-        QVERIFY(!restarted.checkWordSpelling(QStringLiteral("zorblax"), nullptr));
+        const QString locale = restarted.language().locale();
+        QVERIFY(restarted.spellChecker().isCorrect(locale, QStringLiteral("zorblat")));
+        QVERIFY(!restarted.spellChecker().isCorrect(locale, QStringLiteral("zorblax")));
     }
 
     void lockedDocumentRefuses()

@@ -11,6 +11,7 @@
 #include "support/test_env.h"
 #include "support/test_files.h"
 #include "thesaurus/language_table.h"
+#include "spelling/spell_checker.h"
 #include "thesaurus/synonym_provider.h"
 #include "thesaurus/thesaurus_file.h"
 #include "thesaurus/thesaurus_terms.h"
@@ -781,14 +782,14 @@ void TestWordSource::spelling()
 {
     SynonymProvider sc(nullptr, fixtureOptions());
     QStringList suggestions{"left over"};
-    QVERIFY(sc.checkWordSpelling("house", &suggestions));
+    QVERIFY(sc.spellChecker().check(sc.language().locale(), "house", &suggestions));
     QVERIFY(suggestions.isEmpty());
-    QVERIFY(!sc.checkWordSpelling("hause", &suggestions));
+    QVERIFY(!sc.spellChecker().check(sc.language().locale(), "hause", &suggestions));
     QVERIFY2(suggestions.contains("house"), qPrintable(suggestions.join(',')));
-    QVERIFY(!sc.checkWordSpelling("hause", nullptr));
+    QVERIFY(!sc.spellChecker().check(sc.language().locale(), "hause", nullptr));
     // No dictionary for the language: rejected without suggestions.
     sc.setLanguage(langs::byLocale("de_DE"));
-    QVERIFY(!sc.checkWordSpelling("Haus", &suggestions));
+    QVERIFY(!sc.spellChecker().check(sc.language().locale(), "Haus", &suggestions));
     QVERIFY(suggestions.isEmpty());
 }
 
@@ -803,7 +804,7 @@ void TestWordSource::damagedDictionary()
     o.dictionaryFolders = {dir};
     SynonymProvider sc(nullptr, o);
     QStringList suggestions;
-    QVERIFY(!sc.checkWordSpelling("house", &suggestions));
+    QVERIFY(!sc.spellChecker().check(sc.language().locale(), "house", &suggestions));
     QVERIFY(suggestions.isEmpty());
 }
 
@@ -931,8 +932,8 @@ void TestWordSource::realEnglishSpelling()
     o.dictionaryFolders = {WordSourceOptions::systemDictionaryFolder()};
     SynonymProvider sc(nullptr, o);
     QStringList s;
-    QVERIFY(sc.checkWordSpelling("house", &s));
-    QVERIFY(!sc.checkWordSpelling("hosue", &s));
+    QVERIFY(sc.spellChecker().check(sc.language().locale(), "house", &s));
+    QVERIFY(!sc.spellChecker().check(sc.language().locale(), "hosue", &s));
     QVERIFY(s.contains("house"));
 }
 

@@ -32,6 +32,7 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 
+class AnagramSearch;
 class ProgressDialog;
 class HtmlView;
 class InfoPages;
@@ -331,9 +332,10 @@ private:
     void openWritingBox();
 
     // ---- anagrams of the search box: main_window_spelling.cpp ----
-    // The longest text the anagram search takes (every ordering is tried).
-    static constexpr int MaxAnagramLetters = 8;
+    // Hands the search box's text to the anagram search.
     void findAnagrams();
+    void showAnagrams(const QString &text, const QStringList &anagrams);
+    AnagramSearch *m_anagramSearch = nullptr;
 
     // ---- definitions: main_window_meanings.cpp ----
     // The dictionaries, opened at their first use.

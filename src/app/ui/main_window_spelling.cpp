@@ -1,38 +1,26 @@
-// The anagrams of the search box's text, listed in a window of the rhyme
-// window's kind.
-#include "base/ui/busy_cursor.h"
+// The anagrams of the search box's text: the search is its own component
+// (spelling/ui/anagram_search.h); the main window hands it the text and
+// lists what it found in a window of the rhyme window's kind.
 #include "app/ui/main_window.h"
-#include "base/ui/messages.h"
-#include "word_services/ui/rhyme_window.h"
-#include "thesaurus/language_table.h"
+#include "spelling/ui/anagram_search.h"
 #include "thesaurus/synonym_provider.h"
-#include "thesaurus/ui/spelling_dialog.h"
+#include "word_services/ui/rhyme_window.h"
 
 #include <QLineEdit>
 
 void MainWindow::findAnagrams()
 {
-    const QString text = phraseEdit->text().trimmed();
-    if (text.isEmpty()) {
-        msg::show(this, QStringLiteral("Type a word to find its anagrams, first!"));
-        return;
+    if (!m_anagramSearch) {
+        m_anagramSearch = new AnagramSearch(this);
+        connect(m_anagramSearch, &AnagramSearch::found, this, &MainWindow::showAnagrams);
     }
-    if (text.size() > MaxAnagramLetters) {
-        // Every ordering is tried: nine letters are already 362,880 of them.
-        msg::show(this, QStringLiteral("The anagram search takes words of at most %1 letters.")
-                            .arg(MaxAnagramLetters));
-        return;
-    }
-    QStringList found;
-    try {
-        if (!spellingAvailable(*synonymProvider, this))
-            return;
-        BusyCursor busy;
-        findAnagramsOf(*synonymProvider, text, found, this);
-    } catch (const std::exception &e) {
-        reportError(QString::fromUtf8(e.what()));
-        return;
-    }
+    const Language &language = synonymProvider->language();
+    m_anagramSearch->start(synonymProvider->spellChecker(), language.locale(),
+                           synonymProvider->missingDictionaryMessage(language), phraseEdit->text());
+}
+
+void MainWindow::showAnagrams(const QString &text, const QStringList &anagrams)
+{
     auto *window = new RhymeWindow(text, wordFont, this);
     applyWordFontColor(window);
     window->setObjectName(QStringLiteral("anagramWindow"));
@@ -40,7 +28,7 @@ void MainWindow::findAnagrams()
     window->setCaptionAndCredit(QStringLiteral("Anagrams of ") + text,
                                 QStringLiteral("Words accepted by the Hunspell dictionary for ") + language);
     window->beginFill();
-    for (const QString &w : std::as_const(found))
+    for (const QString &w : anagrams)
         window->addWord(w);
     window->endFill();
     window->showPlaced();

@@ -29,7 +29,6 @@
 #include <cmath>
 
 namespace {
-constexpr double kDocumentDpi = 96.0; // document units are pixels at 96 per inch
 // The longest caret paragraph (in characters) that keeps its shaped glyphs.
 constexpr int kGlyphsKeptLength = 20000;
 
@@ -104,8 +103,8 @@ EditorControl::~EditorControl()
     delete m_zoomDevice;
 }
 
-int EditorControl::pointsToPixels(double points) { return qRound(points * kDocumentDpi / 72.0); }
-double EditorControl::pixelsToPoints(double pixels) { return pixels * 72.0 / kDocumentDpi; }
+int EditorControl::pointsToPixels(double points) { return TextFormatter::pointsToPixels(points); }
+double EditorControl::pixelsToPoints(double pixels) { return TextFormatter::pixelsToPoints(pixels); }
 
 void EditorControl::prepareDocument(QTextDocument *doc) const
 {
@@ -463,291 +462,131 @@ int EditorControl::lineIndex(int line) const { return m_displayLines->startOfLin
 
 // ---------------------------------------------------------------- selection attributes
 
-QString EditorControl::selFontName() const
-{
-    const QTextCharFormat f = currentCharFormat();
-    const QStringList families = f.fontFamilies().toStringList();
-    if (!families.isEmpty() && !families.first().isEmpty())
-        return families.first();
-    return document()->defaultFont().family();
-}
+// The formatting itself is the plain formatter's (editor/text_formatter.h);
+// the control keeps what belongs to it: the read-only flag, the palette's
+// colour, the undo kind of a colour change, and its caret.
 
-int EditorControl::selFontSize() const
-{
-    const QTextCharFormat f = currentCharFormat();
-    const double pt = f.fontPointSize();
-    if (pt > 0)
-        return qRound(pt);
-    const QFont df = document()->defaultFont();
-    return df.pointSizeF() > 0 ? qRound(df.pointSizeF()) : qRound(pixelsToPoints(df.pixelSize()));
-}
+TextFormatter EditorControl::formatter() const { return TextFormatter(textCursor(), document()->defaultFont()); }
 
-QColor EditorControl::selColor() const
-{
-    const QTextCharFormat f = currentCharFormat();
-    if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
-        return f.foreground().color();
-    return palette().color(QPalette::Text);
-}
+void EditorControl::takeCursorOf(const TextFormatter &formatter) { setTextCursor(formatter.cursor()); }
 
-bool EditorControl::selColorIsAutomatic() const
-{
-    const QTextCharFormat f = currentCharFormat();
-    return !f.hasProperty(QTextFormat::ForegroundBrush) || f.foreground().style() == Qt::NoBrush;
-}
+QString EditorControl::selFontName() const { return formatter().fontName(); }
 
-CharStyles EditorControl::selStyle() const
-{
-    return styleOfFormat(currentCharFormat());
-}
+int EditorControl::selFontSize() const { return formatter().fontSize(); }
+
+QColor EditorControl::selColor() const { return formatter().ownColor().value_or(palette().color(QPalette::Text)); }
+
+bool EditorControl::selColorIsAutomatic() const { return !formatter().ownColor(); }
+
+CharStyles EditorControl::selStyle() const { return formatter().style(); }
 
 void EditorControl::setSelFontName(const QString &name)
 {
     if (isReadOnly())
         return; // a protected document keeps its formats
-    if (name.isEmpty())
-        return;
-    QTextCharFormat f;
-    f.setFontFamilies(QStringList{name});
-    mergeCurrentCharFormat(f);
+    if (const auto change = TextFormatter::fontNameChange(name))
+        mergeCurrentCharFormat(*change);
 }
 
 void EditorControl::setSelFontSize(int points)
 {
     if (isReadOnly())
         return; // a protected document keeps its formats
-    if (points <= 0 || points > 1638)
-        return;
-    QTextCharFormat f;
-    f.setFontPointSize(points);
-    mergeCurrentCharFormat(f);
+    if (const auto change = TextFormatter::fontSizeChange(points))
+        mergeCurrentCharFormat(*change);
 }
 
 void EditorControl::setSelColor(const QColor &color)
 {
     if (isReadOnly())
         return; // a protected document keeps its formats
-    if (!color.isValid())
+    const auto change = TextFormatter::colorChange(color);
+    if (!change)
         return;
     KindScope scope(this, UndoKind::ColorChange);
-    QTextCharFormat f;
-    QColor c = color;
-    c.setAlpha(255);
-    f.setForeground(c);
-    mergeCurrentCharFormat(f);
+    mergeCurrentCharFormat(*change);
 }
 
 void EditorControl::setSelStyle(CharStyles style)
 {
     if (isReadOnly())
         return; // a protected document keeps its formats
-    mergeCurrentCharFormat(formatOfStyle(style));
+    mergeCurrentCharFormat(TextFormatter::styleChange(style));
 }
 
 // ---------------------------------------------------------------- paragraph attributes
 
-QTextBlockFormat EditorControl::currentBlockFormat() const { return textCursor().blockFormat(); }
-
-void EditorControl::mergeBlockFormat(const QTextBlockFormat &fmt)
-{
-    QTextCursor c = textCursor();
-    c.mergeBlockFormat(fmt);
-    setTextCursor(c);
-}
-
-Qt::Alignment EditorControl::paraAlignment() const
-{
-    const Qt::Alignment a = currentBlockFormat().alignment() & Qt::AlignHorizontal_Mask;
-    if (a & Qt::AlignJustify)
-        return Qt::AlignJustify;
-    if (a & Qt::AlignHCenter)
-        return Qt::AlignHCenter;
-    if (a & Qt::AlignRight)
-        return Qt::AlignRight;
-    return Qt::AlignLeft;
-}
+Qt::Alignment EditorControl::paraAlignment() const { return formatter().alignment(); }
 
 void EditorControl::setParaAlignment(Qt::Alignment alignment)
 {
     if (isReadOnly())
         return; // a protected document keeps its formats
-    // Left and right are absolute: a right-to-left paragraph keeps its side.
-    const Qt::Alignment a = alignment & Qt::AlignHorizontal_Mask;
-    QTextBlockFormat f;
-    if (a & Qt::AlignJustify)
-        f.setAlignment(Qt::AlignJustify);
-    else if (a & Qt::AlignHCenter)
-        f.setAlignment(Qt::AlignHCenter);
-    else if (a & Qt::AlignRight)
-        f.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-    else
-        f.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
-    mergeBlockFormat(f);
+    TextFormatter f = formatter();
+    if (f.setAlignment(alignment))
+        takeCursorOf(f);
 }
 
-EditorControl::Numbering EditorControl::paraNumbering() const
-{
-    const QTextList *list = textCursor().currentList();
-    if (!list)
-        return Numbering::None;
-    switch (list->format().style()) {
-    case QTextListFormat::ListDisc:
-    case QTextListFormat::ListCircle:
-    case QTextListFormat::ListSquare:
-        return Numbering::Bullet;
-    default:
-        return Numbering::Arabic;
-    }
-}
+EditorControl::Numbering EditorControl::paraNumbering() const { return formatter().numbering(); }
 
 void EditorControl::setParaNumbering(Numbering numbering)
 {
     if (isReadOnly())
         return; // a protected document keeps its formats
-    QTextCursor c = textCursor();
-    QTextList *list = c.currentList();
-    if (numbering == Numbering::None) {
-        if (!list)
-            return;
-        c.beginEditBlock();
-        const int from = c.selectionStart(), to = c.selectionEnd();
-        QTextBlock b = document()->findBlock(from);
-        const QTextBlock endBlock = document()->findBlock(to);
-        while (b.isValid()) {
-            if (QTextList *l = b.textList()) {
-                l->remove(b);
-                QTextCursor bc(b);
-                QTextBlockFormat bf = bc.blockFormat();
-                bf.setIndent(0);
-                bc.setBlockFormat(bf);
-            }
-            if (b == endBlock)
-                break;
-            b = b.next();
-        }
-        c.endEditBlock();
-        setTextCursor(textCursor());
+    TextFormatter f = formatter();
+    if (!f.setNumbering(numbering))
         return;
-    }
-    const QTextListFormat::Style style =
-        numbering == Numbering::Bullet ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal;
-    if (list) {
-        QTextListFormat lf = list->format();
-        lf.setStyle(style);
-        list->setFormat(lf);
-    } else {
-        QTextListFormat lf;
-        lf.setStyle(style);
-        lf.setIndent(1);
-        if (style == QTextListFormat::ListDecimal)
-            lf.setNumberSuffix(QStringLiteral("."));
-        c.createList(lf);
-    }
-    setTextCursor(c);
+    // Taking the caret again has the control show the paragraphs' new state.
+    setTextCursor(numbering == Numbering::None ? textCursor() : f.cursor());
 }
 
-EditorControl::NumberingStyle EditorControl::paraNumberingStyle() const
-{
-    const QTextList *list = textCursor().currentList();
-    if (!list)
-        return NumberingStyle::Period;
-    const QTextListFormat lf = list->format();
-    const QString pre = lf.numberPrefix();
-    const QString suf = lf.hasProperty(QTextFormat::ListNumberSuffix) ? lf.numberSuffix() : QStringLiteral(".");
-    if (pre == QLatin1String("(") && suf == QLatin1String(")"))
-        return NumberingStyle::Enclosed;
-    if (suf == QLatin1String(")"))
-        return NumberingStyle::Parenthesis;
-    if (suf.isEmpty())
-        return NumberingStyle::Plain;
-    return NumberingStyle::Period;
-}
+EditorControl::NumberingStyle EditorControl::paraNumberingStyle() const { return formatter().numberingStyle(); }
 
 void EditorControl::setParaNumberingStyle(NumberingStyle style)
 {
     if (isReadOnly())
         return; // a protected document keeps its formats
-    QTextList *list = textCursor().currentList();
-    if (!list)
-        return;
-    QTextListFormat lf = list->format();
-    switch (style) {
-    case NumberingStyle::Parenthesis: lf.setNumberPrefix(QString()); lf.setNumberSuffix(QStringLiteral(")")); break;
-    case NumberingStyle::Enclosed: lf.setNumberPrefix(QStringLiteral("(")); lf.setNumberSuffix(QStringLiteral(")")); break;
-    case NumberingStyle::Plain: lf.setNumberPrefix(QString()); lf.setNumberSuffix(QString()); break;
-    case NumberingStyle::Period: lf.setNumberPrefix(QString()); lf.setNumberSuffix(QStringLiteral(".")); break;
-    }
-    list->setFormat(lf);
+    formatter().setNumberingStyle(style);
 }
 
-int EditorControl::paraNumberingStart() const
-{
-    const QTextList *list = textCursor().currentList();
-    if (!list)
-        return 1;
-    return rtf::listStart(list->format());
-}
+int EditorControl::paraNumberingStart() const { return formatter().numberingStart(); }
 
 void EditorControl::setParaNumberingStart(int start)
 {
     if (isReadOnly())
         return; // a protected document keeps its formats
-    QTextList *list = textCursor().currentList();
-    if (!list)
-        return;
-    // The same property the RTF writer and the text labels read, so the
-    // start number is saved with the document.
-    QTextListFormat lf = list->format();
-    rtf::setListStart(lf, start);
-    list->setFormat(lf);
+    formatter().setNumberingStart(start);
 }
 
-int EditorControl::paraFirstIndent() const
+void EditorControl::startNumberedList()
 {
-    return qRound(pixelsToPoints(currentBlockFormat().textIndent()));
+    if (isReadOnly())
+        return; // a protected document keeps its formats
+    TextFormatter f = formatter();
+    f.startNumberedList();
+    takeCursorOf(f);
 }
+
+int EditorControl::paraFirstIndent() const { return formatter().firstIndent(); }
 
 void EditorControl::setParaFirstIndent(int points)
 {
     if (isReadOnly())
         return; // a protected document keeps its formats
-    QTextBlockFormat f;
-    f.setTextIndent(pointsToPixels(points));
-    mergeBlockFormat(f);
+    TextFormatter f = formatter();
+    if (f.setFirstIndent(points))
+        takeCursorOf(f);
 }
 
-EditorControl::LineSpacing EditorControl::paraLineSpacingRule() const
-{
-    const QTextBlockFormat f = currentBlockFormat();
-    switch (f.lineHeightType()) {
-    case QTextBlockFormat::ProportionalHeight: {
-        const double h = f.lineHeight();
-        if (qFuzzyCompare(h, 100.0))
-            return LineSpacing::Single;
-        if (qFuzzyCompare(h, 150.0))
-            return LineSpacing::OneAndHalf;
-        if (qFuzzyCompare(h, 200.0))
-            return LineSpacing::Double;
-        return LineSpacing::Multiple;
-    }
-    case QTextBlockFormat::MinimumHeight: return LineSpacing::AtLeast;
-    case QTextBlockFormat::FixedHeight: return LineSpacing::Exactly;
-    default: return LineSpacing::Single;
-    }
-}
+EditorControl::LineSpacing EditorControl::paraLineSpacingRule() const { return formatter().lineSpacing(); }
 
 void EditorControl::setParaLineSpacingRule(LineSpacing rule)
 {
     if (isReadOnly())
         return; // a protected document keeps its formats
-    QTextBlockFormat f;
-    switch (rule) {
-    case LineSpacing::OneAndHalf: f.setLineHeight(150, QTextBlockFormat::ProportionalHeight); break;
-    case LineSpacing::Double: f.setLineHeight(200, QTextBlockFormat::ProportionalHeight); break;
-    case LineSpacing::Single: f.setLineHeight(100, QTextBlockFormat::SingleHeight); break;
-    default: return; // the other rules need a height of their own
-    }
-    mergeBlockFormat(f);
+    TextFormatter f = formatter();
+    if (f.setLineSpacing(rule))
+        takeCursorOf(f);
 }
 
 // ---------------------------------------------------------------- zoom

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "editor/char_style.h"
+#include "editor/text_formatter.h"
 #include "editor/undo_controller.h"
 
 #include <optional>
@@ -35,10 +36,9 @@ class EditorControl : public QTextEdit, public UndoTarget
 {
     Q_OBJECT
 public:
-    enum class Numbering { None, Bullet, Arabic };
-    // How the numbers of a numbered list are written: "1)", "1.", "(1)", "1".
-    enum class NumberingStyle { Parenthesis, Period, Enclosed, Plain };
-    enum class LineSpacing { Single, OneAndHalf, Double, AtLeast, Exactly, Multiple };
+    using Numbering = TextFormatter::Numbering;
+    using NumberingStyle = TextFormatter::NumberingStyle;
+    using LineSpacing = TextFormatter::LineSpacing;
 
     explicit EditorControl(QWidget *parent = nullptr);
     ~EditorControl() override;
@@ -66,7 +66,8 @@ public:
     int lineFromChar(int pos) const;
     int lineIndex(int line) const;
 
-    // --- selection attributes ---------------------------------------------
+    // --- selection attributes (the formatter's, over the caret) -------------
+    TextFormatter formatter() const;
     QString selFontName() const;
     int selFontSize() const; // whole points
     QColor selColor() const;
@@ -94,6 +95,8 @@ public:
     void setParaFirstIndent(int points);
     LineSpacing paraLineSpacingRule() const;
     void setParaLineSpacingRule(LineSpacing rule);
+    // "Numbered list" (TextFormatter::startNumberedList).
+    void startNumberedList();
 
     // --- view --------------------------------------------------------------
     int zoom() const { return m_zoom; } // percent, 100 = natural size
@@ -159,8 +162,8 @@ private:
     void onRedoAvailable(bool available);
     void applyZoom();
     void keepCaretGlyphs();
-    void mergeBlockFormat(const QTextBlockFormat &fmt);
-    QTextBlockFormat currentBlockFormat() const;
+    // Takes the formatter's cursor back as the caret.
+    void takeCursorOf(const TextFormatter &formatter);
 
     QTextCharFormat formatOfSelection() const; // of its first character
     void keepTypingFormat(const QTextCharFormat &replaced);

@@ -19,6 +19,9 @@ class SpellingHighlighter;
 class StatusFigure;
 class SynonymProvider;
 struct EditorSettings;
+namespace wordmenu {
+struct Item;
+}
 class QAction;
 class QActionGroup;
 class QComboBox;
@@ -85,9 +88,9 @@ public:
     void setPictureFileHook(std::function<QString()> hook);                     // chosen picture, empty: cancelled
     void setClock(std::function<QDateTime()> clock); // the clock of Add date and the backups
 
-    // The synonym provider whose dictionary serves "Check spelling" (not owned; may be null).
-    // It also serves the marks of spelling as you type and the synonyms of
-    // the context menu.
+    // The synonym provider (not owned; may be null): its spell checker, in
+    // its language, serves "Check spelling" and the marks of spelling as
+    // you type; its thesaurus the synonyms of the context menu.
     void setSpellChecker(SynonymProvider *provider);
     // The opposites of a word for the context menu's Opposites list; unset,
     // the thesaurus's antonyms of the spell checker's language.
@@ -247,8 +250,10 @@ private:
     std::unique_ptr<UndoController> m_undoController;
     SynonymProvider *m_synonymProvider = nullptr;
     std::function<QStringList(const QString &word)> m_oppositesOf;
-    // The context menu's Opposites list for [start, start + length).
-    QMenu *makeOppositesMenu(QMenu *parent, const QString &phrase, int start, int length);
+    // The context menu's items, built from what the word menu's policy
+    // (editor/word_menu.h) offers.
+    QAction *makeWordItem(QMenu *menu, const wordmenu::Item &item);
+    QMenu *makeWordList(QMenu *parent, const wordmenu::Item &list);
     SpellingHighlighter *m_spelling = nullptr;
 
     // --- controls ----------------------------------------------------------------

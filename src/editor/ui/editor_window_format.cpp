@@ -44,16 +44,6 @@
 
 namespace {
 
-CharStyles styleOf(const QFont &f)
-{
-    CharStyles style;
-    style.setFlag(CharStyle::Bold, f.bold());
-    style.setFlag(CharStyle::Italic, f.italic());
-    style.setFlag(CharStyle::Underline, f.underline());
-    style.setFlag(CharStyle::StrikeOut, f.strikeOut());
-    return style;
-}
-
 // The local files of a drop, in the drop's order; empty when there is none.
 QStringList droppedFiles(const QMimeData *data)
 {
@@ -182,13 +172,7 @@ void EditorWindow::chooseFont()
 {
     if (refusedWithMessage(*this))
         return;
-    QFont start(m_editor->selFontName());
-    start.setPointSize(qMax(1, m_editor->selFontSize()));
-    const CharStyles style = m_editor->selStyle();
-    start.setBold(style.testFlag(CharStyle::Bold));
-    start.setItalic(style.testFlag(CharStyle::Italic));
-    start.setUnderline(style.testFlag(CharStyle::Underline));
-    start.setStrikeOut(style.testFlag(CharStyle::StrikeOut));
+    const QFont start = m_editor->formatter().font();
 
     std::optional<QFont> chosen;
     if (m_fontHook) {
@@ -213,7 +197,7 @@ void EditorWindow::chooseFont()
     const int points = chosen->pointSize() > 0 ? chosen->pointSize() : qRound(chosen->pointSizeF());
     if (points > 0)
         m_editor->setSelFontSize(points);
-    m_editor->setSelStyle(styleOf(*chosen));
+    m_editor->setSelStyle(TextFormatter::styleOfFont(*chosen));
     block.endEditBlock();
     updateControls();
 }
@@ -283,13 +267,7 @@ void EditorWindow::numberList()
 {
     if (refusedWhileLocked(*this))
         return;
-    QTextCursor block = m_editor->textCursor();
-    block.beginEditBlock();
-    m_editor->setParaNumberingStyle(EditorControl::NumberingStyle::Period);
-    m_editor->setParaNumbering(EditorControl::Numbering::Arabic);
-    m_editor->setParaNumberingStyle(EditorControl::NumberingStyle::Period); // a new list takes the style too
-    m_editor->setParaNumberingStart(1);
-    block.endEditBlock();
+    m_editor->startNumberedList();
     updateControls();
 }
 
@@ -297,14 +275,14 @@ void EditorWindow::increaseFirstIndent()
 {
     if (refusedWhileLocked(*this))
         return;
-    m_editor->setParaFirstIndent(m_editor->paraFirstIndent() + 10);
+    m_editor->setParaFirstIndent(m_editor->paraFirstIndent() + TextFormatter::kIndentStepPoints);
 }
 
 void EditorWindow::decreaseFirstIndent()
 {
     if (refusedWhileLocked(*this))
         return;
-    m_editor->setParaFirstIndent(m_editor->paraFirstIndent() - 10);
+    m_editor->setParaFirstIndent(m_editor->paraFirstIndent() - TextFormatter::kIndentStepPoints);
 }
 
 void EditorWindow::applyLineSpacing(EditorControl::LineSpacing rule)

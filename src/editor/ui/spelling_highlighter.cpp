@@ -1,7 +1,6 @@
 #include "editor/ui/spelling_highlighter.h"
 
-#include "thesaurus/synonym_provider.h"
-#include "thesaurus/word_source.h"
+#include "spelling/spell_checker.h"
 
 #include <QElapsedTimer>
 #include <QScrollBar>
@@ -12,80 +11,6 @@
 
 #include <algorithm>
 #include <climits>
-
-namespace spellmarks {
-
-namespace {
-bool isApostrophe(QChar c) { return c == QLatin1Char('\'') || c == QChar(0x2019); }
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c.isMark(); }
-
-// Web and e-mail addresses are names, not words of the language.
-bool isAddress(QStringView token)
-{
-    if (token.contains(QLatin1String("://")) || token.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
-        return true;
-    const qsizetype at = token.indexOf(QLatin1Char('@'));
-    return at > 0 && token.indexOf(QLatin1Char('.'), at) > at + 1;
-}
-} // namespace
-
-QVector<WordSpan> checkableWords(const QString &text)
-{
-    QVector<WordSpan> out;
-    const int n = int(text.size());
-    int i = 0;
-    while (i < n) {
-        while (i < n && text.at(i).isSpace())
-            ++i;
-        int end = i;
-        while (end < n && !text.at(end).isSpace())
-            ++end;
-        if (end > i && !isAddress(QStringView(text).mid(i, end - i))) {
-            int k = i;
-            while (k < end) {
-                while (k < end && !isWordChar(text.at(k)))
-                    ++k;
-                const int start = k;
-                bool digit = false;
-                while (k < end) {
-                    const QChar c = text.at(k);
-                    if (isWordChar(c)) {
-                        digit = digit || c.isDigit();
-                        ++k;
-                    } else if (isApostrophe(c) && k + 1 < end && isWordChar(text.at(k + 1)) && k > start) {
-                        ++k;
-                    } else {
-                        break;
-                    }
-                }
-                if (k > start && !digit)
-                    out.append({start, k - start});
-            }
-        }
-        i = end;
-    }
-    return out;
-}
-
-QString matchCase(const QString &original, const QString &replacement)
-{
-    int letters = 0, upper = 0;
-    for (const QChar c : original) {
-        if (c.isLetter()) {
-            ++letters;
-            if (c.isUpper())
-                ++upper;
-        }
-    }
-    if (letters >= 2 && upper == letters)
-        return replacement.toUpper();
-    const auto first = std::find_if(original.begin(), original.end(), [](QChar c) { return c.isLetter(); });
-    if (first != original.end() && first->isUpper() && !replacement.isEmpty())
-        return replacement.left(1).toUpper() + replacement.mid(1);
-    return replacement;
-}
-
-} // namespace spellmarks
 
 namespace {
 // A screenful of paragraphs is checked at once; beyond that a burst of
@@ -216,9 +141,10 @@ void SpellingHighlighter::remarkAll()
         checkBatch();
 }
 
-void SpellingHighlighter::setProvider(SynonymProvider *provider)
+void SpellingHighlighter::setSpellChecker(SpellChecker *checker, std::function<QString()> locale)
 {
-    m_provider = provider;
+    m_checker = checker;
+    m_localeOf = std::move(locale);
     resetVerdicts();
     remarkAll();
 }
@@ -233,45 +159,45 @@ void SpellingHighlighter::setEnabled(bool on)
 
 bool SpellingHighlighter::hasDictionary() const
 {
-    return m_provider && m_provider->hasDictionary(m_provider->language());
+    return m_checker && m_checker->hasDictionary(currentLocale());
 }
 
 void SpellingHighlighter::resetVerdicts()
 {
     m_verdicts.clear();
-    m_language.reset();
+    m_locale.reset();
 }
 
 bool SpellingHighlighter::ready()
 {
-    if (!m_provider)
+    if (!m_checker)
         return false;
-    if (m_provider->language() != m_language) {
+    const QString locale = currentLocale();
+    if (locale != m_locale) {
         m_verdicts.clear();
-        m_language = m_provider->language();
-        m_hasDictionary = m_provider->hasDictionary(*m_language);
+        m_locale = locale;
+        m_hasDictionary = m_checker->hasDictionary(locale);
     }
     return m_hasDictionary;
 }
 
+QString SpellingHighlighter::currentLocale() const { return m_localeOf ? m_localeOf() : QString(); }
+
 bool SpellingHighlighter::isAccepted(const QString &word)
 {
-    if (!m_provider || ignoredWords().contains(word))
+    if (!m_checker || ignoredWords().contains(word))
         return true;
     const auto it = m_verdicts.constFind(word);
     if (it != m_verdicts.constEnd())
         return it.value();
-    const bool ok = m_provider->checkWordSpelling(word, nullptr);
+    const bool ok = m_checker->isCorrect(currentLocale(), word);
     m_verdicts.insert(word, ok);
     return ok;
 }
 
 QStringList SpellingHighlighter::suggestions(const QString &word) const
 {
-    QStringList out;
-    if (m_provider)
-        m_provider->checkWordSpelling(word, &out);
-    return out;
+    return m_checker ? m_checker->suggestions(currentLocale(), word) : QStringList();
 }
 
 QSet<QString> &SpellingHighlighter::ignoredWords()
@@ -286,14 +212,14 @@ void SpellingHighlighter::ignoreWord(const QString &word)
     remarkAll();
 }
 
-QString SpellingHighlighter::addWord(const QString &word)
+Result<void> SpellingHighlighter::addWord(const QString &word)
 {
-    if (!m_provider)
-        return QString();
-    const QString error = m_provider->wordSource().addPersonalWord(word);
+    if (!m_checker)
+        return {};
+    Result<void> added = m_checker->addToPersonalList(word);
     resetVerdicts();
     remarkAll();
-    return error;
+    return added;
 }
 
 bool SpellingHighlighter::markedWordAt(int position, int *start, int *length)

@@ -9,28 +9,12 @@
 #include <functional>
 #include <optional>
 
-#include "thesaurus/language_table.h"
+#include "base/result.h"
+#include "spelling/word_spans.h"
 
 class QTextEdit;
 class QTimer;
-class SynonymProvider;
-
-namespace spellmarks {
-// One word of a paragraph that the spelling check looks at.
-struct WordSpan
-{
-    int start = 0;
-    int length = 0;
-};
-// The words of a paragraph worth checking: runs of letters (with inner
-// apostrophes); words with digits, web addresses and e-mail addresses are
-// left out.
-QVector<WordSpan> checkableWords(const QString &text);
-// `replacement` in the letter case of `original`: an all-capitals word
-// (of two letters or more) gives capitals, a capitalised word a capitalised
-// replacement, anything else the replacement as it is.
-QString matchCase(const QString &original, const QString &replacement);
-} // namespace spellmarks
+class SpellChecker;
 
 // Marks the words the dictionary rejects with a red wavy underline as the
 // text is typed.  The marks are layout formats only: the document's own
@@ -54,10 +38,13 @@ public:
     // so the marks are set with the document's signals held back.
     void attach(QTextDocument *doc);
 
-    void setProvider(SynonymProvider *provider);
+    // The checker whose dictionary judges the words (not owned; may be
+    // null), and the locale to judge them in, asked afresh before each
+    // check: the thesaurus language may change at any time.
+    void setSpellChecker(SpellChecker *checker, std::function<QString()> locale);
     void setEnabled(bool on);
     bool isEnabled() const { return m_enabled; }
-    // True when a dictionary serves the provider's language.
+    // True when a dictionary serves the current locale.
     bool hasDictionary() const;
 
     // The dictionary's verdict (cached); true for ignored words.
@@ -66,8 +53,8 @@ public:
     QStringList suggestions(const QString &word) const;
     // "Ignore all": the word is accepted in every tab for the rest of the session.
     void ignoreWord(const QString &word);
-    // "Add to dictionary": the personal word list; empty or the error.
-    QString addWord(const QString &word);
+    // "Add to dictionary": the personal word list; why it was not written.
+    Result<void> addWord(const QString &word);
     // Checks the paragraphs still waiting and marks them (tests and the
     // bench use it to wait for the whole document).
     void checkPendingNow();
@@ -95,12 +82,14 @@ private:
     void checkShown();
     QTextCharFormat m_markFormat;
     void resetVerdicts();
-    // The provider's language has a dictionary (the verdicts are for it).
+    // The current locale has a dictionary (the verdicts are for it).
     bool ready();
-    std::optional<Language> m_language; // none: no verdicts yet
+    QString currentLocale() const;
+    std::optional<QString> m_locale; // none: no verdicts yet
     bool m_hasDictionary = false;
     QTextEdit *m_view;
-    SynonymProvider *m_provider = nullptr;
+    SpellChecker *m_checker = nullptr;
+    std::function<QString()> m_localeOf;
     bool m_enabled = true;
     bool m_attaching = false;    // a new document's paragraphs are being read
     int m_burst = 0;             // paragraphs highlighted since the event loop last ran

@@ -1,10 +1,9 @@
 #include "thesaurus/ui/spelling_dialog.h"
 
 #include "base/ui/messages.h"
+#include "spelling/spell_checker.h"
 #include "thesaurus/synonym_provider.h"
-#include "thesaurus/checks/spelling_checks.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -78,7 +77,7 @@ bool spellingAvailable(SynonymProvider &provider, QWidget *parent)
 {
     // Without a dictionary every word would look misspelt and no anagram
     // would be found; the thesaurus has no say in spelling.
-    if (provider.hasDictionary(provider.language()))
+    if (provider.spellChecker().hasDictionary(provider.language().locale()))
         return true;
     msg::show(parent,
               QStringLiteral("Spell Check not Active\n") + provider.missingDictionaryMessage(provider.language()),
@@ -89,11 +88,10 @@ bool spellingAvailable(SynonymProvider &provider, QWidget *parent)
 namespace {
 // The shared loop of the three checks.  `show` and `replace` put the word
 // being corrected and its correction into a control, when there is one.
-void runTextCheck(SynonymProvider &provider, QString &text, QWidget *parent,
+void runTextCheck(SynonymProvider &provider, QString &text, QWidget *parent, const spelling::CheckSettings &settings,
                   const std::function<void(int, int)> &show,
                   const std::function<void(int, int, const QString &)> &replace)
 {
-    spelling::CheckSettings &settings = provider.checkSettings();
     if (!spellingAvailable(provider, parent))
         return;
     auto complete = [&](int changed) {
@@ -140,12 +138,17 @@ void runTextCheck(SynonymProvider &provider, QString &text, QWidget *parent,
     hooks.showWord = show;
     hooks.replaceWord = replace;
 
-    const int changed = spelling::checkText(provider, text, settings.letterChars, hooks);
+    SpellChecker &checker = provider.spellChecker();
+    const QString locale = provider.language().locale();
+    const spelling::WordCheck check = [&checker, &locale](const QString &word, QStringList *suggestions) {
+        return checker.check(locale, word, suggestions);
+    };
+    const int changed = spelling::checkText(check, text, settings.letterChars, hooks);
     complete(changed);
 }
 
 template <typename Edit>
-void checkControl(SynonymProvider &provider, Edit *edit)
+void checkControl(SynonymProvider &provider, Edit *edit, const spelling::CheckSettings &settings)
 {
     if (!edit)
         return;
@@ -166,30 +169,22 @@ void checkControl(SynonymProvider &provider, Edit *edit)
         c.insertText(replacement);
         edit->setTextCursor(c);
     };
-    runTextCheck(provider, text, edit->window(), select, replace);
+    runTextCheck(provider, text, edit->window(), settings, select, replace);
 }
 } // namespace
 
-void checkTextSpelling(SynonymProvider &provider, QString &text, QWidget *parent)
+void checkTextSpelling(SynonymProvider &provider, QString &text, QWidget *parent,
+                       const spelling::CheckSettings &settings)
 {
-    runTextCheck(provider, text, parent, {}, {});
+    runTextCheck(provider, text, parent, settings, {}, {});
 }
 
-void checkRichTextSpelling(SynonymProvider &provider, QTextEdit *richEdit) { checkControl(provider, richEdit); }
-
-void checkPlainTextSpelling(SynonymProvider &provider, QPlainTextEdit *memo) { checkControl(provider, memo); }
-
-void findAnagramsOf(SynonymProvider &provider, const QString &input, QStringList &list, QWidget *parent)
+void checkRichTextSpelling(SynonymProvider &provider, QTextEdit *richEdit, const spelling::CheckSettings &settings)
 {
-    if (!spellingAvailable(provider, parent))
-        return;
-    list.clear();
-    const auto result = spelling::anagrams(provider, input, [] { QCoreApplication::processEvents(); });
-    list = result.anagrams;
-    if (provider.checkSettings().completedMessage)
-        msg::show(parent,
-                  QStringLiteral("Anagram Search Check Complete\n%1 words checked\n%2 anagrams found")
-                      .arg(result.checked)
-                      .arg(result.found),
-                  QString(), msg::Icon::Information);
+    checkControl(provider, richEdit, settings);
+}
+
+void checkPlainTextSpelling(SynonymProvider &provider, QPlainTextEdit *memo, const spelling::CheckSettings &settings)
+{
+    checkControl(provider, memo, settings);
 }

@@ -1,8 +1,12 @@
 #pragma once
+#include <QColor>
 #include <QDialog>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+#include "spelling/spelling_checks.h"
 
 class QLabel;
 class QLineEdit;
@@ -41,14 +45,35 @@ private:
     QLabel *notInDictionaryLabel = nullptr;
 };
 
+namespace spelling {
+
+enum SpellingReplacement { repDefault, repUser };
+
+// How the whole-text checks go: which characters make words, the dialog's
+// font and colour, who corrects (the dialog, or the caller's handler), the
+// completion message, and the caller's events around each correction.
+struct CheckSettings
+{
+    LetterSet letterChars;             // default: every letter and inner apostrophes
+    bool completedMessage = true;      // end with a result message
+    QColor color;                      // background of the dialog's edit box and list (invalid: the palette's)
+    QFont font;                        // their font
+    SpellingReplacement replaceDialog = repDefault;
+    std::function<void(const QString &mispeltWord, const QStringList &suggestions)> beforeCorrection;
+    std::function<void(const QString &mispeltWord, const QString &correctedWord)> afterCorrection;
+    std::function<void(QString &wordToCorrect)> onCorrection;
+};
+
+} // namespace spelling
+
 // True when a dictionary serves the provider's language; otherwise shows
 // "Spell Check not Active" with what to install, in one message.
 bool spellingAvailable(SynonymProvider &provider, QWidget *parent);
 
-// The provider's whole-text checks and anagram search with their dialogs and
-// messages.  Each uses the provider's check settings (letters, font, colour,
-// correction mode, completion message, events).
-void checkTextSpelling(SynonymProvider &provider, QString &text, QWidget *parent = nullptr);
-void checkRichTextSpelling(SynonymProvider &provider, QTextEdit *richEdit);
-void checkPlainTextSpelling(SynonymProvider &provider, QPlainTextEdit *memo);
-void findAnagramsOf(SynonymProvider &provider, const QString &input, QStringList &list, QWidget *parent = nullptr);
+// The whole-text checks with their dialogs and messages, in the provider's
+// language with its spell checker.
+void checkTextSpelling(SynonymProvider &provider, QString &text, QWidget *parent = nullptr,
+                       const spelling::CheckSettings &settings = {});
+void checkRichTextSpelling(SynonymProvider &provider, QTextEdit *richEdit, const spelling::CheckSettings &settings = {});
+void checkPlainTextSpelling(SynonymProvider &provider, QPlainTextEdit *memo,
+                            const spelling::CheckSettings &settings = {});

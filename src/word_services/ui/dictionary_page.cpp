@@ -6,8 +6,9 @@
 
 #include "base/ui/messages.h"
 #include "meanings/definition_page.h"
-#include "online/dictionary.h"
+#include "online/dictionary_page_address.h"
 #include "online/services_config.h"
+#include "thesaurus/language_table.h"
 #include "thesaurus/ui/word_context.h"
 
 DictionaryPageOpener::DictionaryPageOpener(QString settingsFile, WordContext *context, QWidget *owner)
@@ -26,8 +27,9 @@ void DictionaryPageOpener::openDictionaryPageOf(const QString &word)
 {
     const RouterChoice router = m_context->router();
     const QString language =
-        dictionaryLanguage(router.enabled, router.to, m_context->thesaurusLanguage().displayText());
-    const QUrl address = dictionaryUrl(ServicesConfig::load(m_settingsFile).dictionaryUrl, language, word);
+        dictionaryPageLanguage(router.enabled, router.to,
+                               textBetween(m_context->thesaurusLanguage().displayText(), QLatin1Char('['), QLatin1Char(']')));
+    const QUrl address = dictionaryPageUrl(ServicesConfig::load(m_settingsFile).dictionaryUrl, language, word);
     const bool started = m_openInBrowser ? m_openInBrowser(address) : QDesktopServices::openUrl(address);
     if (!started)
         msg::show(m_owner, noBrowserMessage(), QString(), msg::Icon::Warning);

@@ -1,8 +1,10 @@
 #include "base/ui/messages.h"
 #include "test_env.h"
 #include "thesaurus/language_table.h"
+#include "spelling/spell_checker.h"
+#include "spelling/spelling_checks.h"
+#include "spelling/ui/anagram_search.h"
 #include "thesaurus/synonym_provider.h"
-#include "thesaurus/checks/spelling_checks.h"
 #include "thesaurus/ui/spelling_dialog.h"
 
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
@@ -21,6 +24,26 @@ WordSourceOptions fixture()
     o.thesaurusFolders = {testenv::dataDir() + "/spelling"};
     o.dictionaryFolders = {testenv::dataDir() + "/spelling"};
     return o;
+}
+
+// The anagrams of `input` in the provider's language, as the search box's
+// search finds them; `list` is left alone when the search refuses or finds
+// nothing to report.
+void findAnagramsOf(SynonymProvider &provider, const QString &input, QStringList &list)
+{
+    QWidget parent;
+    AnagramSearch search(&parent);
+    QStringList found;
+    bool done = false;
+    QObject::connect(&search, &AnagramSearch::found, [&](const QString &, const QStringList &anagrams) {
+        found = anagrams;
+        done = true;
+    });
+    const Language &language = provider.language();
+    search.start(provider.spellChecker(), language.locale(), provider.missingDictionaryMessage(language), input);
+    QTRY_VERIFY(!search.isRunning());
+    if (done)
+        list = found;
 }
 } // namespace
 
@@ -117,7 +140,7 @@ private slots:
     void userCorrectionEvents()
     {
         SynonymProvider provider(nullptr, fixture());
-        auto &s = provider.checkSettings();
+        spelling::CheckSettings s;
         s.replaceDialog = spelling::repUser;
         s.completedMessage = false;
         QStringList before, after;
@@ -129,7 +152,7 @@ private slots:
         s.afterCorrection = [&](const QString &w, const QString &c) { after << w + ">" + c; };
         QString text = "helo wrld";
         msg::Capture capture;
-        checkTextSpelling(provider, text);
+        checkTextSpelling(provider, text, nullptr, s);
         QCOMPARE(text, QStringLiteral("helo world"));
         QCOMPARE(before, (QStringList{"helo", "wrld"}));
         QCOMPARE(after, QStringList{"wrld>world"});

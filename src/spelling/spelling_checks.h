@@ -5,19 +5,17 @@
 #include <functional>
 #include <optional>
 
-#include <QColor>
-#include <QFont>
-
-class QObject;
-class SynonymProvider;
-
-// Whole-text spelling checks and the anagram search of the synonym provider,
-// without any window: the dialog and the controls come in through hooks.
+// Whole-text spelling checks and the anagram search, without any window:
+// the dictionary, the dialog and the controls come in through functions.
 namespace spelling {
+
+// The dictionary's verdict on a word; for a rejected word its suggestions
+// go into `suggestions` when given.
+using WordCheck = std::function<bool(const QString &word, QStringList *suggestions)>;
 
 // Which characters form words.  By default every letter (accented and
 // non-Latin ones included) and an apostrophe between two letters; a custom
-// set of 8-bit codes (the provider's letterChars) can be given instead, in
+// set of 8-bit codes (the checks' letterChars setting) can be given instead, in
 // which case every character from code 256 up ends a word.
 struct LetterSet
 {
@@ -25,21 +23,6 @@ struct LetterSet
 
     static LetterSet asciiLetters(); // the 52 letters A-Z and a-z
     bool isLetter(const QString &text, qsizetype index) const;
-};
-
-enum SpellingReplacement { repDefault, repUser };
-
-// The provider's settings for the text checks and the anagram search.
-struct CheckSettings
-{
-    LetterSet letterChars;             // default: every letter and inner apostrophes
-    bool completedMessage = true;      // end with a result message
-    QColor color;                      // background of the dialog's edit box and list (invalid: the palette's)
-    QFont font;                        // their font
-    SpellingReplacement replaceDialog = repDefault;
-    std::function<void(const QString &mispeltWord, const QStringList &suggestions)> beforeCorrection;
-    std::function<void(const QString &mispeltWord, const QString &correctedWord)> afterCorrection;
-    std::function<void(QString &wordToCorrect)> onCorrection;
 };
 
 struct TextCheckHooks
@@ -56,22 +39,25 @@ struct TextCheckHooks
     std::function<void(int start, int length, const QString &replacement)> replaceWord;
 };
 
-// Walks `text` word by word, asks the provider about each word and lets the
+// Walks `text` word by word, asks `check` about each word and lets the
 // hooks correct the rejected ones; corrections are applied to `text`.
 // Returns the number of words changed.
-int checkText(SynonymProvider &provider, QString &text, const LetterSet &letters, const TextCheckHooks &hooks);
+int checkText(const WordCheck &check, QString &text, const LetterSet &letters, const TextCheckHooks &hooks);
 
 struct AnagramResult
 {
     QStringList anagrams; // in the order the orderings are produced, each once
     long long checked = 0; // every ordering counts, repeats included
     int found = 0;
+    bool cancelled = false; // stopped before every ordering was tried
 };
 
 // Tries every ordering of the (lower-cased) letters of `input` and keeps
-// those the dictionary accepts.  The dictionary is asked once per distinct
-// ordering.  `processEvents` runs once at the start and after each anagram.
-AnagramResult anagrams(SynonymProvider &provider, const QString &input,
-                       const std::function<void()> &processEvents = {});
+// those `accepts` (the dictionary) accepts.  The dictionary is asked once
+// per distinct ordering.  `cancelled` is read between orderings; once it
+// says so, the search stops with what it found so far.  Meant for a worker:
+// eight letters are 40,320 orderings.
+AnagramResult anagrams(const std::function<bool(const QString &word)> &accepts, const QString &input,
+                       const std::function<bool()> &cancelled = {});
 
 } // namespace spelling

@@ -1,4 +1,4 @@
-#include "thesaurus/data_file_text.h"
+#include "base/data_file_text.h"
 
 #include <QByteArrayView>
 #include <QStringConverter>

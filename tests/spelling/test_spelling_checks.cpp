@@ -1,5 +1,6 @@
+#include "spelling/spell_checker.h"
+#include "spelling/spelling_checks.h"
 #include "thesaurus/synonym_provider.h"
-#include "thesaurus/checks/spelling_checks.h"
 #include "test_env.h"
 
 #include <QtTest>
@@ -11,6 +12,21 @@ WordSourceOptions fixture()
     o.thesaurusFolders = {testenv::dataDir() + "/spelling"};
     o.dictionaryFolders = {testenv::dataDir() + "/spelling"};
     return o;
+}
+
+// The dictionary of the provider's language, as the checks ask it.
+spelling::WordCheck wordCheck(SynonymProvider &provider)
+{
+    return [&provider](const QString &word, QStringList *suggestions) {
+        return provider.spellChecker().check(provider.language().locale(), word, suggestions);
+    };
+}
+
+std::function<bool(const QString &)> accepts(SynonymProvider &provider)
+{
+    return [&provider](const QString &word) {
+        return provider.spellChecker().isCorrect(provider.language().locale(), word);
+    };
 }
 } // namespace
 
@@ -51,7 +67,7 @@ private slots:
             return table.value(word, word); // the user's handler: unchanged unless it knows better
         };
         hooks.afterCorrection = [&](const QString &w, const QString &c) { after << w + "->" + c; };
-        QCOMPARE(spelling::checkText(provider, text, spelling::LetterSet{}, hooks), changed);
+        QCOMPARE(spelling::checkText(wordCheck(provider), text, spelling::LetterSet{}, hooks), changed);
         QCOMPARE(text, expected);
         QCOMPARE(after.size(), changed);
     }
@@ -64,7 +80,7 @@ private slots:
         spelling::TextCheckHooks hooks;
         hooks.beforeCorrection = [&](const QString &w, const QStringList &) { seen << w; };
         hooks.correct = [](const QString &, const QStringList &) { return std::optional<QString>(); };
-        QCOMPARE(spelling::checkText(provider, text, spelling::LetterSet{}, hooks), 0);
+        QCOMPARE(spelling::checkText(wordCheck(provider), text, spelling::LetterSet{}, hooks), 0);
         QCOMPARE(text, QStringLiteral("helo world"));
         QCOMPARE(seen, QStringList{"helo"});
     }
@@ -76,7 +92,7 @@ private slots:
         QStringList seen;
         spelling::TextCheckHooks hooks;
         hooks.beforeCorrection = [&](const QString &w, const QStringList &) { seen << w; };
-        spelling::checkText(provider, text, spelling::LetterSet::asciiLetters(), hooks);
+        spelling::checkText(wordCheck(provider), text, spelling::LetterSet::asciiLetters(), hooks);
         QCOMPARE(seen, QStringList{"caf"});
     }
 
@@ -95,10 +111,31 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(int, checked);
         SynonymProvider provider(nullptr, fixture());
-        const auto r = spelling::anagrams(provider, input);
+        const auto r = spelling::anagrams(accepts(provider), input);
         QCOMPARE(r.anagrams, expected);
         QCOMPARE(r.checked, checked);
         QCOMPARE(r.found, int(expected.size()));
+    }
+
+    // The search reads its cancel flag between orderings and stops there,
+    // keeping what it found so far.
+    void anagramSearchStopsWhenCancelled()
+    {
+        int asked = 0;
+        const auto r = spelling::anagrams(
+            [&asked](const QString &) {
+                ++asked;
+                return true;
+            },
+            "abcdefg", [&asked] { return asked >= 10; });
+        QVERIFY(r.cancelled);
+        QCOMPARE(r.checked, 10);
+        QCOMPARE(asked, 10);
+        QCOMPARE(r.found, 10);
+
+        const auto whole = spelling::anagrams([](const QString &) { return false; }, "abc", [] { return false; });
+        QVERIFY(!whole.cancelled);
+        QCOMPARE(whole.checked, 6);
     }
 };
 

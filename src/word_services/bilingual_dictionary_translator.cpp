@@ -1,4 +1,4 @@
-#include "word_services/dictionary_translator.h"
+#include "word_services/bilingual_dictionary_translator.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -65,14 +65,14 @@ QStringList splitOutsideBrackets(const QString &text, QChar separator)
 
 } // namespace
 
-DictionaryTranslator::DictionaryTranslator(const QStringList &folders, const QString &thesaurusFolder, QObject *parent)
+BilingualDictionaryTranslator::BilingualDictionaryTranslator(const QStringList &folders, const QString &thesaurusFolder, QObject *parent)
     : TranslatorEngine(parent), m_pairs(findPairs(folders)), m_thesaurusFolder(thesaurusFolder)
 {
 }
 
-DictionaryTranslator::~DictionaryTranslator() = default;
+BilingualDictionaryTranslator::~BilingualDictionaryTranslator() = default;
 
-QString DictionaryTranslator::routerCode(const QString &freedictCode)
+QString BilingualDictionaryTranslator::routerCode(const QString &freedictCode)
 {
     const QLocale::Language language = QLocale::codeToLanguage(freedictCode, QLocale::ISO639Part2);
     if (language == QLocale::AnyLanguage || language == QLocale::C)
@@ -80,7 +80,7 @@ QString DictionaryTranslator::routerCode(const QString &freedictCode)
     return QLocale::languageToCode(language, QLocale::ISO639Part1);
 }
 
-QList<DictionaryPair> DictionaryTranslator::findPairs(const QStringList &folders)
+QList<DictionaryPair> BilingualDictionaryTranslator::findPairs(const QStringList &folders)
 {
     static const QRegularExpression name(QStringLiteral("^freedict-([a-z]{3})-([a-z]{3})\\.index$"));
     QList<DictionaryPair> pairs;
@@ -113,7 +113,7 @@ QList<DictionaryPair> DictionaryTranslator::findPairs(const QStringList &folders
     return pairs;
 }
 
-QStringList DictionaryTranslator::sourceLanguages() const
+QStringList BilingualDictionaryTranslator::sourceLanguages() const
 {
     QStringList codes;
     for (const DictionaryPair &p : m_pairs)
@@ -123,7 +123,7 @@ QStringList DictionaryTranslator::sourceLanguages() const
     return codes;
 }
 
-QList<TargetLanguage> DictionaryTranslator::targetsOf(const QString &from) const
+QList<TargetLanguage> BilingualDictionaryTranslator::targetsOf(const QString &from) const
 {
     QList<TargetLanguage> targets;
     for (const DictionaryPair &p : m_pairs)
@@ -134,13 +134,13 @@ QList<TargetLanguage> DictionaryTranslator::targetsOf(const QString &from) const
     return targets;
 }
 
-bool DictionaryTranslator::serves(const QString &from, const QString &to) const
+bool BilingualDictionaryTranslator::serves(const QString &from, const QString &to) const
 {
     return std::any_of(m_pairs.cbegin(), m_pairs.cend(),
                        [&](const DictionaryPair &p) { return p.from == from && p.to == to; });
 }
 
-QString DictionaryTranslator::missingPairMessage(const QString &from, const QString &to) const
+QString BilingualDictionaryTranslator::missingPairMessage(const QString &from, const QString &to) const
 {
     if (from.isEmpty() || to.isEmpty())
         return QStringLiteral("Choose the languages to translate from and to in the language router's lists first.");
@@ -154,7 +154,7 @@ QString DictionaryTranslator::missingPairMessage(const QString &from, const QStr
              QLocale::languageToCode(QLocale::codeToLanguage(to), QLocale::ISO639Part2T));
 }
 
-DictionaryTranslator::Entry DictionaryTranslator::parseEntry(const QString &entry)
+BilingualDictionaryTranslator::Entry BilingualDictionaryTranslator::parseEntry(const QString &entry)
 {
     static const QRegularExpression bracketMark(QStringLiteral("\\[([^\\]]*)\\]"));
     static const QRegularExpression angleMark(QStringLiteral("<([^>]*)>"));
@@ -217,7 +217,7 @@ DictionaryTranslator::Entry DictionaryTranslator::parseEntry(const QString &entr
     return out;
 }
 
-DictdFile *DictionaryTranslator::dictionaryOf(const QString &from, const QString &to, QString *error)
+DictdFile *BilingualDictionaryTranslator::dictionaryOf(const QString &from, const QString &to, QString *error)
 {
     for (const DictionaryPair &p : std::as_const(m_pairs)) {
         if (p.from != from || p.to != to)
@@ -241,7 +241,7 @@ DictdFile *DictionaryTranslator::dictionaryOf(const QString &from, const QString
     return nullptr;
 }
 
-ThesaurusFile *DictionaryTranslator::thesaurusOf(const QString &language)
+ThesaurusFile *BilingualDictionaryTranslator::thesaurusOf(const QString &language)
 {
     auto it = m_thesauri.find(language);
     if (it != m_thesauri.end())
@@ -265,7 +265,7 @@ ThesaurusFile *DictionaryTranslator::thesaurusOf(const QString &language)
     return m_thesauri.emplace(language, std::move(file)).first->second.get();
 }
 
-QList<DictionaryTranslator::Entry> DictionaryTranslator::entriesOf(DictdFile *dictionary, const QString &word)
+QList<BilingualDictionaryTranslator::Entry> BilingualDictionaryTranslator::entriesOf(DictdFile *dictionary, const QString &word)
 {
     const Result<QList<QByteArray>> defined = dictionary->define(word);
     if (!defined)
@@ -277,14 +277,14 @@ QList<DictionaryTranslator::Entry> DictionaryTranslator::entriesOf(DictdFile *di
     return entries;
 }
 
-QList<DictionaryCandidate> DictionaryTranslator::candidatesOf(const QString &word, const QString &from,
+QList<DictionaryCandidate> BilingualDictionaryTranslator::candidatesOf(const QString &word, const QString &from,
                                                               const QString &to)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return rankCandidates(word, from, to);
 }
 
-QList<DictionaryCandidate> DictionaryTranslator::rankCandidates(const QString &word, const QString &from,
+QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const QString &word, const QString &from,
                                                                 const QString &to)
 {
     QString error;
@@ -396,7 +396,7 @@ QList<DictionaryCandidate> DictionaryTranslator::rankCandidates(const QString &w
     return out;
 }
 
-QString DictionaryTranslator::translateWord(const QString &word, const QString &from, const QString &to)
+QString BilingualDictionaryTranslator::translateWord(const QString &word, const QString &from, const QString &to)
 {
     if (word.size() > MaxWordLength)
         return word;
@@ -406,7 +406,7 @@ QString DictionaryTranslator::translateWord(const QString &word, const QString &
     return found.isEmpty() ? word : found.first().text;
 }
 
-QString DictionaryTranslator::translate(const QString &text, const QString &from, const QString &to)
+QString BilingualDictionaryTranslator::translate(const QString &text, const QString &from, const QString &to)
 {
     const QString problem = missingPairMessage(from, to);
     if (!problem.isEmpty())

@@ -11,7 +11,7 @@
 #include "meanings/dictd_fixture.h"
 #include "support/test_env.h"
 #include "word_services/apertium.h"
-#include "word_services/dictionary_translator.h"
+#include "word_services/bilingual_dictionary_translator.h"
 #include "word_services/language_router.h"
 #include "word_services/offline_translator.h"
 
@@ -50,9 +50,9 @@ QString swedishDictionaries()
     return dir;
 }
 
-std::unique_ptr<DictionaryTranslator> swedish()
+std::unique_ptr<BilingualDictionaryTranslator> swedish()
 {
-    return std::make_unique<DictionaryTranslator>(QStringList{swedishDictionaries()}, QString());
+    return std::make_unique<BilingualDictionaryTranslator>(QStringList{swedishDictionaries()}, QString());
 }
 
 QStringList codesOf(const QList<TargetLanguage> &targets)
@@ -66,7 +66,7 @@ QStringList codesOf(const QList<TargetLanguage> &targets)
 
 } // namespace
 
-class TestDictionaryTranslator : public QObject
+class TestBilingualDictionaryTranslator : public QObject
 {
     Q_OBJECT
 
@@ -100,7 +100,7 @@ private slots:
         QFETCH(QStringList, senses);
         QFETCH(int, examples);
         QFETCH(bool, marked);
-        const DictionaryTranslator::Entry parsed = DictionaryTranslator::parseEntry(entry);
+        const BilingualDictionaryTranslator::Entry parsed = BilingualDictionaryTranslator::parseEntry(entry);
         QStringList got;
         for (const QStringList &s : parsed.senses)
             got << s.join('|');
@@ -149,13 +149,13 @@ private slots:
     {
         const QString modes = testenv::apertiumModesFolder({{"en-es", "sed -u s/x/x/"}, {"es-fr", "sed -u s/x/x/"},
                                                             {"en-sv", "sed -u s/dog/APERTIUM/"}});
-        OfflineTranslator both(new ApertiumTranslator(modes), new DictionaryTranslator({swedishDictionaries()}, {}));
+        OfflineTranslator both(new ApertiumTranslator(modes), new BilingualDictionaryTranslator({swedishDictionaries()}, {}));
         QCOMPARE(both.name(), "Apertium and FreeDict dictionaries (offline)");
         QCOMPARE(codesOf(both.targetsOf("en")), (QStringList{"es", "fr<es", "sv"}));
         QCOMPARE(both.engineFor("en", "sv"), both.apertium());
 
         const QString onlyEnEs = testenv::apertiumModesFolder({{"en-es", "sed -u s/x/x/"}, {"es-fr", "sed -u s/x/x/"}});
-        OfflineTranslator some(new ApertiumTranslator(onlyEnEs), new DictionaryTranslator({swedishDictionaries()}, {}));
+        OfflineTranslator some(new ApertiumTranslator(onlyEnEs), new BilingualDictionaryTranslator({swedishDictionaries()}, {}));
         QCOMPARE(codesOf(some.targetsOf("en")), (QStringList{"es", "fr<es", "sv (dictionary)"}));
         QCOMPARE(some.sourceLanguages(), (QStringList{"en", "es", "sv"}));
         QCOMPARE(some.engineFor("en", "sv"), some.dictionaries());
@@ -164,11 +164,11 @@ private slots:
         QVERIFY(some.missingPairMessage("en", "ru").contains("Debian offers no offline translator"));
 
         OfflineTranslator dictionariesAlone(new ApertiumTranslator(testenv::makeTempDir()),
-                                            new DictionaryTranslator({swedishDictionaries()}, {}));
+                                            new BilingualDictionaryTranslator({swedishDictionaries()}, {}));
         QCOMPARE(dictionariesAlone.name(), "FreeDict dictionaries (offline)");
         QVERIFY(dictionariesAlone.missingPairMessage("en", "de").startsWith("No dictionary from English (en) to German"));
 
-        OfflineTranslator apertiumAlone(new ApertiumTranslator(onlyEnEs), new DictionaryTranslator({}, {}));
+        OfflineTranslator apertiumAlone(new ApertiumTranslator(onlyEnEs), new BilingualDictionaryTranslator({}, {}));
         QCOMPARE(apertiumAlone.name(), "Apertium (offline)");
         QCOMPARE(codesOf(apertiumAlone.targetsOf("en")), (QStringList{"es", "fr<es"}));
     }
@@ -207,7 +207,7 @@ private slots:
         const QString folder = QStringLiteral("/usr/share/dictd");
         if (!QFileInfo::exists(folder + "/freedict-eng-deu.index") || !QFileInfo::exists(folder + "/freedict-deu-eng.index"))
             QSKIP("dict-freedict-eng-deu and dict-freedict-deu-eng are not installed");
-        DictionaryTranslator t({folder});
+        BilingualDictionaryTranslator t({folder});
         // English word, then the everyday German translations (any one will do).
         const QList<QStringList> words = {
             {"house", "Haus"},      {"dog", "Hund"},         {"night", "Nacht"},    {"king", "König"},
@@ -246,5 +246,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDictionaryTranslator)
-#include "test_dictionary_translator.moc"
+QTEST_GUILESS_MAIN(TestBilingualDictionaryTranslator)
+#include "test_bilingual_dictionary_translator.moc"

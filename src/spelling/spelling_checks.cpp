@@ -1,6 +1,4 @@
-#include "thesaurus/checks/spelling_checks.h"
-
-#include "thesaurus/synonym_provider.h"
+#include "spelling/spelling_checks.h"
 
 #include <QHash>
 #include <QSet>
@@ -38,7 +36,7 @@ bool LetterSet::isLetter(const QString &text, qsizetype index) const
     return false;
 }
 
-int checkText(SynonymProvider &provider, QString &text, const LetterSet &letters, const TextCheckHooks &hooks)
+int checkText(const WordCheck &check, QString &text, const LetterSet &letters, const TextCheckHooks &hooks)
 {
     int changed = 0;
     qsizetype wordStart = 0;
@@ -53,7 +51,7 @@ int checkText(SynonymProvider &provider, QString &text, const LetterSet &letters
             ++pos;
         const QString word = text.mid(wordStart, pos - wordStart);
         QStringList suggestions;
-        if (!word.isEmpty() && !provider.checkWordSpelling(word, &suggestions)) {
+        if (!word.isEmpty() && !check(word, &suggestions)) {
             if (hooks.beforeCorrection)
                 hooks.beforeCorrection(word, suggestions);
             if (hooks.showWord)
@@ -84,8 +82,8 @@ int checkText(SynonymProvider &provider, QString &text, const LetterSet &letters
 namespace {
 struct Search
 {
-    SynonymProvider &provider;
-    const std::function<void()> &processEvents;
+    const std::function<bool(const QString &)> &accepts;
+    const std::function<bool()> &cancelled;
     qsizetype target;
     AnagramResult result;
     QHash<QString, bool> verdicts;
@@ -93,12 +91,18 @@ struct Search
 
     void recurse(const QString &prefix, const QString &remaining)
     {
+        if (result.cancelled)
+            return;
         if (prefix.size() == target) {
+            if (cancelled && cancelled()) {
+                result.cancelled = true;
+                return;
+            }
             ++result.checked;
             auto it = verdicts.constFind(prefix);
             bool accepted;
             if (it == verdicts.constEnd()) {
-                accepted = provider.checkWordSpelling(prefix, nullptr);
+                accepted = accepts(prefix);
                 verdicts.insert(prefix, accepted);
             } else {
                 accepted = it.value();
@@ -108,8 +112,6 @@ struct Search
                 listedFolded.insert(folded);
                 ++result.found;
                 result.anagrams << prefix;
-                if (processEvents)
-                    processEvents();
             }
         }
         for (qsizetype i = 0; i < remaining.size(); ++i)
@@ -118,11 +120,10 @@ struct Search
 };
 } // namespace
 
-AnagramResult anagrams(SynonymProvider &provider, const QString &input, const std::function<void()> &processEvents)
+AnagramResult anagrams(const std::function<bool(const QString &)> &accepts, const QString &input,
+                       const std::function<bool()> &cancelled)
 {
-    if (processEvents)
-        processEvents();
-    Search search{provider, processEvents, input.size(), {}, {}, {}};
+    Search search{accepts, cancelled, input.size(), {}, {}, {}};
     search.recurse(QString(), input.toLower());
     return search.result;
 }

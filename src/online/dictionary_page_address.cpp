@@ -1,16 +1,15 @@
-#include "online/dictionary.h"
+#include "online/dictionary_page_address.h"
 
 #include "online/http_client.h"
-#include "thesaurus/language_table.h"
 
-QString dictionaryLanguage(bool router, const QString &toLanguageText, const QString &thesaurusLanguageText)
+QString dictionaryPageLanguage(bool router, const QString &toLanguageText, const QString &thesaurusLanguageCode)
 {
     if (router)
         return toLanguageText.left(2).toLower();
-    return textBetween(thesaurusLanguageText, QLatin1Char('['), QLatin1Char(']'));
+    return thesaurusLanguageCode;
 }
 
-QUrl dictionaryUrl(const QString &site, const QString &language, const QString &word)
+QUrl dictionaryPageUrl(const QString &site, const QString &language, const QString &word)
 {
     QString base = site;
     while (base.endsWith(QLatin1Char('/')))

@@ -1,7 +1,7 @@
-#include "thesaurus/spelling_dictionary.h"
+#include "spelling/spelling_dictionary.h"
 
 #include "base/atomic_file.h"
-#include "thesaurus/data_file_text.h"
+#include "base/data_file_text.h"
 
 #include <QDir>
 #include <QFile>

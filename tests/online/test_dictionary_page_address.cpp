@@ -1,9 +1,10 @@
 #include <QUrlQuery>
 #include <QtTest>
 
-#include "online/dictionary.h"
+#include "online/dictionary_page_address.h"
+#include "thesaurus/language_table.h"
 
-class TestDictionary : public QObject
+class TestDictionaryPageAddress : public QObject
 {
     Q_OBJECT
 private slots:
@@ -28,7 +29,8 @@ private slots:
         QFETCH(QString, translateToBox);
         QFETCH(QString, thesaurusLanguageBox);
         QFETCH(QString, expected);
-        QCOMPARE(dictionaryLanguage(router, translateToBox, thesaurusLanguageBox), expected);
+        const QString code = textBetween(thesaurusLanguageBox, QLatin1Char('['), QLatin1Char(']'));
+        QCOMPARE(dictionaryPageLanguage(router, translateToBox, code), expected);
     }
 
     void address_data()
@@ -61,7 +63,7 @@ private slots:
         QFETCH(QString, word);
         QFETCH(QByteArray, encoded);
         QFETCH(QString, queryWord);
-        const QUrl url = dictionaryUrl(site, language, word);
+        const QUrl url = dictionaryPageUrl(site, language, word);
         QVERIFY(url.isValid());
         QCOMPARE(url.toEncoded(), encoded);
         QCOMPARE(url.path(), QStringLiteral("/dictionaries/") + language + QStringLiteral("/lookup.php"));
@@ -72,5 +74,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDictionary)
-#include "test_dictionary.moc"
+QTEST_GUILESS_MAIN(TestDictionaryPageAddress)
+#include "test_dictionary_page_address.moc"

@@ -38,7 +38,7 @@ struct DictionaryCandidate
 // word, its place in its sense, how many senses give it, whether the
 // reverse dictionary gives the source word back for it, and whether the
 // target language's thesaurus knows it.
-class DictionaryTranslator : public TranslatorEngine
+class BilingualDictionaryTranslator : public TranslatorEngine
 {
     Q_OBJECT
 public:
@@ -49,10 +49,10 @@ public:
 
     // `folders` are searched for "freedict-xxx-yyy.index" beside ".dict.dz"
     // or ".dict"; `thesaurusFolder` for the target's "th_<code>_*.idx".
-    explicit DictionaryTranslator(const QStringList &folders,
+    explicit BilingualDictionaryTranslator(const QStringList &folders,
                                   const QString &thesaurusFolder = defaultThesaurusFolder(),
                                   QObject *parent = nullptr);
-    ~DictionaryTranslator() override;
+    ~BilingualDictionaryTranslator() override;
 
     QString name() const override { return QStringLiteral("FreeDict dictionaries (offline)"); }
     bool isOnline() const override { return false; }

@@ -1,0 +1,3 @@
+#include "editor/editor_log.h"
+
+Q_LOGGING_CATEGORY(editorLog, "ideaburst.editor", QtWarningMsg)
