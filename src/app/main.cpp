@@ -69,19 +69,20 @@ int main(int argc, char **argv)
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ideaburst.png")));
 
     const ProgramPaths paths = ProgramPaths::fromApplication();
-    MainWindow window(paths);
-    // The main window is the last window: once its close is accepted the
-    // program ends, whatever other windows are still open.  exit() rather
-    // than quit(): quit() first asks every window to close, and the closing
-    // dialog, shown without a cancel button, declines.
-    QObject::connect(
-        &window, &MainWindow::formClosed, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    // The main window is the last window: once its close is accepted it is
+    // deleted, with every window it owns (writing boxes, tree windows), and
+    // the program ends, whatever other windows are still open.  exit()
+    // rather than quit(): quit() first asks every window to close, and the
+    // closing dialog, shown without a cancel button, declines.
+    auto *window = new MainWindow(paths);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(window, &QObject::destroyed, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     QTimer stopPoll;
-    QObject::connect(&stopPoll, &QTimer::timeout, &window, [&window] {
-        if (g_stopRequested.exchange(false) && !window.close())
+    QObject::connect(&stopPoll, &QTimer::timeout, window, [window] {
+        if (g_stopRequested.exchange(false) && !window->close())
             return; // the close was refused or deferred; a new request may follow
     });
     stopPoll.start(200);
-    window.show();
+    window->show();
     return app.exec();
 }

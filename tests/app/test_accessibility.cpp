@@ -19,7 +19,7 @@
 
 #include "app/ui/main_window.h"
 #include "app/ui/progress_dialog.h"
-#include "app/ui/update_dialog.h"
+#include "online/ui/update_dialog.h"
 #include "base/program_paths.h"
 #include "boxes/ui/box_settings_dialog.h"
 #include "boxes/ui/writing_box.h"

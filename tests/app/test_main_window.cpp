@@ -387,7 +387,7 @@ void TestMainWindow::closeWaitsForGo()
     w.show();
     QVERIFY(testenv::chooseEnglishThesaurus(w));
     auto *go = child<GoSession>(w, "goSession");
-    QSignalSpy closed(&w, &MainWindow::formClosed);
+    testenv::AcceptedCloses closed(&w);
     // The close request arrives while GO runs (it processes events between
     // words).
     bool closedDuringGo = true, visibleDuringGo = false, cancelledDuringGo = false, settingsDuringGo = true;
@@ -882,7 +882,10 @@ void TestMainWindow::onlineStartOverLoopback()
     QTRY_VERIFY(!server.requests().empty());
     w.resize(1300, 806);
     QCOMPARE(child<QTabWidget>(w, "rightTabs")->width(), 650);
-    QVERIFY(w.close());
+    // Pages still loading hold the closing (without stopping the window)
+    // until they are in.
+    w.close();
+    QTRY_VERIFY(!w.isVisible());
 }
 
 int main(int argc, char **argv)

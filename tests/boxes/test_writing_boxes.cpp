@@ -442,7 +442,7 @@ void TestWritingBoxes::openBoxesDoNotKeepTheProgramRunning()
     for (WritingBox *box : boxes)
         QVERIFY(!box->testAttribute(Qt::WA_QuitOnClose));
     // ... and closing the main window ends the program with the boxes open.
-    QSignalSpy closed(w.get(), &MainWindow::formClosed);
+    testenv::AcceptedCloses closed(w.get());
     QVERIFY(w->close());
     QCOMPARE(closed.count(), 1);
 }

@@ -9,9 +9,11 @@
 #include "base/ui/messages.h"
 #include "app/ui/progress_dialog.h"
 #include "app/ui/styles.h"
-#include "app/ui/update_dialog.h"
 #include "app/go_session.h"
+#include "online/info_pages.h"
+#include "online/ui/info_pages_panel.h"
 #include "online/web_fetch.h"
+#include "word_services/language_router.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/ui/language_box.h"
 #include "thesaurus/ui/word_list_view.h"
@@ -46,8 +48,6 @@
 #include <cmath>
 
 namespace {
-
-const QColor UpdateOrange(255, 128, 64);
 
 // The middle row of the window: the body panels on the left and the right
 // panel, whose width the window sets, on the right.  Laid out by hand so
@@ -185,18 +185,6 @@ QWidget *makeSlot(const QString &name, QWidget *parent)
 
 } // namespace
 
-void MainWindow::setUpdateButtonColor(const QColor &color)
-{
-    m_updateButtonColor = color;
-    if (color == UpdateOrange)
-        updateButton->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(255,128,64);"
-                                             " color: black; border: 1px solid #a04010;"
-                                             " border-radius: 3px; padding: 2px 10px; }"
-                                             "QPushButton:pressed { background-color: rgb(230,100,40); }"));
-    else
-        updateButton->setStyleSheet(QString());
-}
-
 // ---------------------------------------------------------------------------
 // construction
 
@@ -214,11 +202,10 @@ MainWindow::MainWindow(const ProgramPaths &paths, const MainWindowOptions &optio
     progressDialog = new ProgressDialog(this);
     progressTimer = named(new QTimer(this), "progressTimer");
     progressTimer->setInterval(500);
-    updateBlinkTimer = named(new QTimer(this), "updateBlinkTimer");
-    updateBlinkTimer->setInterval(2000);
-    updateCheckTimer = named(new QTimer(this), "updateCheckTimer");
-    updateCheckTimer->setInterval(5000);
-    updateCheckTimer->setSingleShot(true);
+    linkPrefix = m_options.userLanguageId.isEmpty() ? systemLanguageId() : m_options.userLanguageId;
+    m_pages = new InfoPagesPanel({m_paths.editorSettingsFile(), m_paths.webCacheFolder(), linkPrefix,
+                                  m_options.isOnline, m_options.closingClock},
+                                 this);
     phraseMenu = named(new QMenu(this), "phraseMenu");
 
     auto *central = new QWidget(this);
@@ -282,14 +269,14 @@ void MainWindow::buildTopStrip()
     topTabs->addTab(supportTab, QStringLiteral("Support"));
 
     // The banner views fill their tabs.
-    const std::pair<QWidget *, QWidget **> banners[] = {
-        {helpTab, &helpBannerSlot}, {aboutTab, &aboutBannerSlot}, {contactTab, &contactBannerSlot}};
-    const char *bannerNames[] = {"helpBannerSlot", "aboutBannerSlot", "contactBannerSlot"};
-    for (int i = 0; i < 3; ++i) {
-        auto *l = new QVBoxLayout(banners[i].first);
+    const std::pair<QWidget *, const char *> banners[] = {
+        {helpTab, "helpBanner"}, {aboutTab, "aboutBanner"}, {contactTab, "contactBanner"}};
+    for (const auto &[tab, view] : banners) {
+        auto *l = new QVBoxLayout(tab);
         l->setContentsMargins(0, 0, 0, 0);
-        *banners[i].second = makeSlot(QLatin1String(bannerNames[i]), banners[i].first);
-        l->addWidget(*banners[i].second);
+        QWidget *host = makeSlot(QLatin1String(view) + QStringLiteral("Slot"), tab);
+        m_pages->setHost(QLatin1String(view), host);
+        l->addWidget(host);
     }
 
     buildInputRow();
@@ -347,10 +334,7 @@ void MainWindow::buildInputRow()
     saveButton->setMinimumWidth(64);
     copyButton->setMinimumWidth(64);
     helpButton = makeButton(QStringLiteral("Help"), "helpButton", thesaurusTab);
-    updateButton = makeButton(QStringLiteral("UPDATE"), "updateButton", thesaurusTab);
-    setPixelSize(updateButton, 16, true);
-    updateButton->setMinimumWidth(100);
-    setUpdateButtonColor(UpdateOrange);
+    updateButton = m_pages->updateButton();
 
     auto *grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
@@ -479,7 +463,8 @@ void MainWindow::buildRightPanel()
     bar->setContentsMargins(2, 2, 2, 2);
     bar->addStretch(1);
     bar->addWidget(hideInfoButton);
-    infoViewSlot = makeSlot(QStringLiteral("infoViewSlot"), infoTab);
+    QWidget *infoViewSlot = makeSlot(QStringLiteral("infoViewSlot"), infoTab);
+    m_pages->setHost(QStringLiteral("infoView"), infoViewSlot);
     auto *infoLayout = new QVBoxLayout(infoTab);
     infoLayout->setContentsMargins(0, 0, 0, 0);
     infoLayout->setSpacing(0);
@@ -527,8 +512,7 @@ void MainWindow::buildRightPanel()
     rightTabs->setCurrentWidget(infoTab);
 }
 
-QWidget *MainWindow::makeWebPanel(const QString &name, const QString &heading,
-                              const QString &slotName, QWidget **slot)
+QWidget *MainWindow::makeWebPanel(const QString &name, const QString &heading, const QString &view)
 {
     auto *panel = new QWidget;
     panel->setObjectName(name);
@@ -537,12 +521,13 @@ QWidget *MainWindow::makeWebPanel(const QString &name, const QString &heading,
     title->setFixedHeight(33);
     title->setContentsMargins(8, 0, 0, 0);
     setPixelSize(title, 27, true);
-    *slot = makeSlot(slotName, panel);
+    QWidget *host = makeSlot(view + QStringLiteral("Slot"), panel);
+    m_pages->setHost(view, host);
     auto *l = new QVBoxLayout(panel);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     l->addWidget(title);
-    l->addWidget(*slot, 1);
+    l->addWidget(host, 1);
     return panel;
 }
 
@@ -567,16 +552,14 @@ void MainWindow::buildBody()
     noColumnsLabel->hide();
     searchLayout->addWidget(noColumnsLabel);
 
-    helpPanel = makeWebPanel(QStringLiteral("helpPanel"), QStringLiteral("Help"),
-                              QStringLiteral("helpViewSlot"), &helpViewSlot);
-    aboutPanel = makeWebPanel(QStringLiteral("aboutPanel"), QStringLiteral("About"),
-                               QStringLiteral("aboutViewSlot"), &aboutViewSlot);
+    helpPanel = makeWebPanel(QStringLiteral("helpPanel"), QStringLiteral("Help"), QStringLiteral("helpView"));
+    aboutPanel = makeWebPanel(QStringLiteral("aboutPanel"), QStringLiteral("About"), QStringLiteral("aboutView"));
     contactsPanel = makeWebPanel(QStringLiteral("contactsPanel"), QStringLiteral("Contacts"),
-                                  QStringLiteral("contactsViewSlot"), &contactsViewSlot);
+                                 QStringLiteral("contactsView"));
     settingsPanel = makeWebPanel(QStringLiteral("settingsPanel"), QStringLiteral("Settings"),
-                                  QStringLiteral("settingsViewSlot"), &settingsViewSlot);
+                                 QStringLiteral("settingsView"));
     supportPanel = makeWebPanel(QStringLiteral("supportPanel"), QStringLiteral("Support"),
-                              QStringLiteral("supportViewSlot"), &supportViewSlot);
+                                QStringLiteral("supportView"));
     for (QWidget *p : {searchPanel, helpPanel, aboutPanel, contactsPanel, settingsPanel,
                        supportPanel})
         bodyPanels->addWidget(p);
@@ -607,7 +590,6 @@ void MainWindow::describeForAssistiveTechnology()
         {growFontButton, "Larger word list font"},
         {shrinkFontButton, "Smaller word list font"},
         {helpButton, "Help"},
-        {updateButton, "Update"},
         {thesaurusLanguageBox, "Thesaurus language"},
         {appearanceBox, "Application appearance"},
         {onlineThesaurusCheck, "Use online thesaurus"},
@@ -651,11 +633,11 @@ void MainWindow::wireSignals()
     connect(topTabs, &QTabWidget::currentChanged, this, [this](int index) {
         QWidget *page = topTabs->widget(index);
         if (page == helpTab)
-            showHelpBanner();
+            m_pages->showBanner(QStringLiteral("helpBanner"));
         else if (page == aboutTab)
-            showAboutBanner();
+            m_pages->showBanner(QStringLiteral("aboutBanner"));
         else if (page == contactTab)
-            showContactBanner();
+            m_pages->showBanner(QStringLiteral("contactBanner"));
         topTabChanged();
     });
 
@@ -680,7 +662,7 @@ void MainWindow::wireSignals()
     connect(shrinkFontButton, &QPushButton::clicked, this, [this] { shrinkWordFont(); });
     connect(growFontButton, &QPushButton::clicked, this, [this] { growWordFont(); });
     connect(helpButton, &QPushButton::clicked, this, [this] { showHelp(); });
-    connect(updateButton, &QPushButton::clicked, this, [this] { showUpdateDialog(); });
+    connect(m_pages, &InfoPagesPanel::siteFound, this, &MainWindow::goOnline);
 
     // settings tab
     connect(appearanceBox, &QComboBox::activated, this, [this](int) { changeAppearance(); });
@@ -723,8 +705,6 @@ void MainWindow::wireSignals()
     // progress dialog and timers
     connect(progressDialog, &ProgressDialog::canceled, this, [this] { cancelRun(); });
     connect(progressTimer, &QTimer::timeout, this, [this] { advanceProgress(); });
-    connect(updateBlinkTimer, &QTimer::timeout, this, [this] { blinkUpdateButton(); });
-    connect(updateCheckTimer, &QTimer::timeout, this, [this] { runUpdateCheck(); });
 
     wireGoSession();
 }
@@ -749,17 +729,25 @@ void MainWindow::setRightPanelWidth(int width) { m_row->setPanelWidth(width); }
 // ---------------------------------------------------------------------------
 // start
 
-bool MainWindow::isOnline() const
+bool MainWindow::isOnline() const { return m_pages->isOnline(); }
+
+// The site answered after an offline start: what an online start does.
+void MainWindow::goOnline()
 {
-    if (m_options.isOnline)
-        return m_options.isOnline();
-    return siteAnswered();
+    if (m_closing)
+        return;
+    if (rightPanelWidth() == CollapsedWidth)
+        setRightPanelHalf();
+    m_pages->loadPages(true);
+    // The online translator, when one is set up, takes over from the offline
+    // one the start chose.
+    if (m_shown && m_pages->pages().services().useOnlineTranslator(true) && !router().usesOnlineTranslator())
+        runReportingErrors([this] { startTranslator(true); });
 }
 
 void MainWindow::finishCreation()
 {
     BusyCursor busy;
-    linkPrefix = m_options.userLanguageId.isEmpty() ? systemLanguageId() : m_options.userLanguageId;
     bodyPanels->setCurrentWidget(searchPanel);
     {
         QSignalBlocker block(topTabs);
@@ -767,15 +755,11 @@ void MainWindow::finishCreation()
     }
 
     const bool online = isOnline();
-    if (online) {
-        QDir().mkpath(m_paths.webCacheFolder());
+    if (online)
         setRightPanelHalf();
-    } else {
+    else
         setRightPanelCollapsed();
-    }
-    loadWebPages(online);
-    if (!m_options.isOnline)
-        startOnlineProbe(); // the start goes on offline until the site answers
+    m_pages->start(online);
 
     appearanceBox->clear();
     appearanceBox->addItems(styles::names());
@@ -828,7 +812,6 @@ void MainWindow::firstShow()
     // Nothing here waits on the network: an online language list is fetched
     // in the background and fills the lists when it arrives.
     startTranslator(isOnline());
-    QCoreApplication::processEvents();
     preselectThesaurusLanguage();
     phraseEdit->setFocus(Qt::OtherFocusReason);
     // The thesaurus the first GO will use opens on another thread once the
@@ -1024,14 +1007,41 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (mayClose()) {
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
+    if (m_pages->closingMustWait()) {
+        event->ignore();
+        waitForPagesThenClose();
+        return;
+    }
+    progressTimer->stop();
+    m_closeAccepted = true;
+    storePlacement();
+    event->accept();
+}
+
+void MainWindow::waitForPagesThenClose()
+{
+    m_closing = true;
+    // Asked again as each page finishes, and every 50 ms for the bound of
+    // the wait, which the closing clock measures.
+    auto *poll = new QTimer(this);
+    poll->setInterval(50);
+    auto check = [this, poll] {
+        if (!m_closing || m_pages->closingMustWait())
+            return;
+        poll->deleteLater();
+        m_closing = false;
+        progressTimer->stop();
         m_closeAccepted = true;
         storePlacement();
-        event->accept();
-        emit formClosed();
-    } else {
-        event->ignore();
-    }
+        close();
+    };
+    connect(poll, &QTimer::timeout, this, check);
+    connect(m_pages, &InfoPagesPanel::pageFinished, poll, check);
+    poll->start();
 }
 
 bool MainWindow::mayClose()
@@ -1039,7 +1049,6 @@ bool MainWindow::mayClose()
     m_closing = true;
     const auto done = qScopeGuard([this] { m_closing = false; });
 
-    QCoreApplication::processEvents();
     {
         QSignalBlocker block(topTabs);
         topTabs->setCurrentWidget(thesaurusTab);
@@ -1062,9 +1071,6 @@ bool MainWindow::mayClose()
     progressDialog->setShowCancel(false);
     progressDialog->setText(QStringLiteral("Please wait ..."));
     progressDialog->show();
-    while (anyWebViewBusy())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    progressTimer->stop();
     return true;
 }
 
@@ -1100,7 +1106,7 @@ void MainWindow::showHelp()
             QSignalBlocker block(topTabs);
             topTabs->setCurrentWidget(helpTab);
         }
-        showHelpBanner(); // the tab became visible
+        m_pages->showBanner(QStringLiteral("helpBanner")); // the tab became visible
     }
     topTabChanged();
 }
@@ -1125,17 +1131,6 @@ void MainWindow::changeAppearance()
         m_styleIndex = index;
 }
 
-void MainWindow::showUpdateDialog()
-{
-    QDialog *dialog = makeUpdateDialog();
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    if (m_onUpdateDialog) {
-        m_onUpdateDialog(dialog);
-        return;
-    }
-    dialog->open();
-}
-
 void MainWindow::cancelRun()
 {
     cancelRequested = true;
@@ -1150,17 +1145,3 @@ void MainWindow::openAuthorsLink(const QString &link)
 }
 
 void MainWindow::advanceProgress() { progressDialog->setPosition(progressDialog->position() + 1); }
-
-void MainWindow::blinkUpdateButton()
-{
-    const QColor face = palette().color(QPalette::Button);
-    setUpdateButtonColor(updateButtonColor() == face ? UpdateOrange : face);
-}
-
-void MainWindow::runUpdateCheck()
-{
-    // One shot: ask in the background whether a newer version is out; the
-    // answer switches the blinking of "UPDATE" (main_window_web.cpp).
-    updateCheckTimer->stop();
-    startUpdateCheck();
-}

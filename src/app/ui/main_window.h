@@ -33,8 +33,7 @@ class QToolButton;
 class QWidget;
 
 class ProgressDialog;
-class HtmlView;
-class InfoPages;
+class InfoPagesPanel;
 class LanguageRouter;
 class QDialog;
 class RightPanelRow;
@@ -105,15 +104,11 @@ public:
     // the width of the right panel at half and of a wide result column.
     static int halfOf(int clientWidth);
 
-    // Test hook: when set, the update dialog is handed here instead of being
-    // shown.
-    void setUpdateDialogHook(std::function<void(QWidget *dialog)> hook) { m_onUpdateDialog = std::move(hook); }
     // The user's two-letter language code, which the online pages' addresses carry.
     QString pageLanguageCode() const { return linkPrefix; }
     int clientWidth() const;
     int rightPanelWidth() const;
     void showHelp();
-    void runUpdateCheck();
     void runGo();
     void openTreeOfSelectedWord();
     // The synonym tree of a word (the editor's "More…" synonyms).
@@ -160,34 +155,10 @@ private:
     void fillRhymeWindow(const QString &word);
     LanguageRouter *m_router = nullptr;
 
-    // ---- information pages: main_window_web.cpp ----
-    // The pages without their views, made with the nine views at first use.
-    InfoPages &infoPages();
-    // The page part of the creation step: pages online, cached copies offline.
-    void loadWebPages(bool online);
-    void navigateStartPages(bool online);
-    // Asks the site in the background whether it answers; an answer after
-    // an offline start brings the online pages (siteAnswered() keeps it).
-    void startOnlineProbe();
-    bool siteAnswered() const;
+    // ---- information pages and the update check ----
+    // The site answered after an offline start: what an online start does.
     void goOnline();
-    void showBanner(const QString &name);
-    void showHelpBanner();
-    void showAboutBanner();
-    void showContactBanner();
-    void saveHtmlSource(const QString &fileName, HtmlView *view);
-    // True while one of the banner views or the info view is still loading;
-    // the closing step waits (processing events) until this is false.
-    bool anyWebViewBusy() const;
-    // The update check: runs in the background; updateBlinkTimer blinks when
-    // a newer version is published.
-    void startUpdateCheck();
-    void blinkWhenNewer(bool newer);
-    // The dialog of the "UPDATE" button.
-    QDialog *makeUpdateDialog();
-    InfoPages *m_infoPages = nullptr;
-    // The information views by name (InfoPages::views()).
-    QHash<QString, HtmlView *> m_pageViews;
+    InfoPagesPanel *m_pages = nullptr;
 
 public:
     // ---- a word's rhymes and dictionary page: main_window_online.cpp ----
@@ -209,11 +180,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
-signals:
-    // The closing steps have run and the close was accepted: the program
-    // ends now, with every window it owns (writing boxes, tree windows).
-    void formClosed();
-
 private:
     // ---- plain fields ----
     // The word-list font is wordFont (face, size, style).  Its colour is
@@ -230,32 +196,22 @@ private:
     bool goRunning = false; // true while GO (or another long run) is under way
     SynonymProvider *synonymProvider = nullptr;
     ProgressDialog *progressDialog = nullptr;
-    QTimer *updateBlinkTimer = nullptr;            // 2000 ms, "UPDATE" blinks
-    QTimer *updateCheckTimer = nullptr;  // 5000 ms, single shot, update check
     QMenu *phraseMenu = nullptr;              // context menu of phraseEdit
     QTabWidget *topTabs = nullptr;
     QWidget *thesaurusTab = nullptr, *helpTab = nullptr, *aboutTab = nullptr, *contactTab = nullptr;
-    // Hosts of the banner views of the Help, About and Contact tabs (each has
-    // a QVBoxLayout without margins; the web code puts its view in).
-    QWidget *helpBannerSlot = nullptr, *aboutBannerSlot = nullptr, *contactBannerSlot = nullptr;
     QLineEdit *phraseEdit = nullptr;
     QComboBox *levelBox = nullptr;
     QCheckBox *routerCheck = nullptr;
     QComboBox *translateFromBox = nullptr;
     QComboBox *translateToBox = nullptr;
     QPushButton *helpButton = nullptr;      // "Help"
-    QPushButton *updateButton = nullptr; // "UPDATE"
+    QPushButton *updateButton = nullptr; // "UPDATE", the information pages'
     QComboBox *thesaurusLanguageBox = nullptr;
     QLabel *translatorLabel = nullptr; // which translator the router uses
-    QWidget *infoViewSlot = nullptr;       // host of the info view (QVBoxLayout, no margins)
     QScrollArea *columnsArea = nullptr;
     // One line under the columns naming the words of the last GO that gave
     // no column; hidden when every word gave one.
     QLabel *noColumnsLabel = nullptr;
-    // Hosts of the body views (QVBoxLayout without margins, below the heading).
-    QWidget *helpViewSlot = nullptr, *aboutViewSlot = nullptr, *contactsViewSlot = nullptr, *settingsViewSlot = nullptr,
-            *supportViewSlot = nullptr;
-    std::function<void(QWidget *dialog)> m_onUpdateDialog;
 
     // ---- non-visual parts ----
     GoSession *m_go = nullptr;
@@ -320,13 +276,9 @@ private:
     void topTabChanged();
     void hideInfoPanel();
     void changeAppearance();
-    void showUpdateDialog();
     void cancelRun();
     void openAuthorsLink(const QString &link);
     void advanceProgress();
-    void blinkUpdateButton();
-    // Current face colour of the "UPDATE" button (orange at start).
-    QColor updateButtonColor() const { return m_updateButtonColor; }
     // Brings the body panel of the active top tab to the front.
     QWidget *bodyPanelOfTab(int index) const;
     // An error the user reads in an error box ("Error").
@@ -411,10 +363,14 @@ private:
     void wireSignals();
     void describeForAssistiveTechnology();
     void setReadingTabOrder();
-    QWidget *makeWebPanel(const QString &name, const QString &heading, const QString &slotName,
-                          QWidget **slot);
+    // A body panel with its heading and the host of the information view `view`.
+    QWidget *makeWebPanel(const QString &name, const QString &heading, const QString &view);
     void layoutForWidth();
+    // The closing steps before the pages' wait; false keeps the program open.
     bool mayClose();
+    // The closing waits for the pages still loading (bounded, on the closing
+    // clock), then closes the window again; the window stays responsive.
+    void waitForPagesThenClose();
     void readMainSettings();
     void writeMainSettings();
     // The system locale and the name of its language: the options' or the
@@ -431,7 +387,6 @@ private:
     // Once the frame is known after the first show, the framed window is
     // brought wholly onto its screen (once: later moves are the user's).
     void keepFrameOnScreen();
-    void setUpdateButtonColor(const QColor &color);
 
     ProgramPaths m_paths;
     MainWindowOptions m_options;
@@ -439,7 +394,7 @@ private:
     bool m_shown = false;
     bool m_frameFitPending = false; // shown, its frame not yet fitted onto the screen
     QRect m_shownGeometry;          // the window's inside when it was first shown
-    bool m_closing = false;      // closing steps under way (nested close requests wait)
+    bool m_closing = false;      // closing steps or the pages' wait under way (other close requests wait)
     bool m_closeAccepted = false;
     bool m_placementSaved = false;
     int m_styleIndex = -1;       // appearanceBox item of the appearance in use (-1: none chosen)
@@ -449,6 +404,4 @@ private:
     FontSizeSteps m_wordFontSteps;
     // True once the font dialog confirmed a font: it then opens with it.
     bool m_wordFontChosen = false;
-    // Face colour of the "UPDATE" button (orange at start).
-    QColor m_updateButtonColor;
 };
