@@ -8,14 +8,21 @@
 #include "base/ui/link_label.h"
 #include "base/ui/messages.h"
 #include "app/ui/progress_dialog.h"
+#include "app/ui/settings_page.h"
 #include "app/ui/styles.h"
 #include "app/go_session.h"
+#include "boxes/ui/writing_box_opener.h"
+#include "editor/ui/editor_tabs.h"
+#include "editor/ui/editor_window.h"
+#include "meanings/meanings.h"
+#include "meanings/ui/meanings_feature.h"
 #include "online/info_pages.h"
 #include "online/ui/info_pages_panel.h"
 #include "online/web_fetch.h"
 #include "word_services/language_router.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/ui/language_box.h"
+#include "thesaurus/ui/word_context.h"
 #include "thesaurus/ui/word_list_view.h"
 
 #include <QApplication>
@@ -104,26 +111,6 @@ private:
 
 namespace {
 
-// The editor tab control shows the caption of the panel behind it while it
-// holds no tab.
-class CaptionTabWidget : public QTabWidget
-{
-public:
-    using QTabWidget::QTabWidget;
-    QString caption;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QTabWidget::paintEvent(event);
-        if (count() == 0 && !caption.isEmpty()) {
-            QPainter painter(this);
-            painter.setPen(palette().color(QPalette::WindowText));
-            painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, caption);
-        }
-    }
-};
-
 // Hands the events of one type that reach a control to a function; true
 // from the function consumes the event.
 class EventHook : public QObject
@@ -199,6 +186,11 @@ MainWindow::MainWindow(const ProgramPaths &paths, const MainWindowOptions &optio
     synonymProvider->setObjectName(QStringLiteral("synonymProvider"));
     m_go = new GoSession(*synonymProvider, this);
     m_go->setObjectName(QStringLiteral("goSession"));
+    m_context = new WordContext(this);
+    m_context->setObjectName(QStringLiteral("wordContext"));
+    m_meanings = new MeaningsFeature(dictdFolders(), *synonymProvider, this);
+    m_editorTabs = new EditorTabs(m_paths, this);
+    m_boxes = new WritingBoxOpener(this);
     progressDialog = new ProgressDialog(this);
     progressTimer = named(new QTimer(this), "progressTimer");
     progressTimer->setInterval(500);
@@ -280,7 +272,9 @@ void MainWindow::buildTopStrip()
     }
 
     buildInputRow();
-    buildSettingsTab();
+    m_settings = new SettingsPage(m_paths.mainSettingsFile(), *m_context, settingsTab);
+    thesaurusLanguageBox = m_settings->languageBox();
+    delimiterEdit = m_settings->delimiterEdit();
 }
 
 void MainWindow::buildInputRow()
@@ -376,42 +370,6 @@ void MainWindow::buildInputRow()
     row->addLayout(helpColumn);
 }
 
-void MainWindow::buildSettingsTab()
-{
-    thesaurusLanguageLabel = makeLabel(QStringLiteral("Thesaurus language :"), "thesaurusLanguageLabel", settingsTab);
-    thesaurusLanguageBox = named(new QComboBox(settingsTab), "thesaurusLanguageBox");
-    thesaurusLanguageBox->setEditable(false);
-    fillLanguageBox(thesaurusLanguageBox);
-    thesaurusLanguageBox->setCurrentIndex(0);
-    thesaurusLanguageBox->setMaxVisibleItems(20);
-    thesaurusLanguageBox->setMinimumWidth(220);
-
-    appearanceLabel = makeLabel(QStringLiteral("Application appareance :"), "appearanceLabel", settingsTab);
-    appearanceBox = named(new QComboBox(settingsTab), "appearanceBox");
-    appearanceBox->setEditable(false);
-    appearanceBox->setMaxVisibleItems(20);
-    appearanceBox->setMinimumWidth(200);
-
-    onlineThesaurusCheck = named(new QCheckBox(QStringLiteral("Use online thesaurus"), settingsTab), "onlineThesaurusCheck");
-    delimiterLabel = makeLabel(QStringLiteral("Clipboard delimiter : "), "delimiterLabel", settingsTab);
-    delimiterEdit = named(new QLineEdit(QStringLiteral(", "), settingsTab), "delimiterEdit");
-    delimiterEdit->setFixedWidth(80);
-
-    auto *grid = new QGridLayout(settingsTab);
-    grid->setContentsMargins(12, 6, 12, 6);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
-    grid->addWidget(thesaurusLanguageLabel, 0, 0);
-    grid->addWidget(thesaurusLanguageBox, 0, 1);
-    grid->addWidget(appearanceLabel, 1, 0);
-    grid->addWidget(appearanceBox, 1, 1);
-    grid->setColumnMinimumWidth(2, 30);
-    grid->addWidget(delimiterLabel, 0, 3);
-    grid->addWidget(delimiterEdit, 0, 4);
-    grid->addWidget(onlineThesaurusCheck, 1, 3, 1, 2);
-    grid->setColumnStretch(6, 1);
-}
-
 void MainWindow::buildFooter()
 {
     footerPanel = named(new QWidget(this), "footerPanel");
@@ -472,40 +430,10 @@ void MainWindow::buildRightPanel()
     infoLayout->addWidget(infoViewSlot, 1);
 
     textProcessorTab = named(new QWidget, "textProcessorTab");
-    textProcessorPanel = named(new QWidget(textProcessorTab), "textProcessorPanel");
-    editorToolsPanel = named(new QWidget(textProcessorPanel), "editorToolsPanel");
-    editorToolsPanel->setFixedWidth(26);
-    const QSize glyph(24, 25);
-    fullWidthButton = makeButton(QString(), "fullWidthButton", editorToolsPanel);
-    fullWidthButton->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
-    fullWidthButton->setToolTip(QStringLiteral("Full width"));
-    halfWidthButton = makeButton(QString(), "halfWidthButton", editorToolsPanel);
-    halfWidthButton->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-    halfWidthButton->setToolTip(QStringLiteral("Half width"));
-    newBoxButton = makeButton(QString(), "newBoxButton", editorToolsPanel);
-    newBoxButton->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    newBoxButton->setToolTip(QStringLiteral("New writing box"));
-    for (QPushButton *b : {fullWidthButton, halfWidthButton, newBoxButton})
-        b->setFixedSize(glyph);
-    auto *tools = new QVBoxLayout(editorToolsPanel);
-    tools->setContentsMargins(1, 2, 1, 2);
-    tools->setSpacing(2);
-    tools->addWidget(fullWidthButton);
-    tools->addWidget(halfWidthButton);
-    tools->addWidget(newBoxButton);
-    tools->addStretch(1);
-
-    auto *editors = new CaptionTabWidget(textProcessorPanel);
-    editors->caption = QStringLiteral("Loading text processor, please wait...");
-    editorTabs = named(static_cast<QTabWidget *>(editors), "editorTabs");
-    auto *panelLayout = new QHBoxLayout(textProcessorPanel);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->setSpacing(0);
-    panelLayout->addWidget(editorToolsPanel);
-    panelLayout->addWidget(editorTabs, 1);
+    m_editorTabs->addToolButton(m_boxes->button());
     auto *tabLayout = new QVBoxLayout(textProcessorTab);
     tabLayout->setContentsMargins(0, 0, 0, 0);
-    tabLayout->addWidget(textProcessorPanel);
+    tabLayout->addWidget(m_editorTabs->panel());
 
     rightTabs->addTab(infoTab, QStringLiteral("Click for info"));
     rightTabs->addTab(textProcessorTab, QStringLiteral("Text Processor"));
@@ -570,9 +498,7 @@ void MainWindow::buildBody()
 // they are (icon-only buttons, combo boxes, fields whose label is beside them).
 void MainWindow::describeForAssistiveTechnology()
 {
-    const std::pair<QLabel *, QWidget *> buddies[] = {
-        {phraseLabel, phraseEdit}, {levelLabel, levelBox}, {thesaurusLanguageLabel, thesaurusLanguageBox},
-        {appearanceLabel, appearanceBox}, {delimiterLabel, delimiterEdit}};
+    const std::pair<QLabel *, QWidget *> buddies[] = {{phraseLabel, phraseEdit}, {levelLabel, levelBox}};
     for (const auto &[label, field] : buddies)
         label->setBuddy(field);
 
@@ -590,19 +516,11 @@ void MainWindow::describeForAssistiveTechnology()
         {growFontButton, "Larger word list font"},
         {shrinkFontButton, "Smaller word list font"},
         {helpButton, "Help"},
-        {thesaurusLanguageBox, "Thesaurus language"},
-        {appearanceBox, "Application appearance"},
-        {onlineThesaurusCheck, "Use online thesaurus"},
-        {delimiterEdit, "Clipboard delimiter"},
         {hideInfoButton, "Hide information panel"},
-        {fullWidthButton, "Text processor full width"},
-        {halfWidthButton, "Text processor half width"},
-        {newBoxButton, "New writing box"},
         {columnsArea, "Word lists"},
         {authorsLink, "The Ideaburst authors"},
         {topTabs->tabBar(), "Sections"},
         {rightTabs->tabBar(), "Side panel"},
-        {editorTabs->tabBar(), "Documents"},
     };
     for (const auto &[widget, name] : names)
         widget->setAccessibleName(QString::fromUtf8(name));
@@ -617,12 +535,11 @@ void MainWindow::describeForAssistiveTechnology()
 // makes them.
 void MainWindow::setReadingTabOrder()
 {
-    const QList<QWidget *> order = {
+    const QList<QWidget *> order = QList<QWidget *>{
         topTabs, phraseEdit, levelBox, routerCheck, translateFromBox, translateToBox, goButton,
         saveButton, copyButton, clearClipboardButton, fontButton, growFontButton, shrinkFontButton,
-        helpButton, updateButton, thesaurusLanguageBox, appearanceBox, delimiterEdit,
-        onlineThesaurusCheck, columnsArea, rightTabs, hideInfoButton, fullWidthButton,
-        halfWidthButton, newBoxButton, editorTabs, authorsLink};
+        helpButton, updateButton} + m_settings->tabOrder() + QList<QWidget *>{columnsArea, rightTabs, hideInfoButton}
+        + m_editorTabs->tabOrder() + QList<QWidget *>{authorsLink};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
 }
@@ -665,7 +582,7 @@ void MainWindow::wireSignals()
     connect(m_pages, &InfoPagesPanel::siteFound, this, &MainWindow::goOnline);
 
     // settings tab
-    connect(appearanceBox, &QComboBox::activated, this, [this](int) { changeAppearance(); });
+    m_settings->setStyleChangeBlocker([this] { return m_editorTabs->blockStyleChange(); });
 
     // footer
     connect(authorsLink, &QLabel::linkActivated, this,
@@ -676,31 +593,25 @@ void MainWindow::wireSignals()
     // A tab chosen from the keyboard or by an assistive technology opens the
     // collapsed panel, as a click on it does.
     connect(rightTabs, &QTabWidget::currentChanged, this, [this](int) {
-        rightTabsActivated();
-        rightTabChanged();
+        openCollapsedPanel();
+        if (rightTabs->currentWidget() == textProcessorTab)
+            m_editorTabs->openEditor();
     });
     new EventHook(rightTabs->tabBar(), QEvent::KeyPress, [this](QEvent *event) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
-            rightTabsActivated();
+            openCollapsedPanel();
         return false;
     });
-    new EventHook(rightTabs, QEvent::MouseButtonPress, [this](QEvent *event) {
-        rightTabsMouseDown(static_cast<QMouseEvent *>(event)->button());
-        return false;
-    });
-    new EventHook(rightTabs->tabBar(), QEvent::MouseButtonPress, [this](QEvent *event) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        rightTabsMouseDown(mouse->button());
-        // A press on another tab asks first whether the page may change.
-        if (mouse->button() != Qt::LeftButton)
+    for (QWidget *pressed : {static_cast<QWidget *>(rightTabs), static_cast<QWidget *>(rightTabs->tabBar())})
+        new EventHook(pressed, QEvent::MouseButtonPress, [this](QEvent *event) {
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+                openCollapsedPanel();
             return false;
-        const int tab = rightTabs->tabBar()->tabAt(mouse->position().toPoint());
-        return tab >= 0 && tab != rightTabs->currentIndex() && !rightTabMayChange();
-    });
-    connect(fullWidthButton, &QPushButton::clicked, this, [this] { showFullWidth(); });
-    connect(halfWidthButton, &QPushButton::clicked, this, [this] { showHalfWidth(); });
-    connect(newBoxButton, &QPushButton::clicked, this, [this] { openWritingBox(); });
+        });
+    connect(m_editorTabs, &EditorTabs::fullWidthRequested, this, [this] { setRightPanelFull(); });
+    connect(m_editorTabs, &EditorTabs::halfWidthRequested, this, [this] { setRightPanelHalf(); });
+    connect(m_editorTabs, &EditorTabs::editorOpened, this, &MainWindow::wireEditor);
 
     // progress dialog and timers
     connect(progressDialog, &ProgressDialog::canceled, this, [this] { cancelRun(); });
@@ -761,12 +672,7 @@ void MainWindow::finishCreation()
         setRightPanelCollapsed();
     m_pages->start(online);
 
-    appearanceBox->clear();
-    appearanceBox->addItems(styles::names());
-    appearanceBox->model()->sort(0);
-    appearanceBox->setCurrentIndex(-1);
-
-    openedBoxCount = 0;
+    m_settings->fillAppearances();
     bodyPanels->setCurrentWidget(searchPanel);
 }
 
@@ -807,7 +713,10 @@ void MainWindow::firstShow()
     Restore restore{this};
 
     setWindowTitle(QStringLiteral("Ideaburst Business Edition v. ") + buildInfoText());
-    readMainSettings();
+    m_settings->read();
+    // The GO code still keeps its own copy of the word font.
+    wordFont = m_context->wordFont();
+    wordFontColor = m_context->wordFontColor();
 
     // Nothing here waits on the network: an online language list is fetched
     // in the background and fills the lists when it arrives.
@@ -824,36 +733,6 @@ void MainWindow::firstShow()
         connect(thesaurusLanguageBox, &QComboBox::currentIndexChanged, this, openChosen);
         WordItemDelegate::loadFaces(wordFont);
     });
-}
-
-void MainWindow::readMainSettings()
-{
-    MainSettings settings;
-    try {
-        settings = loadMainSettings(m_paths.mainSettingsFile());
-    } catch (const std::exception &) {
-        settings = MainSettings{}; // an unreadable file counts as a first start
-    }
-    wordFont = fontFromSettings(settings);
-    wordFontColor = settings.fontColor;
-    delimiterEdit->setText(settings.delimiter);
-}
-
-void MainWindow::writeMainSettings()
-{
-    MainSettings settings;
-    settings.fontName = wordFont.family();
-    settings.fontColor = wordFontColor;
-    settings.fontSize = wordFont.pointSize() > 0 ? wordFont.pointSize()
-                                              : qMax(1, qRound(wordFont.pointSizeF()));
-    settings.fontStyle = styleBitsOf(wordFont);
-    settings.delimiter = delimiterEdit->text();
-    try {
-        saveMainSettings(m_paths.mainSettingsFile(), settings);
-    } catch (const std::exception &e) {
-        // Tell the user, and let the program close all the same.
-        msg::show(this, QString::fromUtf8(e.what()), QStringLiteral("Error"), msg::Icon::Error);
-    }
 }
 
 namespace {
@@ -966,7 +845,7 @@ void MainWindow::preselectThesaurusLanguage()
     systemLanguageLabel->setText(QStringLiteral("System language :") + systemLanguage());
 
     const Language language = startLanguage();
-    if (!chooseLanguage(thesaurusLanguageBox, language))
+    if (!m_settings->chooseLanguage(language))
         return;
     synonymProvider->setLanguage(language);
     const QString code = language.code();
@@ -1053,11 +932,12 @@ bool MainWindow::mayClose()
         QSignalBlocker block(topTabs);
         topTabs->setCurrentWidget(thesaurusTab);
     }
-    writeMainSettings();
+    m_context->setWordFont(wordFont, wordFontColor); // the GO code's copy is the one the user chose
+    m_settings->write();
 
-    if (!editorsAllowClose())
+    if (!m_editorTabs->allowClose())
         return false;
-    writeEditorSettings();
+    m_editorTabs->writeSettings();
 
     try {
         releaseTokenManager();
@@ -1113,24 +993,6 @@ void MainWindow::showHelp()
 
 void MainWindow::hideInfoPanel() { setRightPanelCollapsed(); }
 
-void MainWindow::changeAppearance()
-{
-    const int index = appearanceBox->currentIndex();
-    if (index < 0)
-        return;
-    if (editorsBlockStyleChange()) {
-        msg::show(this, QStringLiteral("Appaerance change is not allowed when using text editor.\n\n"
-                                       "Save the document in the Text Processor (or undo its changes), "
-                                       "then choose the appearance again."));
-        QSignalBlocker block(appearanceBox);
-        appearanceBox->setCurrentIndex(m_styleIndex);
-        return;
-    }
-    BusyCursor busy;
-    if (styles::apply(appearanceBox->itemText(index)))
-        m_styleIndex = index;
-}
-
 void MainWindow::cancelRun()
 {
     cancelRequested = true;
@@ -1145,3 +1007,42 @@ void MainWindow::openAuthorsLink(const QString &link)
 }
 
 void MainWindow::advanceProgress() { progressDialog->setPosition(progressDialog->position() + 1); }
+
+// ---------------------------------------------------------------------------
+// the features' wiring
+
+void MainWindow::openCollapsedPanel()
+{
+    if (rightPanelWidth() == CollapsedWidth)
+        setRightPanelHalf();
+}
+
+void MainWindow::wireEditor(EditorWindow *editor)
+{
+    editor->setSpellChecker(synonymProvider);
+    connect(editor, &EditorWindow::lookUpRequested, this, [this](const QString &word) {
+        phraseEdit->setText(word);
+        runGo();
+    });
+    connect(editor, &EditorWindow::synonymTreeRequested, this, &MainWindow::openSynonymTreeOf);
+    // Its context menu: opposites to put in place, and definitions.
+    editor->setOppositesSource(m_meanings->oppositesSource());
+    connect(editor, &EditorWindow::definitionRequested, m_meanings,
+            [this](const QString &word) { m_meanings->showDefinitionOf(word); });
+}
+
+QStringList MainWindow::dictdFolders() const
+{
+    return m_options.dictdFolders.isEmpty() ? MeaningsLookup::defaultFolders(m_paths) : m_options.dictdFolders;
+}
+
+void MainWindow::showDefinitionOf(const QString &word, const QString &notice)
+{
+    m_meanings->showDefinitionOf(word, notice);
+}
+
+QString MainWindow::phraseWordForMenu() const { return MeaningsFeature::menuWordOf(phraseEdit); }
+
+void MainWindow::addDefineItem(QMenu *menu, const QString &word) { m_meanings->addDefineItem(menu, word); }
+
+void MainWindow::wireColumnMeanings(ResultColumn *column) { m_meanings->wireColumn(column); }

@@ -38,8 +38,12 @@ class LanguageRouter;
 class QDialog;
 class RightPanelRow;
 class GoSession;
+class EditorTabs;
 class EditorWindow;
-class MeaningsLookup;
+class MeaningsFeature;
+class SettingsPage;
+class WordContext;
+class WritingBoxOpener;
 class ResultColumn;
 class WordListView;
 struct GoColumn;
@@ -116,6 +120,8 @@ public:
     // The word under the pointer of a column's (or a rhyme window's) list
     // becomes the word of the column menu.
     void rememberWordUnderMenu(WordListView *list);
+    // The one definition window, showing `word`; `notice` is its top line.
+    void showDefinitionOf(const QString &word, const QString &notice = QString());
 
 private:
     // ---- translation, rhymes, dictionary: main_window_online.cpp ----
@@ -187,7 +193,6 @@ private:
     // (536870912 = default colour); colorFromValue() turns it into a QColor.
     int wordFontColor = 536870912;
     bool cancelRequested = false;
-    int openedBoxCount = 0;
 
     // ---- shared by the features ----
     QString linkPrefix;
@@ -206,7 +211,7 @@ private:
     QComboBox *translateToBox = nullptr;
     QPushButton *helpButton = nullptr;      // "Help"
     QPushButton *updateButton = nullptr; // "UPDATE", the information pages'
-    QComboBox *thesaurusLanguageBox = nullptr;
+    QComboBox *thesaurusLanguageBox = nullptr; // the settings page's, for the GO code that reads it
     QLabel *translatorLabel = nullptr; // which translator the router uses
     QScrollArea *columnsArea = nullptr;
     // One line under the columns naming the words of the last GO that gave
@@ -232,12 +237,7 @@ private:
     QPushButton *growFontButton = nullptr;      // "+"
     QPushButton *shrinkFontButton = nullptr;      // "-"
 
-    // settings tab settingsTab
-    QLabel *thesaurusLanguageLabel = nullptr;
-    QLabel *appearanceLabel = nullptr;
-    QComboBox *appearanceBox = nullptr;
-    QCheckBox *onlineThesaurusCheck = nullptr;
-    QLabel *delimiterLabel = nullptr;
+    // the settings page's delimiter box, for the GO code that reads it
     QLineEdit *delimiterEdit = nullptr;
 
     // ---- footer ----
@@ -251,12 +251,6 @@ private:
     QWidget *infoBar = nullptr;
     QPushButton *hideInfoButton = nullptr;   // "Hide"
     QWidget *textProcessorTab = nullptr;
-    QWidget *textProcessorPanel = nullptr;
-    QWidget *editorToolsPanel = nullptr;
-    QPushButton *fullWidthButton = nullptr;      // full width
-    QPushButton *halfWidthButton = nullptr;      // half width
-    QPushButton *newBoxButton = nullptr;     // writing box
-    QTabWidget *editorTabs = nullptr;
 
     // ---- body ----
     QStackedWidget *bodyPanels = nullptr;
@@ -275,7 +269,6 @@ private:
     void firstShow();
     void topTabChanged();
     void hideInfoPanel();
-    void changeAppearance();
     void cancelRun();
     void openAuthorsLink(const QString &link);
     void advanceProgress();
@@ -307,56 +300,37 @@ private:
     void growWordFont();
     void toggleWideColumn(ResultColumn *column);
 
-    // ---- editor tabs: main_window_editor.cpp ----
-    void rightTabChanged();
-    bool rightTabMayChange(); // asked before a click switches the page; false keeps it
-    // A press on the collapsed panel's tabs opens it at half width.
-    void rightTabsMouseDown(Qt::MouseButton button);
-    // A side tab chosen without the mouse (keys, assistive technology) opens
-    // the collapsed panel at half width too.
-    void rightTabsActivated();
-    void showFullWidth();
-    void showHalfWidth();
-    // Closing: false keeps the program open (an editor's save question was
-    // cancelled).
-    bool editorsAllowClose();
-    // Closing: writes the editor settings file.
-    void writeEditorSettings();
-    // True when an editor refuses a change of the appearance.
-    bool editorsBlockStyleChange();
-
-    // ---- writing boxes: main_window_boxes.cpp ----
-    void openWritingBox();
+    // ---- the features this window composes ----
+    // What the features share.
+    WordContext *m_context = nullptr;
+    SettingsPage *m_settings = nullptr;
+    EditorTabs *m_editorTabs = nullptr;
+    WritingBoxOpener *m_boxes = nullptr;
+    MeaningsFeature *m_meanings = nullptr;
+    // A new editor takes part in GO, the synonym trees and the definitions.
+    void wireEditor(EditorWindow *editor);
+    // A press on the collapsed panel's tabs, or a side tab chosen without the
+    // mouse (keys, assistive technology), opens it at half width.
+    void openCollapsedPanel();
 
     // ---- anagrams of the search box: main_window_spelling.cpp ----
     // The longest text the anagram search takes (every ordering is tried).
     static constexpr int MaxAnagramLetters = 8;
     void findAnagrams();
 
-    // ---- definitions: main_window_meanings.cpp ----
-    // The dictionaries, opened at their first use.
-    MeaningsLookup &meaningsLookup();
+    // ---- definitions (MeaningsFeature), for the code that still asks here ----
     // Where the dictd dictionaries are looked for (definitions, and the
     // router's bilingual dictionaries).
     QStringList dictdFolders() const;
-    // The one definition window, showing `word`; `notice` is its top line.
-    void showDefinitionOf(const QString &word, const QString &notice = QString());
     // The search box's word for its menu: the selection, else the one word
     // typed, else the word at the caret.
     QString phraseWordForMenu() const;
     void addDefineItem(QMenu *menu, const QString &word);
-    // A finished column: its words' tooltips carry their first sense and its
-    // menu defines the word under it.
     void wireColumnMeanings(ResultColumn *column);
-    // An editor's context menu: opposites to put in place, and definitions.
-    void wireEditorMeanings(EditorWindow *editor);
-    // Owned by a child object of the window, made with it at first use.
-    MeaningsLookup *m_meanings = nullptr;
 
     // ---- building ----
     void buildTopStrip();
     void buildInputRow();
-    void buildSettingsTab();
     void buildFooter();
     void buildRightPanel();
     void buildBody();
@@ -371,8 +345,6 @@ private:
     // The closing waits for the pages still loading (bounded, on the closing
     // clock), then closes the window again; the window stays responsive.
     void waitForPagesThenClose();
-    void readMainSettings();
-    void writeMainSettings();
     // The system locale and the name of its language: the options' or the
     // machine's.
     QLocale systemLocale() const;
@@ -397,7 +369,6 @@ private:
     bool m_closing = false;      // closing steps or the pages' wait under way (other close requests wait)
     bool m_closeAccepted = false;
     bool m_placementSaved = false;
-    int m_styleIndex = -1;       // appearanceBox item of the appearance in use (-1: none chosen)
     // The column GO is building.
     QPointer<ResultColumn> m_column;
     // Size steps of the word-list font since it was last chosen.
