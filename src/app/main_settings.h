@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QString>
 
+#include "base/gui/stored_color.h"
+
 // The main settings file (program path with ".ibp"): the word-list font and
 // the clipboard delimiter, every value enciphered with kMainSettingsKey.
 struct MainSettings
@@ -14,7 +16,7 @@ struct MainSettings
     QString delimiter = QStringLiteral(". ");
 };
 
-inline constexpr int kDefaultColorValue = 536870912; // 0x20000000
+inline constexpr int kDefaultColorValue = storedcolor::kDefaultValue; // 536870912
 
 // Missing file or keys, and values that cannot be read, give the defaults
 // above.  Every "°" of the stored delimiter is removed.
