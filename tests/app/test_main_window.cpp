@@ -806,10 +806,10 @@ void TestMainWindow::unsavedEditorBlocksStyleAndClose()
     w.show();
     child<QTabWidget>(w, "rightTabs")->setCurrentWidget(child<QWidget>(w, "textProcessorTab")); // opens the first editor tab
     QCOMPARE(child<QTabWidget>(w, "editorTabs")->count(), 1);
-    auto *form = child<QTabWidget>(w, "editorTabs")->widget(0)->findChild<EditorWindow *>();
-    QVERIFY(form);
-    form->editor()->insertPlainText(QStringLiteral("draft"));
-    QTRY_VERIFY(form->isModified());
+    auto *editorWindow = child<QTabWidget>(w, "editorTabs")->widget(0)->findChild<EditorWindow *>();
+    QVERIFY(editorWindow);
+    editorWindow->editor()->insertPlainText(QStringLiteral("draft"));
+    QTRY_VERIFY(editorWindow->isModified());
 
     // The appearance stays as it is while an editor holds changes.
     child<QComboBox>(w, "appearanceBox")->setCurrentIndex(child<QComboBox>(w, "appearanceBox")->findText(QStringLiteral("Carbon")));

@@ -52,10 +52,10 @@ void switchToEditors(MainWindow &w)
     child<QTabWidget>(w, "rightTabs")->setCurrentWidget(child<QWidget>(w, "textProcessorTab"));
 }
 
-void typeInto(EditorWindow *form, const QString &text)
+void typeInto(EditorWindow *editorWindow, const QString &text)
 {
-    form->editor()->setFocus();
-    QTest::keyClicks(form->editor(), text);
+    editorWindow->editor()->setFocus();
+    QTest::keyClicks(editorWindow->editor(), text);
 }
 
 } // namespace
@@ -258,8 +258,8 @@ void TestEditorTabs::closingWritesTheEditorSettings()
         MainWindow w(env->paths, offlineOptions());
         w.show();
         switchToEditors(w);
-        EditorWindow *form = editorAt(w, 0);
-        EditorControl *e = form->editor();
+        EditorWindow *editorWindow = editorAt(w, 0);
+        EditorControl *e = editorWindow->editor();
         e->setSelFontSize(18);
         e->setSelStyle(CharStyle::Italic);
         e->setSelColor(QColor(0, 0, 255));
@@ -301,9 +301,9 @@ void TestEditorTabs::closingAfterNewKeepsTheStoredSize()
         MainWindow w(env->paths, offlineOptions());
         w.show();
         switchToEditors(w);
-        EditorWindow *form = editorAt(w, 0);
-        form->findChild<QAction *>(QStringLiteral("newAction"))->trigger();
-        QCOMPARE(form->editor()->selFontSize(), 16);
+        EditorWindow *editorWindow = editorAt(w, 0);
+        editorWindow->findChild<QAction *>(QStringLiteral("newAction"))->trigger();
+        QCOMPARE(editorWindow->editor()->selFontSize(), 16);
         QVERIFY(w.close());
     }
     const IniFile ini(env->paths.editorSettingsFile());

@@ -2,12 +2,14 @@
 
 #include "app/main_settings.h"
 #include "base/system_language.h"
-#include "base/window_placement.h"
 #include "base/ui/accessibility.h"
 #include "base/ui/busy_cursor.h"
+#include "base/ui/event_hook.h"
 #include "base/ui/link_label.h"
 #include "base/ui/messages.h"
+#include "base/ui/window_placement_keeper.h"
 #include "app/ui/progress_dialog.h"
+#include "app/ui/right_panel_row.h"
 #include "app/ui/settings_page.h"
 #include "app/ui/styles.h"
 #include "app/go_session.h"
@@ -38,7 +40,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -55,83 +56,6 @@
 #include <cmath>
 
 namespace {
-
-// The middle row of the window: the body panels on the left and the right
-// panel, whose width the window sets, on the right.  Laid out by hand so
-// that the right panel gets exactly its width (up to the whole row) and the
-// body the rest, without minimum sizes getting in the way.
-} // namespace
-
-class RightPanelRow : public QWidget
-{
-public:
-    RightPanelRow(QWidget *body, QWidget *panel, QWidget *parent)
-        : QWidget(parent), m_body(body), m_panel(panel)
-    {
-        body->setParent(this);
-        panel->setParent(this);
-    }
-    int panelWidth() const { return m_width; }
-    void setPanelWidth(int width)
-    {
-        m_width = qMax(0, width);
-        relayout();
-    }
-    // The part of the panel beside its tabs, which the collapsed panel has
-    // no room for.
-    void setPanelPages(QWidget *pages, int collapsedWidth)
-    {
-        m_pages = pages;
-        m_collapsedWidth = collapsedWidth;
-    }
-    void relayout()
-    {
-        const int w = qMin(m_width, width());
-        m_panel->setGeometry(width() - w, 0, w, height());
-        m_body->setGeometry(0, 0, qMax(0, width() - w), height());
-        // What has no room is hidden, so that Tab (and a screen reader)
-        // never stops on a control nobody can see.
-        m_body->setVisible(width() - w > 0 || width() == 0);
-        if (m_pages)
-            m_pages->setVisible(w > m_collapsedWidth);
-    }
-    QSize sizeHint() const override { return {1150, 670}; }
-    QSize minimumSizeHint() const override { return {0, 0}; }
-
-protected:
-    void resizeEvent(QResizeEvent *) override { relayout(); }
-
-private:
-    QWidget *m_body;
-    QWidget *m_panel;
-    QWidget *m_pages = nullptr;
-    int m_collapsedWidth = 0;
-    int m_width = 0;
-};
-
-namespace {
-
-// Hands the events of one type that reach a control to a function; true
-// from the function consumes the event.
-class EventHook : public QObject
-{
-public:
-    EventHook(QObject *watched, QEvent::Type type, std::function<bool(QEvent *)> onEvent)
-        : QObject(watched), m_type(type), m_onEvent(std::move(onEvent))
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        return event->type() == m_type && m_onEvent(event);
-    }
-
-private:
-    QEvent::Type m_type;
-    std::function<bool(QEvent *)> m_onEvent;
-};
 
 template <class W>
 W *named(W *widget, const char *name)
@@ -228,7 +152,8 @@ MainWindow::MainWindow(const ProgramPaths &paths, const MainWindowOptions &optio
         minimumWidth = qMin(minimumWidth, s->availableGeometry().width());
     setMinimumWidth(minimumWidth);
     setMinimumHeight(400);
-    restorePlacement();
+    m_placement = new WindowPlacementKeeper(this, m_paths.placementFile(), DesignSize);
+    m_placement->restore();
 
     wireSignals();
     describeForAssistiveTechnology();
@@ -238,7 +163,7 @@ MainWindow::MainWindow(const ProgramPaths &paths, const MainWindowOptions &optio
 
 MainWindow::~MainWindow()
 {
-    storePlacement();
+    m_placement->store();
 }
 
 void MainWindow::buildTopStrip()
@@ -681,18 +606,15 @@ void MainWindow::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        m_frameFitPending = true;
-        m_shownGeometry = geometry();
+        m_placement->shown();
         firstShow();
-        // The frame may be known already once the window is up.
-        QTimer::singleShot(0, this, [this] { keepFrameOnScreen(); });
     }
 }
 
 void MainWindow::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);
-    keepFrameOnScreen();
+    m_placement->moved();
 }
 
 void MainWindow::firstShow()
@@ -733,98 +655,6 @@ void MainWindow::firstShow()
         connect(thesaurusLanguageBox, &QComboBox::currentIndexChanged, this, openChosen);
         WordItemDelegate::loadFaces(wordFont);
     });
-}
-
-namespace {
-// The areas windows may take on the screens, the primary first.
-QList<QRect> availableScreenAreas()
-{
-    QList<QRect> areas;
-    if (QScreen *primary = QGuiApplication::primaryScreen())
-        areas << primary->availableGeometry();
-    for (QScreen *s : QGuiApplication::screens())
-        if (s != QGuiApplication::primaryScreen())
-            areas << s->availableGeometry();
-    return areas;
-}
-} // namespace
-
-void MainWindow::restorePlacement()
-{
-    WindowPlacement p = ::loadPlacement(m_paths.placementFile());
-    if (!p.valid) {
-        // A first start: the design size, centred, where the screen has room.
-        p.valid = true;
-        p.width = DesignSize.width();
-        p.height = DesignSize.height();
-    }
-    // A stored placement may be off every screen or absurdly large (a
-    // 2147483647-pixel window would take gigabytes), and the design size
-    // is larger than a small screen: fit it first.
-    p = fitPlacementToScreens(p, availableScreenAreas(), size(), minimumSize(), windowFrame());
-    setGeometry(QRect(p.left, p.top, p.width, p.height));
-    if (p.maximized)
-        setWindowState(windowState() | Qt::WindowMaximized);
-}
-
-QMargins MainWindow::windowFrame() const
-{
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                    outer.bottom() - inner.bottom());
-}
-
-void MainWindow::keepFrameOnScreen()
-{
-    if (!m_frameFitPending)
-        return;
-    // A maximised or full-screen window is placed by the window system, and
-    // a window resized since it was shown has its size from the user.
-    if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
-        || geometry().size() != m_shownGeometry.size()) {
-        m_frameFitPending = false;
-        return;
-    }
-    // The frame is known only once the window system has drawn it, some
-    // time after the window was shown; without a window manager there is none.
-    const QMargins frame = windowFrame();
-    if (frame.isNull())
-        return;
-    m_frameFitPending = false;
-    if (QScreen *s = screen()) {
-        const QRect area = s->availableGeometry();
-        setMinimumSize(qMin(minimumWidth(), qMax(1, area.width() - frame.left() - frame.right())),
-                       qMin(minimumHeight(), qMax(1, area.height() - frame.top() - frame.bottom())));
-    }
-    WindowPlacement p;
-    p.valid = true;
-    p.hasPos = true;
-    p.left = x() + frame.left();
-    p.top = y() + frame.top();
-    p.width = width();
-    p.height = height();
-    p = fitPlacementToScreens(p, availableScreenAreas(), size(), minimumSize(), frame);
-    const QRect fitted(p.left, p.top, p.width, p.height);
-    if (fitted != geometry())
-        setGeometry(fitted);
-}
-
-void MainWindow::storePlacement()
-{
-    if (m_placementSaved)
-        return;
-    m_placementSaved = true;
-    WindowPlacement p;
-    p.valid = true;
-    p.hasPos = true;
-    p.maximized = isMaximized();
-    const QRect g = p.maximized && normalGeometry().isValid() ? normalGeometry() : geometry();
-    p.left = g.x();
-    p.top = g.y();
-    p.width = g.width();
-    p.height = g.height();
-    ::savePlacement(m_paths.placementFile(), fitPlacementToScreens(p, availableScreenAreas(), g.size(), minimumSize()));
 }
 
 QLocale MainWindow::systemLocale() const
@@ -897,7 +727,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     progressTimer->stop();
     m_closeAccepted = true;
-    storePlacement();
+    m_placement->store();
     event->accept();
 }
 
@@ -915,7 +745,7 @@ void MainWindow::waitForPagesThenClose()
         m_closing = false;
         progressTimer->stop();
         m_closeAccepted = true;
-        storePlacement();
+        m_placement->store();
         close();
     };
     connect(poll, &QTimer::timeout, this, check);

@@ -1,9 +1,6 @@
 #pragma once
-#include <QColor>
 #include <QFont>
-#include <QHash>
 #include <QLocale>
-#include <QMargins>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSize>
@@ -21,7 +18,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QMouseEvent;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -35,13 +31,13 @@ class QWidget;
 class ProgressDialog;
 class InfoPagesPanel;
 class LanguageRouter;
-class QDialog;
 class RightPanelRow;
 class GoSession;
 class EditorTabs;
 class EditorWindow;
 class MeaningsFeature;
 class SettingsPage;
+class WindowPlacementKeeper;
 class WordContext;
 class WritingBoxOpener;
 class ResultColumn;
@@ -352,23 +348,14 @@ private:
     // The thesaurus language the start picks for the system locale.
     Language startLanguage() const;
     void preselectThesaurusLanguage();
-    void restorePlacement();
-    void storePlacement();
-    // What the window system draws around the window; empty until it is known.
-    QMargins windowFrame() const;
-    // Once the frame is known after the first show, the framed window is
-    // brought wholly onto its screen (once: later moves are the user's).
-    void keepFrameOnScreen();
 
     ProgramPaths m_paths;
     MainWindowOptions m_options;
     RightPanelRow *m_row = nullptr;
     bool m_shown = false;
-    bool m_frameFitPending = false; // shown, its frame not yet fitted onto the screen
-    QRect m_shownGeometry;          // the window's inside when it was first shown
     bool m_closing = false;      // closing steps or the pages' wait under way (other close requests wait)
     bool m_closeAccepted = false;
-    bool m_placementSaved = false;
+    WindowPlacementKeeper *m_placement = nullptr;
     // The column GO is building.
     QPointer<ResultColumn> m_column;
     // Size steps of the word-list font since it was last chosen.
