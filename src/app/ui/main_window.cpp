@@ -84,16 +84,6 @@ void setPixelSize(QWidget *widget, int pixels, bool bold = false)
     widget->setFont(font);
 }
 
-QWidget *makeSlot(const QString &name, QWidget *parent)
-{
-    auto *slot = new QWidget(parent);
-    slot->setObjectName(name);
-    auto *layout = new QVBoxLayout(slot);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return slot;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -191,9 +181,7 @@ void MainWindow::buildTopStrip()
     for (const auto &[tab, view] : banners) {
         auto *l = new QVBoxLayout(tab);
         l->setContentsMargins(0, 0, 0, 0);
-        QWidget *host = makeSlot(QLatin1String(view) + QStringLiteral("Slot"), tab);
-        m_pages->setHost(QLatin1String(view), host);
-        l->addWidget(host);
+        l->addWidget(m_pages->host(QLatin1String(view)));
     }
 
     buildInputRow();
@@ -346,8 +334,7 @@ void MainWindow::buildRightPanel()
     bar->setContentsMargins(2, 2, 2, 2);
     bar->addStretch(1);
     bar->addWidget(hideInfoButton);
-    QWidget *infoViewSlot = makeSlot(QStringLiteral("infoViewSlot"), infoTab);
-    m_pages->setHost(QStringLiteral("infoView"), infoViewSlot);
+    QWidget *infoViewSlot = m_pages->host(QStringLiteral("infoView"));
     auto *infoLayout = new QVBoxLayout(infoTab);
     infoLayout->setContentsMargins(0, 0, 0, 0);
     infoLayout->setSpacing(0);
@@ -363,25 +350,6 @@ void MainWindow::buildRightPanel()
     rightTabs->addTab(infoTab, QStringLiteral("Click for info"));
     rightTabs->addTab(textProcessorTab, QStringLiteral("Text Processor"));
     rightTabs->setCurrentWidget(infoTab);
-}
-
-QWidget *MainWindow::makeWebPanel(const QString &name, const QString &heading, const QString &view)
-{
-    auto *panel = new QWidget;
-    panel->setObjectName(name);
-    auto *title = new QLabel(heading, panel);
-    title->setObjectName(name + QStringLiteral("Heading"));
-    title->setFixedHeight(33);
-    title->setContentsMargins(8, 0, 0, 0);
-    setPixelSize(title, 27, true);
-    QWidget *host = makeSlot(view + QStringLiteral("Slot"), panel);
-    m_pages->setHost(view, host);
-    auto *l = new QVBoxLayout(panel);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    l->addWidget(title);
-    l->addWidget(host, 1);
-    return panel;
 }
 
 void MainWindow::buildBody()
@@ -405,14 +373,14 @@ void MainWindow::buildBody()
     noColumnsLabel->hide();
     searchLayout->addWidget(noColumnsLabel);
 
-    helpPanel = makeWebPanel(QStringLiteral("helpPanel"), QStringLiteral("Help"), QStringLiteral("helpView"));
-    aboutPanel = makeWebPanel(QStringLiteral("aboutPanel"), QStringLiteral("About"), QStringLiteral("aboutView"));
-    contactsPanel = makeWebPanel(QStringLiteral("contactsPanel"), QStringLiteral("Contacts"),
-                                 QStringLiteral("contactsView"));
-    settingsPanel = makeWebPanel(QStringLiteral("settingsPanel"), QStringLiteral("Settings"),
-                                 QStringLiteral("settingsView"));
-    supportPanel = makeWebPanel(QStringLiteral("supportPanel"), QStringLiteral("Support"),
-                                QStringLiteral("supportView"));
+    helpPanel = m_pages->bodyPanel(QStringLiteral("helpPanel"), QStringLiteral("Help"), QStringLiteral("helpView"));
+    aboutPanel = m_pages->bodyPanel(QStringLiteral("aboutPanel"), QStringLiteral("About"), QStringLiteral("aboutView"));
+    contactsPanel = m_pages->bodyPanel(QStringLiteral("contactsPanel"), QStringLiteral("Contacts"),
+                                       QStringLiteral("contactsView"));
+    settingsPanel = m_pages->bodyPanel(QStringLiteral("settingsPanel"), QStringLiteral("Settings"),
+                                       QStringLiteral("settingsView"));
+    supportPanel = m_pages->bodyPanel(QStringLiteral("supportPanel"), QStringLiteral("Support"),
+                                      QStringLiteral("supportView"));
     for (QWidget *p : {searchPanel, helpPanel, aboutPanel, contactsPanel, settingsPanel,
                        supportPanel})
         bodyPanels->addWidget(p);

@@ -333,8 +333,6 @@ private:
     void wireSignals();
     void describeForAssistiveTechnology();
     void setReadingTabOrder();
-    // A body panel with its heading and the host of the information view `view`.
-    QWidget *makeWebPanel(const QString &name, const QString &heading, const QString &view);
     void layoutForWidth();
     // The closing steps before the pages' wait; false keeps the program open.
     bool mayClose();

@@ -8,9 +8,11 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 const QColor kUpdateOrange(255, 128, 64);
@@ -48,6 +50,37 @@ InfoPagesPanel::~InfoPagesPanel()
     // The window places the button; one never placed goes with the pages.
     if (!m_updateButton->parent())
         delete m_updateButton;
+}
+
+QWidget *InfoPagesPanel::host(const QString &view)
+{
+    auto *host = new QWidget;
+    host->setObjectName(view + QStringLiteral("Slot"));
+    auto *layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_hosts.insert(view, host);
+    return host;
+}
+
+QWidget *InfoPagesPanel::bodyPanel(const QString &name, const QString &heading, const QString &view)
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(name);
+    auto *title = new QLabel(heading, panel);
+    title->setObjectName(name + QStringLiteral("Heading"));
+    title->setFixedHeight(33);
+    title->setContentsMargins(8, 0, 0, 0);
+    QFont font = title->font();
+    font.setPixelSize(27);
+    font.setBold(true);
+    title->setFont(font);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(title);
+    layout->addWidget(host(view), 1);
+    return panel;
 }
 
 void InfoPagesPanel::reportError(const QString &text)

@@ -41,9 +41,12 @@ public:
     InfoPagesPanel(const InfoPagesPanelOptions &options, QWidget *window);
     ~InfoPagesPanel() override;
 
-    // The host of a view by its name ("helpView"), with a layout the view
-    // goes into; the views are made at their first use.
-    void setHost(const QString &view, QWidget *host) { m_hosts.insert(view, host); }
+    // The place of a view ("helpBanner", named "helpBannerSlot"), for the
+    // window to put where the view shows; the view itself is made at its
+    // first use.
+    QWidget *host(const QString &view);
+    // A body panel (`name`) with its heading above the place of `view`.
+    QWidget *bodyPanel(const QString &name, const QString &heading, const QString &view);
     // "UPDATE", for the window to place.
     QPushButton *updateButton() const { return m_updateButton; }
 
