@@ -108,8 +108,8 @@ MainWindow::MainWindow(const ProgramPaths &paths, const MainWindowOptions &optio
     progressDialog = new ProgressDialog(this);
     progressTimer = named(new QTimer(this), "progressTimer");
     progressTimer->setInterval(500);
-    linkPrefix = m_options.userLanguageId.isEmpty() ? systemLanguageId() : m_options.userLanguageId;
-    m_pages = new InfoPagesPanel({m_paths.editorSettingsFile(), m_paths.webCacheFolder(), linkPrefix,
+    const QString languageCode = m_options.userLanguageId.isEmpty() ? systemLanguageId() : m_options.userLanguageId;
+    m_pages = new InfoPagesPanel({m_paths.editorSettingsFile(), m_paths.webCacheFolder(), languageCode,
                                   m_options.isOnline, m_options.closingClock},
                                  this);
     phraseMenu = named(new QMenu(this), "phraseMenu");
@@ -534,6 +534,8 @@ void MainWindow::setRightPanelWidth(int width) { m_row->setPanelWidth(width); }
 // start
 
 bool MainWindow::isOnline() const { return m_pages->isOnline(); }
+
+QString MainWindow::pageLanguageCode() const { return m_pages->languageCode(); }
 
 // The site answered after an offline start: what an online start does.
 void MainWindow::goOnline()

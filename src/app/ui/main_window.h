@@ -105,7 +105,7 @@ public:
     static int halfOf(int clientWidth);
 
     // The user's two-letter language code, which the online pages' addresses carry.
-    QString pageLanguageCode() const { return linkPrefix; }
+    QString pageLanguageCode() const;
     int clientWidth() const;
     int rightPanelWidth() const;
     void showHelp();
@@ -191,7 +191,6 @@ private:
     bool cancelRequested = false;
 
     // ---- shared by the features ----
-    QString linkPrefix;
     QFont wordFont;
     QString selectedWord;
     bool goRunning = false; // true while GO (or another long run) is under way

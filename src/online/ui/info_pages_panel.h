@@ -50,6 +50,8 @@ public:
     // "UPDATE", for the window to place.
     QPushButton *updateButton() const { return m_updateButton; }
 
+    // The user's two-letter language code, which the online addresses carry.
+    QString languageCode() const { return m_options.languageCode; }
     // The connectivity test of the options (the site's answer by default).
     bool isOnline() const;
     // The start: the pages online, or their cached copies offline; offline
