@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <atomic>
@@ -74,15 +75,17 @@ int main(int argc, char **argv)
     // the program ends, whatever other windows are still open.  exit()
     // rather than quit(): quit() first asks every window to close, and the
     // closing dialog, shown without a cancel button, declines.
-    auto *window = new MainWindow(paths);
+    QPointer<MainWindow> window = new MainWindow(paths);
     window->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(window, &QObject::destroyed, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     QTimer stopPoll;
-    QObject::connect(&stopPoll, &QTimer::timeout, window, [window] {
+    QObject::connect(&stopPoll, &QTimer::timeout, window, [window = window.data()] {
         if (g_stopRequested.exchange(false) && !window->close())
             return; // the close was refused or deferred; a new request may follow
     });
     stopPoll.start(200);
     window->show();
-    return app.exec();
+    const int status = app.exec();
+    delete window; // still there when the loop ended some other way
+    return status;
 }

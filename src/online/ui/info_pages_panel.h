@@ -32,8 +32,8 @@ struct InfoPagesPanelOptions
 // Help, About and Contact banners, the five body pages), the probe of the
 // site after an offline start, the cached copies of the pages, and the
 // update check with its "UPDATE" button, which blinks while a newer version
-// is published.  The window gives the hosts of the views and places the
-// button; everything else is kept here.
+// is published.  The window puts the views' places (host(), bodyPanel())
+// and the button where they show; everything else is kept here.
 class InfoPagesPanel : public QObject
 {
     Q_OBJECT
