@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <atomic>
@@ -69,19 +70,22 @@ int main(int argc, char **argv)
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ideaburst.png")));
 
     const ProgramPaths paths = ProgramPaths::fromApplication();
-    MainWindow window(paths);
-    // The main window is the last window: once its close is accepted the
-    // program ends, whatever other windows are still open.  exit() rather
-    // than quit(): quit() first asks every window to close, and the closing
-    // dialog, shown without a cancel button, declines.
-    QObject::connect(
-        &window, &MainWindow::formClosed, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    // The main window is the last window: once its close is accepted it is
+    // deleted, with every window it owns (writing boxes, tree windows), and
+    // the program ends, whatever other windows are still open.  exit()
+    // rather than quit(): quit() first asks every window to close, and the
+    // closing dialog, shown without a cancel button, declines.
+    QPointer<MainWindow> window = new MainWindow(paths);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(window, &QObject::destroyed, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     QTimer stopPoll;
-    QObject::connect(&stopPoll, &QTimer::timeout, &window, [&window] {
-        if (g_stopRequested.exchange(false) && !window.close())
+    QObject::connect(&stopPoll, &QTimer::timeout, window, [window = window.data()] {
+        if (g_stopRequested.exchange(false) && !window->close())
             return; // the close was refused or deferred; a new request may follow
     });
     stopPoll.start(200);
-    window.show();
-    return app.exec();
+    window->show();
+    const int status = app.exec();
+    delete window; // still there when the loop ended some other way
+    return status;
 }

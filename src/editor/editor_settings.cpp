@@ -1,6 +1,7 @@
 #include "editor/editor_settings.h"
 
 #include "editor/editor_log.h"
+#include "base/gui/stored_color.h"
 #include "base/ini_file.h"
 
 #include <climits>
@@ -31,13 +32,12 @@ std::optional<QColor> EditorSettings::colorFromValue(qint64 value)
         return std::nullopt; // system colours, the default colour, nonsense
     if (value == 0)
         return std::nullopt; // earlier versions stored black for the automatic colour
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+    return storedcolor::fromRgbValue(quint32(value));
 }
 
 int EditorSettings::colorToValue(const QColor &color)
 {
-    const QColor c = color.toRgb();
-    return c.red() | (c.green() << 8) | (c.blue() << 16);
+    return storedcolor::rgbValueOf(color);
 }
 
 EditorSettings EditorSettings::read(const QString &fileName)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <optional>
 
+#include "base/gui/stored_color.h"
 #include "editor/char_style.h"
 
 // The editor's keys in the plain ".ini" settings file: the font of the
@@ -34,5 +35,5 @@ struct EditorSettings
     static std::optional<QColor> colorFromValue(qint64 value);
     static int colorToValue(const QColor &color);
 
-    static constexpr int kDefaultColorValue = 0x20000000;
+    static constexpr int kDefaultColorValue = storedcolor::kDefaultValue;
 };

@@ -20,7 +20,7 @@
 #include "app/ui/main_window.h"
 #include "thesaurus/go_session.h"
 #include "base/ui/progress_dialog.h"
-#include "app/ui/update_dialog.h"
+#include "online/ui/update_dialog.h"
 #include "base/program_paths.h"
 #include "boxes/ui/box_settings_dialog.h"
 #include "boxes/ui/writing_box.h"
@@ -45,14 +45,14 @@ class TestAccessibility : public QObject
     Q_OBJECT
 
     std::unique_ptr<ProgramPaths> paths;
-    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<MainWindow> mainWindow;
 
     void go(const QString &phrase, int level)
     {
-        child<QComboBox>(*form, "levelBox")->setCurrentIndex(level);
-        child<QLineEdit>(*form, "phraseEdit")->setText(phrase);
-        child<QPushButton>(*form, "goButton")->click();
-        QTRY_VERIFY(!child<GoSession>(*form, "goSession")->isRunning()); // GO runs on its worker
+        child<QComboBox>(*mainWindow, "levelBox")->setCurrentIndex(level);
+        child<QLineEdit>(*mainWindow, "phraseEdit")->setText(phrase);
+        child<QPushButton>(*mainWindow, "goButton")->click();
+        QTRY_VERIFY(!child<GoSession>(*mainWindow, "goSession")->isRunning()); // GO runs on its worker
     }
 
 private slots:
@@ -60,60 +60,60 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         paths = testenv::makeInstalledPaths();
-        form = std::make_unique<MainWindow>(*paths, testenv::fixtureWindowOptions());
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QVERIFY(testenv::chooseEnglishThesaurus(*form));
+        mainWindow = std::make_unique<MainWindow>(*paths, testenv::fixtureWindowOptions());
+        mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
+        QVERIFY(testenv::chooseEnglishThesaurus(*mainWindow));
     }
 
     void cleanupTestCase()
     {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w != form.get() && w->isVisible())
+            if (w != mainWindow.get() && w->isVisible())
                 w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        form.reset();
+        mainWindow.reset();
     }
 
     // The phrase box has the focus as soon as the window shows.
     void phraseBoxHasFocusAtStart()
     {
-        QCOMPARE(form->focusWidget(), static_cast<QWidget *>(child<QLineEdit>(*form, "phraseEdit")));
+        QCOMPARE(mainWindow->focusWidget(), static_cast<QWidget *>(child<QLineEdit>(*mainWindow, "phraseEdit")));
     }
 
     // Every tab of the main window, with result columns and an editor open.
     void mainWindowNamesEveryControl()
     {
         go(QStringLiteral("good cut"), 2);
-        QVERIFY(!ResultColumn::columnsOf(child<QScrollArea>(*form, "columnsArea")).isEmpty());
-        child<QTabWidget>(*form, "rightTabs")->setCurrentWidget(child<QWidget>(*form, "textProcessorTab"));
+        QVERIFY(!ResultColumn::columnsOf(child<QScrollArea>(*mainWindow, "columnsArea")).isEmpty());
+        child<QTabWidget>(*mainWindow, "rightTabs")->setCurrentWidget(child<QWidget>(*mainWindow, "textProcessorTab"));
         QCoreApplication::processEvents();
-        QVERIFY(child<QTabWidget>(*form, "editorTabs")->count() >= 1);
-        for (int top = 0; top < child<QTabWidget>(*form, "topTabs")->count(); ++top) {
-            child<QTabWidget>(*form, "topTabs")->setCurrentIndex(top);
-            for (int right = 0; right < child<QTabWidget>(*form, "rightTabs")->count(); ++right) {
-                child<QTabWidget>(*form, "rightTabs")->setCurrentIndex(right);
+        QVERIFY(child<QTabWidget>(*mainWindow, "editorTabs")->count() >= 1);
+        for (int top = 0; top < child<QTabWidget>(*mainWindow, "topTabs")->count(); ++top) {
+            child<QTabWidget>(*mainWindow, "topTabs")->setCurrentIndex(top);
+            for (int right = 0; right < child<QTabWidget>(*mainWindow, "rightTabs")->count(); ++right) {
+                child<QTabWidget>(*mainWindow, "rightTabs")->setCurrentIndex(right);
                 QCoreApplication::processEvents();
-                const QStringList unnamed = a11y::unnamedControls(form.get());
+                const QStringList unnamed = a11y::unnamedControls(mainWindow.get());
                 QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("top tab %1, side tab %2: %3")
                                                            .arg(top).arg(right).arg(unnamed.join("; "))));
             }
         }
-        child<QTabWidget>(*form, "topTabs")->setCurrentIndex(0);
-        child<QTabWidget>(*form, "rightTabs")->setCurrentWidget(child<QWidget>(*form, "infoTab"));
+        child<QTabWidget>(*mainWindow, "topTabs")->setCurrentIndex(0);
+        child<QTabWidget>(*mainWindow, "rightTabs")->setCurrentWidget(child<QWidget>(*mainWindow, "infoTab"));
     }
 
     // A combo box is announced by what it is for, its value after it (Qt's
     // own interface on Linux reads the value as the name).
     void comboBoxesSpeakNameThenValue()
     {
-        child<QComboBox>(*form, "levelBox")->setCurrentIndex(0);
+        child<QComboBox>(*mainWindow, "levelBox")->setCurrentIndex(0);
         const QList<std::pair<QComboBox *, QString>> combos = {
-            {child<QComboBox>(*form, "levelBox"), QStringLiteral("Level")},
-            {child<QComboBox>(*form, "translateFromBox"), QStringLiteral("Translate from")},
-            {child<QComboBox>(*form, "translateToBox"), QStringLiteral("Translate to")},
-            {child<QComboBox>(*form, "thesaurusLanguageBox"), QStringLiteral("Thesaurus language")},
-            {child<QComboBox>(*form, "appearanceBox"), QStringLiteral("Application appearance")}};
+            {child<QComboBox>(*mainWindow, "levelBox"), QStringLiteral("Level")},
+            {child<QComboBox>(*mainWindow, "translateFromBox"), QStringLiteral("Translate from")},
+            {child<QComboBox>(*mainWindow, "translateToBox"), QStringLiteral("Translate to")},
+            {child<QComboBox>(*mainWindow, "thesaurusLanguageBox"), QStringLiteral("Thesaurus language")},
+            {child<QComboBox>(*mainWindow, "appearanceBox"), QStringLiteral("Application appearance")}};
         for (const auto &[combo, name] : combos) {
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(combo);
             QVERIFY(iface);
@@ -121,7 +121,7 @@ private slots:
             QCOMPARE(iface->text(QAccessible::Name), name);
             QCOMPARE(iface->text(QAccessible::Value), combo->currentText());
         }
-        QCOMPARE(QAccessible::queryAccessibleInterface(child<QComboBox>(*form, "levelBox"))->text(QAccessible::Value),
+        QCOMPARE(QAccessible::queryAccessibleInterface(child<QComboBox>(*mainWindow, "levelBox"))->text(QAccessible::Value),
                  QStringLiteral("Quick Match"));
     }
 
@@ -167,7 +167,7 @@ private slots:
     void otherWindowsNameEveryControl()
     {
         QFETCH(WindowFactory, make);
-        std::unique_ptr<QWidget> window(make(*form));
+        std::unique_ptr<QWidget> window(make(*mainWindow));
         QVERIFY(window);
         window->show();
         QCoreApplication::processEvents();
@@ -180,7 +180,7 @@ private slots:
     void wordListsSpeakWordAndLevel()
     {
         go(QStringLiteral("cut"), 2);
-        const QList<ResultColumn *> columns = ResultColumn::columnsOf(child<QScrollArea>(*form, "columnsArea"));
+        const QList<ResultColumn *> columns = ResultColumn::columnsOf(child<QScrollArea>(*mainWindow, "columnsArea"));
         QCOMPARE(columns.size(), 1);
         WordListView *list = columns.first()->list();
         QCOMPARE(a11y::spokenName(list), QStringLiteral("Synonyms of cut"));
@@ -212,7 +212,7 @@ private slots:
     void tabOrderFollowsReading()
     {
         go(QStringLiteral("good cut"), 0);
-        const QList<ResultColumn *> columns = ResultColumn::columnsOf(child<QScrollArea>(*form, "columnsArea"));
+        const QList<ResultColumn *> columns = ResultColumn::columnsOf(child<QScrollArea>(*mainWindow, "columnsArea"));
         QCOMPARE(columns.size(), 2);
         QStringList expected = {"phraseEdit", "levelBox", "routerCheck", "translateFromBox", "translateToBox",
                                 "goButton", "saveButton", "copyButton", "clearClipboardButton", "fontButton",
@@ -220,18 +220,18 @@ private slots:
         QList<QWidget *> expectedWidgets;
         for (ResultColumn *c : columns)
             expectedWidgets << c->checkAllButton() << c->copyButton() << c->list();
-        expectedWidgets << child<QTabWidget>(*form, "rightTabs");
+        expectedWidgets << child<QTabWidget>(*mainWindow, "rightTabs");
 
         QList<QWidget *> chain;
-        QWidget *w = child<QLineEdit>(*form, "phraseEdit");
-        for (int i = 0; i < 500 && (chain.isEmpty() || w != child<QLineEdit>(*form, "phraseEdit")); ++i) {
+        QWidget *w = child<QLineEdit>(*mainWindow, "phraseEdit");
+        for (int i = 0; i < 500 && (chain.isEmpty() || w != child<QLineEdit>(*mainWindow, "phraseEdit")); ++i) {
             chain << w;
             w = w->nextInFocusChain();
         }
         QStringList names;
         QList<QWidget *> wanted;
         for (QWidget *c : chain) {
-            if (expected.contains(c->objectName()) && c->window() == form.get() && !ResultColumn::ofControl(c))
+            if (expected.contains(c->objectName()) && c->window() == mainWindow.get() && !ResultColumn::ofControl(c))
                 names << c->objectName();
             if (expectedWidgets.contains(c))
                 wanted << c;
@@ -239,8 +239,8 @@ private slots:
         QCOMPARE(names, expected);
         QCOMPARE(wanted, expectedWidgets);
         // The columns come after the input row and before the side panel.
-        QVERIFY(chain.indexOf(child<QPushButton>(*form, "updateButton")) < chain.indexOf(columns.first()->checkAllButton()));
-        QVERIFY(chain.indexOf(columns.last()->list()) < chain.indexOf(child<QTabWidget>(*form, "rightTabs")));
+        QVERIFY(chain.indexOf(child<QPushButton>(*mainWindow, "updateButton")) < chain.indexOf(columns.first()->checkAllButton()));
+        QVERIFY(chain.indexOf(columns.last()->list()) < chain.indexOf(child<QTabWidget>(*mainWindow, "rightTabs")));
     }
 };
 

@@ -60,11 +60,11 @@ class TestDefinitions : public QObject
     BrowserStandIn browser;
     bool online = false;
     std::unique_ptr<ProgramPaths> paths;
-    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<MainWindow> mainWindow;
 
     DefinitionWindow *definitionWindow() const
     {
-        return form->findChild<DefinitionWindow *>(QStringLiteral("definitionWindow"));
+        return mainWindow->findChild<DefinitionWindow *>(QStringLiteral("definitionWindow"));
     }
     void closeDefinitionWindow()
     {
@@ -76,23 +76,23 @@ class TestDefinitions : public QObject
     }
     QAction *phraseMenuItem(const QString &text, int caret)
     {
-        auto *edit = child<QLineEdit>(*form, "phraseEdit");
+        auto *edit = child<QLineEdit>(*mainWindow, "phraseEdit");
         edit->setText(text);
         edit->setCursorPosition(caret);
         emit edit->customContextMenuRequested(QPoint(1, 1));
-        auto *menu = child<QMenu>(*form, "phraseMenu");
+        auto *menu = child<QMenu>(*mainWindow, "phraseMenu");
         menu->hide();
         return menu->findChild<QAction *>(QStringLiteral("DefineItem"));
     }
     ResultColumn *go(const QString &phrase)
     {
-        child<QComboBox>(*form, "levelBox")->setCurrentIndex(2);
-        child<QLineEdit>(*form, "phraseEdit")->setText(phrase);
-        child<QPushButton>(*form, "goButton")->click();
+        child<QComboBox>(*mainWindow, "levelBox")->setCurrentIndex(2);
+        child<QLineEdit>(*mainWindow, "phraseEdit")->setText(phrase);
+        child<QPushButton>(*mainWindow, "goButton")->click();
         // GO runs on its worker; one that does not end gives no column.
-        if (!QTest::qWaitFor([this] { return !child<GoSession>(*form, "goSession")->isRunning(); }))
+        if (!QTest::qWaitFor([this] { return !child<GoSession>(*mainWindow, "goSession")->isRunning(); }))
             return nullptr;
-        const QList<ResultColumn *> columns = ResultColumn::columnsOf(child<QScrollArea>(*form, "columnsArea"));
+        const QList<ResultColumn *> columns = ResultColumn::columnsOf(child<QScrollArea>(*mainWindow, "columnsArea"));
         return columns.size() == 1 ? columns.first() : nullptr;
     }
     int rowOf(const WordListModel *words, const QString &word)
@@ -113,15 +113,15 @@ private slots:
         MainWindowOptions options = testenv::fixtureWindowOptions();
         options.dictdFolders = {wordNetFolder()};
         options.isOnline = [this] { return online; };
-        form = std::make_unique<MainWindow>(*paths, options);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QVERIFY(testenv::chooseEnglishThesaurus(*form));
+        mainWindow = std::make_unique<MainWindow>(*paths, options);
+        mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
+        QVERIFY(testenv::chooseEnglishThesaurus(*mainWindow));
     }
 
     void cleanupTestCase()
     {
-        form.reset();
+        mainWindow.reset();
         QDesktopServices::unsetUrlHandler("http");
         QDesktopServices::unsetUrlHandler("https");
     }
@@ -192,12 +192,12 @@ private slots:
     {
         online = true;
         browser.opened.clear();
-        form->openDictionaryPageOf(QStringLiteral("bright"));
+        mainWindow->openDictionaryPageOf(QStringLiteral("bright"));
         QCOMPARE(browser.opened.size(), 1);
         QVERIFY(!definitionWindow());
 
         online = false;
-        form->openDictionaryPageOf(QStringLiteral("bright"));
+        mainWindow->openDictionaryPageOf(QStringLiteral("bright"));
         DefinitionWindow *window = definitionWindow();
         QVERIFY(window);
         QCOMPARE(window->page().word, QStringLiteral("bright"));
@@ -211,8 +211,8 @@ private slots:
     // item opens the window.
     void editorMenu()
     {
-        child<QTabWidget>(*form, "rightTabs")->setCurrentWidget(child<QWidget>(*form, "textProcessorTab"));
-        auto *editor = child<QTabWidget>(*form, "editorTabs")->widget(0)->findChild<EditorWindow *>();
+        child<QTabWidget>(*mainWindow, "rightTabs")->setCurrentWidget(child<QWidget>(*mainWindow, "textProcessorTab"));
+        auto *editor = child<QTabWidget>(*mainWindow, "editorTabs")->widget(0)->findChild<EditorWindow *>();
         QVERIFY(editor);
         editor->editor()->setPlainText(QStringLiteral("so bright"));
         QMenu menu;

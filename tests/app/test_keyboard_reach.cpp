@@ -28,22 +28,22 @@ class TestKeyboardReach : public QObject
     Q_OBJECT
 
     std::unique_ptr<ProgramPaths> paths;
-    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<MainWindow> mainWindow;
 
-    QTabWidget *side() const { return child<QTabWidget>(*form, "rightTabs"); }
-    QWidget *topTabBar() const { return child<QTabWidget>(*form, "topTabs")->tabBar(); }
+    QTabWidget *side() const { return child<QTabWidget>(*mainWindow, "rightTabs"); }
+    QWidget *topTabBar() const { return child<QTabWidget>(*mainWindow, "topTabs")->tabBar(); }
     void collapse()
     {
         side()->setCurrentIndex(0);
-        child<QWidget>(*form, "hideInfoButton")->setFocus();
-        QTest::keyClick(child<QWidget>(*form, "hideInfoButton"), Qt::Key_Space);
-        QCOMPARE(form->rightPanelWidth(), MainWindow::CollapsedWidth);
+        child<QWidget>(*mainWindow, "hideInfoButton")->setFocus();
+        QTest::keyClick(child<QWidget>(*mainWindow, "hideInfoButton"), Qt::Key_Space);
+        QCOMPARE(mainWindow->rightPanelWidth(), MainWindow::CollapsedWidth);
     }
     // The stops of Tab (or Shift+Tab), from the search box round to it again.
     QList<QWidget *> tabStops(bool backwards = false)
     {
         QList<QWidget *> stops;
-        QWidget *start = child<QLineEdit>(*form, "phraseEdit");
+        QWidget *start = child<QLineEdit>(*mainWindow, "phraseEdit");
         start->setFocus(Qt::OtherFocusReason);
         for (int i = 0; i < 100; ++i) {
             QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab);
@@ -64,14 +64,14 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         paths = testenv::makeInstalledPaths();
-        form = std::make_unique<MainWindow>(*paths, testenv::fixtureWindowOptions());
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        QVERIFY(testenv::chooseEnglishThesaurus(*form));
+        mainWindow = std::make_unique<MainWindow>(*paths, testenv::fixtureWindowOptions());
+        mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
+        mainWindow->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(mainWindow.get()));
+        QVERIFY(testenv::chooseEnglishThesaurus(*mainWindow));
     }
-    void cleanupTestCase() { form.reset(); }
+    void cleanupTestCase() { mainWindow.reset(); }
 
     // Tab stops only where the user can see something, with the side
     // panel collapsed, at half and at full width.
@@ -89,7 +89,7 @@ private slots:
         if (width != QLatin1String("collapsed"))
             side()->setCurrentIndex(1); // the text processor, with its width buttons
         if (width == QLatin1String("full"))
-            child<QAbstractButton>(*form, "fullWidthButton")->click();
+            child<QAbstractButton>(*mainWindow, "fullWidthButton")->click();
         QCoreApplication::processEvents();
         const QList<QWidget *> stops = tabStops();
         QVERIFY(stops.size() > 3);
@@ -107,7 +107,7 @@ private slots:
         QVERIFY(!stops.isEmpty());
         QCOMPARE(describe(stops.last()), describe(topTabBar()));
         QVERIFY(stops.size() >= 2);
-        QCOMPARE(describe(stops.at(stops.size() - 2)), describe(child<QLabel>(*form, "authorsLink")));
+        QCOMPARE(describe(stops.at(stops.size() - 2)), describe(child<QLabel>(*mainWindow, "authorsLink")));
     }
 
     // Shift+Tab goes round the same stops the other way; the footer's link
@@ -137,7 +137,7 @@ private slots:
     {
         QFETCH(bool, backwards);
         collapse();
-        auto *link = child<QLabel>(*form, "authorsLink");
+        auto *link = child<QLabel>(*mainWindow, "authorsLink");
         QSignalSpy opened(link, &QLabel::linkActivated);
         QWidget *from = backwards ? topTabBar() : side()->tabBar(); // the stops beside it
         from->setFocus(Qt::OtherFocusReason);
@@ -175,7 +175,7 @@ private slots:
             tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
             QCOMPARE(side()->currentIndex(), 1);
         }
-        QCOMPARE(form->rightPanelWidth(), MainWindow::halfOf(form->clientWidth()));
+        QCOMPARE(mainWindow->rightPanelWidth(), MainWindow::halfOf(mainWindow->clientWidth()));
         collapse();
     }
 
@@ -189,8 +189,8 @@ private slots:
     void phraseMenuFromTheKeyboard()
     {
         QFETCH(bool, menuKey);
-        auto *edit = child<QLineEdit>(*form, "phraseEdit");
-        auto *menu = child<QMenu>(*form, "phraseMenu");
+        auto *edit = child<QLineEdit>(*mainWindow, "phraseEdit");
+        auto *menu = child<QMenu>(*mainWindow, "phraseMenu");
         edit->setFocus();
         if (menuKey) {
             // What the window system delivers for the Menu key.

@@ -390,7 +390,7 @@ void TestMainWindow::closeWaitsForGo()
     w.show();
     QVERIFY(testenv::chooseEnglishThesaurus(w));
     auto *go = child<GoSession>(w, "goSession");
-    QSignalSpy closed(&w, &MainWindow::formClosed);
+    testenv::AcceptedCloses closed(&w);
     // The close request arrives while GO runs: its worker waits on a
     // translation that the test holds back (the router's pair stands in).
     auto *panel = child<GoPanel>(w, "goPanel");
@@ -819,10 +819,10 @@ void TestMainWindow::unsavedEditorBlocksStyleAndClose()
     w.show();
     child<QTabWidget>(w, "rightTabs")->setCurrentWidget(child<QWidget>(w, "textProcessorTab")); // opens the first editor tab
     QCOMPARE(child<QTabWidget>(w, "editorTabs")->count(), 1);
-    auto *form = child<QTabWidget>(w, "editorTabs")->widget(0)->findChild<EditorWindow *>();
-    QVERIFY(form);
-    form->editor()->insertPlainText(QStringLiteral("draft"));
-    QTRY_VERIFY(form->isModified());
+    auto *editorWindow = child<QTabWidget>(w, "editorTabs")->widget(0)->findChild<EditorWindow *>();
+    QVERIFY(editorWindow);
+    editorWindow->editor()->insertPlainText(QStringLiteral("draft"));
+    QTRY_VERIFY(editorWindow->isModified());
 
     // The appearance stays as it is while an editor holds changes.
     child<QComboBox>(w, "appearanceBox")->setCurrentIndex(child<QComboBox>(w, "appearanceBox")->findText(QStringLiteral("Carbon")));
@@ -895,7 +895,10 @@ void TestMainWindow::onlineStartOverLoopback()
     QTRY_VERIFY(!server.requests().empty());
     w.resize(1300, 806);
     QCOMPARE(child<QTabWidget>(w, "rightTabs")->width(), 650);
-    QVERIFY(w.close());
+    // Pages still loading hold the closing (without stopping the window)
+    // until they are in.
+    w.close();
+    QTRY_VERIFY(!w.isVisible());
 }
 
 int main(int argc, char **argv)

@@ -28,21 +28,21 @@ class TestUserFeedback : public QObject
     Q_OBJECT
 
     std::unique_ptr<ProgramPaths> paths;
-    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<MainWindow> mainWindow;
     bool browserStarts = true;
     QList<QUrl> opened;
 
     void go(const QString &phrase)
     {
-        child<QComboBox>(*form, "levelBox")->setCurrentIndex(0);
-        child<QLineEdit>(*form, "phraseEdit")->setText(phrase);
-        child<QPushButton>(*form, "goButton")->click();
-        QTRY_VERIFY(!child<GoSession>(*form, "goSession")->isRunning()); // GO runs on its worker
+        child<QComboBox>(*mainWindow, "levelBox")->setCurrentIndex(0);
+        child<QLineEdit>(*mainWindow, "phraseEdit")->setText(phrase);
+        child<QPushButton>(*mainWindow, "goButton")->click();
+        QTRY_VERIFY(!child<GoSession>(*mainWindow, "goSession")->isRunning()); // GO runs on its worker
     }
     QStringList captions() const
     {
         QStringList out;
-        for (ResultColumn *c : ResultColumn::columnsOf(child<QScrollArea>(*form, "columnsArea")))
+        for (ResultColumn *c : ResultColumn::columnsOf(child<QScrollArea>(*mainWindow, "columnsArea")))
             out << c->caption().trimmed();
         return out;
     }
@@ -57,12 +57,12 @@ private slots:
             opened << url;
             return browserStarts;
         };
-        form = std::make_unique<MainWindow>(*paths, options);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QVERIFY(testenv::chooseEnglishThesaurus(*form));
+        mainWindow = std::make_unique<MainWindow>(*paths, options);
+        mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
+        QVERIFY(testenv::chooseEnglishThesaurus(*mainWindow));
     }
-    void cleanupTestCase() { form.reset(); }
+    void cleanupTestCase() { mainWindow.reset(); }
 
     void dictionaryWithoutBrowserSaysWhatToInstall_data()
     {
@@ -76,7 +76,7 @@ private slots:
         browserStarts = starts;
         opened.clear();
         msg::Capture capture;
-        form->openDictionaryPageOf(QStringLiteral("cat"));
+        mainWindow->openDictionaryPageOf(QStringLiteral("cat"));
         QCOMPARE(opened.size(), 1);
         if (starts) {
             QVERIFY(capture.messages.isEmpty());
@@ -92,7 +92,7 @@ private slots:
     // with no message box; the next GO with columns for every word drops it.
     void wordsWithoutColumnAreNamed()
     {
-        auto *note = child<QLabel>(*form, "noColumnsLabel");
+        auto *note = child<QLabel>(*mainWindow, "noColumnsLabel");
         msg::Capture capture;
         go(QStringLiteral("cut xyzzyq"));
         QCOMPARE(captions(), QStringList{"cut"});

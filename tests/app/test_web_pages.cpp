@@ -7,9 +7,10 @@
 #include "app/ui/main_window.h"
 #include "base/ui/messages.h"
 #include "app/ui/styles.h"
-#include "app/ui/update_dialog.h"
+#include "online/ui/update_dialog.h"
 #include "online/info_pages.h"
 #include "online/ui/html_view.h"
+#include "online/ui/info_pages_panel.h"
 #include "support/loopback_server.h"
 #include "support/main_window_fixture.h"
 #include "support/test_env.h"
@@ -88,6 +89,11 @@ QTimer *timer(const std::unique_ptr<MainWindow> &w, const char *name) { return p
 QPushButton *button(const std::unique_ptr<MainWindow> &w, const char *name)
 {
     return part<QPushButton>(w.get(), QLatin1String(name));
+}
+// The information pages of the window.
+InfoPagesPanel *infoPanel(const std::unique_ptr<MainWindow> &w)
+{
+    return part<InfoPagesPanel>(w.get(), QStringLiteral("infoPagesPanel"));
 }
 // Brings a top tab to the front, as a click on it does.
 void showTab(const std::unique_ptr<MainWindow> &w, const char *tab)
@@ -474,8 +480,10 @@ void TestWebPages::closingWaitIsBounded()
     // still load, once its clock has run ten seconds.
     QTimer advance;
     QObject::connect(&advance, &QTimer::timeout, [&now] { now += 1000; });
+    w->show(); // a shown window hides once its close is accepted
     advance.start(5);
     w->close();
+    QTRY_VERIFY(!w->isVisible());
     advance.stop();
     QVERIFY(view(w, "aboutBanner")->isBusy());
     site.release = true;
@@ -491,9 +499,11 @@ void TestWebPages::closingWaitsForALoadingBanner()
     button(w, "helpButton")->click(); // the Help banner starts loading
     QVERIFY(view(w, "helpBanner")->isBusy());
     QTimer::singleShot(400, [&site] { site.release = true; });
+    w->show(); // a shown window hides once its close is accepted
     QElapsedTimer clock;
     clock.start();
-    w->close();
+    w->close(); // the closing waits for the page, the window still responsive
+    QTRY_VERIFY(!w->isVisible());
     QVERIFY(clock.elapsed() >= 350);
     QVERIFY(!view(w, "helpBanner")->isBusy());
     QVERIFY(view(w, "helpBanner")->toPlainText().contains(QStringLiteral("Served /l/en/help.html")));
@@ -507,7 +517,7 @@ void TestWebPages::updateCheckSwitchesBlinking()
     QVERIFY(timer(w, "updateCheckTimer")->isActive());
     QCOMPARE(timer(w, "updateCheckTimer")->interval(), 5000);
     QVERIFY(!timer(w, "updateBlinkTimer")->isActive());
-    w->runUpdateCheck();
+    infoPanel(w)->runUpdateCheck();
     QVERIFY(!timer(w, "updateCheckTimer")->isActive()); // one shot
     QTRY_VERIFY(timer(w, "updateBlinkTimer")->isActive());
     QVERIFY(site.paths().contains(QStringLiteral("/update.inf")));
@@ -515,11 +525,11 @@ void TestWebPages::updateCheckSwitchesBlinking()
     // Same version, or a garbled file: no blinking, no message.
     msg::Capture capture;
     site.updateFile = "[Update]\nVersion=0.0.0.1\n";
-    w->runUpdateCheck();
+    infoPanel(w)->runUpdateCheck();
     QTRY_VERIFY(!timer(w, "updateBlinkTimer")->isActive());
     site.updateFile = "garbage";
     timer(w, "updateBlinkTimer")->start();
-    w->runUpdateCheck();
+    infoPanel(w)->runUpdateCheck();
     QTRY_VERIFY(!timer(w, "updateBlinkTimer")->isActive());
     QVERIFY(capture.messages.isEmpty());
 }
@@ -529,11 +539,11 @@ void TestWebPages::updateButtonDialog()
     Site site;
     auto w = makeWindow(makePaths(site.server.baseUrl()), true, QStringLiteral("en"));
     QVERIFY(waitIdle(w.get()));
-    w->runUpdateCheck();
+    infoPanel(w)->runUpdateCheck();
     QTRY_VERIFY(timer(w, "updateBlinkTimer")->isActive());
 
     QWidget *shown = nullptr;
-    w->setUpdateDialogHook([&](QWidget *dialog) { shown = dialog; });
+    infoPanel(w)->setUpdateDialogHook([&](QWidget *dialog) { shown = dialog; });
     button(w, "updateButton")->click();
     auto *dialog = qobject_cast<UpdateDialog *>(shown);
     QVERIFY(dialog);
@@ -567,7 +577,7 @@ void TestWebPages::updateDialogTellsAFailedCheck()
     QVERIFY(waitIdle(w.get()));
 
     QWidget *shown = nullptr;
-    w->setUpdateDialogHook([&](QWidget *dialog) { shown = dialog; });
+    infoPanel(w)->setUpdateDialogHook([&](QWidget *dialog) { shown = dialog; });
     button(w, "updateButton")->click();
     std::unique_ptr<UpdateDialog> dialog(qobject_cast<UpdateDialog *>(shown));
     QVERIFY(dialog);

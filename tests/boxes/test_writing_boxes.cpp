@@ -5,6 +5,7 @@
 #include "base/ui/messages.h"
 #include "boxes/ui/box_settings_dialog.h"
 #include "boxes/ui/writing_box.h"
+#include "boxes/ui/writing_box_opener.h"
 #include "support/test_env.h"
 
 #include <QAccessible>
@@ -332,13 +333,22 @@ void answerDialog(const QString &chars, const QString &words, bool create = true
     });
 }
 
-// The writing-box button of the text processor's tools.
-void openBox(MainWindow &w)
+// A window with the writing-box button alone.
+std::unique_ptr<QWidget> makeBoxOwner()
 {
-    child<QPushButton>(w, "newBoxButton")->click();
+    auto window = std::make_unique<QWidget>();
+    new WritingBoxOpener(window.get());
+    return window;
 }
 
-QList<WritingBox *> visibleBoxes(MainWindow *w)
+// The writing-box button of `w` (the main window's, in the text
+// processor's tools).
+void openBox(QWidget &w)
+{
+    child<WritingBoxOpener>(w, "writingBoxOpener")->button()->click();
+}
+
+QList<WritingBox *> visibleBoxes(QWidget *w)
 {
     QList<WritingBox *> out;
     for (WritingBox *box : w->findChildren<WritingBox *>())
@@ -373,7 +383,7 @@ void TestWritingBoxes::mainWindowOpensBoxes()
 
 void TestWritingBoxes::bothFieldsGiveWordBox()
 {
-    auto w = makeMainWindow();
+    auto w = makeBoxOwner();
     answerDialog(QStringLiteral("10"), QStringLiteral("3"));
     openBox(*w);
     const QList<WritingBox *> boxes = visibleBoxes(w.get());
@@ -385,7 +395,7 @@ void TestWritingBoxes::bothFieldsGiveWordBox()
 
 void TestWritingBoxes::noUsableLimitOpensNothing()
 {
-    auto w = makeMainWindow();
+    auto w = makeBoxOwner();
     msg::Capture capture;
     answerDialog(QStringLiteral("abc"), QStringLiteral("0"));
     openBox(*w);
@@ -396,7 +406,7 @@ void TestWritingBoxes::noUsableLimitOpensNothing()
 
 void TestWritingBoxes::cancelOpensNothing()
 {
-    auto w = makeMainWindow();
+    auto w = makeBoxOwner();
     answerDialog(QStringLiteral("10"), QString(), false);
     openBox(*w);
     QCOMPARE(visibleBoxes(w.get()).size(), 0);
@@ -405,7 +415,7 @@ void TestWritingBoxes::cancelOpensNothing()
 
 void TestWritingBoxes::threeBoxesThenTheMessage()
 {
-    auto w = makeMainWindow();
+    auto w = makeBoxOwner();
     msg::Capture capture;
     int opened = 0;
     answerDialog(QStringLiteral("10"), QString(), true, &opened);
@@ -442,7 +452,7 @@ void TestWritingBoxes::openBoxesDoNotKeepTheProgramRunning()
     for (WritingBox *box : boxes)
         QVERIFY(!box->testAttribute(Qt::WA_QuitOnClose));
     // ... and closing the main window ends the program with the boxes open.
-    QSignalSpy closed(w.get(), &MainWindow::formClosed);
+    testenv::AcceptedCloses closed(w.get());
     QVERIFY(w->close());
     QCOMPARE(closed.count(), 1);
 }

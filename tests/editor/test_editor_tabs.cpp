@@ -6,6 +6,7 @@
 #include "app/ui/main_window.h"
 #include "base/ui/messages.h"
 #include "editor/ui/editor_control.h"
+#include "editor/ui/editor_tabs.h"
 #include "editor/ui/editor_window.h"
 #include "support/main_window_fixture.h"
 #include <QTabBar>
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QHBoxLayout>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -52,10 +55,10 @@ void switchToEditors(MainWindow &w)
     child<QTabWidget>(w, "rightTabs")->setCurrentWidget(child<QWidget>(w, "textProcessorTab"));
 }
 
-void typeInto(EditorWindow *form, const QString &text)
+void typeInto(EditorWindow *editorWindow, const QString &text)
 {
-    form->editor()->setFocus();
-    QTest::keyClicks(form->editor(), text);
+    editorWindow->editor()->setFocus();
+    QTest::keyClicks(editorWindow->editor(), text);
 }
 
 } // namespace
@@ -74,6 +77,7 @@ private slots:
     void closingWritesTheEditorSettings();
     void closingAfterNewKeepsTheStoredSize();
     void appearanceChangeRefusedWhileModified();
+    void tabsWithoutTheMainWindow();
 };
 
 void TestEditorTabs::initTestCase()
@@ -258,8 +262,8 @@ void TestEditorTabs::closingWritesTheEditorSettings()
         MainWindow w(env->paths, offlineOptions());
         w.show();
         switchToEditors(w);
-        EditorWindow *form = editorAt(w, 0);
-        EditorControl *e = form->editor();
+        EditorWindow *editorWindow = editorAt(w, 0);
+        EditorControl *e = editorWindow->editor();
         e->setSelFontSize(18);
         e->setSelStyle(CharStyle::Italic);
         e->setSelColor(QColor(0, 0, 255));
@@ -301,9 +305,9 @@ void TestEditorTabs::closingAfterNewKeepsTheStoredSize()
         MainWindow w(env->paths, offlineOptions());
         w.show();
         switchToEditors(w);
-        EditorWindow *form = editorAt(w, 0);
-        form->findChild<QAction *>(QStringLiteral("newAction"))->trigger();
-        QCOMPARE(form->editor()->selFontSize(), 16);
+        EditorWindow *editorWindow = editorAt(w, 0);
+        editorWindow->findChild<QAction *>(QStringLiteral("newAction"))->trigger();
+        QCOMPARE(editorWindow->editor()->selFontSize(), 16);
         QVERIFY(w.close());
     }
     const IniFile ini(env->paths.editorSettingsFile());
@@ -328,6 +332,42 @@ void TestEditorTabs::appearanceChangeRefusedWhileModified()
     QVERIFY(!refusesAppearance());
     typeInto(editorAt(w, 0), QStringLiteral("x"));
     QVERIFY(refusesAppearance());
+}
+
+// The tabs alone, in a window of their own: what the main window composes.
+void TestEditorTabs::tabsWithoutTheMainWindow()
+{
+    auto env = testenv::makeProgramEnv();
+    QWidget window;
+    auto *tabs = new EditorTabs(env->paths, &window);
+    auto *layout = new QHBoxLayout(&window);
+    layout->addWidget(tabs->panel());
+    window.resize(900, 600);
+    window.show();
+    QList<EditorWindow *> opened;
+    QObject::connect(tabs, &EditorTabs::editorOpened, [&opened](EditorWindow *editor) { opened << editor; });
+    QSignalSpy full(tabs, &EditorTabs::fullWidthRequested);
+    tabs->openEditor();
+    tabs->openEditor();
+    QCOMPARE(opened.size(), 2);
+    QCOMPARE(tabs->tabs()->count(), 2);
+    QCOMPARE(tabs->tabs()->tabText(1), QStringLiteral("File 2"));
+    QCOMPARE(tabs->tabs()->currentIndex(), 0);
+    QCOMPARE(opened.first(), tabs->editorAt(0));
+    QVERIFY(!tabs->blockStyleChange());
+    typeInto(tabs->editorAt(0), QStringLiteral("draft"));
+    QTRY_VERIFY(tabs->blockStyleChange());
+    child<QPushButton>(window, "fullWidthButton")->click();
+    QCOMPARE(full.count(), 1);
+    // A tool button of another feature goes below the width buttons.
+    auto *extra = new QPushButton;
+    extra->setObjectName(QStringLiteral("extraButton"));
+    tabs->addToolButton(extra);
+    const QList<QWidget *> order = tabs->tabOrder();
+    QCOMPARE(order.size(), 4);
+    QCOMPARE(order.at(2), extra);
+    QCOMPARE(order.last(), tabs->tabs());
+    QVERIFY(child<QWidget>(window, "editorToolsPanel")->isAncestorOf(extra));
 }
 
 QTEST_MAIN(TestEditorTabs)

@@ -1,7 +1,7 @@
 // The update check: reading the update information, asking a (loopback)
 // server, and the dialog of the "UPDATE" button.
 #include "base/system_language.h"
-#include "app/ui/update_dialog.h"
+#include "online/ui/update_dialog.h"
 #include "online/update_check.h"
 #include "support/loopback_server.h"
 #include "base/job_runner.h"

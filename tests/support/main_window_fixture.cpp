@@ -28,13 +28,25 @@ MainWindowOptions fixtureWindowOptions()
     return options;
 }
 
-bool chooseEnglishThesaurus(MainWindow &form)
+bool chooseEnglishThesaurus(MainWindow &window)
 {
     const Language englishUS = langs::byDisplayText(QStringLiteral("English US [en]"));
-    if (!chooseLanguage(child<QComboBox>(form, "thesaurusLanguageBox"), englishUS))
+    if (!chooseLanguage(child<QComboBox>(window, "thesaurusLanguageBox"), englishUS))
         return false;
-    child<SynonymProvider>(form, "synonymProvider")->setLanguage(englishUS);
-    return child<SynonymProvider>(form, "synonymProvider")->isActive();
+    child<SynonymProvider>(window, "synonymProvider")->setLanguage(englishUS);
+    return child<SynonymProvider>(window, "synonymProvider")->isActive();
+}
+
+AcceptedCloses::AcceptedCloses(QWidget *window) : QObject(window), m_window(window)
+{
+    window->installEventFilter(this);
+}
+
+bool AcceptedCloses::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Hide)
+        ++m_count;
+    return false;
 }
 
 QStringList hiddenBarItems(QToolBar *bar)

@@ -1,6 +1,8 @@
 #pragma once
 #include "app/ui/main_window.h"
 
+#include <QEvent>
+#include <QObject>
 #include <QStringList>
 
 class QToolBar;
@@ -11,9 +13,25 @@ namespace testenv {
 // an empty folder of definitions.
 MainWindowOptions fixtureWindowOptions();
 
-// Chooses "English US [en]" as the thesaurus language of `form`, as the
+// Chooses "English US [en]" as the thesaurus language of `window`, as the
 // Settings tab does; true when the provider is then active.
-bool chooseEnglishThesaurus(MainWindow &form);
+bool chooseEnglishThesaurus(MainWindow &window);
+
+// Counts the accepted closes of a shown window: each hides it, and a
+// refused or deferred close does not.
+class AcceptedCloses : public QObject
+{
+public:
+    explicit AcceptedCloses(QWidget *window);
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QObject *m_window;
+    int m_count = 0;
+};
 
 // The names of the items of `bar` that are not wholly shown on it, and
 // "extension button" when the bar has to offer some behind its "»".

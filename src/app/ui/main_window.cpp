@@ -2,15 +2,25 @@
 
 #include "app/main_settings.h"
 #include "base/system_language.h"
-#include "base/window_placement.h"
 #include "base/ui/accessibility.h"
 #include "base/ui/busy_cursor.h"
+#include "base/ui/event_hook.h"
 #include "base/ui/link_label.h"
 #include "base/ui/messages.h"
+#include "base/ui/window_placement_keeper.h"
 #include "app/ui/progress_dialog.h"
+#include "app/ui/right_panel_row.h"
+#include "app/ui/settings_page.h"
 #include "app/ui/styles.h"
-#include "app/ui/update_dialog.h"
+#include "boxes/ui/writing_box_opener.h"
+#include "editor/ui/editor_tabs.h"
+#include "editor/ui/editor_window.h"
+#include "meanings/meanings.h"
+#include "meanings/ui/meanings_feature.h"
+#include "online/info_pages.h"
+#include "online/ui/info_pages_panel.h"
 #include "online/web_fetch.h"
+#include "word_services/language_router.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/ui/go_panel.h"
 #include "thesaurus/ui/language_box.h"
@@ -38,7 +48,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -55,105 +64,6 @@
 #include <cmath>
 
 namespace {
-
-const QColor UpdateOrange(255, 128, 64);
-
-// The middle row of the window: the body panels on the left and the right
-// panel, whose width the window sets, on the right.  Laid out by hand so
-// that the right panel gets exactly its width (up to the whole row) and the
-// body the rest, without minimum sizes getting in the way.
-} // namespace
-
-class RightPanelRow : public QWidget
-{
-public:
-    RightPanelRow(QWidget *body, QWidget *panel, QWidget *parent)
-        : QWidget(parent), m_body(body), m_panel(panel)
-    {
-        body->setParent(this);
-        panel->setParent(this);
-    }
-    int panelWidth() const { return m_width; }
-    void setPanelWidth(int width)
-    {
-        m_width = qMax(0, width);
-        relayout();
-    }
-    // The part of the panel beside its tabs, which the collapsed panel has
-    // no room for.
-    void setPanelPages(QWidget *pages, int collapsedWidth)
-    {
-        m_pages = pages;
-        m_collapsedWidth = collapsedWidth;
-    }
-    void relayout()
-    {
-        const int w = qMin(m_width, width());
-        m_panel->setGeometry(width() - w, 0, w, height());
-        m_body->setGeometry(0, 0, qMax(0, width() - w), height());
-        // What has no room is hidden, so that Tab (and a screen reader)
-        // never stops on a control nobody can see.
-        m_body->setVisible(width() - w > 0 || width() == 0);
-        if (m_pages)
-            m_pages->setVisible(w > m_collapsedWidth);
-    }
-    QSize sizeHint() const override { return {1150, 670}; }
-    QSize minimumSizeHint() const override { return {0, 0}; }
-
-protected:
-    void resizeEvent(QResizeEvent *) override { relayout(); }
-
-private:
-    QWidget *m_body;
-    QWidget *m_panel;
-    QWidget *m_pages = nullptr;
-    int m_collapsedWidth = 0;
-    int m_width = 0;
-};
-
-namespace {
-
-// The editor tab control shows the caption of the panel behind it while it
-// holds no tab.
-class CaptionTabWidget : public QTabWidget
-{
-public:
-    using QTabWidget::QTabWidget;
-    QString caption;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QTabWidget::paintEvent(event);
-        if (count() == 0 && !caption.isEmpty()) {
-            QPainter painter(this);
-            painter.setPen(palette().color(QPalette::WindowText));
-            painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, caption);
-        }
-    }
-};
-
-// Hands the events of one type that reach a control to a function; true
-// from the function consumes the event.
-class EventHook : public QObject
-{
-public:
-    EventHook(QObject *watched, QEvent::Type type, std::function<bool(QEvent *)> onEvent)
-        : QObject(watched), m_type(type), m_onEvent(std::move(onEvent))
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        return event->type() == m_type && m_onEvent(event);
-    }
-
-private:
-    QEvent::Type m_type;
-    std::function<bool(QEvent *)> m_onEvent;
-};
 
 template <class W>
 W *named(W *widget, const char *name)
@@ -182,29 +92,7 @@ void setPixelSize(QWidget *widget, int pixels, bool bold = false)
     widget->setFont(font);
 }
 
-QWidget *makeSlot(const QString &name, QWidget *parent)
-{
-    auto *slot = new QWidget(parent);
-    slot->setObjectName(name);
-    auto *layout = new QVBoxLayout(slot);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return slot;
-}
-
 } // namespace
-
-void MainWindow::setUpdateButtonColor(const QColor &color)
-{
-    m_updateButtonColor = color;
-    if (color == UpdateOrange)
-        updateButton->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(255,128,64);"
-                                             " color: black; border: 1px solid #a04010;"
-                                             " border-radius: 3px; padding: 2px 10px; }"
-                                             "QPushButton:pressed { background-color: rgb(230,100,40); }"));
-    else
-        updateButton->setStyleSheet(QString());
-}
 
 // ---------------------------------------------------------------------------
 // construction
@@ -218,16 +106,20 @@ MainWindow::MainWindow(const ProgramPaths &paths, const MainWindowOptions &optio
 
     synonymProvider = new SynonymProvider(this, m_options.wordSource);
     synonymProvider->setObjectName(QStringLiteral("synonymProvider"));
-    progressDialog = new ProgressDialog(this);
+    // What the features share: made before any of them.
     m_context = new WordContext(this);
+    m_context->setObjectName(QStringLiteral("wordContext"));
+    m_meanings = new MeaningsFeature(dictdFolders(), *synonymProvider, this);
+    m_editorTabs = new EditorTabs(m_paths, this);
+    m_boxes = new WritingBoxOpener(this);
+    progressDialog = new ProgressDialog(this);
     m_goPanel = new GoPanel(*m_context, *synonymProvider, this, progressDialog);
     progressTimer = named(new QTimer(this), "progressTimer");
     progressTimer->setInterval(500);
-    updateBlinkTimer = named(new QTimer(this), "updateBlinkTimer");
-    updateBlinkTimer->setInterval(2000);
-    updateCheckTimer = named(new QTimer(this), "updateCheckTimer");
-    updateCheckTimer->setInterval(5000);
-    updateCheckTimer->setSingleShot(true);
+    const QString languageCode = m_options.userLanguageId.isEmpty() ? systemLanguageId() : m_options.userLanguageId;
+    m_pages = new InfoPagesPanel({m_paths.editorSettingsFile(), m_paths.webCacheFolder(), languageCode,
+                                  m_options.isOnline, m_options.closingClock},
+                                 this);
     phraseMenu = named(new QMenu(this), "phraseMenu");
     makeWordServices();
 
@@ -259,7 +151,8 @@ MainWindow::MainWindow(const ProgramPaths &paths, const MainWindowOptions &optio
         minimumWidth = qMin(minimumWidth, s->availableGeometry().width());
     setMinimumWidth(minimumWidth);
     setMinimumHeight(400);
-    restorePlacement();
+    m_placement = new WindowPlacementKeeper(this, m_paths.placementFile(), DesignSize);
+    m_placement->restore();
 
     wireSignals();
     describeForAssistiveTechnology();
@@ -269,7 +162,7 @@ MainWindow::MainWindow(const ProgramPaths &paths, const MainWindowOptions &optio
 
 MainWindow::~MainWindow()
 {
-    storePlacement();
+    m_placement->store();
 }
 
 void MainWindow::buildTopStrip()
@@ -292,18 +185,21 @@ void MainWindow::buildTopStrip()
     topTabs->addTab(supportTab, QStringLiteral("Support"));
 
     // The banner views fill their tabs.
-    const std::pair<QWidget *, QWidget **> banners[] = {
-        {helpTab, &helpBannerSlot}, {aboutTab, &aboutBannerSlot}, {contactTab, &contactBannerSlot}};
-    const char *bannerNames[] = {"helpBannerSlot", "aboutBannerSlot", "contactBannerSlot"};
-    for (int i = 0; i < 3; ++i) {
-        auto *l = new QVBoxLayout(banners[i].first);
+    const std::pair<QWidget *, const char *> banners[] = {
+        {helpTab, "helpBanner"}, {aboutTab, "aboutBanner"}, {contactTab, "contactBanner"}};
+    for (const auto &[tab, view] : banners) {
+        auto *l = new QVBoxLayout(tab);
         l->setContentsMargins(0, 0, 0, 0);
-        *banners[i].second = makeSlot(QLatin1String(bannerNames[i]), banners[i].first);
-        l->addWidget(*banners[i].second);
+        l->addWidget(m_pages->host(QLatin1String(view)));
     }
 
     buildInputRow();
-    buildSettingsTab();
+    m_settings = new SettingsPage(m_paths.mainSettingsFile(), *m_context, settingsTab);
+    thesaurusLanguageBox = m_settings->languageBox();
+    delimiterEdit = m_settings->delimiterEdit();
+    // Row 2 of the settings grid: the router's translator line.
+    if (auto *grid = qobject_cast<QGridLayout *>(settingsTab->layout()))
+        grid->addWidget(m_routerControls->translatorLabel(), 2, 0, 1, 5);
 }
 
 void MainWindow::buildInputRow()
@@ -325,10 +221,7 @@ void MainWindow::buildInputRow()
 
 
     helpButton = makeButton(QStringLiteral("Help"), "helpButton", thesaurusTab);
-    updateButton = makeButton(QStringLiteral("UPDATE"), "updateButton", thesaurusTab);
-    setPixelSize(updateButton, 16, true);
-    updateButton->setMinimumWidth(100);
-    setUpdateButtonColor(UpdateOrange);
+    updateButton = m_pages->updateButton();
 
     // The panel's grid holds the phrase and level boxes in columns 0 and 1;
     // the router's controls go to its columns 2 and 3.
@@ -351,43 +244,6 @@ void MainWindow::buildInputRow()
     row->addWidget(m_goPanel->goButton());
     row->addLayout(m_goPanel->listButtons());
     row->addLayout(helpColumn);
-}
-
-void MainWindow::buildSettingsTab()
-{
-    thesaurusLanguageLabel = makeLabel(QStringLiteral("Thesaurus language :"), "thesaurusLanguageLabel", settingsTab);
-    thesaurusLanguageBox = named(new QComboBox(settingsTab), "thesaurusLanguageBox");
-    thesaurusLanguageBox->setEditable(false);
-    fillLanguageBox(thesaurusLanguageBox);
-    thesaurusLanguageBox->setCurrentIndex(0);
-    thesaurusLanguageBox->setMaxVisibleItems(20);
-    thesaurusLanguageBox->setMinimumWidth(220);
-
-    appearanceLabel = makeLabel(QStringLiteral("Application appareance :"), "appearanceLabel", settingsTab);
-    appearanceBox = named(new QComboBox(settingsTab), "appearanceBox");
-    appearanceBox->setEditable(false);
-    appearanceBox->setMaxVisibleItems(20);
-    appearanceBox->setMinimumWidth(200);
-
-    onlineThesaurusCheck = named(new QCheckBox(QStringLiteral("Use online thesaurus"), settingsTab), "onlineThesaurusCheck");
-    delimiterLabel = makeLabel(QStringLiteral("Clipboard delimiter : "), "delimiterLabel", settingsTab);
-    delimiterEdit = named(new QLineEdit(QStringLiteral(", "), settingsTab), "delimiterEdit");
-    delimiterEdit->setFixedWidth(80);
-
-    auto *grid = new QGridLayout(settingsTab);
-    grid->setContentsMargins(12, 6, 12, 6);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
-    grid->addWidget(thesaurusLanguageLabel, 0, 0);
-    grid->addWidget(thesaurusLanguageBox, 0, 1);
-    grid->addWidget(appearanceLabel, 1, 0);
-    grid->addWidget(appearanceBox, 1, 1);
-    grid->setColumnMinimumWidth(2, 30);
-    grid->addWidget(delimiterLabel, 0, 3);
-    grid->addWidget(delimiterEdit, 0, 4);
-    grid->addWidget(onlineThesaurusCheck, 1, 3, 1, 2);
-    grid->addWidget(m_routerControls->translatorLabel(), 2, 0, 1, 5);
-    grid->setColumnStretch(6, 1);
 }
 
 void MainWindow::buildFooter()
@@ -441,7 +297,7 @@ void MainWindow::buildRightPanel()
     bar->setContentsMargins(2, 2, 2, 2);
     bar->addStretch(1);
     bar->addWidget(hideInfoButton);
-    infoViewSlot = makeSlot(QStringLiteral("infoViewSlot"), infoTab);
+    QWidget *infoViewSlot = m_pages->host(QStringLiteral("infoView"));
     auto *infoLayout = new QVBoxLayout(infoTab);
     infoLayout->setContentsMargins(0, 0, 0, 0);
     infoLayout->setSpacing(0);
@@ -449,63 +305,14 @@ void MainWindow::buildRightPanel()
     infoLayout->addWidget(infoViewSlot, 1);
 
     textProcessorTab = named(new QWidget, "textProcessorTab");
-    textProcessorPanel = named(new QWidget(textProcessorTab), "textProcessorPanel");
-    editorToolsPanel = named(new QWidget(textProcessorPanel), "editorToolsPanel");
-    editorToolsPanel->setFixedWidth(26);
-    const QSize glyph(24, 25);
-    fullWidthButton = makeButton(QString(), "fullWidthButton", editorToolsPanel);
-    fullWidthButton->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
-    fullWidthButton->setToolTip(QStringLiteral("Full width"));
-    halfWidthButton = makeButton(QString(), "halfWidthButton", editorToolsPanel);
-    halfWidthButton->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-    halfWidthButton->setToolTip(QStringLiteral("Half width"));
-    newBoxButton = makeButton(QString(), "newBoxButton", editorToolsPanel);
-    newBoxButton->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    newBoxButton->setToolTip(QStringLiteral("New writing box"));
-    for (QPushButton *b : {fullWidthButton, halfWidthButton, newBoxButton})
-        b->setFixedSize(glyph);
-    auto *tools = new QVBoxLayout(editorToolsPanel);
-    tools->setContentsMargins(1, 2, 1, 2);
-    tools->setSpacing(2);
-    tools->addWidget(fullWidthButton);
-    tools->addWidget(halfWidthButton);
-    tools->addWidget(newBoxButton);
-    tools->addStretch(1);
-
-    auto *editors = new CaptionTabWidget(textProcessorPanel);
-    editors->caption = QStringLiteral("Loading text processor, please wait...");
-    editorTabs = named(static_cast<QTabWidget *>(editors), "editorTabs");
-    auto *panelLayout = new QHBoxLayout(textProcessorPanel);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->setSpacing(0);
-    panelLayout->addWidget(editorToolsPanel);
-    panelLayout->addWidget(editorTabs, 1);
+    m_editorTabs->addToolButton(m_boxes->button());
     auto *tabLayout = new QVBoxLayout(textProcessorTab);
     tabLayout->setContentsMargins(0, 0, 0, 0);
-    tabLayout->addWidget(textProcessorPanel);
+    tabLayout->addWidget(m_editorTabs->panel());
 
     rightTabs->addTab(infoTab, QStringLiteral("Click for info"));
     rightTabs->addTab(textProcessorTab, QStringLiteral("Text Processor"));
     rightTabs->setCurrentWidget(infoTab);
-}
-
-QWidget *MainWindow::makeWebPanel(const QString &name, const QString &heading,
-                              const QString &slotName, QWidget **slot)
-{
-    auto *panel = new QWidget;
-    panel->setObjectName(name);
-    auto *title = new QLabel(heading, panel);
-    title->setObjectName(name + QStringLiteral("Heading"));
-    title->setFixedHeight(33);
-    title->setContentsMargins(8, 0, 0, 0);
-    setPixelSize(title, 27, true);
-    *slot = makeSlot(slotName, panel);
-    auto *l = new QVBoxLayout(panel);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    l->addWidget(title);
-    l->addWidget(*slot, 1);
-    return panel;
 }
 
 void MainWindow::buildBody()
@@ -520,16 +327,14 @@ void MainWindow::buildBody()
     searchLayout->addWidget(m_goPanel->columnsArea());
     searchLayout->addWidget(m_goPanel->noColumnsLabel());
 
-    helpPanel = makeWebPanel(QStringLiteral("helpPanel"), QStringLiteral("Help"),
-                              QStringLiteral("helpViewSlot"), &helpViewSlot);
-    aboutPanel = makeWebPanel(QStringLiteral("aboutPanel"), QStringLiteral("About"),
-                               QStringLiteral("aboutViewSlot"), &aboutViewSlot);
-    contactsPanel = makeWebPanel(QStringLiteral("contactsPanel"), QStringLiteral("Contacts"),
-                                  QStringLiteral("contactsViewSlot"), &contactsViewSlot);
-    settingsPanel = makeWebPanel(QStringLiteral("settingsPanel"), QStringLiteral("Settings"),
-                                  QStringLiteral("settingsViewSlot"), &settingsViewSlot);
-    supportPanel = makeWebPanel(QStringLiteral("supportPanel"), QStringLiteral("Support"),
-                              QStringLiteral("supportViewSlot"), &supportViewSlot);
+    helpPanel = m_pages->bodyPanel(QStringLiteral("helpPanel"), QStringLiteral("Help"), QStringLiteral("helpView"));
+    aboutPanel = m_pages->bodyPanel(QStringLiteral("aboutPanel"), QStringLiteral("About"), QStringLiteral("aboutView"));
+    contactsPanel = m_pages->bodyPanel(QStringLiteral("contactsPanel"), QStringLiteral("Contacts"),
+                                       QStringLiteral("contactsView"));
+    settingsPanel = m_pages->bodyPanel(QStringLiteral("settingsPanel"), QStringLiteral("Settings"),
+                                       QStringLiteral("settingsView"));
+    supportPanel = m_pages->bodyPanel(QStringLiteral("supportPanel"), QStringLiteral("Support"),
+                                      QStringLiteral("supportView"));
     for (QWidget *p : {searchPanel, helpPanel, aboutPanel, contactsPanel, settingsPanel,
                        supportPanel})
         bodyPanels->addWidget(p);
@@ -540,31 +345,17 @@ void MainWindow::buildBody()
 // they are (icon-only buttons, combo boxes, fields whose label is beside them).
 void MainWindow::describeForAssistiveTechnology()
 {
-    const std::pair<QLabel *, QWidget *> buddies[] = {
-        {thesaurusLanguageLabel, thesaurusLanguageBox},
-        {appearanceLabel, appearanceBox}, {delimiterLabel, delimiterEdit}};
-    for (const auto &[label, field] : buddies)
-        label->setBuddy(field);
-
-    // The GO panel names its own controls.
+    // The GO panel, the settings page, the editor tabs and the writing-box
+    // button name their own controls.
     const std::pair<QWidget *, const char *> names[] = {
         {routerCheck, "Language router"},
         {translateFromBox, "Translate from"},
         {translateToBox, "Translate to"},
         {helpButton, "Help"},
-        {updateButton, "Update"},
-        {thesaurusLanguageBox, "Thesaurus language"},
-        {appearanceBox, "Application appearance"},
-        {onlineThesaurusCheck, "Use online thesaurus"},
-        {delimiterEdit, "Clipboard delimiter"},
         {hideInfoButton, "Hide information panel"},
-        {fullWidthButton, "Text processor full width"},
-        {halfWidthButton, "Text processor half width"},
-        {newBoxButton, "New writing box"},
         {authorsLink, "The Ideaburst authors"},
         {topTabs->tabBar(), "Sections"},
         {rightTabs->tabBar(), "Side panel"},
-        {editorTabs->tabBar(), "Documents"},
     };
     for (const auto &[widget, name] : names)
         widget->setAccessibleName(QString::fromUtf8(name));
@@ -578,13 +369,13 @@ void MainWindow::describeForAssistiveTechnology()
 // makes them.
 void MainWindow::setReadingTabOrder()
 {
-    const QList<QWidget *> order = {
+    const QList<QWidget *> order = QList<QWidget *>{
         topTabs, phraseEdit, m_goPanel->levelBox(), routerCheck, translateFromBox, translateToBox,
         m_goPanel->goButton(), m_goPanel->saveButton(), m_goPanel->copyButton(),
         m_goPanel->clearClipboardButton(), m_goPanel->fontButton(), m_goPanel->growFontButton(),
-        m_goPanel->shrinkFontButton(), helpButton, updateButton, thesaurusLanguageBox, appearanceBox,
-        delimiterEdit, onlineThesaurusCheck, m_goPanel->columnsArea(), rightTabs, hideInfoButton, fullWidthButton,
-        halfWidthButton, newBoxButton, editorTabs, authorsLink};
+        m_goPanel->shrinkFontButton(), helpButton, updateButton} + m_settings->tabOrder()
+        + QList<QWidget *>{m_goPanel->columnsArea(), rightTabs, hideInfoButton} + m_editorTabs->tabOrder()
+        + QList<QWidget *>{authorsLink};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
 }
@@ -595,11 +386,11 @@ void MainWindow::wireSignals()
     connect(topTabs, &QTabWidget::currentChanged, this, [this](int index) {
         QWidget *page = topTabs->widget(index);
         if (page == helpTab)
-            showHelpBanner();
+            m_pages->showBanner(QStringLiteral("helpBanner"));
         else if (page == aboutTab)
-            showAboutBanner();
+            m_pages->showBanner(QStringLiteral("aboutBanner"));
         else if (page == contactTab)
-            showContactBanner();
+            m_pages->showBanner(QStringLiteral("contactBanner"));
         topTabChanged();
     });
 
@@ -617,10 +408,10 @@ void MainWindow::wireSignals()
     connect(phraseEdit, &QWidget::customContextMenuRequested, this, &MainWindow::openPhraseMenu);
     m_phraseTranslation = new PhraseTranslation(m_routerControls, phraseEdit, this);
     connect(helpButton, &QPushButton::clicked, this, [this] { showHelp(); });
-    connect(updateButton, &QPushButton::clicked, this, [this] { showUpdateDialog(); });
+    connect(m_pages, &InfoPagesPanel::siteFound, this, &MainWindow::goOnline);
 
     // settings tab
-    connect(appearanceBox, &QComboBox::activated, this, [this](int) { changeAppearance(); });
+    m_settings->setStyleChangeBlocker([this] { return m_editorTabs->blockStyleChange(); });
 
     // footer
     connect(authorsLink, &QLabel::linkActivated, this,
@@ -631,36 +422,28 @@ void MainWindow::wireSignals()
     // A tab chosen from the keyboard or by an assistive technology opens the
     // collapsed panel, as a click on it does.
     connect(rightTabs, &QTabWidget::currentChanged, this, [this](int) {
-        rightTabsActivated();
-        rightTabChanged();
+        openCollapsedPanel();
+        if (rightTabs->currentWidget() == textProcessorTab)
+            m_editorTabs->openEditor();
     });
     new EventHook(rightTabs->tabBar(), QEvent::KeyPress, [this](QEvent *event) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
-            rightTabsActivated();
+            openCollapsedPanel();
         return false;
     });
-    new EventHook(rightTabs, QEvent::MouseButtonPress, [this](QEvent *event) {
-        rightTabsMouseDown(static_cast<QMouseEvent *>(event)->button());
-        return false;
-    });
-    new EventHook(rightTabs->tabBar(), QEvent::MouseButtonPress, [this](QEvent *event) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        rightTabsMouseDown(mouse->button());
-        // A press on another tab asks first whether the page may change.
-        if (mouse->button() != Qt::LeftButton)
+    for (QWidget *pressed : {static_cast<QWidget *>(rightTabs), static_cast<QWidget *>(rightTabs->tabBar())})
+        new EventHook(pressed, QEvent::MouseButtonPress, [this](QEvent *event) {
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+                openCollapsedPanel();
             return false;
-        const int tab = rightTabs->tabBar()->tabAt(mouse->position().toPoint());
-        return tab >= 0 && tab != rightTabs->currentIndex() && !rightTabMayChange();
-    });
-    connect(fullWidthButton, &QPushButton::clicked, this, [this] { showFullWidth(); });
-    connect(halfWidthButton, &QPushButton::clicked, this, [this] { showHalfWidth(); });
-    connect(newBoxButton, &QPushButton::clicked, this, [this] { openWritingBox(); });
+        });
+    connect(m_editorTabs, &EditorTabs::fullWidthRequested, this, [this] { setRightPanelFull(); });
+    connect(m_editorTabs, &EditorTabs::halfWidthRequested, this, [this] { setRightPanelHalf(); });
+    connect(m_editorTabs, &EditorTabs::editorOpened, this, &MainWindow::wireEditor);
 
     // progress dialog and timers
     connect(progressTimer, &QTimer::timeout, this, [this] { advanceProgress(); });
-    connect(updateBlinkTimer, &QTimer::timeout, this, [this] { blinkUpdateButton(); });
-    connect(updateCheckTimer, &QTimer::timeout, this, [this] { runUpdateCheck(); });
 
     wireGoPanel();
 }
@@ -685,17 +468,27 @@ void MainWindow::setRightPanelWidth(int width) { m_row->setPanelWidth(width); }
 // ---------------------------------------------------------------------------
 // start
 
-bool MainWindow::isOnline() const
+bool MainWindow::isOnline() const { return m_pages->isOnline(); }
+
+QString MainWindow::pageLanguageCode() const { return m_pages->languageCode(); }
+
+// The site answered after an offline start: what an online start does.
+void MainWindow::goOnline()
 {
-    if (m_options.isOnline)
-        return m_options.isOnline();
-    return siteAnswered();
+    if (m_closing)
+        return;
+    if (rightPanelWidth() == CollapsedWidth)
+        setRightPanelHalf();
+    m_pages->loadPages(true);
+    // The online translator, when one is set up, takes over from the offline
+    // one the start chose.
+    if (m_shown && m_pages->pages().services().useOnlineTranslator(true) && !router().usesOnlineTranslator())
+        runReportingErrors([this] { startTranslator(true); });
 }
 
 void MainWindow::finishCreation()
 {
     BusyCursor busy;
-    linkPrefix = m_options.userLanguageId.isEmpty() ? systemLanguageId() : m_options.userLanguageId;
     bodyPanels->setCurrentWidget(searchPanel);
     {
         QSignalBlocker block(topTabs);
@@ -703,22 +496,13 @@ void MainWindow::finishCreation()
     }
 
     const bool online = isOnline();
-    if (online) {
-        QDir().mkpath(m_paths.webCacheFolder());
+    if (online)
         setRightPanelHalf();
-    } else {
+    else
         setRightPanelCollapsed();
-    }
-    loadWebPages(online);
-    if (!m_options.isOnline)
-        startOnlineProbe(); // the start goes on offline until the site answers
+    m_pages->start(online);
 
-    appearanceBox->clear();
-    appearanceBox->addItems(styles::names());
-    appearanceBox->model()->sort(0);
-    appearanceBox->setCurrentIndex(-1);
-
-    openedBoxCount = 0;
+    m_settings->fillAppearances();
     bodyPanels->setCurrentWidget(searchPanel);
 }
 
@@ -727,18 +511,15 @@ void MainWindow::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        m_frameFitPending = true;
-        m_shownGeometry = geometry();
+        m_placement->shown();
         firstShow();
-        // The frame may be known already once the window is up.
-        QTimer::singleShot(0, this, [this] { keepFrameOnScreen(); });
     }
 }
 
 void MainWindow::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);
-    keepFrameOnScreen();
+    m_placement->moved();
 }
 
 void MainWindow::firstShow()
@@ -759,12 +540,14 @@ void MainWindow::firstShow()
     Restore restore{this};
 
     setWindowTitle(QStringLiteral("Ideaburst Business Edition v. ") + buildInfoText());
-    readMainSettings();
+    m_settings->read();
+    // The GO code still keeps its own copy of the word font.
+    wordFont = m_context->wordFont();
+    wordFontColor = m_context->wordFontColor();
 
     // Nothing here waits on the network: an online language list is fetched
     // in the background and fills the lists when it arrives.
     startTranslator(isOnline());
-    QCoreApplication::processEvents();
     preselectThesaurusLanguage();
     phraseEdit->setFocus(Qt::OtherFocusReason);
     // The thesaurus the first GO will use opens on another thread once the
@@ -777,127 +560,6 @@ void MainWindow::firstShow()
         connect(thesaurusLanguageBox, &QComboBox::currentIndexChanged, this, openChosen);
         WordItemDelegate::loadFaces(wordFont);
     });
-}
-
-void MainWindow::readMainSettings()
-{
-    MainSettings settings;
-    try {
-        settings = loadMainSettings(m_paths.mainSettingsFile());
-    } catch (const std::exception &) {
-        settings = MainSettings{}; // an unreadable file counts as a first start
-    }
-    m_context->setWordFont(fontFromSettings(settings), settings.fontColor);
-    delimiterEdit->setText(settings.delimiter);
-}
-
-void MainWindow::writeMainSettings()
-{
-    MainSettings settings;
-    settings.fontName = wordFont.family();
-    settings.fontColor = wordFontColor;
-    settings.fontSize = wordFont.pointSize() > 0 ? wordFont.pointSize()
-                                              : qMax(1, qRound(wordFont.pointSizeF()));
-    settings.fontStyle = styleBitsOf(wordFont);
-    settings.delimiter = delimiterEdit->text();
-    try {
-        saveMainSettings(m_paths.mainSettingsFile(), settings);
-    } catch (const std::exception &e) {
-        // Tell the user, and let the program close all the same.
-        msg::show(this, QString::fromUtf8(e.what()), QStringLiteral("Error"), msg::Icon::Error);
-    }
-}
-
-namespace {
-// The areas windows may take on the screens, the primary first.
-QList<QRect> availableScreenAreas()
-{
-    QList<QRect> areas;
-    if (QScreen *primary = QGuiApplication::primaryScreen())
-        areas << primary->availableGeometry();
-    for (QScreen *s : QGuiApplication::screens())
-        if (s != QGuiApplication::primaryScreen())
-            areas << s->availableGeometry();
-    return areas;
-}
-} // namespace
-
-void MainWindow::restorePlacement()
-{
-    WindowPlacement p = ::loadPlacement(m_paths.placementFile());
-    if (!p.valid) {
-        // A first start: the design size, centred, where the screen has room.
-        p.valid = true;
-        p.width = DesignSize.width();
-        p.height = DesignSize.height();
-    }
-    // A stored placement may be off every screen or absurdly large (a
-    // 2147483647-pixel window would take gigabytes), and the design size
-    // is larger than a small screen: fit it first.
-    p = fitPlacementToScreens(p, availableScreenAreas(), size(), minimumSize(), windowFrame());
-    setGeometry(QRect(p.left, p.top, p.width, p.height));
-    if (p.maximized)
-        setWindowState(windowState() | Qt::WindowMaximized);
-}
-
-QMargins MainWindow::windowFrame() const
-{
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                    outer.bottom() - inner.bottom());
-}
-
-void MainWindow::keepFrameOnScreen()
-{
-    if (!m_frameFitPending)
-        return;
-    // A maximised or full-screen window is placed by the window system, and
-    // a window resized since it was shown has its size from the user.
-    if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
-        || geometry().size() != m_shownGeometry.size()) {
-        m_frameFitPending = false;
-        return;
-    }
-    // The frame is known only once the window system has drawn it, some
-    // time after the window was shown; without a window manager there is none.
-    const QMargins frame = windowFrame();
-    if (frame.isNull())
-        return;
-    m_frameFitPending = false;
-    if (QScreen *s = screen()) {
-        const QRect area = s->availableGeometry();
-        setMinimumSize(qMin(minimumWidth(), qMax(1, area.width() - frame.left() - frame.right())),
-                       qMin(minimumHeight(), qMax(1, area.height() - frame.top() - frame.bottom())));
-    }
-    WindowPlacement p;
-    p.valid = true;
-    p.hasPos = true;
-    p.left = x() + frame.left();
-    p.top = y() + frame.top();
-    p.width = width();
-    p.height = height();
-    p = fitPlacementToScreens(p, availableScreenAreas(), size(), minimumSize(), frame);
-    const QRect fitted(p.left, p.top, p.width, p.height);
-    if (fitted != geometry())
-        setGeometry(fitted);
-}
-
-void MainWindow::storePlacement()
-{
-    if (m_placementSaved)
-        return;
-    m_placementSaved = true;
-    WindowPlacement p;
-    p.valid = true;
-    p.hasPos = true;
-    p.maximized = isMaximized();
-    const QRect g = p.maximized && normalGeometry().isValid() ? normalGeometry() : geometry();
-    p.left = g.x();
-    p.top = g.y();
-    p.width = g.width();
-    p.height = g.height();
-    ::savePlacement(m_paths.placementFile(), fitPlacementToScreens(p, availableScreenAreas(), g.size(), minimumSize()));
 }
 
 QLocale MainWindow::systemLocale() const
@@ -918,7 +580,7 @@ void MainWindow::preselectThesaurusLanguage()
     systemLanguageLabel->setText(QStringLiteral("System language :") + systemLanguage());
 
     const Language language = startLanguage();
-    if (!chooseLanguage(thesaurusLanguageBox, language))
+    if (!m_settings->chooseLanguage(language))
         return;
     synonymProvider->setLanguage(language);
     m_routerControls->chooseSource(language.code());
@@ -929,8 +591,6 @@ void MainWindow::preselectThesaurusLanguage()
 
 void MainWindow::makeWordServices()
 {
-    m_context = new WordContext(this);
-
     LanguageRouter::Setup setup;
     setup.settingsFile = m_paths.editorSettingsFile();
     setup.languagesCacheFile = m_paths.languagesCacheFile();
@@ -1029,14 +689,41 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (mayClose()) {
-        m_closeAccepted = true;
-        storePlacement();
-        event->accept();
-        emit formClosed();
-    } else {
+    if (!mayClose()) {
         event->ignore();
+        return;
     }
+    if (m_pages->closingMustWait()) {
+        event->ignore();
+        waitForPagesThenClose();
+        return;
+    }
+    progressTimer->stop();
+    m_closeAccepted = true;
+    m_placement->store();
+    event->accept();
+}
+
+void MainWindow::waitForPagesThenClose()
+{
+    m_closing = true;
+    // Asked again as each page finishes, and every 50 ms for the bound of
+    // the wait, which the closing clock measures.
+    auto *poll = new QTimer(this);
+    poll->setInterval(50);
+    auto check = [this, poll] {
+        if (!m_closing || m_pages->closingMustWait())
+            return;
+        poll->deleteLater();
+        m_closing = false;
+        progressTimer->stop();
+        m_closeAccepted = true;
+        m_placement->store();
+        close();
+    };
+    connect(poll, &QTimer::timeout, this, check);
+    connect(m_pages, &InfoPagesPanel::pageFinished, poll, check);
+    poll->start();
 }
 
 bool MainWindow::mayClose()
@@ -1044,16 +731,16 @@ bool MainWindow::mayClose()
     m_closing = true;
     const auto done = qScopeGuard([this] { m_closing = false; });
 
-    QCoreApplication::processEvents();
     {
         QSignalBlocker block(topTabs);
         topTabs->setCurrentWidget(thesaurusTab);
     }
-    writeMainSettings();
+    m_context->setWordFont(wordFont, wordFontColor); // the GO code's copy is the one the user chose
+    m_settings->write();
 
-    if (!editorsAllowClose())
+    if (!m_editorTabs->allowClose())
         return false;
-    writeEditorSettings();
+    m_editorTabs->writeSettings();
 
     m_routerControls->releaseTokenManager();
 
@@ -1063,9 +750,6 @@ bool MainWindow::mayClose()
     progressDialog->setShowCancel(false);
     progressDialog->setText(QStringLiteral("Please wait ..."));
     progressDialog->show();
-    while (anyWebViewBusy())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    progressTimer->stop();
     return true;
 }
 
@@ -1101,40 +785,13 @@ void MainWindow::showHelp()
             QSignalBlocker block(topTabs);
             topTabs->setCurrentWidget(helpTab);
         }
-        showHelpBanner(); // the tab became visible
+        m_pages->showBanner(QStringLiteral("helpBanner")); // the tab became visible
     }
     topTabChanged();
 }
 
 void MainWindow::hideInfoPanel() { setRightPanelCollapsed(); }
 
-void MainWindow::changeAppearance()
-{
-    const int index = appearanceBox->currentIndex();
-    if (index < 0)
-        return;
-    if (editorsBlockStyleChange()) {
-        msg::show(this, QStringLiteral("Appaerance change is not allowed when using text editor.\n\n"
-                                       "Save the document in the Text Processor (or undo its changes), "
-                                       "then choose the appearance again."));
-        QSignalBlocker block(appearanceBox);
-        appearanceBox->setCurrentIndex(m_styleIndex);
-        return;
-    }
-    BusyCursor busy;
-    if (styles::apply(appearanceBox->itemText(index)))
-        m_styleIndex = index;
-}
-
-void MainWindow::showUpdateDialog()
-{
-    QDialog *dialog = makeUpdateDialog();
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    if (m_onUpdateDialog) {
-        m_onUpdateDialog(dialog);
-        return;
-    }
-    dialog->open();
 }
 
 void MainWindow::openAuthorsLink(const QString &link)
@@ -1146,16 +803,41 @@ void MainWindow::openAuthorsLink(const QString &link)
 
 void MainWindow::advanceProgress() { progressDialog->setPosition(progressDialog->position() + 1); }
 
-void MainWindow::blinkUpdateButton()
+// ---------------------------------------------------------------------------
+// the features' wiring
+
+void MainWindow::openCollapsedPanel()
 {
-    const QColor face = palette().color(QPalette::Button);
-    setUpdateButtonColor(updateButtonColor() == face ? UpdateOrange : face);
+    if (rightPanelWidth() == CollapsedWidth)
+        setRightPanelHalf();
 }
 
-void MainWindow::runUpdateCheck()
+void MainWindow::wireEditor(EditorWindow *editor)
 {
-    // One shot: ask in the background whether a newer version is out; the
-    // answer switches the blinking of "UPDATE" (main_window_web.cpp).
-    updateCheckTimer->stop();
-    startUpdateCheck();
+    editor->setSpellChecker(synonymProvider);
+    connect(editor, &EditorWindow::lookUpRequested, this, [this](const QString &word) {
+        phraseEdit->setText(word);
+        runGo();
+    });
+    connect(editor, &EditorWindow::synonymTreeRequested, this, &MainWindow::openSynonymTreeOf);
+    // Its context menu: opposites to put in place, and definitions.
+    editor->setOppositesSource(m_meanings->oppositesSource());
+    connect(editor, &EditorWindow::definitionRequested, m_meanings,
+            [this](const QString &word) { m_meanings->showDefinitionOf(word); });
 }
+
+QStringList MainWindow::dictdFolders() const
+{
+    return m_options.dictdFolders.isEmpty() ? MeaningsLookup::defaultFolders(m_paths) : m_options.dictdFolders;
+}
+
+void MainWindow::showDefinitionOf(const QString &word, const QString &notice)
+{
+    m_meanings->showDefinitionOf(word, notice);
+}
+
+QString MainWindow::phraseWordForMenu() const { return MeaningsFeature::menuWordOf(phraseEdit); }
+
+void MainWindow::addDefineItem(QMenu *menu, const QString &word) { m_meanings->addDefineItem(menu, word); }
+
+void MainWindow::wireColumnMeanings(ResultColumn *column) { m_meanings->wireColumn(column); }

@@ -1,9 +1,6 @@
 #pragma once
-#include <QColor>
 #include <QFont>
-#include <QHash>
 #include <QLocale>
-#include <QMargins>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSize>
@@ -21,7 +18,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QMouseEvent;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -34,8 +30,7 @@ class QWidget;
 
 class AnagramSearch;
 class ProgressDialog;
-class HtmlView;
-class InfoPages;
+class InfoPagesPanel;
 class LanguageRouter;
 class RouterControls;
 class RhymesFeature;
@@ -45,8 +40,13 @@ class WordContext;
 class QDialog;
 class RightPanelRow;
 class GoPanel;
+class EditorTabs;
 class EditorWindow;
-class MeaningsLookup;
+class MeaningsFeature;
+class SettingsPage;
+class WindowPlacementKeeper;
+class WordContext;
+class WritingBoxOpener;
 class ResultColumn;
 class WordContext;
 
@@ -111,19 +111,17 @@ public:
     // the width of the right panel at half and of a wide result column.
     static int halfOf(int clientWidth);
 
-    // Test hook: when set, the update dialog is handed here instead of being
-    // shown.
-    void setUpdateDialogHook(std::function<void(QWidget *dialog)> hook) { m_onUpdateDialog = std::move(hook); }
     // The user's two-letter language code, which the online pages' addresses carry.
-    QString pageLanguageCode() const { return linkPrefix; }
+    QString pageLanguageCode() const;
     int clientWidth() const;
     int rightPanelWidth() const;
     void showHelp();
-    void runUpdateCheck();
     // GO with the phrase box's text (the editor's "GO" with a word).
     void runGo();
     // The synonym tree of a word (the editor's "More…" synonyms).
     void openSynonymTreeOf(const QString &word);
+    // The one definition window, showing `word`; `notice` is its top line.
+    void showDefinitionOf(const QString &word, const QString &notice = QString());
 
 private:
     // ---- translation, rhymes, dictionary: components of word_services/ui ----
@@ -147,34 +145,10 @@ private:
     void showRhymes() { showRhymesOf(selectedWord); }
     void openDictionaryPage() { openDictionaryPageOf(selectedWord); }
 
-    // ---- information pages: main_window_web.cpp ----
-    // The pages without their views, made with the nine views at first use.
-    InfoPages &infoPages();
-    // The page part of the creation step: pages online, cached copies offline.
-    void loadWebPages(bool online);
-    void navigateStartPages(bool online);
-    // Asks the site in the background whether it answers; an answer after
-    // an offline start brings the online pages (siteAnswered() keeps it).
-    void startOnlineProbe();
-    bool siteAnswered() const;
+    // ---- information pages and the update check ----
+    // The site answered after an offline start: what an online start does.
     void goOnline();
-    void showBanner(const QString &name);
-    void showHelpBanner();
-    void showAboutBanner();
-    void showContactBanner();
-    void saveHtmlSource(const QString &fileName, HtmlView *view);
-    // True while one of the banner views or the info view is still loading;
-    // the closing step waits (processing events) until this is false.
-    bool anyWebViewBusy() const;
-    // The update check: runs in the background; updateBlinkTimer blinks when
-    // a newer version is published.
-    void startUpdateCheck();
-    void blinkWhenNewer(bool newer);
-    // The dialog of the "UPDATE" button.
-    QDialog *makeUpdateDialog();
-    InfoPages *m_infoPages = nullptr;
-    // The information views by name (InfoPages::views()).
-    QHash<QString, HtmlView *> m_pageViews;
+    InfoPagesPanel *m_pages = nullptr;
 
 public:
     // ---- a word's rhymes and dictionary page: word_services/ui ----
@@ -190,11 +164,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
-signals:
-    // The closing steps have run and the close was accepted: the program
-    // ends now, with every window it owns (writing boxes, tree windows).
-    void formClosed();
-
 private:
     // ---- plain fields ----
     // The word-list font is wordFont (face, size, style).  Its colour is
@@ -203,35 +172,23 @@ private:
     // Both follow the context's word font (the GO panel changes it), for
     // the windows that still read them here.
     int wordFontColor = 536870912;
-    int openedBoxCount = 0;
 
     // ---- shared by the features ----
-    QString linkPrefix;
     QFont wordFont;
     QString selectedWord; // the column menu's word is the context's pointedWord()
     SynonymProvider *synonymProvider = nullptr;
     ProgressDialog *progressDialog = nullptr;
-    QTimer *updateBlinkTimer = nullptr;            // 2000 ms, "UPDATE" blinks
-    QTimer *updateCheckTimer = nullptr;  // 5000 ms, single shot, update check
     QMenu *phraseMenu = nullptr;              // context menu of phraseEdit
     QTabWidget *topTabs = nullptr;
     QWidget *thesaurusTab = nullptr, *helpTab = nullptr, *aboutTab = nullptr, *contactTab = nullptr;
-    // Hosts of the banner views of the Help, About and Contact tabs (each has
-    // a QVBoxLayout without margins; the web code puts its view in).
-    QWidget *helpBannerSlot = nullptr, *aboutBannerSlot = nullptr, *contactBannerSlot = nullptr;
     QLineEdit *phraseEdit = nullptr; // the GO panel's phrase box
     // The router's controls (RouterControls owns and fills them).
     QCheckBox *routerCheck = nullptr;
     QComboBox *translateFromBox = nullptr;
     QComboBox *translateToBox = nullptr;
     QPushButton *helpButton = nullptr;      // "Help"
-    QPushButton *updateButton = nullptr; // "UPDATE"
-    QComboBox *thesaurusLanguageBox = nullptr;
-    QWidget *infoViewSlot = nullptr;       // host of the info view (QVBoxLayout, no margins)
-    // Hosts of the body views (QVBoxLayout without margins, below the heading).
-    QWidget *helpViewSlot = nullptr, *aboutViewSlot = nullptr, *contactsViewSlot = nullptr, *settingsViewSlot = nullptr,
-            *supportViewSlot = nullptr;
-    std::function<void(QWidget *dialog)> m_onUpdateDialog;
+    QPushButton *updateButton = nullptr; // "UPDATE", the information pages'
+    QComboBox *thesaurusLanguageBox = nullptr; // the settings page's, for the GO code that reads it
 
     // ---- non-visual parts ----
     // GO with its columns.
@@ -244,12 +201,7 @@ private:
     // input row on thesaurusTab
     QLabel *logoImage = nullptr;
 
-    // settings tab settingsTab
-    QLabel *thesaurusLanguageLabel = nullptr;
-    QLabel *appearanceLabel = nullptr;
-    QComboBox *appearanceBox = nullptr;
-    QCheckBox *onlineThesaurusCheck = nullptr;
-    QLabel *delimiterLabel = nullptr;
+    // the settings page's delimiter box, for the GO code that reads it
     QLineEdit *delimiterEdit = nullptr;
 
     // ---- footer ----
@@ -263,12 +215,6 @@ private:
     QWidget *infoBar = nullptr;
     QPushButton *hideInfoButton = nullptr;   // "Hide"
     QWidget *textProcessorTab = nullptr;
-    QWidget *textProcessorPanel = nullptr;
-    QWidget *editorToolsPanel = nullptr;
-    QPushButton *fullWidthButton = nullptr;      // full width
-    QPushButton *halfWidthButton = nullptr;      // half width
-    QPushButton *newBoxButton = nullptr;     // writing box
-    QTabWidget *editorTabs = nullptr;
 
     // ---- body ----
     QStackedWidget *bodyPanels = nullptr;
@@ -287,13 +233,8 @@ private:
     void firstShow();
     void topTabChanged();
     void hideInfoPanel();
-    void changeAppearance();
-    void showUpdateDialog();
     void openAuthorsLink(const QString &link);
     void advanceProgress();
-    void blinkUpdateButton();
-    // Current face colour of the "UPDATE" button (orange at start).
-    QColor updateButtonColor() const { return m_updateButtonColor; }
     // Brings the body panel of the active top tab to the front.
     QWidget *bodyPanelOfTab(int index) const;
     // An error the user reads in an error box ("Error").
@@ -310,26 +251,18 @@ private:
     // word font; the default colour leaves its palette alone.
     void applyWordFontColor(QWidget *window) const;
 
-    // ---- editor tabs: main_window_editor.cpp ----
-    void rightTabChanged();
-    bool rightTabMayChange(); // asked before a click switches the page; false keeps it
-    // A press on the collapsed panel's tabs opens it at half width.
-    void rightTabsMouseDown(Qt::MouseButton button);
-    // A side tab chosen without the mouse (keys, assistive technology) opens
-    // the collapsed panel at half width too.
-    void rightTabsActivated();
-    void showFullWidth();
-    void showHalfWidth();
-    // Closing: false keeps the program open (an editor's save question was
-    // cancelled).
-    bool editorsAllowClose();
-    // Closing: writes the editor settings file.
-    void writeEditorSettings();
-    // True when an editor refuses a change of the appearance.
-    bool editorsBlockStyleChange();
-
-    // ---- writing boxes: main_window_boxes.cpp ----
-    void openWritingBox();
+    // ---- the features this window composes ----
+    // What the features share.
+    WordContext *m_context = nullptr;
+    SettingsPage *m_settings = nullptr;
+    EditorTabs *m_editorTabs = nullptr;
+    WritingBoxOpener *m_boxes = nullptr;
+    MeaningsFeature *m_meanings = nullptr;
+    // A new editor takes part in GO, the synonym trees and the definitions.
+    void wireEditor(EditorWindow *editor);
+    // A press on the collapsed panel's tabs, or a side tab chosen without the
+    // mouse (keys, assistive technology), opens it at half width.
+    void openCollapsedPanel();
 
     // ---- anagrams of the search box: main_window_spelling.cpp ----
     // Hands the search box's text to the anagram search.
@@ -337,42 +270,31 @@ private:
     void showAnagrams(const QString &text, const QStringList &anagrams);
     AnagramSearch *m_anagramSearch = nullptr;
 
-    // ---- definitions: main_window_meanings.cpp ----
-    // The dictionaries, opened at their first use.
-    MeaningsLookup &meaningsLookup();
+    // ---- definitions (MeaningsFeature), for the code that still asks here ----
     // Where the dictd dictionaries are looked for (definitions, and the
     // router's bilingual dictionaries).
     QStringList dictdFolders() const;
-    // The one definition window, showing `word`; `notice` is its top line.
-    void showDefinitionOf(const QString &word, const QString &notice = QString());
     // The search box's word for its menu: the selection, else the one word
     // typed, else the word at the caret.
     QString phraseWordForMenu() const;
     void addDefineItem(QMenu *menu, const QString &word);
-    // A finished column: its words' tooltips carry their first sense and its
-    // menu defines the word under it.
     void wireColumnMeanings(ResultColumn *column);
-    // An editor's context menu: opposites to put in place, and definitions.
-    void wireEditorMeanings(EditorWindow *editor);
-    // Owned by a child object of the window, made with it at first use.
-    MeaningsLookup *m_meanings = nullptr;
 
     // ---- building ----
     void buildTopStrip();
     void buildInputRow();
-    void buildSettingsTab();
     void buildFooter();
     void buildRightPanel();
     void buildBody();
     void wireSignals();
     void describeForAssistiveTechnology();
     void setReadingTabOrder();
-    QWidget *makeWebPanel(const QString &name, const QString &heading, const QString &slotName,
-                          QWidget **slot);
     void layoutForWidth();
+    // The closing steps before the pages' wait; false keeps the program open.
     bool mayClose();
-    void readMainSettings();
-    void writeMainSettings();
+    // The closing waits for the pages still loading (bounded, on the closing
+    // clock), then closes the window again; the window stays responsive.
+    void waitForPagesThenClose();
     // The system locale and the name of its language: the options' or the
     // machine's.
     QLocale systemLocale() const;
@@ -380,25 +302,12 @@ private:
     // The thesaurus language the start picks for the system locale.
     Language startLanguage() const;
     void preselectThesaurusLanguage();
-    void restorePlacement();
-    void storePlacement();
-    // What the window system draws around the window; empty until it is known.
-    QMargins windowFrame() const;
-    // Once the frame is known after the first show, the framed window is
-    // brought wholly onto its screen (once: later moves are the user's).
-    void keepFrameOnScreen();
-    void setUpdateButtonColor(const QColor &color);
 
     ProgramPaths m_paths;
     MainWindowOptions m_options;
     RightPanelRow *m_row = nullptr;
     bool m_shown = false;
-    bool m_frameFitPending = false; // shown, its frame not yet fitted onto the screen
-    QRect m_shownGeometry;          // the window's inside when it was first shown
-    bool m_closing = false;      // closing steps under way (nested close requests wait)
+    bool m_closing = false;      // closing steps or the pages' wait under way (other close requests wait)
     bool m_closeAccepted = false;
-    bool m_placementSaved = false;
-    int m_styleIndex = -1;       // appearanceBox item of the appearance in use (-1: none chosen)
-    // Face colour of the "UPDATE" button (orange at start).
-    QColor m_updateButtonColor;
+    WindowPlacementKeeper *m_placement = nullptr;
 };

@@ -1,71 +1,20 @@
 #include "base/ui/color_value.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QPalette>
-
-namespace {
-constexpr int kNoColorValue = 0x1FFFFFFF;
-} // namespace
-
-namespace {
-
-struct SystemColor
-{
-    QPalette::ColorRole role;
-    QPalette::ColorGroup group;
-};
-
-// Windows system colour indices (the low byte of a system colour value)
-// and the palette colour that plays the same part here.
-bool systemColorRole(int index, SystemColor *out)
-{
-    using R = QPalette::ColorRole;
-    static const struct { int index; R role; } table[] = {
-        {0, R::Button},      {1, R::Window},       {2, R::Highlight},       {3, R::Mid},
-        {4, R::Window},      {5, R::Base},         {6, R::Shadow},          {7, R::WindowText},
-        {8, R::Text},        {9, R::HighlightedText}, {10, R::Button},      {11, R::Button},
-        {12, R::Dark},       {13, R::Highlight},   {14, R::HighlightedText}, {15, R::Button},
-        {16, R::Mid},        {18, R::ButtonText},  {19, R::Text},           {20, R::Light},
-        {21, R::Shadow},     {22, R::Midlight},    {23, R::ToolTipText},    {24, R::ToolTipBase},
-        {26, R::Link},       {27, R::Highlight},   {28, R::Mid},            {29, R::Highlight},
-        {30, R::Window},
-    };
-    if (index == 17) { // grey text
-        *out = {R::Text, QPalette::Disabled};
-        return true;
-    }
-    for (const auto &e : table)
-        if (e.index == index) {
-            *out = {e.role, QPalette::Active};
-            return true;
-        }
-    return false;
-}
-
-} // namespace
+#include "base/gui/stored_color.h"
 
 QColor colorFromValue(int value)
 {
-    if (value == kDefaultColorValue || value == kNoColorValue)
+    if (value == kDefaultColorValue || value == storedcolor::kNoColorValue)
         return QColor();
     const quint32 u = quint32(value);
-    if ((u >> 24) == 0xFF) {
-        SystemColor sc;
-        if (!systemColorRole(int(u & 0xFF), &sc))
-            return QColor();
-        // Only a GUI application has a palette; without one, the defaults.
-        const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
-        const QPalette palette = gui ? QGuiApplication::palette() : QPalette();
-        return palette.color(sc.group, sc.role);
-    }
-    return QColor(int(u & 0xFF), int((u >> 8) & 0xFF), int((u >> 16) & 0xFF));
+    if (storedcolor::isSystemValue(u))
+        return storedcolor::systemColor(u);
+    return storedcolor::fromRgbValue(u);
 }
 
 int valueFromColor(const QColor &color)
 {
     if (!color.isValid())
         return kDefaultColorValue;
-    const QColor rgb = color.toRgb();
-    return rgb.red() | (rgb.green() << 8) | (rgb.blue() << 16);
+    return storedcolor::rgbValueOf(color);
 }

@@ -1,9 +1,11 @@
 #pragma once
 #include <QColor>
 
-// The colour values of the settings files: red in the low byte, then green,
-// then blue; 536870912 is the default colour.
-inline constexpr int kDefaultColorValue = 536870912; // 0x20000000
+#include "base/gui/stored_color.h"
+
+// The word lists' colour as the main settings file keeps it (the encoding
+// is base/gui/stored_color's); 536870912 is the default colour.
+inline constexpr int kDefaultColorValue = storedcolor::kDefaultValue; // 536870912
 
 // 536870912 (and "no colour") give an invalid QColor, meaning the default
 // text colour; system colours (high byte FF) the nearest palette colour.

@@ -1,4 +1,4 @@
-#include "app/ui/update_dialog.h"
+#include "online/ui/update_dialog.h"
 
 #include "base/system_language.h"
 #include "base/job_runner.h"

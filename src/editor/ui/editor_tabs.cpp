@@ -1,0 +1,180 @@
+#include "editor/ui/editor_tabs.h"
+
+#include "base/app_error.h"
+#include "base/ui/busy_cursor.h"
+#include "base/ui/messages.h"
+#include "editor/editor_settings.h"
+#include "editor/ui/editor_control.h"
+#include "editor/ui/editor_window.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+// The editor tab control shows the caption of the panel behind it while it
+// holds no tab.
+class CaptionTabWidget : public QTabWidget
+{
+public:
+    using QTabWidget::QTabWidget;
+    QString caption;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QTabWidget::paintEvent(event);
+        if (count() == 0 && !caption.isEmpty()) {
+            QPainter painter(this);
+            painter.setPen(palette().color(QPalette::WindowText));
+            painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, caption);
+        }
+    }
+};
+
+QPushButton *toolButton(const char *name, QStyle::StandardPixmap icon, const QString &tip, const QString &spoken,
+                        QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setToolTip(tip);
+    button->setAccessibleName(spoken);
+    button->setFixedSize(24, 25);
+    return button;
+}
+} // namespace
+
+EditorTabs::EditorTabs(const ProgramPaths &paths, QWidget *window) : QObject(window), m_paths(paths), m_window(window)
+{
+    setObjectName(QStringLiteral("editorTabsFeature"));
+    m_panel = new QWidget;
+    m_panel->setObjectName(QStringLiteral("textProcessorPanel"));
+    m_tools = new QWidget(m_panel);
+    m_tools->setObjectName(QStringLiteral("editorToolsPanel"));
+    m_tools->setFixedWidth(26);
+    m_fullWidth = toolButton("fullWidthButton", QStyle::SP_ArrowLeft, QStringLiteral("Full width"),
+                             QStringLiteral("Text processor full width"), m_tools);
+    m_halfWidth = toolButton("halfWidthButton", QStyle::SP_ArrowRight, QStringLiteral("Half width"),
+                             QStringLiteral("Text processor half width"), m_tools);
+    auto *tools = new QVBoxLayout(m_tools);
+    tools->setContentsMargins(1, 2, 1, 2);
+    tools->setSpacing(2);
+    tools->addWidget(m_fullWidth);
+    tools->addWidget(m_halfWidth);
+    tools->addStretch(1);
+    connect(m_fullWidth, &QPushButton::clicked, this, &EditorTabs::fullWidthRequested);
+    connect(m_halfWidth, &QPushButton::clicked, this, &EditorTabs::halfWidthRequested);
+
+    auto *tabs = new CaptionTabWidget(m_panel);
+    tabs->caption = QStringLiteral("Loading text processor, please wait...");
+    m_tabs = tabs;
+    m_tabs->setObjectName(QStringLiteral("editorTabs"));
+    m_tabs->tabBar()->setAccessibleName(QStringLiteral("Documents"));
+    auto *layout = new QHBoxLayout(m_panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_tools);
+    layout->addWidget(m_tabs, 1);
+}
+
+EditorTabs::~EditorTabs()
+{
+    // The window places the panel; one never placed goes with the tabs.
+    if (!m_panel->parent())
+        delete m_panel;
+}
+
+void EditorTabs::addToolButton(QPushButton *button)
+{
+    auto *layout = static_cast<QVBoxLayout *>(m_tools->layout());
+    layout->insertWidget(layout->count() - 1, button); // above the stretch
+    m_added << button;
+}
+
+QList<QWidget *> EditorTabs::tabOrder() const
+{
+    QList<QWidget *> order = {m_fullWidth, m_halfWidth};
+    for (QPushButton *b : m_added)
+        order << b;
+    order << m_tabs;
+    return order;
+}
+
+EditorWindow *EditorTabs::editorAt(int index) const
+{
+    QWidget *sheet = m_tabs->widget(index);
+    return sheet ? sheet->findChild<EditorWindow *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void EditorTabs::openEditor()
+{
+    BusyCursor busy;
+    // Only the first editor of the run opens the start document; later ones
+    // start untitled, so no two editors hold rival copies of one file.
+    const bool first = m_tabs->count() == 0;
+    auto *sheet = new QWidget(m_tabs);
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *editor = new EditorWindow(m_paths, first, sheet);
+    emit editorOpened(editor);
+    layout->addWidget(editor);
+    // Adding a tab keeps the shown tab (the very first one becomes current).
+    const int index = m_tabs->addTab(sheet, QString());
+    m_tabs->setTabText(index, QStringLiteral("File ") + QString::number(m_tabs->count()));
+    editor->show();
+}
+
+bool EditorTabs::allowClose()
+{
+    const int shown = m_tabs->currentIndex();
+    bool allow = true;
+    for (int i = 0; i < m_tabs->count() && allow; ++i) {
+        EditorWindow *editor = editorAt(i);
+        if (!editor || !editor->isModified())
+            continue;
+        m_tabs->setCurrentIndex(i); // the user sees the document asked about
+        allow = editor->checkSaveChanges();
+    }
+    if (allow && shown >= 0)
+        m_tabs->setCurrentIndex(shown);
+    return allow;
+}
+
+void EditorTabs::writeSettings()
+{
+    EditorWindow *window = editorAt(m_tabs->currentIndex());
+    if (!window)
+        return;
+    const EditorControl *editor = window->editor();
+    EditorSettings s;
+    s.fontName = window->fontNameBoxValue();
+    if (!editor->selColorIsAutomatic())
+        s.fontColor = editor->selColor();
+    s.fontSize = editor->selFontSize();
+    s.fontStyle = editor->selStyle();
+    s.firstIndent = editor->paraFirstIndent();
+    s.backupScheduled = window->backupScheduleIndex();
+    s.spellingAsYouType = window->checksSpellingAsYouType();
+    try {
+        s.write(m_paths.editorSettingsFile());
+    } catch (const AppError &e) {
+        // The closing goes on; the user learns that the settings were not kept.
+        msg::show(m_window, e.message(), QStringLiteral("Error"), msg::Icon::Error);
+    }
+}
+
+bool EditorTabs::blockStyleChange() const
+{
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        const EditorWindow *editor = editorAt(i);
+        if (editor && editor->isModified())
+            return true;
+    }
+    return false;
+}

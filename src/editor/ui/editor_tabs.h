@@ -1,0 +1,61 @@
+#pragma once
+#include <QList>
+#include <QObject>
+
+#include "base/program_paths.h"
+
+class EditorWindow;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+// The text processor of the main window's side panel: its documents' tabs,
+// one editor in each, and the tool buttons beside them (full width, half
+// width, and the buttons other features add).  The first editor of a run
+// opens the start document; the editors' settings are written from the
+// shown one when the program closes.
+class EditorTabs : public QObject
+{
+    Q_OBJECT
+public:
+    EditorTabs(const ProgramPaths &paths, QWidget *window);
+    ~EditorTabs() override;
+
+    // "textProcessorPanel": the tools and the tabs, for the window to place.
+    QWidget *panel() const { return m_panel; }
+    QTabWidget *tabs() const { return m_tabs; }
+    // Adds a tool button below the width buttons.
+    void addToolButton(QPushButton *button);
+    // The controls in reading order, for the window's Tab chain.
+    QList<QWidget *> tabOrder() const;
+
+    // A new editor in a new tab, "File <n>"; the shown tab stays.
+    void openEditor();
+    // The editor of tab `index`, or none.
+    EditorWindow *editorAt(int index) const;
+
+    // Closing: every editor with unsaved changes asks its question in turn;
+    // false keeps the program open (Cancel, or a save that did not happen).
+    bool allowClose();
+    // Closing: the editor settings file, from the shown editor (none shown:
+    // nothing is written).  A failure is told and the closing goes on.
+    void writeSettings();
+    // True while an editor holds unsaved changes: the appearance may not change.
+    bool blockStyleChange() const;
+
+signals:
+    void fullWidthRequested();
+    void halfWidthRequested();
+    // A new editor, before it shows: the window wires it to the other features.
+    void editorOpened(EditorWindow *editor);
+
+private:
+    ProgramPaths m_paths;
+    QWidget *m_window;
+    QWidget *m_panel = nullptr;
+    QWidget *m_tools = nullptr;
+    QPushButton *m_fullWidth = nullptr;
+    QPushButton *m_halfWidth = nullptr;
+    QList<QPushButton *> m_added;
+    QTabWidget *m_tabs = nullptr;
+};
