@@ -13,7 +13,7 @@
 #include "meanings/meanings.h"
 #include "meanings/ui/definition_window.h"
 #include "support/accessibility.h"
-#include "support/main_window_fixture.h"
+#include "support/test_env.h"
 #include "support/test_env.h"
 
 using testenv::child;

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/ui/main_window.h"
+#include "support/test_env.h"
 
 #include <QEvent>
 #include <QObject>
@@ -36,19 +37,4 @@ private:
 // The names of the items of `bar` that are not wholly shown on it, and
 // "extension button" when the bar has to offer some behind its "»".
 QStringList hiddenBarItems(QToolBar *bar);
-} // namespace testenv
-
-namespace testenv {
-// The object named `name` below `parent` (a window finds its controls by
-// the objectName each carries); the test program stops with a message when
-// there is none, so that a renamed control cannot pass unnoticed.
-template <class T>
-T *child(const QObject &parent, const char *name)
-{
-    T *found = parent.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("No %s named \"%s\" below \"%s\"", T::staticMetaObject.className(), name,
-               qPrintable(parent.objectName()));
-    return found;
-}
 } // namespace testenv

@@ -1,4 +1,5 @@
 #pragma once
+#include <QObject>
 #include <QList>
 #include <QPair>
 #include <QProcessEnvironment>
@@ -61,3 +62,18 @@ std::unique_ptr<ProgramEnv> makeProgramEnv();
 // (root/user).
 std::unique_ptr<ProgramPaths> makeInstalledPaths();
 }
+
+namespace testenv {
+// The object named `name` below `parent` (a window finds its controls by
+// the objectName each carries); the test program stops with a message when
+// there is none, so that a renamed control cannot pass unnoticed.
+template <class T>
+T *child(const QObject &parent, const char *name)
+{
+    T *found = parent.findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("No %s named \"%s\" below \"%s\"", T::staticMetaObject.className(), name,
+               qPrintable(parent.objectName()));
+    return found;
+}
+} // namespace testenv
