@@ -195,8 +195,6 @@ void MainWindow::buildTopStrip()
 
     buildInputRow();
     m_settings = new SettingsPage(m_paths.mainSettingsFile(), *m_context, settingsTab);
-    thesaurusLanguageBox = m_settings->languageBox();
-    delimiterEdit = m_settings->delimiterEdit();
     // Row 2 of the settings grid: the router's translator line.
     if (auto *grid = qobject_cast<QGridLayout *>(settingsTab->layout()))
         grid->addWidget(m_routerControls->translatorLabel(), 2, 0, 1, 5);
@@ -541,9 +539,6 @@ void MainWindow::firstShow()
 
     setWindowTitle(QStringLiteral("Ideaburst Business Edition v. ") + buildInfoText());
     m_settings->read();
-    // The GO code still keeps its own copy of the word font.
-    wordFont = m_context->wordFont();
-    wordFontColor = m_context->wordFontColor();
 
     // Nothing here waits on the network: an online language list is fetched
     // in the background and fills the lists when it arrives.
@@ -555,10 +550,10 @@ void MainWindow::firstShow()
     // of a language chosen later.
     // The faces of the word font load meanwhile too.
     QTimer::singleShot(0, this, [this] {
-        auto openChosen = [this] { synonymProvider->openThesaurusInBackground(chosenLanguage(thesaurusLanguageBox)); };
+        auto openChosen = [this] { synonymProvider->openThesaurusInBackground(m_context->thesaurusLanguage()); };
         openChosen();
-        connect(thesaurusLanguageBox, &QComboBox::currentIndexChanged, this, openChosen);
-        WordItemDelegate::loadFaces(wordFont);
+        connect(m_context, &WordContext::thesaurusLanguageChanged, this, openChosen);
+        WordItemDelegate::loadFaces(m_context->wordFont());
     });
 }
 
@@ -620,17 +615,9 @@ void MainWindow::makeWordServices()
             [this](const QString &word, const QString &notice) { showDefinitionOf(word, notice); });
 }
 
-void MainWindow::showRhymesOf(const QString &word)
-{
-    m_context->setWordFont(wordFont, wordFontColor);
-    m_rhymes->showRhymesOf(word);
-}
+void MainWindow::showRhymesOf(const QString &word) { m_rhymes->showRhymesOf(word); }
 
-void MainWindow::openDictionaryPageOf(const QString &word)
-{
-    m_context->setThesaurusLanguage(chosenLanguage(thesaurusLanguageBox));
-    m_dictionaryPage->openDictionaryPageOf(word);
-}
+void MainWindow::openDictionaryPageOf(const QString &word) { m_dictionaryPage->openDictionaryPageOf(word); }
 
 LanguageRouter &MainWindow::router() { return m_routerControls->router(); }
 
@@ -645,7 +632,7 @@ void MainWindow::preparePhraseMenu()
     QAction *anagrams = phraseMenu->addAction(QStringLiteral("Find anagrams"));
     anagrams->setObjectName(QStringLiteral("FindAnagramsItem"));
     connect(anagrams, &QAction::triggered, this, [this] { findAnagrams(); });
-    addDefineItem(phraseMenu, phraseWordForMenu());
+    m_meanings->addDefineItem(phraseMenu, MeaningsFeature::menuWordOf(phraseEdit));
 }
 
 void MainWindow::openPhraseMenu(const QPoint &pos)
@@ -735,7 +722,6 @@ bool MainWindow::mayClose()
         QSignalBlocker block(topTabs);
         topTabs->setCurrentWidget(thesaurusTab);
     }
-    m_context->setWordFont(wordFont, wordFontColor); // the GO code's copy is the one the user chose
     m_settings->write();
 
     if (!m_editorTabs->allowClose())
@@ -792,8 +778,6 @@ void MainWindow::showHelp()
 
 void MainWindow::hideInfoPanel() { setRightPanelCollapsed(); }
 
-}
-
 void MainWindow::openAuthorsLink(const QString &link)
 {
     const QUrl url(link);
@@ -836,8 +820,3 @@ void MainWindow::showDefinitionOf(const QString &word, const QString &notice)
     m_meanings->showDefinitionOf(word, notice);
 }
 
-QString MainWindow::phraseWordForMenu() const { return MeaningsFeature::menuWordOf(phraseEdit); }
-
-void MainWindow::addDefineItem(QMenu *menu, const QString &word) { m_meanings->addDefineItem(menu, word); }
-
-void MainWindow::wireColumnMeanings(ResultColumn *column) { m_meanings->wireColumn(column); }

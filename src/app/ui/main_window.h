@@ -127,7 +127,6 @@ private:
     // ---- translation, rhymes, dictionary: components of word_services/ui ----
     // Makes them and wires them to the window (progress, colours, definitions).
     void makeWordServices();
-    WordContext *m_context = nullptr;
     RouterControls *m_routerControls = nullptr;
     RhymesFeature *m_rhymes = nullptr;
     DictionaryPageOpener *m_dictionaryPage = nullptr;
@@ -141,9 +140,6 @@ private:
     // The search box's menu at a point of the box (the pointer, or the caret
     // when the keyboard asked for it).
     void openPhraseMenu(const QPoint &pos);
-    // The column menu's items, for the word under the menu.
-    void showRhymes() { showRhymesOf(selectedWord); }
-    void openDictionaryPage() { openDictionaryPageOf(selectedWord); }
 
     // ---- information pages and the update check ----
     // The site answered after an offline start: what an online start does.
@@ -165,17 +161,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // ---- plain fields ----
-    // The word-list font is wordFont (face, size, style).  Its colour is
-    // kept beside it as the colour value of the settings file
-    // (536870912 = default colour); colorFromValue() turns it into a QColor.
-    // Both follow the context's word font (the GO panel changes it), for
-    // the windows that still read them here.
-    int wordFontColor = 536870912;
-
     // ---- shared by the features ----
-    QFont wordFont;
-    QString selectedWord; // the column menu's word is the context's pointedWord()
     SynonymProvider *synonymProvider = nullptr;
     ProgressDialog *progressDialog = nullptr;
     QMenu *phraseMenu = nullptr;              // context menu of phraseEdit
@@ -188,7 +174,6 @@ private:
     QComboBox *translateToBox = nullptr;
     QPushButton *helpButton = nullptr;      // "Help"
     QPushButton *updateButton = nullptr; // "UPDATE", the information pages'
-    QComboBox *thesaurusLanguageBox = nullptr; // the settings page's, for the GO code that reads it
 
     // ---- non-visual parts ----
     // GO with its columns.
@@ -200,9 +185,6 @@ private:
 
     // input row on thesaurusTab
     QLabel *logoImage = nullptr;
-
-    // the settings page's delimiter box, for the GO code that reads it
-    QLineEdit *delimiterEdit = nullptr;
 
     // ---- footer ----
     QWidget *footerPanel = nullptr;
@@ -274,11 +256,6 @@ private:
     // Where the dictd dictionaries are looked for (definitions, and the
     // router's bilingual dictionaries).
     QStringList dictdFolders() const;
-    // The search box's word for its menu: the selection, else the one word
-    // typed, else the word at the caret.
-    QString phraseWordForMenu() const;
-    void addDefineItem(QMenu *menu, const QString &word);
-    void wireColumnMeanings(ResultColumn *column);
 
     // ---- building ----
     void buildTopStrip();

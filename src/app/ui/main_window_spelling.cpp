@@ -21,7 +21,7 @@ void MainWindow::findAnagrams()
 
 void MainWindow::showAnagrams(const QString &text, const QStringList &anagrams)
 {
-    auto *window = new RhymeWindow(text, wordFont, this);
+    auto *window = new RhymeWindow(text, m_context->wordFont(), this);
     applyWordFontColor(window);
     window->setObjectName(QStringLiteral("anagramWindow"));
     const QString language = synonymProvider->language().displayText();

@@ -21,24 +21,8 @@
 
 void MainWindow::wireGoPanel()
 {
-    // The context follows the settings' thesaurus language and the router's
-    // controls; the GO panel reads them there.
-    auto followLanguage = [this] { m_context->setThesaurusLanguage(chosenLanguage(thesaurusLanguageBox)); };
-    connect(thesaurusLanguageBox, &QComboBox::currentIndexChanged, this, followLanguage);
-    followLanguage();
-    auto followRouter = [this] {
-        m_context->setRouter(
-            RouterChoice{routerCheck->isChecked(), translateFromBox->currentText(), translateToBox->currentText()});
-    };
-    connect(routerCheck, &QCheckBox::toggled, this, followRouter);
-    connect(translateFromBox, &QComboBox::currentTextChanged, this, followRouter);
-    connect(translateToBox, &QComboBox::currentTextChanged, this, followRouter);
-    followRouter();
-    connect(m_context, &WordContext::wordFontChanged, this, [this] {
-        wordFont = m_context->wordFont();
-        wordFontColor = m_context->wordFontColor();
-    });
-
+    // The settings page publishes the thesaurus language and the router's
+    // controls their choice to the context; the GO panel reads them there.
     m_goPanel->setRouterProblem([this] { return routerProblem(); });
     // GO asks from its worker; the router lives on the interface thread, so
     // the translation is started there, off that thread again, and the
@@ -67,10 +51,10 @@ void MainWindow::wireGoPanel()
             return Failure{QStringLiteral("The window was closed.")};
         }
     });
-    m_goPanel->setDelimiter([this] { return delimiterEdit->text(); });
+    m_goPanel->setDelimiter([this] { return m_settings->delimiter(); });
     m_goPanel->setWideColumnWidth([this] { return halfOf(clientWidth()); });
     m_goPanel->setSenseDescriber([this](const QString &word) {
-        return meaningsLookup().firstSenseShort(word, synonymProvider->language().locale());
+        return m_meanings->lookup().firstSenseShort(word, synonymProvider->language().locale());
     });
     connect(m_goPanel, &GoPanel::rhymesRequested, this, [this](const QString &word) { showRhymesOf(word); });
     connect(m_goPanel, &GoPanel::dictionaryPageRequested, this,
