@@ -2,6 +2,8 @@
 // (spelling/ui/anagram_search.h); the main window hands it the text and
 // lists what it found in a window of the rhyme window's kind.
 #include "app/ui/main_window.h"
+
+#include "thesaurus/ui/word_context.h"
 #include "spelling/ui/anagram_search.h"
 #include "thesaurus/synonym_provider.h"
 #include "word_services/ui/rhyme_window.h"

@@ -1,6 +1,8 @@
 // Main window: wiring the GO panel to the window's other features.
 #include "app/ui/main_window.h"
 
+#include "app/ui/settings_page.h"
+#include "meanings/ui/meanings_feature.h"
 #include "word_services/language_router.h"
 
 #include <QCheckBox>
