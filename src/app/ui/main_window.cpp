@@ -8,7 +8,7 @@
 #include "base/ui/link_label.h"
 #include "base/ui/messages.h"
 #include "base/ui/window_placement_keeper.h"
-#include "app/ui/progress_dialog.h"
+#include "base/ui/progress_dialog.h"
 #include "app/ui/right_panel_row.h"
 #include "app/ui/settings_page.h"
 #include "app/ui/styles.h"

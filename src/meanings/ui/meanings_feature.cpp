@@ -81,22 +81,6 @@ void MeaningsFeature::addDefineItem(QMenu *menu, const QString &word)
     connect(define, &QAction::triggered, this, [this, word] { showDefinitionOf(word); });
 }
 
-void MeaningsFeature::wireColumn(ResultColumn *column)
-{
-    // Looked up when a tooltip or a screen reader asks, not while GO fills
-    // the column: a few hundred words would each cost a dictionary read.
-    column->words()->setSenseDescriber(
-        [this](const QString &word) { return lookup().firstSenseShort(word, m_provider.language().locale()); });
-    QAction *define = column->menu()->addAction(wordlist::defineItemText(QString()));
-    define->setObjectName(QStringLiteral("defineAction"));
-    // The word under the menu as it opens is the word the item defines.
-    connect(column, &ResultColumn::menuOpening, define, [define](const QString &word) {
-        define->setText(wordlist::defineItemText(word));
-        define->setData(word);
-    });
-    connect(define, &QAction::triggered, this, [this, define] { showDefinitionOf(define->data().toString()); });
-}
-
 std::function<QStringList(const QString &word)> MeaningsFeature::oppositesSource()
 {
     return [this](const QString &word) { return opposites::of(word, m_provider, lookup()); };

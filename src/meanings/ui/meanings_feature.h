@@ -8,7 +8,6 @@
 class MeaningsLookup;
 class QLineEdit;
 class QMenu;
-class ResultColumn;
 class SynonymProvider;
 class QWidget;
 
@@ -31,9 +30,6 @@ public:
     void showDefinitionOf(const QString &word, const QString &notice = QString());
     // A "Define" item for `word` at the end of `menu` (disabled without a word).
     void addDefineItem(QMenu *menu, const QString &word);
-    // A finished column: its words' tooltips carry their first sense and its
-    // menu defines the word under it.
-    void wireColumn(ResultColumn *column);
     // The opposites of a word, for an editor's context menu.
     std::function<QStringList(const QString &word)> oppositesSource();
 

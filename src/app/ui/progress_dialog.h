@@ -1,3 +1,0 @@
-#pragma once
-// The progress dialog is the windows' common one now.
-#include "base/ui/progress_dialog.h"
