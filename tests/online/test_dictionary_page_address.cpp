@@ -2,7 +2,6 @@
 #include <QtTest>
 
 #include "online/dictionary_page_address.h"
-#include "thesaurus/language_table.h"
 
 class TestDictionaryPageAddress : public QObject
 {
@@ -29,7 +28,11 @@ private slots:
         QFETCH(QString, translateToBox);
         QFETCH(QString, thesaurusLanguageBox);
         QFETCH(QString, expected);
-        const QString code = textBetween(thesaurusLanguageBox, QLatin1Char('['), QLatin1Char(']'));
+        // The code the caller reads between the entry's brackets.
+        const qsizetype open = thesaurusLanguageBox.indexOf(QLatin1Char('['));
+        const qsizetype close = thesaurusLanguageBox.indexOf(QLatin1Char(']'));
+        const QString code =
+            open >= 0 && close > open ? thesaurusLanguageBox.mid(open + 1, close - open - 1) : QString();
         QCOMPARE(dictionaryPageLanguage(router, translateToBox, code), expected);
     }
 

@@ -1,32 +1,35 @@
 #include "spelling/spell_checker.h"
 #include "spelling/spelling_checks.h"
-#include "thesaurus/synonym_provider.h"
 #include "test_env.h"
 
 #include <QtTest>
 
 namespace {
-WordSourceOptions fixture()
+const QString kLocale = QStringLiteral("en_US");
+
+// The fixture's English dictionary, as the program's checker opens it.
+SpellCheckerOptions fixture()
 {
-    WordSourceOptions o;
-    o.thesaurusFolders = {testenv::dataDir() + "/spelling"};
-    o.dictionaryFolders = {testenv::dataDir() + "/spelling"};
+    SpellCheckerOptions o;
+    o.dictionariesFor = [](const QString &locale) {
+        const QString dir = testenv::dataDir() + "/spelling/";
+        return locale == kLocale ? std::vector<DictionaryFiles>{{dir + "en_US.dic", dir + "en_US.aff"}}
+                                 : std::vector<DictionaryFiles>{};
+    };
     return o;
 }
 
-// The dictionary of the provider's language, as the checks ask it.
-spelling::WordCheck wordCheck(SynonymProvider &provider)
+// The dictionary of the language, as the checks ask it.
+spelling::WordCheck wordCheck(SpellChecker &checker)
 {
-    return [&provider](const QString &word, QStringList *suggestions) {
-        return provider.spellChecker().check(provider.language().locale(), word, suggestions);
+    return [&checker](const QString &word, QStringList *suggestions) {
+        return checker.check(kLocale, word, suggestions);
     };
 }
 
-std::function<bool(const QString &)> accepts(SynonymProvider &provider)
+std::function<bool(const QString &)> accepts(SpellChecker &checker)
 {
-    return [&provider](const QString &word) {
-        return provider.spellChecker().isCorrect(provider.language().locale(), word);
-    };
+    return [&checker](const QString &word) { return checker.isCorrect(kLocale, word); };
 }
 } // namespace
 
@@ -56,8 +59,8 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(int, changed);
 
-        SynonymProvider provider(nullptr, fixture());
-        QVERIFY(provider.isActive());
+        SpellChecker checker(fixture());
+        QVERIFY(checker.hasDictionary(kLocale));
         QHash<QString, QString> table;
         for (const QString &f : fixes)
             table.insert(f.section('=', 0, 0), f.section('=', 1));
@@ -67,32 +70,32 @@ private slots:
             return table.value(word, word); // the user's handler: unchanged unless it knows better
         };
         hooks.afterCorrection = [&](const QString &w, const QString &c) { after << w + "->" + c; };
-        QCOMPARE(spelling::checkText(wordCheck(provider), text, spelling::LetterSet{}, hooks), changed);
+        QCOMPARE(spelling::checkText(wordCheck(checker), text, spelling::LetterSet{}, hooks), changed);
         QCOMPARE(text, expected);
         QCOMPARE(after.size(), changed);
     }
 
     void ignoreLeavesTheWord()
     {
-        SynonymProvider provider(nullptr, fixture());
+        SpellChecker checker(fixture());
         QString text = "helo world";
         QStringList seen;
         spelling::TextCheckHooks hooks;
         hooks.beforeCorrection = [&](const QString &w, const QStringList &) { seen << w; };
         hooks.correct = [](const QString &, const QStringList &) { return std::optional<QString>(); };
-        QCOMPARE(spelling::checkText(wordCheck(provider), text, spelling::LetterSet{}, hooks), 0);
+        QCOMPARE(spelling::checkText(wordCheck(checker), text, spelling::LetterSet{}, hooks), 0);
         QCOMPARE(text, QStringLiteral("helo world"));
         QCOMPARE(seen, QStringList{"helo"});
     }
 
     void asciiLetterSetSplitsAccentedWords()
     {
-        SynonymProvider provider(nullptr, fixture());
+        SpellChecker checker(fixture());
         QString text = "café";
         QStringList seen;
         spelling::TextCheckHooks hooks;
         hooks.beforeCorrection = [&](const QString &w, const QStringList &) { seen << w; };
-        spelling::checkText(wordCheck(provider), text, spelling::LetterSet::asciiLetters(), hooks);
+        spelling::checkText(wordCheck(checker), text, spelling::LetterSet::asciiLetters(), hooks);
         QCOMPARE(seen, QStringList{"caf"});
     }
 
@@ -110,8 +113,8 @@ private slots:
         QFETCH(QString, input);
         QFETCH(QStringList, expected);
         QFETCH(int, checked);
-        SynonymProvider provider(nullptr, fixture());
-        const auto r = spelling::anagrams(accepts(provider), input);
+        SpellChecker checker(fixture());
+        const auto r = spelling::anagrams(accepts(checker), input);
         QCOMPARE(r.anagrams, expected);
         QCOMPARE(r.checked, checked);
         QCOMPARE(r.found, int(expected.size()));
