@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QString>
 
-#include "base/ui/color_value.h"
+#include "base/gui/color_value.h"
 
 // The main settings file (program path with ".ibp"): the word-list font and
 // the clipboard delimiter, every value enciphered with kMainSettingsKey.
@@ -28,7 +28,7 @@ void saveMainSettings(const QString &ibpPath, const MainSettings &settings);
 // Name, size and style of the settings (the colour is separate).
 QFont fontFromSettings(const MainSettings &settings);
 // The colour value of the settings file: colorFromValue, valueFromColor
-// (base/ui/color_value.h).
+// (base/gui/color_value.h).
 // Style bits: 1 bold, 2 italic, 4 underline, 8 strike-out.
 int styleBitsOf(const QFont &font);
 // Only the low 8 bits count.

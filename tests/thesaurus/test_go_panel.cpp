@@ -15,7 +15,7 @@
 
 #include <atomic>
 
-#include "base/ui/color_value.h"
+#include "base/gui/color_value.h"
 #include "base/ui/messages.h"
 #include "base/ui/progress_dialog.h"
 #include "support/test_env.h"

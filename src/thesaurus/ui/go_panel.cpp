@@ -19,7 +19,7 @@
 
 #include "base/atomic_file.h"
 #include "base/ui/busy_cursor.h"
-#include "base/ui/color_value.h"
+#include "base/gui/color_value.h"
 #include "base/ui/messages.h"
 #include "base/ui/progress_dialog.h"
 #include "thesaurus/synonym_provider.h"

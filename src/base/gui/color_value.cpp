@@ -1,4 +1,4 @@
-#include "base/ui/color_value.h"
+#include "base/gui/color_value.h"
 
 #include "base/gui/stored_color.h"
 
