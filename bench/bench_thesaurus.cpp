@@ -327,7 +327,7 @@ int main(int argc, char **argv)
     request.phrase = QStringLiteral("chromatic cut good");
     request.thesaurusLanguage = langs::byLocale("en_US");
     GoHooks hooks;
-    hooks.level = [] { return 2; };
+    hooks.level = [] { return GoLevel::Alpha3; };
     int words2 = 0;
     hooks.columnCompleted = [&words2](const QList<ColumnWord> &w) { words2 += int(w.size()); };
     for (const char *label : {"cold cache", "warm cache"}) {

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <type_traits>
 
 #include "thesaurus/language_table.h"
 #include "thesaurus/synonym_provider.h"
@@ -24,29 +23,8 @@ enum class GoLevel { QuickMatch, Ideaburst, Alpha3, Unnamed };
 // is a typed text that names none.
 GoLevel goLevelAt(int position);
 
-// The hook GO asks for the level, again for every first-level word: a
-// function that gives a GoLevel, or one that gives a level box position
-// (read through goLevelAt; the command-line tool keeps its levels so).
-class GoLevelHook
-{
-public:
-    GoLevelHook() = default;
-    template <class F>
-        requires std::is_same_v<std::invoke_result_t<F &>, GoLevel>
-    GoLevelHook(F f) : m_level(std::move(f))
-    {
-    }
-    template <class F>
-        requires std::is_integral_v<std::invoke_result_t<F &>>
-    GoLevelHook(F f) : m_level([f = std::move(f)]() mutable { return goLevelAt(int(f())); })
-    {
-    }
-    explicit operator bool() const { return bool(m_level); }
-    GoLevel operator()() const { return m_level(); }
-
-private:
-    std::function<GoLevel()> m_level;
-};
+// The hook GO asks for the level, again for every first-level word.
+using GoLevelHook = std::function<GoLevel()>;
 
 // What GO reads from the main window.
 struct GoRequest

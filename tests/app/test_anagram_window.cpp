@@ -16,9 +16,9 @@ namespace {
 struct Window
 {
     ProgramPaths paths;
-    MainWindow form;
+    MainWindow mainWindow;
     explicit Window(const QString &dir)
-        : paths(dir + "/prog/ideaburst", dir + "/user"), form(paths, options())
+        : paths(dir + "/prog/ideaburst", dir + "/user"), mainWindow(paths, options())
     {
     }
     static MainWindowOptions options()
@@ -40,11 +40,11 @@ std::unique_ptr<Window> makeWindow()
     return std::make_unique<Window>(dir);
 }
 
-QAction *anagramItem(MainWindow &form)
+QAction *anagramItem(MainWindow &mainWindow)
 {
     // The menu of the search box, as a right click opens it.
-    auto *menu = child<QMenu>(form, "phraseMenu");
-    emit child<QLineEdit>(form, "phraseEdit")->customContextMenuRequested(QPoint(1, 1));
+    auto *menu = child<QMenu>(mainWindow, "phraseMenu");
+    emit child<QLineEdit>(mainWindow, "phraseEdit")->customContextMenuRequested(QPoint(1, 1));
     menu->hide();
     return menu->findChild<QAction *>(QStringLiteral("FindAnagramsItem"));
 }
@@ -57,8 +57,8 @@ private slots:
     void listsTheAnagrams()
     {
         auto w = makeWindow();
-        child<QLineEdit>(w->form, "phraseEdit")->setText("tca");
-        QAction *item = anagramItem(w->form);
+        child<QLineEdit>(w->mainWindow, "phraseEdit")->setText("tca");
+        QAction *item = anagramItem(w->mainWindow);
         QVERIFY(item);
         QCOMPARE(item->text(), QStringLiteral("Find anagrams"));
         msg::Capture capture;
@@ -67,7 +67,7 @@ private slots:
         QTRY_COMPARE(capture.texts(),
                      QStringList{"Anagram Search Check Complete\n6 words checked\n2 anagrams found"});
         RhymeWindow *window = nullptr;
-        QTRY_VERIFY((window = w->form.findChild<RhymeWindow *>(QStringLiteral("anagramWindow"))));
+        QTRY_VERIFY((window = w->mainWindow.findChild<RhymeWindow *>(QStringLiteral("anagramWindow"))));
         QCOMPARE(window->windowTitle(), QStringLiteral("Anagrams of tca"));
         QCOMPARE(window->words(), (QStringList{"cat", "act"}));
     }
@@ -85,11 +85,11 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, message);
         auto w = makeWindow();
-        child<QLineEdit>(w->form, "phraseEdit")->setText(text);
+        child<QLineEdit>(w->mainWindow, "phraseEdit")->setText(text);
         msg::Capture capture;
-        anagramItem(w->form)->trigger();
+        anagramItem(w->mainWindow)->trigger();
         QCOMPARE(capture.texts(), QStringList{message});
-        QVERIFY(!w->form.findChild<RhymeWindow *>(QStringLiteral("anagramWindow")));
+        QVERIFY(!w->mainWindow.findChild<RhymeWindow *>(QStringLiteral("anagramWindow")));
     }
 };
 

@@ -40,13 +40,13 @@ class TestDictionaryWindow : public QObject
 
     BrowserStandIn browser;
     std::unique_ptr<ProgramPaths> paths;
-    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<MainWindow> mainWindow;
 
     // A part of the window by its name.
     template <class T>
     T *part(const char *name) const
     {
-        return testenv::child<T>(*form, name);
+        return testenv::child<T>(*mainWindow, name);
     }
     QComboBox *box(const char *name) const { return part<QComboBox>(name); }
     const QString site = QStringLiteral("http://127.0.0.1:9/maker");
@@ -63,15 +63,15 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(("[Services]\r\nDictionaryURL=" + site + "\r\nSiteURL=http://127.0.0.1:9\r\n").toUtf8());
         f.close();
-        form = std::make_unique<MainWindow>(*paths, testenv::fixtureWindowOptions());
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        mainWindow = std::make_unique<MainWindow>(*paths, testenv::fixtureWindowOptions());
+        mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
         box("translateToBox")->addItems({"de", "pt", "zh-CHS"});
     }
 
     void cleanupTestCase()
     {
-        form.reset();
+        mainWindow.reset();
         QDesktopServices::unsetUrlHandler("http");
         QDesktopServices::unsetUrlHandler("https");
     }
@@ -117,7 +117,7 @@ private slots:
 
         msg::Capture capture;
         browser.opened.clear();
-        form->openDictionaryPageOf(word);
+        mainWindow->openDictionaryPageOf(word);
         QCOMPARE(browser.opened.size(), 1);
         const QUrl url = browser.opened.first();
         QCOMPARE(url.scheme(), QStringLiteral("http"));

@@ -58,10 +58,10 @@ class TestGoWindow : public QObject
     Q_OBJECT
 
     std::unique_ptr<ProgramPaths> paths;
-    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<MainWindow> mainWindow;
 
-    QList<ResultColumn *> columns() const { return ResultColumn::columnsOf(child<QScrollArea>(*form, "columnsArea")); }
-    GoSession *session() const { return child<GoSession>(*form, "goSession"); }
+    QList<ResultColumn *> columns() const { return ResultColumn::columnsOf(child<QScrollArea>(*mainWindow, "columnsArea")); }
+    GoSession *session() const { return child<GoSession>(*mainWindow, "goSession"); }
     // The word-list font, as the "Font" dialog offers it (once a font was
     // chosen there); the dialog is cancelled.
     QFont offeredFont()
@@ -72,7 +72,7 @@ class TestGoWindow : public QObject
             offered = font;
             return false;
         };
-        child<QPushButton>(*form, "fontButton")->click();
+        child<QPushButton>(*mainWindow, "fontButton")->click();
         columnhooks::fontDialog = chosen;
         return offered;
     }
@@ -102,16 +102,16 @@ class TestGoWindow : public QObject
     void waitForGo() { QTRY_VERIFY(!session()->isRunning()); }
     void go(const QString &phrase, int level)
     {
-        child<QComboBox>(*form, "levelBox")->setCurrentIndex(level);
-        child<QLineEdit>(*form, "phraseEdit")->setText(phrase);
-        child<QPushButton>(*form, "goButton")->click();
+        child<QComboBox>(*mainWindow, "levelBox")->setCurrentIndex(level);
+        child<QLineEdit>(*mainWindow, "phraseEdit")->setText(phrase);
+        child<QPushButton>(*mainWindow, "goButton")->click();
         waitForGo();
     }
     // Runs `check` once, at the first word GO reports (GO is then under way).
     void atFirstWord(std::function<void()> check)
     {
         auto once = std::make_shared<QMetaObject::Connection>();
-        *once = connect(session(), &GoSession::progressText, form.get(), [once, check] {
+        *once = connect(session(), &GoSession::progressText, mainWindow.get(), [once, check] {
             QObject::disconnect(*once);
             check();
         });
@@ -131,10 +131,10 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         paths = testenv::makeInstalledPaths();
-        form = std::make_unique<MainWindow>(*paths, testenv::fixtureWindowOptions());
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QVERIFY(testenv::chooseEnglishThesaurus(*form));
+        mainWindow = std::make_unique<MainWindow>(*paths, testenv::fixtureWindowOptions());
+        mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
+        QVERIFY(testenv::chooseEnglishThesaurus(*mainWindow));
     }
 
     void cleanupTestCase()
@@ -143,13 +143,13 @@ private slots:
             if (qobject_cast<SynonymTreeWindow *>(w))
                 w->close();
         flushDeletes();
-        form.reset();
+        mainWindow.reset();
     }
 
     void init()
     {
-        child<QCheckBox>(*form, "routerCheck")->setChecked(false);
-        child<QLineEdit>(*form, "delimiterEdit")->setText(QStringLiteral(", "));
+        child<QCheckBox>(*mainWindow, "routerCheck")->setChecked(false);
+        child<QLineEdit>(*mainWindow, "delimiterEdit")->setText(QStringLiteral(", "));
         columnhooks::saveDialog = {};
         columnhooks::fontDialog = {};
         columnhooks::colorDialog = [](QColor &) { return false; };
@@ -214,13 +214,13 @@ private slots:
             for (int row = 0; row < column->words()->count(); ++row)
                 QVERIFY(!column->words()->isChecked(row));
         }
-        QVERIFY(child<QScrollArea>(*form, "columnsArea")->isVisible());
-        QVERIFY(!child<ProgressDialog>(*form, "progressDialog")->isVisible());
+        QVERIFY(child<QScrollArea>(*mainWindow, "columnsArea")->isVisible());
+        QVERIFY(!child<ProgressDialog>(*mainWindow, "progressDialog")->isVisible());
         QVERIFY(!session()->isRunning());
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         // The provider is back at the settings choice.
-        QCOMPARE(child<SynonymProvider>(*form, "synonymProvider")->language().displayText(),
-                 child<QComboBox>(*form, "thesaurusLanguageBox")->currentText());
+        QCOMPARE(child<SynonymProvider>(*mainWindow, "synonymProvider")->language().displayText(),
+                 child<QComboBox>(*mainWindow, "thesaurusLanguageBox")->currentText());
     }
 
     void columnsStandSideBySideInCreationOrder()
@@ -231,7 +231,7 @@ private slots:
         QCOMPARE(cs.size(), 3);
         QVERIFY(leftOf(cs[0]) < leftOf(cs[1]));
         QVERIFY(leftOf(cs[1]) < leftOf(cs[2]));
-        QCOMPARE(cs[0]->height(), child<QScrollArea>(*form, "columnsArea")->viewport()->height());
+        QCOMPARE(cs[0]->height(), child<QScrollArea>(*mainWindow, "columnsArea")->viewport()->height());
         QCOMPARE(session()->wordsInPhrase(), 3);
     }
 
@@ -263,7 +263,7 @@ private slots:
         go(phrase, level);
         QCOMPARE(capture.texts(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(columns().size(), columnsAfter);
-        QVERIFY(child<QScrollArea>(*form, "columnsArea")->isVisible());
+        QVERIFY(child<QScrollArea>(*mainWindow, "columnsArea")->isVisible());
         QVERIFY(!session()->isRunning());
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     }
@@ -273,13 +273,13 @@ private slots:
     // without the Alpha 3 limit.
     void levelBeyondTheThreeWorksAtQuickMatchWithoutTheLimit()
     {
-        auto *level = child<QComboBox>(*form, "levelBox");
+        auto *level = child<QComboBox>(*mainWindow, "levelBox");
         QVERIFY(!level->isEditable());
         level->addItem(QStringLiteral("deeper"));
         level->setCurrentIndex(3);
-        child<QLineEdit>(*form, "phraseEdit")->setText(QStringLiteral("cut good fine slash"));
+        child<QLineEdit>(*mainWindow, "phraseEdit")->setText(QStringLiteral("cut good fine slash"));
         msg::Capture capture;
-        child<QPushButton>(*form, "goButton")->click();
+        child<QPushButton>(*mainWindow, "goButton")->click();
         waitForGo();
         QVERIFY(capture.messages.isEmpty());
         QCOMPARE(columns().size(), 4);
@@ -293,14 +293,14 @@ private slots:
     void enterKeyStartsGo()
     {
         go(QStringLiteral("cut"), 0);
-        child<QLineEdit>(*form, "phraseEdit")->setText(QStringLiteral("good"));
-        child<QLineEdit>(*form, "phraseEdit")->setFocus();
-        QTest::keyClick(child<QLineEdit>(*form, "phraseEdit"), Qt::Key_Return);
+        child<QLineEdit>(*mainWindow, "phraseEdit")->setText(QStringLiteral("good"));
+        child<QLineEdit>(*mainWindow, "phraseEdit")->setFocus();
+        QTest::keyClick(child<QLineEdit>(*mainWindow, "phraseEdit"), Qt::Key_Return);
         QVERIFY(session()->isRunning());
         waitForGo();
         QCOMPARE(captions(), QStringList{"  good"});
-        QTest::keyClick(child<QLineEdit>(*form, "phraseEdit"), Qt::Key_A);
-        QCOMPARE(child<QLineEdit>(*form, "phraseEdit")->text(), QStringLiteral("gooda"));
+        QTest::keyClick(child<QLineEdit>(*mainWindow, "phraseEdit"), Qt::Key_A);
+        QCOMPARE(child<QLineEdit>(*mainWindow, "phraseEdit")->text(), QStringLiteral("gooda"));
         QCOMPARE(captions(), QStringList{"  good"});
     }
 
@@ -315,13 +315,13 @@ private slots:
         // asked for meanwhile must not disturb the one under way.
         atFirstWord([&] {
             runningSeen = session()->isRunning();
-            areaHidden = !child<QScrollArea>(*form, "columnsArea")->isVisible();
-            progressShown = child<ProgressDialog>(*form, "progressDialog")->isVisible();
-            cancelShown = child<ProgressDialog>(*form, "progressDialog")->showCancel();
-            progressMaximum = child<ProgressDialog>(*form, "progressDialog")->maximum();
-            progressText = child<ProgressDialog>(*form, "progressDialog")->text();
-            child<QLineEdit>(*form, "phraseEdit")->setText(QStringLiteral("fine"));
-            child<QPushButton>(*form, "goButton")->click();
+            areaHidden = !child<QScrollArea>(*mainWindow, "columnsArea")->isVisible();
+            progressShown = child<ProgressDialog>(*mainWindow, "progressDialog")->isVisible();
+            cancelShown = child<ProgressDialog>(*mainWindow, "progressDialog")->showCancel();
+            progressMaximum = child<ProgressDialog>(*mainWindow, "progressDialog")->maximum();
+            progressText = child<ProgressDialog>(*mainWindow, "progressDialog")->text();
+            child<QLineEdit>(*mainWindow, "phraseEdit")->setText(QStringLiteral("fine"));
+            child<QPushButton>(*mainWindow, "goButton")->click();
             tried = true;
         });
         go(QStringLiteral("good cut"), 1);
@@ -343,7 +343,7 @@ private slots:
 
     void progressBarCountsThePiecesDone()
     {
-        auto *bar = child<ProgressDialog>(*form, "progressDialog")->findChild<QProgressBar *>(QStringLiteral("progressBar"));
+        auto *bar = child<ProgressDialog>(*mainWindow, "progressDialog")->findChild<QProgressBar *>(QStringLiteral("progressBar"));
         QVERIFY(bar);
         QList<int> seen;
         QMetaObject::Connection c = connect(bar, &QProgressBar::valueChanged, [&](int v) {
@@ -373,18 +373,18 @@ private slots:
         cs[0]->words()->setChecked(0, true); // slash
         cs[0]->words()->setChecked(2, true); // trim
         cs[1]->words()->setChecked(1, true); // nice
-        child<QLineEdit>(*form, "delimiterEdit")->setText(QStringLiteral(";"));
+        child<QLineEdit>(*mainWindow, "delimiterEdit")->setText(QStringLiteral(";"));
         // The wide view moves the second column to the front; the rows keep
         // the creation order.
         QTest::mouseDClick(cs[1]->label(), Qt::LeftButton);
 
-        child<QPushButton>(*form, "copyButton")->click();
+        child<QPushButton>(*mainWindow, "copyButton")->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("slash;nice;\r\ntrim;\r\n"));
 
         const QString file = testenv::makeTempDir() + "/words.txt";
         int dialogs = 0;
         columnhooks::saveDialog = [&] { ++dialogs; return file; };
-        child<QPushButton>(*form, "saveButton")->click();
+        child<QPushButton>(*mainWindow, "saveButton")->click();
         QCOMPARE(dialogs, 1);
         QFile saved(file);
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -398,7 +398,7 @@ private slots:
         columns().constFirst()->words()->setAllChecked(true);
         const QString file = testenv::makeTempDir() + "/amp.txt";
         columnhooks::saveDialog = [&] { return file; };
-        child<QPushButton>(*form, "saveButton")->click();
+        child<QPushButton>(*mainWindow, "saveButton")->click();
         QFile saved(file);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("rock & roll, \r\nR&B, \r\n"));
@@ -409,14 +409,14 @@ private slots:
         go(QStringLiteral("cut"), 0);
         const QString dir = testenv::makeTempDir();
         columnhooks::saveDialog = [] { return QString(); };
-        child<QPushButton>(*form, "saveButton")->click();
+        child<QPushButton>(*mainWindow, "saveButton")->click();
         QVERIFY(QDir(dir).isEmpty());
         // Nothing ticked: an empty file; Copy: an empty text.
         columnhooks::saveDialog = [&] { return dir + "/empty.txt"; };
-        child<QPushButton>(*form, "saveButton")->click();
+        child<QPushButton>(*mainWindow, "saveButton")->click();
         QCOMPARE(QFileInfo(dir + "/empty.txt").size(), 0);
         QGuiApplication::clipboard()->setText(QStringLiteral("old"));
-        child<QPushButton>(*form, "copyButton")->click();
+        child<QPushButton>(*mainWindow, "copyButton")->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QString());
     }
 
@@ -439,14 +439,14 @@ private slots:
         const QString file = testenv::makeTempDir() + "/no/such/folder/words.txt";
         columnhooks::saveDialog = [&] { return file; };
         wordlist::setClipboardSetter([](const QString &text) { return text.isEmpty(); });
-        auto *languages = child<QComboBox>(*form, "thesaurusLanguageBox");
+        auto *languages = child<QComboBox>(*mainWindow, "thesaurusLanguageBox");
         const int english = languages->currentIndex();
         QString expected;
         if (action == "go") {
             const int german = languages->findText(QStringLiteral("German [de]"));
             QVERIFY(german >= 0);
             languages->setCurrentIndex(german);
-            expected = child<SynonymProvider>(*form, "synonymProvider")
+            expected = child<SynonymProvider>(*mainWindow, "synonymProvider")
                            ->missingThesaurusMessage(langs::byDisplayText(QStringLiteral("German [de]")));
         }
         msg::Capture capture;
@@ -454,7 +454,7 @@ private slots:
         try {
             if (action == "save") {
                 expected = QStringLiteral("Cannot write file \"%1\". ").arg(QDir::toNativeSeparators(file));
-                child<QPushButton>(*form, "saveButton")->click();
+                child<QPushButton>(*mainWindow, "saveButton")->click();
             } else if (action == "copy") {
                 expected = QStringLiteral("Cannot set clipboard!");
                 columns().constFirst()->copyButton()->click();
@@ -482,7 +482,7 @@ private slots:
     void clearClipboard()
     {
         QGuiApplication::clipboard()->setText(QStringLiteral("something"));
-        child<QPushButton>(*form, "clearClipboardButton")->click();
+        child<QPushButton>(*mainWindow, "clearClipboardButton")->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QString());
     }
 
@@ -524,10 +524,10 @@ private slots:
         QTest::mouseDClick(second->label(), Qt::LeftButton);
         settle();
         QVERIFY(second->isWide());
-        QCOMPARE(second->width(), MainWindow::halfOf(form->clientWidth()));
+        QCOMPARE(second->width(), MainWindow::halfOf(mainWindow->clientWidth()));
         QCOMPARE(leftOf(second), 0);
         QCOMPARE(second->list()->columns(), 3);
-        QCOMPARE(child<QScrollArea>(*form, "columnsArea")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(child<QScrollArea>(*mainWindow, "columnsArea")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         // Items run down the first of three columns, then on into the next.
         WordListView *list = second->list();
         QCOMPARE(list->visualRect(list->words()->index(0)).width(), list->viewport()->width() / 3);
@@ -539,7 +539,7 @@ private slots:
         QCOMPARE(second->width(), 140);
         QCOMPARE(leftOf(second), 0); // stays at the front
         QCOMPARE(second->list()->columns(), 1);
-        QCOMPARE(child<QScrollArea>(*form, "columnsArea")->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(child<QScrollArea>(*mainWindow, "columnsArea")->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     }
 
     void halfWidthRoundsTiesToEven_data()
@@ -622,7 +622,7 @@ private slots:
         QCOMPARE(tree->rootWord, QStringLiteral("trim"));
         QCOMPARE(tree->windowTitle(), QStringLiteral("trim"));
         QVERIFY(tree->isVisible());
-        QVERIFY(!child<ProgressDialog>(*form, "progressDialog")->isVisible());
+        QVERIFY(!child<ProgressDialog>(*mainWindow, "progressDialog")->isVisible());
         tree->close();
         flushDeletes();
         QCOMPARE(SynonymTreeWindow::liveCount(), before);
@@ -640,7 +640,7 @@ private slots:
         flushDeletes();
         QCOMPARE(SynonymTreeWindow::liveCount(), before);
         QVERIFY(capture.messages.isEmpty());
-        QVERIFY(!child<ProgressDialog>(*form, "progressDialog")->isVisible());
+        QVERIFY(!child<ProgressDialog>(*mainWindow, "progressDialog")->isVisible());
     }
 
     void fontStepsHaveNoBounds()
@@ -653,12 +653,12 @@ private slots:
             start = font;
             return true;
         };
-        child<QPushButton>(*form, "fontButton")->click();
+        child<QPushButton>(*mainWindow, "fontButton")->click();
         columnhooks::fontDialog = {};
         for (ResultColumn *c : columns())
             QCOMPARE(c->font().pointSize(), 3);
         for (int i = 0; i < 5; ++i)
-            child<QPushButton>(*form, "shrinkFontButton")->click();
+            child<QPushButton>(*mainWindow, "shrinkFontButton")->click();
         // Requested -2: the font cannot go below one point.
         QCOMPARE(offeredFont().pointSize(), 1);
         for (ResultColumn *c : columns()) {
@@ -668,12 +668,12 @@ private slots:
         // The presses below one point were counted: three "+" reach 1 again,
         // the fourth gives 2.
         for (int i = 0; i < 3; ++i)
-            child<QPushButton>(*form, "growFontButton")->click();
+            child<QPushButton>(*mainWindow, "growFontButton")->click();
         QCOMPARE(offeredFont().pointSize(), 1);
-        child<QPushButton>(*form, "growFontButton")->click();
+        child<QPushButton>(*mainWindow, "growFontButton")->click();
         QCOMPARE(offeredFont().pointSize(), 2);
         QCOMPARE(columns().constFirst()->font().pointSize(), 2);
-        child<QPushButton>(*form, "growFontButton")->click();
+        child<QPushButton>(*mainWindow, "growFontButton")->click();
         QCOMPARE(offeredFont().pointSize(), 3);
         // A new GO takes wordFont.
         go(QStringLiteral("cut"), 0);
@@ -692,21 +692,21 @@ private slots:
             font.setItalic(true);
             return true;
         };
-        child<QPushButton>(*form, "fontButton")->click();
+        child<QPushButton>(*mainWindow, "fontButton")->click();
         QCOMPARE(offeredFont().pointSize(), 17);
         QVERIFY(offeredFont().italic());
         for (ResultColumn *c : columns())
             QCOMPARE(c->font().pointSize(), 17);
         // From now on the dialog opens with wordFont, "+" included.
-        child<QPushButton>(*form, "growFontButton")->click();
-        child<QPushButton>(*form, "fontButton")->click();
+        child<QPushButton>(*mainWindow, "growFontButton")->click();
+        child<QPushButton>(*mainWindow, "fontButton")->click();
         QCOMPARE(seen.pointSize(), 18);
         // Cancelled: nothing changes.
         columnhooks::fontDialog = [&](QFont &font) {
             font.setPointSize(5);
             return false;
         };
-        child<QPushButton>(*form, "fontButton")->click();
+        child<QPushButton>(*mainWindow, "fontButton")->click();
         QCOMPARE(offeredFont().pointSize(), 17);
     }
 
@@ -724,7 +724,7 @@ private slots:
             color = red;
             return true;
         };
-        child<QPushButton>(*form, "fontButton")->click();
+        child<QPushButton>(*mainWindow, "fontButton")->click();
         QCOMPARE(offered, colorFromValue(before));
         for (ResultColumn *c : columns())
             QCOMPARE(c->label()->palette().color(QPalette::WindowText), red);
@@ -752,7 +752,7 @@ private slots:
             color = Qt::blue;
             return false;
         };
-        child<QPushButton>(*form, "fontButton")->click();
+        child<QPushButton>(*mainWindow, "fontButton")->click();
         QCOMPARE(offeredFont().pointSize(), 15);
         go(QStringLiteral("cut"), 0);
         QCOMPARE(columns().constFirst()->label()->palette().color(QPalette::WindowText), red);
@@ -765,16 +765,16 @@ private slots:
         bool closeTried = false;
         atFirstWord([&] {
             closeTried = true;
-            form->close();
+            mainWindow->close();
         });
         go(QStringLiteral("cut good"), 1);
         QVERIFY(closeTried);
         QVERIFY(!session()->isRunning());
         // GO stopped early: the close request cancelled it.
         QVERIFY(session()->isCancelled());
-        QVERIFY(!child<ProgressDialog>(*form, "progressDialog")->isVisible());
+        QVERIFY(!child<ProgressDialog>(*mainWindow, "progressDialog")->isVisible());
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!mainWindow->isVisible(), 5000);
     }
 };
 

@@ -100,37 +100,37 @@ class TestRhymeWindow : public QObject
 
     std::unique_ptr<RhymeService> service;
     std::unique_ptr<ProgramPaths> paths;
-    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<MainWindow> mainWindow;
 
     // A part of the window by its name.
     template <class T>
     T *part(const char *name) const
     {
-        return testenv::child<T>(*form, name);
+        return testenv::child<T>(*mainWindow, name);
     }
     QComboBox *box(const char *name) const { return part<QComboBox>(name); }
 
     void closeRhymeWindows()
     {
-        for (RhymeWindow *w : rhymeWindows(form.get()))
+        for (RhymeWindow *w : rhymeWindows(mainWindow.get()))
             delete w;
     }
     // Asks for the rhymes of `word` and waits until their outcome is shown
     // (the look-up runs off the interface thread).
     void showRhymesAndWait(const QString &word)
     {
-        auto *rhymes = form->findChild<RhymesFeature *>();
+        auto *rhymes = mainWindow->findChild<RhymesFeature *>();
         QVERIFY(rhymes);
         QSignalSpy shown(rhymes, &RhymesFeature::shown);
-        form->showRhymesOf(word);
+        mainWindow->showRhymesOf(word);
         QVERIFY(shown.wait(60000));
         QCOMPARE(shown.first().first().toString(), word);
     }
     RhymeWindow *rhymesFor(const QString &word)
     {
-        const int before = int(rhymeWindows(form.get()).size());
+        const int before = int(rhymeWindows(mainWindow.get()).size());
         showRhymesAndWait(word);
-        const QList<RhymeWindow *> after = rhymeWindows(form.get());
+        const QList<RhymeWindow *> after = rhymeWindows(mainWindow.get());
         return after.size() == before + 1 ? after.last() : nullptr;
     }
 
@@ -141,9 +141,9 @@ private slots:
         service = std::make_unique<RhymeService>();
         paths = testenv::makeInstalledPaths();
         writeSettings(*paths, service->server.baseUrl() + "/talk");
-        form = std::make_unique<MainWindow>(*paths, testenv::fixtureWindowOptions());
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        mainWindow = std::make_unique<MainWindow>(*paths, testenv::fixtureWindowOptions());
+        mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
         // As after a start with the translator's languages loaded.
         box("translateFromBox")->addItems({"de", "en", "fr"});
         box("translateToBox")->addItems({"de", "en", "fr"});
@@ -152,7 +152,7 @@ private slots:
     void cleanupTestCase()
     {
         closeRhymeWindows();
-        form.reset();
+        mainWindow.reset();
     }
 
     void init()
@@ -227,7 +227,7 @@ private slots:
         // A word the pronouncing dictionary lacks: no offline rhymes either.
         showRhymesAndWait("zzqx");
         writeSettings(*paths, service->server.baseUrl() + "/talk");
-        QVERIFY(rhymeWindows(form.get()).isEmpty());
+        QVERIFY(rhymeWindows(mainWindow.get()).isEmpty());
         QCOMPARE(capture.texts(), QStringList{QStringLiteral("No rhymes found for \u201Czzqx\u201D.")});
         QVERIFY(!part<ProgressDialog>("progressDialog")->isVisible());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
@@ -281,9 +281,9 @@ private slots:
         part<ProgressDialog>("progressDialog")->setShowCancel(true);
         // While the rhymes are looked up the dialog shows, and the window
         // goes on handling its events.
-        auto *rhymes = form->findChild<RhymesFeature *>();
+        auto *rhymes = mainWindow->findChild<RhymesFeature *>();
         QSignalSpy shown(rhymes, &RhymesFeature::shown);
-        form->showRhymesOf("cat");
+        mainWindow->showRhymesOf("cat");
         QVERIFY(part<ProgressDialog>("progressDialog")->isVisible());
         QVERIFY(QGuiApplication::overrideCursor());
         QVERIFY(shown.wait(60000));
@@ -339,7 +339,7 @@ private slots:
         service->reply(R"([{"word":"log"}])");
         RhymeWindow *second = rhymesFor("dog");
         QVERIFY(first && second && first != second);
-        QCOMPARE(rhymeWindows(form.get()).size(), 2);
+        QCOMPARE(rhymeWindows(mainWindow.get()).size(), 2);
         QCOMPARE(first->windowTitle(), QStringLiteral("Rhymes for cat"));
         QCOMPARE(second->windowTitle(), QStringLiteral("Rhymes for dog"));
         QCOMPARE(first->words(), QStringList{"hat"});
@@ -348,7 +348,7 @@ private slots:
         // Closing one leaves the other.
         first->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(rhymeWindows(form.get()).size(), 1);
+        QCOMPARE(rhymeWindows(mainWindow.get()).size(), 1);
         QVERIFY(second->isVisible());
     }
 
@@ -372,10 +372,10 @@ private slots:
         part<GoPanel>("goPanel")->rememberWordUnderMenu(list);
 
         service->reply(R"([{"word":"hat"}])");
-        QSignalSpy shown(form->findChild<RhymesFeature *>(), &RhymesFeature::shown);
+        QSignalSpy shown(mainWindow->findChild<RhymesFeature *>(), &RhymesFeature::shown);
         columns.first()->rhymeAction()->trigger();
         QVERIFY(shown.wait(60000));
-        const QList<RhymeWindow *> windows = rhymeWindows(form.get());
+        const QList<RhymeWindow *> windows = rhymeWindows(mainWindow.get());
         QCOMPARE(windows.size(), 1);
         QCOMPARE(windows.first()->windowTitle(), QStringLiteral("Rhymes for ") + word);
         QCOMPARE(service->param("word"), word);
@@ -391,14 +391,14 @@ private slots:
             return true;
         };
         columnhooks::colorDialog = [](QColor &) { return false; };
-        testenv::child<QPushButton>(*form, "fontButton")->click();
+        testenv::child<QPushButton>(*mainWindow, "fontButton")->click();
         columnhooks::fontDialog = {};
         columnhooks::colorDialog = {};
         service->reply(R"([{"word":"hat"}])");
         RhymeWindow *w = rhymesFor("cat");
         QVERIFY(w);
         // A tool window of the main window's.
-        QCOMPARE(w->parentWidget(), form.get());
+        QCOMPARE(w->parentWidget(), mainWindow.get());
         QVERIFY(w->isWindow());
         QCOMPARE(w->windowType(), Qt::Tool);
         QCOMPARE(w->panel()->font(), font);
@@ -414,7 +414,7 @@ private slots:
         QCOMPARE(w->checkAllButton()->property("imageIndex").toInt(), 0);
         QCOMPARE(w->copyButton()->property("imageIndex").toInt(), 1);
         // Its place on the screen.
-        const QRect screen = form->screen()->geometry();
+        const QRect screen = mainWindow->screen()->geometry();
         const QRect expected = RhymeWindow::placementOn(screen, w->width());
         QCOMPARE(w->frameGeometry().top(), expected.top());
         QCOMPARE(w->frameGeometry().height(), expected.height());

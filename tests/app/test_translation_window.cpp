@@ -195,49 +195,49 @@ std::unique_ptr<MainWindow> makeWindow(const ProgramPaths &paths, bool online,
     // Apertium alone unless a test brings dictionaries: the machine's
     // bilingual dictionaries would add targets.
     options.dictdFolders = dictdFolders.isEmpty() ? QStringList{testenv::makeTempDir()} : dictdFolders;
-    auto form = std::make_unique<MainWindow>(paths, options);
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form.get()))
+    auto mainWindow = std::make_unique<MainWindow>(paths, options);
+    mainWindow->show();
+    if (!QTest::qWaitForWindowExposed(mainWindow.get()))
         return nullptr;
-    return form;
+    return mainWindow;
 }
 
 // The information views load in the background; let them finish before
 // the window goes.
-void finish(std::unique_ptr<MainWindow> &form)
+void finish(std::unique_ptr<MainWindow> &mainWindow)
 {
-    if (!form)
+    if (!mainWindow)
         return;
     QElapsedTimer clock;
     clock.start();
-    for (const HtmlView *view : form->findChildren<HtmlView *>())
+    for (const HtmlView *view : mainWindow->findChildren<HtmlView *>())
         while (view->isBusy() && clock.elapsed() < 10000)
             QTest::qWait(20);
-    form.reset();
+    mainWindow.reset();
 }
 
 // A part of the window by its name.
 template <class T>
-T *part(const std::unique_ptr<MainWindow> &form, const char *name)
+T *part(const std::unique_ptr<MainWindow> &mainWindow, const char *name)
 {
-    return testenv::child<T>(*form, name);
+    return testenv::child<T>(*mainWindow, name);
 }
-QComboBox *fromBox(const std::unique_ptr<MainWindow> &form) { return part<QComboBox>(form, "translateFromBox"); }
-QComboBox *toBox(const std::unique_ptr<MainWindow> &form) { return part<QComboBox>(form, "translateToBox"); }
-QCheckBox *routerCheck(const std::unique_ptr<MainWindow> &form) { return part<QCheckBox>(form, "routerCheck"); }
-QLineEdit *phraseEdit(const std::unique_ptr<MainWindow> &form) { return part<QLineEdit>(form, "phraseEdit"); }
-LanguageRouter *router(const std::unique_ptr<MainWindow> &form) { return part<LanguageRouter>(form, "languageRouter"); }
-bool progressShown(const std::unique_ptr<MainWindow> &form) { return part<QWidget>(form, "progressDialog")->isVisible(); }
-QList<ResultColumn *> columns(const std::unique_ptr<MainWindow> &form)
+QComboBox *fromBox(const std::unique_ptr<MainWindow> &mainWindow) { return part<QComboBox>(mainWindow, "translateFromBox"); }
+QComboBox *toBox(const std::unique_ptr<MainWindow> &mainWindow) { return part<QComboBox>(mainWindow, "translateToBox"); }
+QCheckBox *routerCheck(const std::unique_ptr<MainWindow> &mainWindow) { return part<QCheckBox>(mainWindow, "routerCheck"); }
+QLineEdit *phraseEdit(const std::unique_ptr<MainWindow> &mainWindow) { return part<QLineEdit>(mainWindow, "phraseEdit"); }
+LanguageRouter *router(const std::unique_ptr<MainWindow> &mainWindow) { return part<LanguageRouter>(mainWindow, "languageRouter"); }
+bool progressShown(const std::unique_ptr<MainWindow> &mainWindow) { return part<QWidget>(mainWindow, "progressDialog")->isVisible(); }
+QList<ResultColumn *> columns(const std::unique_ptr<MainWindow> &mainWindow)
 {
-    return ResultColumn::columnsOf(part<QScrollArea>(form, "columnsArea"));
+    return ResultColumn::columnsOf(part<QScrollArea>(mainWindow, "columnsArea"));
 }
 
 // The search box's context menu as it opens (its translation item first).
-QMenu *openPhraseMenu(const std::unique_ptr<MainWindow> &form)
+QMenu *openPhraseMenu(const std::unique_ptr<MainWindow> &mainWindow)
 {
-    emit phraseEdit(form)->customContextMenuRequested(QPoint(1, 1));
-    QMenu *menu = part<QMenu>(form, "phraseMenu");
+    emit phraseEdit(mainWindow)->customContextMenuRequested(QPoint(1, 1));
+    QMenu *menu = part<QMenu>(mainWindow, "phraseMenu");
     menu->hide();
     return menu;
 }
@@ -245,9 +245,9 @@ QMenu *openPhraseMenu(const std::unique_ptr<MainWindow> &form)
 // GO, as its button starts it.
 // Triggers the search box menu's translation item and waits until the
 // translation has ended (the box holds it, or an error was shown).
-void translateWith(const std::unique_ptr<MainWindow> &form, QAction *item)
+void translateWith(const std::unique_ptr<MainWindow> &mainWindow, QAction *item)
 {
-    auto *translation = form->findChild<PhraseTranslation *>();
+    auto *translation = mainWindow->findChild<PhraseTranslation *>();
     QVERIFY(translation);
     QSignalSpy ended(translation, &PhraseTranslation::translated);
     item->trigger();
@@ -255,12 +255,12 @@ void translateWith(const std::unique_ptr<MainWindow> &form, QAction *item)
 }
 
 
-void runGo(const std::unique_ptr<MainWindow> &form)
+void runGo(const std::unique_ptr<MainWindow> &mainWindow)
 {
-    part<QPushButton>(form, "goButton")->click();
+    part<QPushButton>(mainWindow, "goButton")->click();
     // GO runs on its worker: its end is waited for (a stalled translation
     // takes its time-out first).
-    QTRY_VERIFY_WITH_TIMEOUT(!part<GoSession>(form, "goSession")->isRunning(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!part<GoSession>(mainWindow, "goSession")->isRunning(), 60000);
 }
 
 QStringList items(const QComboBox *combo)
@@ -321,21 +321,21 @@ private slots:
         const size_t before = services->seen("/tr/GetLanguagesForTranslate").size();
         auto paths = makePaths(services->server.baseUrl());
         msg::Capture capture;
-        auto form = makeWindow(*paths, true);
-        QVERIFY(form);
-        QVERIFY(router(form)->tokenManager());
-        QCOMPARE(router(form)->tokenManager()->clientId(), QStringLiteral("ideaburst1"));
-        QCOMPARE(router(form)->tokenManager()->clientSecret(), QStringLiteral("c2VjcmV0"));
+        auto mainWindow = makeWindow(*paths, true);
+        QVERIFY(mainWindow);
+        QVERIFY(router(mainWindow)->tokenManager());
+        QCOMPARE(router(mainWindow)->tokenManager()->clientId(), QStringLiteral("ideaburst1"));
+        QCOMPARE(router(mainWindow)->tokenManager()->clientSecret(), QStringLiteral("c2VjcmV0"));
         // The list arrives from a background fetch.
-        QTRY_COMPARE(items(fromBox(form)), expected);
-        QCOMPARE(items(toBox(form)), expected);
-        QCOMPARE(fromBox(form)->currentText(), from);
-        QCOMPARE(toBox(form)->currentText(), to);
+        QTRY_COMPARE(items(fromBox(mainWindow)), expected);
+        QCOMPARE(items(toBox(mainWindow)), expected);
+        QCOMPARE(fromBox(mainWindow)->currentText(), from);
+        QCOMPARE(toBox(mainWindow)->currentText(), to);
         // One request serves both combos; the list goes to the cache file.
         QCOMPARE(services->seen("/tr/GetLanguagesForTranslate").size(), before + 1);
         QCOMPARE(readLines(paths->languagesCacheFile()), expected);
         QVERIFY(capture.messages.isEmpty());
-        finish(form);
+        finish(mainWindow);
     }
 
     void secondStartFetchesAgain()
@@ -377,27 +377,27 @@ private slots:
                                            QStringLiteral("http://127.0.0.1:%1").arg(unusedPort()));
         msg::Capture capture;
         const size_t asked = services->seen("/tr/GetLanguagesForTranslate").size();
-        auto form = makeWindow(*paths, true);
-        QVERIFY(form);
+        auto mainWindow = makeWindow(*paths, true);
+        QVERIFY(mainWindow);
         // The background fetch has had its answer (or its refusal).
         if (reachable)
             QTRY_VERIFY(services->seen("/tr/GetLanguagesForTranslate").size() > asked);
         QTest::qWait(300);
         QVERIFY(capture.messages.isEmpty());
-        QCOMPARE(fromBox(form)->count(), 0);
-        QCOMPARE(toBox(form)->count(), 0);
-        QVERIFY(router(form)->tokenManager()); // stays for later translations
-        QVERIFY(!progressShown(form));
+        QCOMPARE(fromBox(mainWindow)->count(), 0);
+        QCOMPARE(toBox(mainWindow)->count(), 0);
+        QVERIFY(router(mainWindow)->tokenManager()); // stays for later translations
+        QVERIFY(!progressShown(mainWindow));
 
         // The menu then offers empty codes, and sends them.
-        QMenu *menu = openPhraseMenu(form);
+        QMenu *menu = openPhraseMenu(mainWindow);
         // The translation, then "Find anagrams", then the definition item.
         QCOMPARE(menu->actions().size(), 3);
         QCOMPARE(menu->actions().at(2)->objectName(), QStringLiteral("DefineItem"));
         QCOMPARE(menu->actions().first()->text(), QStringLiteral("Translate from  to "));
         if (reachable) {
-            phraseEdit(form)->setText("house");
-            translateWith(form, menu->actions().first());
+            phraseEdit(mainWindow)->setText("house");
+            translateWith(mainWindow, menu->actions().first());
             const auto sent = services->seen("/tr/Translate");
             QVERIFY(!sent.empty());
             QCOMPARE(param(sent.back(), "from"), QString());
@@ -407,33 +407,33 @@ private slots:
             // A translation that gets no reply ends in an error message that
             // a user understands, the transport's detail after it; nothing
             // escapes the menu item, and the search box is left alone.
-            phraseEdit(form)->setText("house");
-            translateWith(form, menu->actions().first());
+            phraseEdit(mainWindow)->setText("house");
+            translateWith(mainWindow, menu->actions().first());
             QCOMPARE(capture.messages.size(), 1);
             const msg::Record shown = capture.messages.first();
             QCOMPARE(shown.title, QStringLiteral("Error"));
             QCOMPARE(shown.icon, msg::Icon::Error);
             QVERIFY2(shown.text.startsWith("The online translator could not be reached."), qPrintable(shown.text));
             QVERIFY2(shown.text.contains("Detail: REST request failed: "), qPrintable(shown.text));
-            QCOMPARE(phraseEdit(form)->text(), QStringLiteral("house"));
+            QCOMPARE(phraseEdit(mainWindow)->text(), QStringLiteral("house"));
         }
-        finish(form);
+        finish(mainWindow);
     }
 
     void menuAndTranslation()
     {
         auto paths = makePaths(services->server.baseUrl());
-        auto form = makeWindow(*paths, true);
-        QVERIFY(form);
+        auto mainWindow = makeWindow(*paths, true);
+        QVERIFY(mainWindow);
         // The language list comes in the background; choose once it is there.
-        QTRY_VERIFY_WITH_TIMEOUT(fromBox(form)->count() > 0 && toBox(form)->count() > 0, 10000);
-        fromBox(form)->setCurrentText("en");
-        toBox(form)->setCurrentText("de");
+        QTRY_VERIFY_WITH_TIMEOUT(fromBox(mainWindow)->count() > 0 && toBox(mainWindow)->count() > 0, 10000);
+        fromBox(mainWindow)->setCurrentText("en");
+        toBox(mainWindow)->setCurrentText("de");
 
         // Rebuilt at every opening: always the one translation item, followed
         // by "Find anagrams".
-        openPhraseMenu(form);
-        QMenu *menu = openPhraseMenu(form);
+        openPhraseMenu(mainWindow);
+        QMenu *menu = openPhraseMenu(mainWindow);
         QCOMPARE(menu->actions().size(), 3);
         QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("Find anagrams"));
         QCOMPARE(menu->actions().last()->objectName(), QStringLiteral("DefineItem"));
@@ -444,35 +444,35 @@ private slots:
         const size_t before = services->seen("/tr/Translate").size();
         {
             msg::Capture capture;
-            phraseEdit(form)->clear();
+            phraseEdit(mainWindow)->clear();
             item->trigger();
             QCOMPARE(capture.texts(), QStringList{"Type a text to translate, first!"});
             QCOMPARE(services->seen("/tr/Translate").size(), before);
-            QCOMPARE(phraseEdit(form)->text(), QString());
+            QCOMPARE(phraseEdit(mainWindow)->text(), QString());
         }
 
         // A blank is text: it is sent, and the reply replaces it.
         msg::Capture capture;
-        phraseEdit(form)->setText(" ");
-        translateWith(form, item);
+        phraseEdit(mainWindow)->setText(" ");
+        translateWith(mainWindow, item);
         auto sent = services->seen("/tr/Translate");
         QCOMPARE(sent.size(), before + 1);
         QCOMPARE(param(sent.back(), "text"), QStringLiteral(" "));
-        QCOMPARE(phraseEdit(form)->text(), QStringLiteral("Leerzeichen"));
+        QCOMPARE(phraseEdit(mainWindow)->text(), QStringLiteral("Leerzeichen"));
 
-        phraseEdit(form)->setText("house");
-        translateWith(form, item);
+        phraseEdit(mainWindow)->setText("house");
+        translateWith(mainWindow, item);
         sent = services->seen("/tr/Translate");
         QCOMPARE(param(sent.back(), "from"), QStringLiteral("en"));
         QCOMPARE(param(sent.back(), "to"), QStringLiteral("de"));
-        QCOMPARE(phraseEdit(form)->text(), QStringLiteral("Haus"));
+        QCOMPARE(phraseEdit(mainWindow)->text(), QStringLiteral("Haus"));
         QVERIFY(capture.messages.isEmpty());
         // One token serves every translation of the run.
         QVERIFY(services->seen("/token").size() >= 1);
         const size_t tokens = services->seen("/token").size();
-        QCOMPARE(router(form)->translate("house", "en", "de").value(), QStringLiteral("Haus"));
+        QCOMPARE(router(mainWindow)->translate("house", "en", "de").value(), QStringLiteral("Haus"));
         QCOMPARE(services->seen("/token").size(), tokens);
-        finish(form);
+        finish(mainWindow);
     }
 
     void dictionaryTargetsInTheToList()
@@ -483,17 +483,17 @@ private slots:
         const QString dictd = testenv::makeTempDir();
         dictdfixture::write(dictd, "freedict-eng-swe", {{"house", "house /hˈaʊs/\nhus <neut>\n"}});
         auto paths = makePaths(services->server.baseUrl());
-        auto form = makeWindow(*paths, false, testenv::dataDir() + "/thesaurus_ui", 0, {dictd});
-        QVERIFY(form);
-        fromBox(form)->setCurrentText("en");
-        const int sv = toBox(form)->findText("sv");
-        QVERIFY2(sv >= 0, qPrintable(items(toBox(form)).join(' ')));
-        QCOMPARE(toBox(form)->itemData(sv, Qt::UserRole + 1).toString(), QStringLiteral("(dictionary)"));
-        QVERIFY(toBox(form)->itemData(sv, Qt::ToolTipRole).toString().contains("bilingual dictionary"));
-        toBox(form)->setCurrentIndex(sv);
-        QVERIFY2(part<QLabel>(form, "translatorLabel")->text().contains("dictionar", Qt::CaseInsensitive),
-                 qPrintable(part<QLabel>(form, "translatorLabel")->text()));
-        QCOMPARE(router(form)->translate("house", "en", "sv").value(), QStringLiteral("hus"));
+        auto mainWindow = makeWindow(*paths, false, testenv::dataDir() + "/thesaurus_ui", 0, {dictd});
+        QVERIFY(mainWindow);
+        fromBox(mainWindow)->setCurrentText("en");
+        const int sv = toBox(mainWindow)->findText("sv");
+        QVERIFY2(sv >= 0, qPrintable(items(toBox(mainWindow)).join(' ')));
+        QCOMPARE(toBox(mainWindow)->itemData(sv, Qt::UserRole + 1).toString(), QStringLiteral("(dictionary)"));
+        QVERIFY(toBox(mainWindow)->itemData(sv, Qt::ToolTipRole).toString().contains("bilingual dictionary"));
+        toBox(mainWindow)->setCurrentIndex(sv);
+        QVERIFY2(part<QLabel>(mainWindow, "translatorLabel")->text().contains("dictionar", Qt::CaseInsensitive),
+                 qPrintable(part<QLabel>(mainWindow, "translatorLabel")->text()));
+        QCOMPARE(router(mainWindow)->translate("house", "en", "sv").value(), QStringLiteral("hus"));
     }
 
     void offlineTranslationUsesApertium()
@@ -501,84 +501,84 @@ private slots:
         // Credentials are set, but the machine is offline: Apertium serves.
         auto paths = makePaths(services->server.baseUrl());
         const size_t before = services->server.requests().size();
-        auto form = makeWindow(*paths, false);
-        QVERIFY(form);
-        QCOMPARE(router(form)->tokenManager(), nullptr);
-        QVERIFY(router(form)->engine());
-        QVERIFY(!router(form)->engine()->isOnline());
-        QVERIFY2(routerCheck(form)->toolTip().contains("Apertium (offline)"), qPrintable(routerCheck(form)->toolTip()));
-        QVERIFY(part<QLabel>(form, "translatorLabel")->text().contains("Apertium (offline)"));
+        auto mainWindow = makeWindow(*paths, false);
+        QVERIFY(mainWindow);
+        QCOMPARE(router(mainWindow)->tokenManager(), nullptr);
+        QVERIFY(router(mainWindow)->engine());
+        QVERIFY(!router(mainWindow)->engine()->isOnline());
+        QVERIFY2(routerCheck(mainWindow)->toolTip().contains("Apertium (offline)"), qPrintable(routerCheck(mainWindow)->toolTip()));
+        QVERIFY(part<QLabel>(mainWindow, "translatorLabel")->text().contains("Apertium (offline)"));
         // The lists show the installed pairs; the To list follows From.
-        QVERIFY(items(fromBox(form)).contains("en"));
-        QCOMPARE(fromBox(form)->currentText(), QStringLiteral("en"));
-        QVERIFY(items(toBox(form)).contains("es"));
-        fromBox(form)->setCurrentText("es");
-        QVERIFY(items(toBox(form)).contains("en"));
-        QVERIFY(!items(toBox(form)).contains("es"));
-        fromBox(form)->setCurrentText("en");
-        toBox(form)->setCurrentText("es");
+        QVERIFY(items(fromBox(mainWindow)).contains("en"));
+        QCOMPARE(fromBox(mainWindow)->currentText(), QStringLiteral("en"));
+        QVERIFY(items(toBox(mainWindow)).contains("es"));
+        fromBox(mainWindow)->setCurrentText("es");
+        QVERIFY(items(toBox(mainWindow)).contains("en"));
+        QVERIFY(!items(toBox(mainWindow)).contains("es"));
+        fromBox(mainWindow)->setCurrentText("en");
+        toBox(mainWindow)->setCurrentText("es");
 
-        QAction *item = openPhraseMenu(form)->actions().first();
+        QAction *item = openPhraseMenu(mainWindow)->actions().first();
         QCOMPARE(item->text(), QStringLiteral("Translate from en to es"));
         msg::Capture capture;
-        phraseEdit(form)->setText("house");
-        translateWith(form, item);
-        QCOMPARE(phraseEdit(form)->text(), QStringLiteral("casa"));
+        phraseEdit(mainWindow)->setText("house");
+        translateWith(mainWindow, item);
+        QCOMPARE(phraseEdit(mainWindow)->text(), QStringLiteral("casa"));
         QVERIFY(capture.messages.isEmpty());
 
         // A pair Debian does not have: the message says so.
-        const Result<QString> missing = router(form)->translate("house", "en", "de");
+        const Result<QString> missing = router(mainWindow)->translate("house", "en", "de");
         QVERIFY(!missing.ok());
         QVERIFY2(missing.message().startsWith("Debian offers no offline translator from English (en) to German (de)"),
                  qPrintable(missing.message()));
         // Nothing went out.
         QCOMPARE(services->server.requests().size(), before);
-        finish(form);
+        finish(mainWindow);
     }
 
     void offlineRouterGoGivesSpanishColumns()
     {
         auto paths = makePaths(services->server.baseUrl());
-        auto form = makeWindow(*paths, false, QStringLiteral("/usr/share/mythes"));
-        QVERIFY(form);
-        routerCheck(form)->setChecked(true);
-        fromBox(form)->setCurrentText("en");
-        toBox(form)->setCurrentText("es");
-        QCOMPARE(toBox(form)->currentText(), QStringLiteral("es"));
-        part<QComboBox>(form, "levelBox")->setCurrentIndex(0);
-        phraseEdit(form)->setText("bright idea");
+        auto mainWindow = makeWindow(*paths, false, QStringLiteral("/usr/share/mythes"));
+        QVERIFY(mainWindow);
+        routerCheck(mainWindow)->setChecked(true);
+        fromBox(mainWindow)->setCurrentText("en");
+        toBox(mainWindow)->setCurrentText("es");
+        QCOMPARE(toBox(mainWindow)->currentText(), QStringLiteral("es"));
+        part<QComboBox>(mainWindow, "levelBox")->setCurrentIndex(0);
+        phraseEdit(mainWindow)->setText("bright idea");
         msg::Capture capture;
-        runGo(form);
+        runGo(mainWindow);
         QVERIFY2(capture.messages.isEmpty(), qPrintable(capture.texts().join('|')));
-        const QList<ResultColumn *> columns = ::columns(form);
+        const QList<ResultColumn *> columns = ::columns(mainWindow);
         QCOMPARE(columns.size(), 2);
         QCOMPARE(columns.at(0)->caption(), QStringLiteral("  brillante"));
         QCOMPARE(columns.at(1)->caption(), QStringLiteral("  idea"));
         QVERIFY(columns.at(0)->words()->count() > 0);
         for (int i = 0; i < columns.at(0)->words()->count(); ++i)
             QVERIFY(!columns.at(0)->words()->text(i).contains(QRegularExpression("^[*#@]")));
-        finish(form);
+        finish(mainWindow);
     }
 
     void routerGo()
     {
         auto paths = makePaths(services->server.baseUrl());
-        auto form = makeWindow(*paths, true, testenv::dataDir() + "/thesaurus");
-        QVERIFY(form);
-        QComboBox *thesaurusLanguageBox = part<QComboBox>(form, "thesaurusLanguageBox");
-        SynonymProvider *synonymProvider = part<SynonymProvider>(form, "synonymProvider");
+        auto mainWindow = makeWindow(*paths, true, testenv::dataDir() + "/thesaurus");
+        QVERIFY(mainWindow);
+        QComboBox *thesaurusLanguageBox = part<QComboBox>(mainWindow, "thesaurusLanguageBox");
+        SynonymProvider *synonymProvider = part<SynonymProvider>(mainWindow, "synonymProvider");
         const int englishUS = thesaurusLanguageBox->findText("English US [en]");
         QVERIFY(englishUS >= 0);
-        QVERIFY(testenv::chooseEnglishThesaurus(*form));
-        routerCheck(form)->setChecked(true);
-        QTRY_VERIFY(fromBox(form)->count() > 0); // the list has arrived
-        fromBox(form)->setCurrentText("en");
-        toBox(form)->setCurrentText("de");
-        part<QComboBox>(form, "levelBox")->setCurrentIndex(0);
-        phraseEdit(form)->setText("house");
+        QVERIFY(testenv::chooseEnglishThesaurus(*mainWindow));
+        routerCheck(mainWindow)->setChecked(true);
+        QTRY_VERIFY(fromBox(mainWindow)->count() > 0); // the list has arrived
+        fromBox(mainWindow)->setCurrentText("en");
+        toBox(mainWindow)->setCurrentText("de");
+        part<QComboBox>(mainWindow, "levelBox")->setCurrentIndex(0);
+        phraseEdit(mainWindow)->setText("house");
 
         msg::Capture capture;
-        runGo(form);
+        runGo(mainWindow);
         QVERIFY2(capture.messages.isEmpty(), qPrintable(capture.texts().join('|')));
         const auto sent = services->seen("/tr/Translate");
         QVERIFY(!sent.empty());
@@ -586,7 +586,7 @@ private slots:
         QCOMPARE(param(sent.back(), "from"), QStringLiteral("en"));
         QCOMPARE(param(sent.back(), "to"), QStringLiteral("de"));
 
-        const QList<ResultColumn *> columns = ::columns(form);
+        const QList<ResultColumn *> columns = ::columns(mainWindow);
         QCOMPARE(columns.size(), 1);
         QCOMPARE(columns.first()->caption(), QStringLiteral("  Haus"));
         // Looked up in German: the German thesaurus's first synonym of Haus.
@@ -600,7 +600,7 @@ private slots:
         const int german = thesaurusLanguageBox->findText("German [de]");
         QVERIFY(german >= 0);
         thesaurusLanguageBox->setCurrentIndex(german);
-        form->openSynonymTreeOf(QStringLiteral("Haus"));
+        mainWindow->openSynonymTreeOf(QStringLiteral("Haus"));
         SynonymTreeWindow *tree = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *t = qobject_cast<SynonymTreeWindow *>(w); t && t->isVisible())
@@ -614,7 +614,7 @@ private slots:
         tree->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         thesaurusLanguageBox->setCurrentIndex(englishUS);
-        form->openSynonymTreeOf(QStringLiteral("Haus"));
+        mainWindow->openSynonymTreeOf(QStringLiteral("Haus"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         int visibleTrees = 0;
@@ -622,7 +622,7 @@ private slots:
             if (qobject_cast<SynonymTreeWindow *>(w) && w->isVisible())
                 ++visibleTrees;
         QCOMPARE(visibleTrees, 0);
-        finish(form);
+        finish(mainWindow);
     }
 
     void routerWithoutTranslatorOrLanguages_data()
@@ -644,19 +644,19 @@ private slots:
         QFETCH(QString, message);
         auto paths = makePaths(services->server.baseUrl(), QStringLiteral("http://127.0.0.1:%1").arg(unusedPort()),
                                settings);
-        auto form = makeWindow(*paths, online, testenv::dataDir() + "/thesaurus");
-        QVERIFY(form);
+        auto mainWindow = makeWindow(*paths, online, testenv::dataDir() + "/thesaurus");
+        QVERIFY(mainWindow);
         QTest::qWait(200);
-        QCOMPARE(toBox(form)->count(), 0);
-        routerCheck(form)->setChecked(true);
-        phraseEdit(form)->setText("house");
+        QCOMPARE(toBox(mainWindow)->count(), 0);
+        routerCheck(mainWindow)->setChecked(true);
+        phraseEdit(mainWindow)->setText("house");
         msg::Capture capture;
-        runGo(form);
+        runGo(mainWindow);
         QCOMPARE(capture.messages.size(), 1);
         QVERIFY2(capture.texts().first().contains(message), qPrintable(capture.texts().first()));
-        QVERIFY(columns(form).isEmpty());
+        QVERIFY(columns(mainWindow).isEmpty());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-        finish(form);
+        finish(mainWindow);
     }
 
     void stalledTranslatorHostAtStart()
@@ -665,20 +665,20 @@ private slots:
         StallingTranslator stalling;
         auto paths = makePaths(services->server.baseUrl(), stalling.server.baseUrl());
         msg::Capture capture;
-        auto form = makeWindow(*paths, true);
-        QVERIFY(form);
+        auto mainWindow = makeWindow(*paths, true);
+        QVERIFY(mainWindow);
         // The window is up while the language request is still unanswered.
         QTRY_VERIFY(stalling.languagesAsked());
-        QVERIFY(form->isVisible());
-        QVERIFY(!progressShown(form));
-        QCOMPARE(fromBox(form)->count(), 0);
-        QCOMPARE(toBox(form)->count(), 0);
+        QVERIFY(mainWindow->isVisible());
+        QVERIFY(!progressShown(mainWindow));
+        QCOMPARE(fromBox(mainWindow)->count(), 0);
+        QCOMPARE(toBox(mainWindow)->count(), 0);
         // The answer comes: the lists fill.
         stalling.release();
-        QTRY_COMPARE(items(fromBox(form)), (QStringList{"de", "en"}));
-        QCOMPARE(items(toBox(form)), (QStringList{"de", "en"}));
+        QTRY_COMPARE(items(fromBox(mainWindow)), (QStringList{"de", "en"}));
+        QCOMPARE(items(toBox(mainWindow)), (QStringList{"de", "en"}));
         QVERIFY(capture.messages.isEmpty());
-        finish(form);
+        finish(mainWindow);
     }
 
     void stalledReplyToRouterGo()
@@ -686,33 +686,33 @@ private slots:
         StallingTranslator stalling;
         stalling.release(); // the language list comes at once; translations stall
         auto paths = makePaths(services->server.baseUrl(), stalling.server.baseUrl());
-        auto form = makeWindow(*paths, true, testenv::dataDir() + "/thesaurus", 600);
-        QVERIFY(form);
-        QTRY_VERIFY(toBox(form)->count() == 2);
-        routerCheck(form)->setChecked(true);
-        fromBox(form)->setCurrentText("en");
-        toBox(form)->setCurrentText("de");
-        phraseEdit(form)->setText("house");
+        auto mainWindow = makeWindow(*paths, true, testenv::dataDir() + "/thesaurus", 600);
+        QVERIFY(mainWindow);
+        QTRY_VERIFY(toBox(mainWindow)->count() == 2);
+        routerCheck(mainWindow)->setChecked(true);
+        fromBox(mainWindow)->setCurrentText("en");
+        toBox(mainWindow)->setCurrentText("de");
+        phraseEdit(mainWindow)->setText("house");
 
         // While GO waits for the translator, the window handles its events.
         bool goReturned = false;
         bool handledDuringGo = false;
-        QTimer::singleShot(100, form.get(), [&] { handledDuringGo = !goReturned; });
+        QTimer::singleShot(100, mainWindow.get(), [&] { handledDuringGo = !goReturned; });
         msg::Capture capture;
-        runGo(form);
+        runGo(mainWindow);
         goReturned = true;
         QVERIFY(handledDuringGo);
         QCOMPARE(capture.messages.size(), 1);
         QVERIFY2(capture.texts().first().startsWith("The online translator could not be reached."),
                  qPrintable(capture.texts().first()));
-        QVERIFY(columns(form).isEmpty());
-        QVERIFY(!progressShown(form));
+        QVERIFY(columns(mainWindow).isEmpty());
+        QVERIFY(!progressShown(mainWindow));
         // GO is over: another one runs (and stalls the same way).
         capture.clear();
-        runGo(form);
+        runGo(mainWindow);
         QCOMPARE(capture.messages.size(), 1);
         stalling.stop();
-        finish(form);
+        finish(mainWindow);
     }
 };
 

@@ -27,12 +27,12 @@ struct ProviderHolder
 struct Window : ProviderHolder, testenv::EditorWindowFixture
 {
     Window()
-        : EditorWindowFixture(Options{.beforeShow = [this](EditorWindow &form) {
+        : EditorWindowFixture(Options{.beforeShow = [this](EditorWindow &editorWindow) {
               WordSourceOptions o;
               o.thesaurusFolders = {testenv::dataDir() + QStringLiteral("/thesaurus")};
               o.userThesaurusFolder = o.thesaurusFolders.first();
               provider = std::make_unique<SynonymProvider>(nullptr, o);
-              form.setSpellChecker(provider.get());
+              editorWindow.setSpellChecker(provider.get());
           }})
     {
     }

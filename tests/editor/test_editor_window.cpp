@@ -66,16 +66,16 @@ struct Window : testenv::EditorWindowFixture
         : EditorWindowFixture(paths, Options{.openStartDocument = startDocument,
                                              .width = 700,
                                              .height = 400,
-                                             .beforeShow = [this](EditorWindow &form) {
-                                                 form.setSaveFileHook([this](const QString &suggested) {
+                                             .beforeShow = [this](EditorWindow &editorWindow) {
+                                                 editorWindow.setSaveFileHook([this](const QString &suggested) {
                                                      saveSuggestions << suggested;
                                                      return saveAnswer;
                                                  });
-                                                 form.setOpenFileHook([this] {
+                                                 editorWindow.setOpenFileHook([this] {
                                                      ++openAsked;
                                                      return openAnswer;
                                                  });
-                                                 form.setPrintHook([](QPrinter &) { return false; });
+                                                 editorWindow.setPrintHook([](QPrinter &) { return false; });
                                              }})
     {
     }

@@ -39,10 +39,10 @@ struct ProviderHolder
 struct Window : ProviderHolder, testenv::EditorWindowFixture
 {
     explicit Window(bool withDictionary = true)
-        : EditorWindowFixture(Options{.beforeShow = [this, withDictionary](EditorWindow &form) {
+        : EditorWindowFixture(Options{.beforeShow = [this, withDictionary](EditorWindow &editorWindow) {
               QDir().mkpath(dir + QStringLiteral("/empty"));
               provider = std::make_unique<SynonymProvider>(nullptr, options(dir, withDictionary));
-              form.setSpellChecker(provider.get());
+              editorWindow.setSpellChecker(provider.get());
           }})
     {
         QCoreApplication::processEvents();

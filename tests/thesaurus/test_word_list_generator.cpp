@@ -53,7 +53,7 @@ struct Window
         h.level = [this] {
             if (!levelsAsked.isEmpty())
                 levelPosition = levelsAsked.takeFirst();
-            return levelPosition;
+            return goLevelAt(levelPosition);
         };
         h.progressStart = [this](int m) { events << "progress"; progressMaximum = m; };
         h.progressText = [this](const QString &t) { progressTexts << t; };

@@ -86,7 +86,7 @@ const char *const kUsage =
 
 struct Options
 {
-    int level = 0;
+    GoLevel level = GoLevel::QuickMatch;
     Language language;  // none given: the system language's
     bool json = false;
     bool help = false;
@@ -140,7 +140,7 @@ const std::map<QString, OptionSpec> &optionTable()
               const int l = int(levels.indexOf(v.toLower()));
               if (l < 0)
                   throw UsageError(QStringLiteral("unknown level \"%1\"").arg(v));
-              o.level = l;
+              o.level = goLevelAt(l);
           }}},
         {QStringLiteral("--language"),
          {true,
