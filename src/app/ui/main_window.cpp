@@ -1,6 +1,5 @@
 #include "app/ui/main_window.h"
 
-#include "app/main_settings.h"
 #include "base/system_language.h"
 #include "base/ui/accessibility.h"
 #include "base/ui/busy_cursor.h"
@@ -10,6 +9,7 @@
 #include "base/ui/window_placement_keeper.h"
 #include "base/ui/progress_dialog.h"
 #include "app/ui/right_panel_row.h"
+#include "app/ui/search_box_menu.h"
 #include "app/ui/settings_page.h"
 #include "app/ui/styles.h"
 #include "boxes/ui/writing_box_opener.h"
@@ -19,42 +19,32 @@
 #include "meanings/ui/meanings_feature.h"
 #include "online/info_pages.h"
 #include "online/ui/info_pages_panel.h"
-#include "online/web_fetch.h"
-#include "word_services/language_router.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/ui/go_panel.h"
-#include "thesaurus/ui/language_box.h"
 #include "thesaurus/ui/word_context.h"
 #include "thesaurus/ui/word_list_view.h"
 #include "word_services/language_router.h"
 #include "word_services/rhyme_finder.h"
-#include "word_services/translator.h"
 #include "word_services/ui/rhyme_window.h"
 #include "word_services/ui/dictionary_page.h"
 #include "word_services/ui/phrase_translation.h"
 #include "word_services/ui/rhymes_feature.h"
 #include "word_services/ui/router_controls.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QDir>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -120,7 +110,6 @@ MainWindow::MainWindow(const ProgramPaths &paths, const MainWindowOptions &optio
     m_pages = new InfoPagesPanel({m_paths.editorSettingsFile(), m_paths.webCacheFolder(), languageCode,
                                   m_options.isOnline, m_options.closingClock},
                                  this);
-    phraseMenu = named(new QMenu(this), "phraseMenu");
     makeWordServices();
 
     auto *central = new QWidget(this);
@@ -213,9 +202,6 @@ void MainWindow::buildInputRow()
     // panel's; the row places them.
     phraseEdit = m_goPanel->phraseEdit();
 
-    routerCheck = m_routerControls->routerCheck();
-    translateFromBox = m_routerControls->fromBox();
-    translateToBox = m_routerControls->toBox();
 
 
     helpButton = makeButton(QStringLiteral("Help"), "helpButton", thesaurusTab);
@@ -224,9 +210,9 @@ void MainWindow::buildInputRow()
     // The panel's grid holds the phrase and level boxes in columns 0 and 1;
     // the router's controls go to its columns 2 and 3.
     QGridLayout *grid = m_goPanel->inputGrid();
-    grid->addWidget(routerCheck, 0, 2, 1, 2);
-    grid->addWidget(translateFromBox, 1, 2);
-    grid->addWidget(translateToBox, 1, 3);
+    grid->addWidget(m_routerControls->routerCheck(), 0, 2, 1, 2);
+    grid->addWidget(m_routerControls->fromBox(), 1, 2);
+    grid->addWidget(m_routerControls->toBox(), 1, 3);
 
     auto *helpColumn = new QVBoxLayout;
     helpColumn->setContentsMargins(0, 0, 0, 0);
@@ -343,12 +329,9 @@ void MainWindow::buildBody()
 // they are (icon-only buttons, combo boxes, fields whose label is beside them).
 void MainWindow::describeForAssistiveTechnology()
 {
-    // The GO panel, the settings page, the editor tabs and the writing-box
-    // button name their own controls.
+    // The GO panel, the router's controls, the settings page, the editor
+    // tabs and the writing-box button name their own controls.
     const std::pair<QWidget *, const char *> names[] = {
-        {routerCheck, "Language router"},
-        {translateFromBox, "Translate from"},
-        {translateToBox, "Translate to"},
         {helpButton, "Help"},
         {hideInfoButton, "Hide information panel"},
         {authorsLink, "The Ideaburst authors"},
@@ -358,8 +341,6 @@ void MainWindow::describeForAssistiveTechnology()
     for (const auto &[widget, name] : names)
         widget->setAccessibleName(QString::fromUtf8(name));
     a11y::nameInnerControls(this);
-    translateFromBox->setAccessibleDescription(QStringLiteral("Language of the text (language router)"));
-    translateToBox->setAccessibleDescription(QStringLiteral("Language of the word lists (language router)"));
 }
 
 // Tab follows the reading order: the input row, the word lists, the side
@@ -368,7 +349,8 @@ void MainWindow::describeForAssistiveTechnology()
 void MainWindow::setReadingTabOrder()
 {
     const QList<QWidget *> order = QList<QWidget *>{
-        topTabs, phraseEdit, m_goPanel->levelBox(), routerCheck, translateFromBox, translateToBox,
+        topTabs, phraseEdit, m_goPanel->levelBox(), m_routerControls->routerCheck(), m_routerControls->fromBox(),
+        m_routerControls->toBox(),
         m_goPanel->goButton(), m_goPanel->saveButton(), m_goPanel->copyButton(),
         m_goPanel->clearClipboardButton(), m_goPanel->fontButton(), m_goPanel->growFontButton(),
         m_goPanel->shrinkFontButton(), helpButton, updateButton} + m_settings->tabOrder()
@@ -393,18 +375,8 @@ void MainWindow::wireSignals()
     });
 
     // input row
-    // Shift+F10 opens the search box's menu at the caret, as the Menu key
-    // does (Enter there clicks GO: the GO panel's).
-    new EventHook(phraseEdit, QEvent::KeyPress, [this](QEvent *event) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (WordListView::isMenuKey(key)) {
-            openPhraseMenu(phraseEdit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
-            return true;
-        }
-        return false;
-    });
-    connect(phraseEdit, &QWidget::customContextMenuRequested, this, &MainWindow::openPhraseMenu);
     m_phraseTranslation = new PhraseTranslation(m_routerControls, phraseEdit, this);
+    new SearchBoxMenu(phraseEdit, {m_phraseTranslation, m_meanings, synonymProvider, m_context}, this);
     connect(helpButton, &QPushButton::clicked, this, [this] { showHelp(); });
     connect(m_pages, &InfoPagesPanel::siteFound, this, &MainWindow::goOnline);
 
@@ -624,23 +596,6 @@ LanguageRouter &MainWindow::router() { return m_routerControls->router(); }
 void MainWindow::startTranslator(bool online) { m_routerControls->start(online); }
 
 QString MainWindow::routerProblem() { return m_routerControls->problem(); }
-
-void MainWindow::preparePhraseMenu()
-{
-    phraseMenu->clear();
-    m_phraseTranslation->addTranslateItem(phraseMenu);
-    QAction *anagrams = phraseMenu->addAction(QStringLiteral("Find anagrams"));
-    anagrams->setObjectName(QStringLiteral("FindAnagramsItem"));
-    connect(anagrams, &QAction::triggered, this, [this] { findAnagrams(); });
-    m_meanings->addDefineItem(phraseMenu, MeaningsFeature::menuWordOf(phraseEdit));
-}
-
-void MainWindow::openPhraseMenu(const QPoint &pos)
-{
-    preparePhraseMenu();
-    if (!phraseMenu->isEmpty())
-        phraseMenu->popup(phraseEdit->mapToGlobal(pos));
-}
 
 // ---------------------------------------------------------------------------
 // resizing and closing

@@ -28,7 +28,6 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 
-class AnagramSearch;
 class ProgressDialog;
 class InfoPagesPanel;
 class LanguageRouter;
@@ -136,10 +135,6 @@ private:
     LanguageRouter &router();
     void startTranslator(bool online);
     QString routerProblem();
-    void preparePhraseMenu();
-    // The search box's menu at a point of the box (the pointer, or the caret
-    // when the keyboard asked for it).
-    void openPhraseMenu(const QPoint &pos);
 
     // ---- information pages and the update check ----
     // The site answered after an offline start: what an online start does.
@@ -164,14 +159,9 @@ private:
     // ---- shared by the features ----
     SynonymProvider *synonymProvider = nullptr;
     ProgressDialog *progressDialog = nullptr;
-    QMenu *phraseMenu = nullptr;              // context menu of phraseEdit
     QTabWidget *topTabs = nullptr;
     QWidget *thesaurusTab = nullptr, *helpTab = nullptr, *aboutTab = nullptr, *contactTab = nullptr;
     QLineEdit *phraseEdit = nullptr; // the GO panel's phrase box
-    // The router's controls (RouterControls owns and fills them).
-    QCheckBox *routerCheck = nullptr;
-    QComboBox *translateFromBox = nullptr;
-    QComboBox *translateToBox = nullptr;
     QPushButton *helpButton = nullptr;      // "Help"
     QPushButton *updateButton = nullptr; // "UPDATE", the information pages'
 
@@ -246,11 +236,6 @@ private:
     // mouse (keys, assistive technology), opens it at half width.
     void openCollapsedPanel();
 
-    // ---- anagrams of the search box: main_window_spelling.cpp ----
-    // Hands the search box's text to the anagram search.
-    void findAnagrams();
-    void showAnagrams(const QString &text, const QStringList &anagrams);
-    AnagramSearch *m_anagramSearch = nullptr;
 
     // ---- definitions (MeaningsFeature), for the code that still asks here ----
     // Where the dictd dictionaries are looked for (definitions, and the

@@ -42,6 +42,12 @@ RouterControls::RouterControls(LanguageRouter::Setup setup, WordContext *context
     m_check->setObjectName(QStringLiteral("routerCheck"));
     m_from->setObjectName(QStringLiteral("translateFromBox"));
     m_to->setObjectName(QStringLiteral("translateToBox"));
+    // What a screen reader says: the boxes' captions do not tell.
+    m_check->setAccessibleName(QStringLiteral("Language router"));
+    m_from->setAccessibleName(QStringLiteral("Translate from"));
+    m_to->setAccessibleName(QStringLiteral("Translate to"));
+    m_from->setAccessibleDescription(QStringLiteral("Language of the text (language router)"));
+    m_to->setAccessibleDescription(QStringLiteral("Language of the word lists (language router)"));
     for (QComboBox *c : {m_from, m_to}) {
         c->setEditable(false);
         c->setFixedWidth(50);
