@@ -6,6 +6,9 @@
 struct GoSession::Live
 {
     std::atomic<GoLevel> level{GoLevel::QuickMatch};
+    // Raised by cancel(), from any thread, even before the run's job handle
+    // is known; lowered as a run starts.
+    std::atomic_bool cancelled{false};
     std::mutex mutex; // guards language
     Language language;
 };
@@ -33,6 +36,7 @@ GoSession::~GoSession() { m_job.cancel(); }
 void GoSession::cancel()
 {
     m_cancelled = true;
+    m_live->cancelled = true;
     m_job.cancel();
 }
 
@@ -51,6 +55,7 @@ bool GoSession::start(const Request &given)
         return false;
     m_running = true;
     m_cancelled = false;
+    m_live->cancelled = false;
 
     GoRequest request = given;
     // A phrase of blanks holds no word: it gets the message of an empty one
@@ -74,7 +79,7 @@ bool GoSession::start(const Request &given)
                 emit cleared();
             });
         };
-        hooks.cancelled = [&job] { return job.cancelled(); };
+        hooks.cancelled = [&job, live] { return job.cancelled() || live->cancelled.load(); };
         hooks.level = [live] { return live->level.load(); };
         hooks.thesaurusLanguage = [live] {
             const std::lock_guard<std::mutex> lock(live->mutex);

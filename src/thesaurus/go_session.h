@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -126,5 +127,5 @@ private:
     GoColumn m_pending;
     int m_wordsInPhrase = 0;
     bool m_running = false;
-    bool m_cancelled = false;
+    std::atomic_bool m_cancelled = false;
 };

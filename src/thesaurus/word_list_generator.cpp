@@ -181,11 +181,11 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
         hooks.resetCancel();
 
     auto currentLevel = [&hooks]() { return hooks.level ? hooks.level() : GoLevel::QuickMatch; };
-    if (pieces.size() > maxWords) {
+    if (pieces.size() > kMaxWords) {
         outcome.message = kTooManyWords;
         return outcome;
     }
-    if (pieces.size() > MaxAlpha3Words && currentLevel() == GoLevel::Alpha3) {
+    if (pieces.size() > kMaxAlpha3Words && currentLevel() == GoLevel::Alpha3) {
         outcome.message = kTooManyAlpha3;
         return outcome;
     }

@@ -99,8 +99,8 @@ public:
     // "[" + code + "]"; no language when none does.
     static Language routerLanguage(const QString &code);
 
-    static constexpr int maxWords = 10;
-    static constexpr int MaxAlpha3Words = 3;
+    static constexpr int kMaxWords = 10;
+    static constexpr int kMaxAlpha3Words = 3;
 
 private:
     SynonymLookup m_lookup;

@@ -367,7 +367,7 @@ ApertiumPipeline::Outcome ApertiumPipeline::exchange(const QByteArray &input, qi
                 else if (nulsSeen == 0)
                     reply->append(buffer[i]);
             }
-            if (reply->size() > MaxReplyBytes)
+            if (reply->size() > kMaxReplyBytes)
                 return Outcome::TooLong;
         }
     }
@@ -410,12 +410,12 @@ QByteArray ApertiumPipeline::run(const QByteArray &streamText, int timeoutMs)
             // may have let through a flush of its own rather than the answer.
             if (!reapEnded() && !(reply.trimmed().isEmpty() && !blankInput))
                 return reply;
-            problem = whyStoppedWithin(EndReportMs);
+            problem = whyStoppedWithin(kEndReportMs);
             answeredEmpty = problem.isEmpty();
             break;
         case Outcome::Stopped:
             answeredEmpty = false;
-            problem = whyStoppedWithin(EndReportMs);
+            problem = whyStoppedWithin(kEndReportMs);
             if (problem.isEmpty())
                 problem = QStringLiteral("it stopped answering");
             break;

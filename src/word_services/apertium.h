@@ -46,7 +46,7 @@ public:
 
     // Largest answer taken from a pipeline (a runaway program must not fill
     // the memory).
-    static constexpr qsizetype MaxReplyBytes = 1024 * 1024;
+    static constexpr qsizetype kMaxReplyBytes = 1024 * 1024;
 
 private:
     struct Stage
@@ -74,7 +74,7 @@ private:
     // reported (a closed output comes a moment before).
     QString whyStoppedWithin(int ms);
     // How long a failed call waits to learn which program ended.
-    static constexpr int EndReportMs = 200;
+    static constexpr int kEndReportMs = 200;
     bool outputWaiting() const;
 
     std::vector<Stage> m_stages;
@@ -92,7 +92,7 @@ class ApertiumTranslator : public TranslatorEngine
 {
     Q_OBJECT
 public:
-    static constexpr int DefaultTimeoutMs = 15000;
+    static constexpr int kDefaultTimeoutMs = 15000;
     static QString defaultModesFolder() { return QStringLiteral("/usr/share/apertium/modes"); }
 
     explicit ApertiumTranslator(const QString &modesFolder = defaultModesFolder(), QObject *parent = nullptr);
@@ -156,7 +156,7 @@ private:
     QString pivotOf(const QString &from, const QString &to) const;
 
     QList<ApertiumPair> m_pairs;
-    int m_timeoutMs = DefaultTimeoutMs;
+    int m_timeoutMs = kDefaultTimeoutMs;
     std::mutex m_pipelinesMutex;
     QHash<QString, std::shared_ptr<ApertiumPipeline>> m_pipelines; // by mode file
 };

@@ -14,12 +14,12 @@
 namespace {
 
 // A word is looked up at most this long; longer text is no word.
-constexpr qsizetype MaxWordLength = 64;
+constexpr qsizetype kMaxWordLength = 64;
 // At most this many entries of one headword are weighed (a runaway index
 // must not make one word cost seconds).
-constexpr qsizetype MaxEntries = 200;
+constexpr qsizetype kMaxEntries = 200;
 // At most this many candidates are checked in the reverse dictionary.
-constexpr qsizetype MaxReverseLookups = 40;
+constexpr qsizetype kMaxReverseLookups = 40;
 
 QString stripMarks(QString text)
 {
@@ -272,7 +272,7 @@ QList<BilingualDictionaryTranslator::Entry> BilingualDictionaryTranslator::entri
         throw TranslationError(QStringLiteral("The dictionary cannot be read: %1").arg(defined.message()));
     const QList<QByteArray> &raw = defined.value();
     QList<Entry> entries;
-    for (qsizetype i = 0; i < raw.size() && i < MaxEntries; ++i)
+    for (qsizetype i = 0; i < raw.size() && i < kMaxEntries; ++i)
         entries << parseEntry(QString::fromUtf8(raw.at(i)));
     return entries;
 }
@@ -359,7 +359,7 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
     for (qsizetype n = 0; n < weighed.size(); ++n) {
         Weighed &w = weighed[n];
         w.best += 0.75 * std::min(w.senses - 1, 3);
-        if (reverse && n < MaxReverseLookups) {
+        if (reverse && n < kMaxReverseLookups) {
             double back = 0;
             const QList<Entry> reverseEntries = entriesOf(reverse, w.text);
             for (qsizetype e = 0; e < reverseEntries.size(); ++e) {
@@ -398,7 +398,7 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
 
 QString BilingualDictionaryTranslator::translateWord(const QString &word, const QString &from, const QString &to)
 {
-    if (word.size() > MaxWordLength)
+    if (word.size() > kMaxWordLength)
         return word;
     QList<DictionaryCandidate> found = rankCandidates(word, from, to);
     if (found.isEmpty() && word.at(0).isUpper())
@@ -435,10 +435,10 @@ QString BilingualDictionaryTranslator::translate(const QString &text, const QStr
                && (text.at(end).isLetterOrNumber() || text.at(end) == QLatin1Char('-')
                    || (text.at(end) == QLatin1Char('\'') && end + 1 < text.size() && text.at(end + 1).isLetter())))
             ++end;
-        if (++words > MaxWords)
+        if (++words > kMaxWords)
             throw TranslationError(QStringLiteral("The dictionary translates at most %1 words at a time; "
                                                   "translate a shorter text.")
-                                       .arg(MaxWords));
+                                       .arg(kMaxWords));
         out += translateWord(text.mid(i, end - i), from, to);
         i = end;
     }

@@ -43,9 +43,9 @@ class BilingualDictionaryTranslator : public TranslatorEngine
     Q_OBJECT
 public:
     static QString defaultThesaurusFolder() { return QStringLiteral("/usr/share/mythes"); }
-    static constexpr int DefaultTimeoutMs = 15000;
+    static constexpr int kDefaultTimeoutMs = 15000;
     // Most words translated in one call.
-    static constexpr int MaxWords = 500;
+    static constexpr int kMaxWords = 500;
 
     // `folders` are searched for "freedict-xxx-yyy.index" beside ".dict.dz"
     // or ".dict"; `thesaurusFolder` for the target's "th_<code>_*.idx".
@@ -98,7 +98,7 @@ private:
 
     QList<DictionaryPair> m_pairs;
     QString m_thesaurusFolder;
-    int m_timeoutMs = DefaultTimeoutMs;
+    int m_timeoutMs = kDefaultTimeoutMs;
     std::mutex m_mutex; // one lookup at a time: the readers keep state
     std::map<QString, std::unique_ptr<DictdFile>> m_open;
     std::map<QString, std::unique_ptr<ThesaurusFile>> m_thesauri; // nullptr: none installed

@@ -8,6 +8,7 @@
 
 #include "base/atomic_file.h"
 #include "base/block_checksum.h"
+#include "base/checked_file.h"
 #include "base/file_stamp.h"
 
 #include <algorithm>
@@ -518,27 +519,18 @@ QByteArray buildIndex(const Dictionary &dictionary, const CommonWords &common, c
 class IndexFile
 {
 public:
-    ~IndexFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
     // nullptr when the file is missing or its header or block table is
     // damaged.
     static std::unique_ptr<IndexFile> open(const QString &path)
     {
         std::unique_ptr<IndexFile> f(new IndexFile);
-        f->m_path = path;
-        f->m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        struct stat st;
-        if (f->m_fd < 0 || ::fstat(f->m_fd, &st) != 0 || !S_ISREG(st.st_mode))
+        if (f->m_file.open(path) != CheckedFile::Problem::None)
             return nullptr;
         IndexHeader &h = f->m_header;
         if (!f->readAt(reinterpret_cast<char *>(&h), sizeof h, 0) || memcmp(h.magic, kIndexMagic, sizeof h.magic) != 0
             || h.headerChecksum != headerChecksumOf(h) || h.bodyBytes > kMaxBodyBytes
             || h.blocks != (h.bodyBytes + kBlockBytes - 1) / kBlockBytes || h.words > h.bodyBytes / 4
-            || quint64(st.st_size) != sizeof h + h.blocks * 8 + h.bodyBytes)
+            || quint64(f->m_file.size()) != sizeof h + h.blocks * 8 + h.bodyBytes)
             return nullptr;
         f->m_sums.resize(size_t(h.blocks));
         if (!f->readAt(reinterpret_cast<char *>(f->m_sums.data()), h.blocks * 8, sizeof h)
@@ -598,7 +590,7 @@ public:
         return true;
     }
 
-    const QString &path() const { return m_path; }
+    const QString &path() const { return m_file.path(); }
     std::mutex mutex; // held through a lookup: reading fills in the body
 
 private:
@@ -606,20 +598,10 @@ private:
 
     bool readAt(char *into, quint64 size, quint64 offset) const
     {
-        quint64 done = 0;
-        while (done < size) {
-            const ssize_t n = ::pread(m_fd, into + done, size_t(size - done), off_t(offset + done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            done += quint64(n);
-        }
-        return true;
+        return readFully(m_file.descriptor(), into, qint64(size), qint64(offset)) == qint64(size);
     }
 
-    QString m_path;
-    int m_fd = -1;
+    CheckedFile m_file;
     IndexHeader m_header{};
     std::vector<quint64> m_sums;
     quint64 m_bodyAt = 0;

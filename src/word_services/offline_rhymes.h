@@ -27,7 +27,7 @@
 namespace offlinerhymes {
 
 // At most this many rhymes are taken.
-inline constexpr int MaxRhymes = 1000;
+inline constexpr int kMaxRhymes = 1000;
 
 struct Result
 {
@@ -39,7 +39,7 @@ struct Result
 // `commonWordsFile` is a Hunspell word list ("word/FLAGS" lines); missing or
 // empty: no word counts as common.  Safe to call from any thread.
 Result rhymesOf(const QString &word, const QString &dictionaryFile, const QString &commonWordsFile,
-                int limit = MaxRhymes);
+                int limit = kMaxRhymes);
 
 // The same answer from a compact index of the two files kept in
 // `indexFolder`, so that a new process answers without reading and
@@ -51,7 +51,7 @@ Result rhymesOf(const QString &word, const QString &dictionaryFile, const QStrin
 // the index is read only when a lookup needs it, and checked before use.
 // An empty `indexFolder` reads the files as above.
 Result rhymesOf(const QString &word, const QString &dictionaryFile, const QString &commonWordsFile,
-                const QString &indexFolder, int limit = MaxRhymes);
+                const QString &indexFolder, int limit = kMaxRhymes);
 
 // The credit line of a rhyme window filled from the dictionary.
 QString creditText();

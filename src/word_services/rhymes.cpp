@@ -42,7 +42,7 @@ QStringList parseRhymesReply(const QString &body)
         return words;
     const QJsonArray results = doc.array();
     for (const QJsonValue &result : results) {
-        if (words.size() >= MaxRhymesTaken)
+        if (words.size() >= kMaxRhymesTaken)
             break;
         if (!result.isObject())
             continue;
@@ -69,7 +69,7 @@ QString rhymesLanguage(bool router, const QString &from, const QString &to)
 QString fetchRhymesReply(const QString &url)
 {
     http::Request request = webfetch::pageRequest(url);
-    request.maxBodyBytes = MaxRhymesReplyBytes;
+    request.maxBodyBytes = kMaxRhymesReplyBytes;
     try {
         const http::Response reply = http::perform(request);
         if (webfetch::succeeded(reply))

@@ -9,11 +9,11 @@
 QString rhymesRequestUrl(const QString &base, const QString &word, const QString &lang);
 
 // At most this many rhymes are taken from a reply.
-inline constexpr int MaxRhymesTaken = 1000;
+inline constexpr int kMaxRhymesTaken = 1000;
 // A rhyme reply longer than this is refused (a real one is a few kilobytes).
-inline constexpr qsizetype MaxRhymesReplyBytes = 1024 * 1024;
+inline constexpr qsizetype kMaxRhymesReplyBytes = 1024 * 1024;
 
-// The "word" value of every result (the first MaxRhymesTaken) of the reply (a JSON array of objects),
+// The "word" value of every result (the first kMaxRhymesTaken) of the reply (a JSON array of objects),
 // in the service's order, duplicates kept, words that are blank after
 // trimming or hold text that could not be read (invalid UTF-8 in the reply,
 // half a surrogate pair, control characters) left out.  A reply that is not such JSON gives an empty list.
@@ -24,7 +24,7 @@ QStringList parseRhymesReply(const QString &body);
 bool rhymesReplyIsBlank(const QString &body);
 
 // The reply body of the rhyme service for `url`, or an empty text when it
-// cannot be had: 10 s connect and 30 s total time-outs, MaxRhymesReplyBytes.
+// cannot be had: 10 s connect and 30 s total time-outs, kMaxRhymesReplyBytes.
 QString fetchRhymesReply(const QString &url);
 
 // The language code of the request: the target language when the language

@@ -36,7 +36,7 @@ void ServiceTokenManager::AccessToken::setValue(const QString &v)
     if (v == Value)
         return;
     Value = v;
-    m_expiry = ServiceTokenManager::now().addSecs(TokenLifetimeSecs);
+    m_expiry = ServiceTokenManager::now().addSecs(kTokenLifetimeSecs);
 }
 
 bool ServiceTokenManager::AccessToken::isValid() const
@@ -153,7 +153,7 @@ http::Request ServiceTokenManager::buildRequest() const
     }
     request.body = body;
     request.followRedirects = true;
-    request.totalTimeoutMs = TokenTimeoutMs;
+    request.totalTimeoutMs = kTokenTimeoutMs;
     request.maxBodyBytes = 64 * 1024; // a token reply is a few hundred bytes
     return request;
 }

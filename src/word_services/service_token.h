@@ -27,7 +27,7 @@ public:
 
         void clear();
         QString value() const { return Value; }
-        // A different value is stored and valid for TokenLifetimeSecs from
+        // A different value is stored and valid for kTokenLifetimeSecs from
         // now; the same value changes nothing, its expiry included.
         void setValue(const QString &v);
         // Not empty, and now is strictly before the expiry.
@@ -37,8 +37,8 @@ public:
         void addToRequest(http::Request &request) const;
     };
 
-    static constexpr int TokenLifetimeSecs = 9 * 60;
-    static constexpr int TokenTimeoutMs = 30000;
+    static constexpr int kTokenLifetimeSecs = 9 * 60;
+    static constexpr int kTokenTimeoutMs = 30000;
 
     explicit ServiceTokenManager(QObject *owner = nullptr,
                                 const ServicesConfig &services = ServicesConfig::defaults());

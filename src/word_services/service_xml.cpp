@@ -62,7 +62,7 @@ bool nestingWithinBound(const Source &xml)
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            if (++depth > ServiceXml::MaxDepth)
+            if (++depth > ServiceXml::kMaxDepth)
                 return false;
         } else if (token == QXmlStreamReader::EndElement) {
             --depth;

@@ -15,7 +15,7 @@ public:
 
     // The service's replies are two elements deep; a document nested deeper
     // than this is refused (read as holding nothing) before it is parsed.
-    static constexpr int MaxDepth = 32;
+    static constexpr int kMaxDepth = 32;
     static bool withinDepthBound(const QString &xml);
     static bool withinDepthBound(const QByteArray &xml);
 

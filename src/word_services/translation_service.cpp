@@ -30,9 +30,9 @@ TranslationServiceTransport::TranslationServiceTransport(QObject *owner, const S
         {QByteArrayLiteral("Authorization"), QByteArray()},
     };
     m_request.followRedirects = true;
-    m_request.connectTimeoutMs = ConnectTimeoutMs;
-    m_request.totalTimeoutMs = RequestTimeoutMs;
-    m_request.maxBodyBytes = MaxReplyBytes;
+    m_request.connectTimeoutMs = kConnectTimeoutMs;
+    m_request.totalTimeoutMs = kRequestTimeoutMs;
+    m_request.maxBodyBytes = kMaxReplyBytes;
 }
 
 TranslationServiceTransport::~TranslationServiceTransport() = default;

@@ -19,12 +19,12 @@ class TranslationServiceTransport : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int ConnectTimeoutMs = 10000; // a dead host must not hang the window
+    static constexpr int kConnectTimeoutMs = 10000; // a dead host must not hang the window
     // A host that accepts the connection and never answers costs this much,
     // not the rest of the session.
-    static constexpr int RequestTimeoutMs = 20000;
+    static constexpr int kRequestTimeoutMs = 20000;
     // Translations and language lists are a few kilobytes.
-    static constexpr qsizetype MaxReplyBytes = 1024 * 1024;
+    static constexpr qsizetype kMaxReplyBytes = 1024 * 1024;
 
     explicit TranslationServiceTransport(QObject *owner = nullptr,
                                        const ServicesConfig &services = ServicesConfig::defaults());
@@ -38,7 +38,7 @@ public:
     bool replyIsXml() const;
     const http::Response &lastResponse() const { return m_response; }
     QString baseUrl() const { return m_baseUrl; }
-    // Total time-out of each request (RequestTimeoutMs unless changed).
+    // Total time-out of each request (kRequestTimeoutMs unless changed).
     void setTotalTimeoutMs(int ms) { m_request.totalTimeoutMs = ms; }
 
 protected:

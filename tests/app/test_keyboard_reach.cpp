@@ -37,7 +37,7 @@ class TestKeyboardReach : public QObject
         side()->setCurrentIndex(0);
         child<QWidget>(*mainWindow, "hideInfoButton")->setFocus();
         QTest::keyClick(child<QWidget>(*mainWindow, "hideInfoButton"), Qt::Key_Space);
-        QCOMPARE(mainWindow->rightPanelWidth(), MainWindow::CollapsedWidth);
+        QCOMPARE(mainWindow->rightPanelWidth(), MainWindow::kCollapsedWidth);
     }
     // The stops of Tab (or Shift+Tab), from the search box round to it again.
     QList<QWidget *> tabStops(bool backwards = false)

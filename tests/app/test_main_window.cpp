@@ -647,7 +647,7 @@ void TestMainWindow::offlineStartSendsNothing()
 void TestMainWindow::progressFollowsAtABoundedRate()
 {
     // A GO moves the dialog once per word: while it is shown, what it
-    // shows follows at most every UpdateInterval, and always ends on the
+    // shows follows at most every kUpdateInterval, and always ends on the
     // latest text and position.
     ProgressDialog d;
     auto *label = child<QLabel>(d, "progressText");

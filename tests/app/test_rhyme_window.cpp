@@ -198,7 +198,7 @@ private slots:
         // Plain words: every item at level 0, drawn in level 0's colours.
         for (int i = 0; i < w->list()->words()->count(); ++i) {
             QCOMPARE(w->list()->words()->level(i), 0);
-            QCOMPARE(w->list()->model()->index(i, 0).data(WordLevelRole).toInt(), 0);
+            QCOMPARE(w->list()->model()->index(i, 0).data(kWordLevelRole).toInt(), 0);
         }
         QVERIFY(w->list()->updatesEnabled());
     }

@@ -321,7 +321,7 @@ void TestWebPages::startDoesNotWaitForASilentSite()
     auto w = makeProbingWindow(paths);
     w->show();
     QVERIFY(!w->isOnline());
-    QCOMPARE(w->rightPanelWidth(), int(MainWindow::CollapsedWidth));
+    QCOMPARE(w->rightPanelWidth(), int(MainWindow::kCollapsedWidth));
     QVERIFY(!view(w, "infoView")->isBusy());
     QVERIFY(view(w, "infoView")->toPlainText().contains(QStringLiteral("Cached info")));
     w.reset();

@@ -506,7 +506,7 @@ void TestWritingBoxes::newBoxOpensOverTheWindowWithTheFocus()
     boxes = visibleBoxes(w.get());
     QCOMPARE(boxes.size(), 2);
     WritingBox *second = boxes.first() == first ? boxes.last() : boxes.first();
-    QCOMPARE(second->pos() - first->pos(), QPoint(WritingBox::CascadeStep, WritingBox::CascadeStep));
+    QCOMPARE(second->pos() - first->pos(), QPoint(WritingBox::kCascadeStep, WritingBox::kCascadeStep));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(second->textEdit));
 }
 

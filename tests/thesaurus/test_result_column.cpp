@@ -75,7 +75,7 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(words->text(i), sampleWords().at(i).text);
             QCOMPARE(words->level(i), sampleWords().at(i).level);
-            QCOMPARE(words->data(words->index(i), WordLevelRole).toInt(), sampleWords().at(i).level);
+            QCOMPARE(words->data(words->index(i), kWordLevelRole).toInt(), sampleWords().at(i).level);
             QCOMPARE(words->data(words->index(i), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
         }
         QCOMPARE(column->width(), 140);

@@ -297,7 +297,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(translated(t, "bright idea"), QStringLiteral("bright idea"));
-        QVERIFY2(clock.elapsed() < ApertiumTranslator::DefaultTimeoutMs / 3, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < ApertiumTranslator::kDefaultTimeoutMs / 3, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(translated(t, "cat"), QStringLiteral("cat"));
     }
 
@@ -314,7 +314,7 @@ private slots:
         clock.start();
         QCOMPARE(::kill(pid, SIGKILL), 0);
         QCOMPARE(translated(t, "bright idea"), QStringLiteral("bright idea"));
-        QVERIFY2(clock.elapsed() < ApertiumTranslator::DefaultTimeoutMs / 3, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < ApertiumTranslator::kDefaultTimeoutMs / 3, qPrintable(QString::number(clock.elapsed())));
     }
 
     void stageThatDiesAgainIsNamed_data()
@@ -340,7 +340,7 @@ private slots:
         } catch (const TranslationError &e) {
             QCOMPARE(e.message(), says);
         }
-        QVERIFY2(clock.elapsed() < ApertiumTranslator::DefaultTimeoutMs / 3, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < ApertiumTranslator::kDefaultTimeoutMs / 3, qPrintable(QString::number(clock.elapsed())));
     }
 
     void stalledPipelineTimesOut()

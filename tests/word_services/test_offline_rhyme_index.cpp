@@ -59,7 +59,7 @@ QString indexFileIn(const QString &folder)
 }
 
 void compareWithFullRead(const QString &dictionary, const QString &words, const QString &folder,
-                         const QStringList &asked, int limit = offlinerhymes::MaxRhymes)
+                         const QStringList &asked, int limit = offlinerhymes::kMaxRhymes)
 {
     for (const QString &w : asked) {
         const offlinerhymes::Result read = offlinerhymes::rhymesOf(w, dictionary, words, limit);
@@ -82,11 +82,11 @@ private slots:
         QTest::addColumn<QByteArray>("dictionary");
         QTest::addColumn<QByteArray>("words");
         QTest::addColumn<int>("limit");
-        QTest::newRow("fixture") << kDictionary << kWords << offlinerhymes::MaxRhymes;
+        QTest::newRow("fixture") << kDictionary << kWords << offlinerhymes::kMaxRhymes;
         QTest::newRow("fixture, limit 1") << kDictionary << kWords << 1;
-        QTest::newRow("no word list") << kDictionary << QByteArray() << offlinerhymes::MaxRhymes;
+        QTest::newRow("no word list") << kDictionary << QByteArray() << offlinerhymes::kMaxRhymes;
         QTest::newRow("sample") << testenv::readFile(sample()) << testenv::readFile(common())
-                                << offlinerhymes::MaxRhymes;
+                                << offlinerhymes::kMaxRhymes;
     }
     void sameAnswersAsReadingTheDictionary()
     {

@@ -178,7 +178,7 @@ private slots:
         QVERIFY(r.rhymes.contains("acrobat"));
         QVERIFY(!r.rhymes.contains("cat"));
         QVERIFY(!r.rhymes.contains("cut"));
-        QVERIFY(r.rhymes.size() <= offlinerhymes::MaxRhymes);
+        QVERIFY(r.rhymes.size() <= offlinerhymes::kMaxRhymes);
         // A common word ranks before a name.
         QVERIFY(r.rhymes.indexOf("hat") < r.rhymes.indexOf("bhatt"));
         // Spellings with an apostrophe, which the dictionary spells without.

@@ -109,7 +109,7 @@ private slots:
         QTest::addColumn<bool>("closed");
         QTest::newRow("100,000 levels, well formed") << 100000 << true;
         QTest::newRow("100,000 levels, never closed") << 100000 << false;
-        QTest::newRow("just past the bound") << ServiceXml::MaxDepth + 1 << true;
+        QTest::newRow("just past the bound") << ServiceXml::kMaxDepth + 1 << true;
     }
     void deepNestingRefused()
     {
@@ -136,7 +136,7 @@ private slots:
     void shallowNestingRead()
     {
         QString xml = stringElement(QString());
-        for (int i = 2; i < ServiceXml::MaxDepth; ++i)
+        for (int i = 2; i < ServiceXml::kMaxDepth; ++i)
             xml.insert(xml.indexOf("</string>"), "<a>");
         QVERIFY(ServiceXml::withinDepthBound(xml));
         QVERIFY(ServiceXml::withinDepthBound(languageArray({"en", "de"})));

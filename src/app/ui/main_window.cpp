@@ -125,7 +125,7 @@ MainWindow::MainWindow(const ProgramPaths &paths, const MainWindowOptions &optio
     m_row = new RightPanelRow(bodyPanels, rightTabs, central);
     m_row->setObjectName(QStringLiteral("bodyRow"));
     m_row->setPanelPages(rightTabs->findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly),
-                         CollapsedWidth);
+                         kCollapsedWidth);
 
     layout->addWidget(topTabs);
     layout->addWidget(m_row, 1);
@@ -134,13 +134,13 @@ MainWindow::MainWindow(const ProgramPaths &paths, const MainWindowOptions &optio
 
     // Design size; the placement of the last run (when there is one) wins,
     // and a screen smaller than either gets a window that fits on it.
-    resize(DesignSize);
+    resize(kDesignSize);
     int minimumWidth = 1120;
     if (QScreen *s = screen())
         minimumWidth = qMin(minimumWidth, s->availableGeometry().width());
     setMinimumWidth(minimumWidth);
     setMinimumHeight(400);
-    m_placement = new WindowPlacementKeeper(this, m_paths.placementFile(), DesignSize);
+    m_placement = new WindowPlacementKeeper(this, m_paths.placementFile(), kDesignSize);
     m_placement->restore();
 
     wireSignals();
@@ -447,7 +447,7 @@ void MainWindow::goOnline()
 {
     if (m_closing)
         return;
-    if (rightPanelWidth() == CollapsedWidth)
+    if (rightPanelWidth() == kCollapsedWidth)
         setRightPanelHalf();
     m_pages->loadPages(true);
     // The online translator, when one is set up, takes over from the offline
@@ -503,7 +503,7 @@ void MainWindow::firstShow()
             w->progressDialog->hide();
             w->progressDialog->setShowCancel(true);
             w->progressTimer->stop();
-            w->progressDialog->setCaption(QString::fromLatin1(ProgressDialog::RestingCaption));
+            w->progressDialog->setCaption(QString::fromLatin1(ProgressDialog::kRestingCaption));
         }
     };
     BusyCursor busy;
@@ -608,7 +608,7 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 
 void MainWindow::layoutForWidth()
 {
-    if (rightPanelWidth() != CollapsedWidth)
+    if (rightPanelWidth() != kCollapsedWidth)
         setRightPanelHalf();
     else
         m_row->relayout();
@@ -747,7 +747,7 @@ void MainWindow::advanceProgress() { progressDialog->setPosition(progressDialog-
 
 void MainWindow::openCollapsedPanel()
 {
-    if (rightPanelWidth() == CollapsedWidth)
+    if (rightPanelWidth() == kCollapsedWidth)
         setRightPanelHalf();
 }
 

@@ -103,9 +103,9 @@ public:
     bool isOnline() const;
 
     // The window's inside at a first start, where the screen has room for it.
-    static constexpr QSize DesignSize{1150, 806};
+    static constexpr QSize kDesignSize{1150, 806};
     // Width of the collapsed right panel (its tabs alone).
-    static constexpr int CollapsedWidth = 30;
+    static constexpr int kCollapsedWidth = 30;
     // Half of a client width, rounded to the nearest integer, ties to even:
     // the width of the right panel at half and of a wide result column.
     static int halfOf(int clientWidth);
@@ -198,7 +198,7 @@ private:
     void setRightPanelWidth(int width);
     void setRightPanelHalf() { setRightPanelWidth(halfOf(clientWidth())); }
     void setRightPanelFull() { setRightPanelWidth(clientWidth()); }
-    void setRightPanelCollapsed() { setRightPanelWidth(CollapsedWidth); }
+    void setRightPanelCollapsed() { setRightPanelWidth(kCollapsedWidth); }
 
     // ---- handlers of the window itself: main_window.cpp ----
     void finishCreation();

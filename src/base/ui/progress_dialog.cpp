@@ -12,7 +12,7 @@ ProgressDialog::ProgressDialog(QWidget *parent) : QDialog(parent)
     setModal(false);
     setWindowModality(Qt::NonModal);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setCaption(QString::fromLatin1(RestingCaption));
+    setCaption(QString::fromLatin1(kRestingCaption));
 
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("progressText"));
@@ -60,10 +60,10 @@ void ProgressDialog::setPosition(int position)
 
 void ProgressDialog::followSoon()
 {
-    if (!isVisible() || !m_sinceShown.isValid() || m_sinceShown.elapsed() >= UpdateInterval)
+    if (!isVisible() || !m_sinceShown.isValid() || m_sinceShown.elapsed() >= kUpdateInterval)
         showWanted();
     else if (!m_follow.isActive())
-        m_follow.start(int(UpdateInterval - m_sinceShown.elapsed()));
+        m_follow.start(int(kUpdateInterval - m_sinceShown.elapsed()));
 }
 
 void ProgressDialog::showWanted()

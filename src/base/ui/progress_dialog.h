@@ -13,15 +13,15 @@ class QPushButton;
 // set it up, show it, move it on and hide it again; Cancel only emits
 // canceled() (its owner turns that into its cancel request).
 // While it is shown, its text and bar follow at most every
-// UpdateInterval ms: a GO moves them once per word, and laying out and
+// kUpdateInterval ms: a GO moves them once per word, and laying out and
 // painting the dialog that often cost more than the words themselves.
 // text() and position() always give the latest values; hiding shows them.
 class ProgressDialog : public QDialog
 {
     Q_OBJECT
 public:
-    static constexpr const char *RestingCaption = "Generating thesaurus...";
-    static constexpr int UpdateInterval = 100; // ms
+    static constexpr const char *kRestingCaption = "Generating thesaurus...";
+    static constexpr int kUpdateInterval = 100; // ms
 
     explicit ProgressDialog(QWidget *parent = nullptr);
 

@@ -136,7 +136,7 @@ void WritingBox::showOver(const QWidget *window, int cascade)
     // and to the right, so that none hides another), kept on that screen.
     if (window) {
         QRect placed(QPoint(0, 0), frameGeometry().size().expandedTo(size()));
-        placed.moveCenter(window->frameGeometry().center() + QPoint(cascade, cascade) * CascadeStep);
+        placed.moveCenter(window->frameGeometry().center() + QPoint(cascade, cascade) * kCascadeStep);
         if (const QScreen *screen = window->screen()) {
             const QRect room = screen->availableGeometry();
             placed.moveRight(qMin(placed.right(), room.right()));

@@ -55,7 +55,7 @@ public:
     // Shows the box centred over `window` (moved `cascade` steps down and to
     // the right), active, with the focus in its text.
     void showOver(const QWidget *window, int cascade = 0);
-    static constexpr int CascadeStep = 24;
+    static constexpr int kCascadeStep = 24;
 
 signals:
     // The user closed the box (it is hidden, not destroyed).

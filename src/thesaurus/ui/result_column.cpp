@@ -248,7 +248,7 @@ ResultColumn::ResultColumn(QWidget *host, int number, const QString &caption, co
     setLineWidth(1);
     setAutoFillBackground(true);
     setFont(font);
-    setFixedWidth(NormalWidth);
+    setFixedWidth(kNormalWidth);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
     m_label->setObjectName(QStringLiteral("captionLabel"));
@@ -444,10 +444,10 @@ void ResultColumn::setWide(bool wide, int wideWidth)
         moveToFront();
         setColumnWidth(wideWidth);
     } else {
-        setColumnWidth(NormalWidth);
+        setColumnWidth(kNormalWidth);
     }
     if (m_list)
-        m_list->setColumns(wide ? WideColumns : 1);
+        m_list->setColumns(wide ? kWideColumns : 1);
 }
 
 void ResultColumn::moveToFront()

@@ -131,7 +131,7 @@ class ResultColumn : public QFrame
 {
     Q_OBJECT
 public:
-    static constexpr int NormalWidth = 140;
+    static constexpr int kNormalWidth = 140;
 
     // Creates the panel and its label as the last column of `area`, with a
     // copy of `font`.
@@ -144,7 +144,7 @@ public:
     // The column that holds a control (a label, a list, a toolbar button or
     // a menu of a column); null when the control is in none.
     static ResultColumn *ofControl(const QObject *control);
-    static constexpr int WideColumns = 3;
+    static constexpr int kWideColumns = 3;
 
     int columnNumber() const { return m_number; }
     ColumnCaption *label() const { return m_label; }

@@ -31,7 +31,7 @@ QVariant WordListModel::data(const QModelIndex &index, int role) const
         return item.text;
     case Qt::CheckStateRole:
         return item.checked ? Qt::Checked : Qt::Unchecked;
-    case WordLevelRole:
+    case kWordLevelRole:
         return item.level;
     case Qt::AccessibleDescriptionRole: {
         const QString level = m_describesLevels ? WordListModel::levelName(item.level) : QString();
@@ -294,7 +294,7 @@ void WordItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 void drawWordItem(QPainter *painter, const QStyleOptionViewItem &option,
                            const QModelIndex &index, const QRect &rect)
 {
-    const int level = index.data(WordLevelRole).toInt();
+    const int level = index.data(kWordLevelRole).toInt();
     painter->save();
     painter->setClipRect(rect);
     // Selected or not, the item keeps its level's colours.

@@ -16,7 +16,7 @@
 // item in its level's colours.
 
 // Role under which an item's level (0, 1 or 2) is stored.
-constexpr int WordLevelRole = Qt::UserRole + 1;
+constexpr int kWordLevelRole = Qt::UserRole + 1;
 
 class QKeyEvent;
 

@@ -73,7 +73,7 @@ RhymeWindow::RhymeWindow(const QString &word, const QFont &font, QWidget *owner)
     setTabOrder(m_copy, m_list);
 
     // The credit line stays on one line: the window is at least that wide.
-    resize(qMax(DefaultWidth, minimumSizeHint().width()), sizeHint().height());
+    resize(qMax(kDefaultWidth, minimumSizeHint().width()), sizeHint().height());
 }
 
 void RhymeWindow::setCaptionAndCredit(const QString &caption, const QString &credit)

@@ -19,7 +19,7 @@ class RhymeWindow : public QWidget
     Q_OBJECT
 public:
     // The window's width before the user changes it.
-    static constexpr int DefaultWidth = 320;
+    static constexpr int kDefaultWidth = 320;
 
     // `owner` keeps the window (it goes with its owner); `font` is the panel's
     // font, the main window's word-list font.

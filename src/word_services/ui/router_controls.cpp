@@ -18,13 +18,13 @@ class TargetItemDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    static constexpr int MarkRole = Qt::UserRole + 1;
+    static constexpr int kMarkRole = Qt::UserRole + 1;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const QString mark = index.data(MarkRole).toString();
+        const QString mark = index.data(kMarkRole).toString();
         if (!mark.isEmpty())
             option->text += QStringLiteral("  ") + mark;
     }
@@ -122,7 +122,7 @@ void RouterControls::fillTargets()
             if (mark.isEmpty())
                 continue;
             const int i = m_to->count() - 1;
-            m_to->setItemData(i, mark, TargetItemDelegate::MarkRole);
+            m_to->setItemData(i, mark, TargetItemDelegate::kMarkRole);
             m_to->setItemData(i, LanguageRouter::targetToolTip(target), Qt::ToolTipRole);
         }
         m_to->setCurrentIndex(router().targetIndex(targets, previous));
