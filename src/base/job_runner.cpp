@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "base/base_log.h"
+#include "base/caught_reason.h"
 
 namespace jobs::detail {
 
@@ -68,17 +69,6 @@ void unlink(const std::shared_ptr<Link> &link)
     QObject::disconnect(link->watch);
 }
 
-QString describeCurrentException()
-{
-    try {
-        throw;
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("an unknown error");
-    }
-}
-
 } // namespace jobs::detail
 
 namespace jobs {
@@ -91,7 +81,7 @@ void runUnattended(const QString &what, std::function<void()> work)
         try {
             work();
         } catch (...) {
-            detail::logFailure(what + QStringLiteral(": ") + detail::describeCurrentException());
+            detail::logFailure(what + QStringLiteral(": ") + caughtReason());
         }
     });
 }

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/caught_reason.h"
 #include "base/result.h"
 
 // The one way to work off the interface thread.
@@ -41,7 +42,6 @@ void startOnPool(std::function<void()> task);
 void logFailure(const QString &what);
 std::shared_ptr<Link> linkTo(QObject *context);
 void unlink(const std::shared_ptr<Link> &link);
-QString describeCurrentException();
 
 template <class T>
 struct AsResult
@@ -122,7 +122,7 @@ JobHandle run(QObject *context, Work work, Done done)
                     return Outcome(work());
                 }
             } catch (...) {
-                const QString why = detail::describeCurrentException();
+                const QString why = caughtReason();
                 detail::logFailure(why);
                 return Outcome(Failure{why});
             }

@@ -89,7 +89,7 @@ void InfoPages::probeSite()
                 return siteAnswers(site);
             } catch (...) {
                 // a probe that fails is a site that did not answer
-                qCWarning(onlineLog).noquote() << "site probe failed:" << onlinelog::caughtReason();
+                qCWarning(onlineLog).noquote() << "site probe failed:" << caughtReason();
                 return false;
             }
         },
@@ -114,7 +114,7 @@ void InfoPages::checkForUpdate()
                 return ::checkForUpdate(url, version);
             } catch (...) {
                 // not reached: no update
-                qCWarning(onlineLog).noquote() << "update check failed:" << onlinelog::caughtReason();
+                qCWarning(onlineLog).noquote() << "update check failed:" << caughtReason();
                 return UpdateInfo();
             }
         },

@@ -121,7 +121,7 @@ ServicesConfig ServicesConfig::load(const QString &iniPath)
         c.commonWords = path("CommonWords", c.commonWords);
     } catch (...) {
         // An unreadable settings file leaves the defaults in place.
-        qCWarning(onlineLog).noquote() << "settings file" << iniPath << "not read:" << onlinelog::caughtReason();
+        qCWarning(onlineLog).noquote() << "settings file" << iniPath << "not read:" << caughtReason();
         return defaults();
     }
     return c;

@@ -108,7 +108,7 @@ UpdateInfo checkForUpdate(const QString &updateUrl, const QVersionNumber &versio
             return {};
         return parseUpdateInfo(reply.text(), versionOfProgram);
     } catch (...) {
-        qCWarning(onlineLog).noquote() << "update check failed:" << onlinelog::caughtReason();
+        qCWarning(onlineLog).noquote() << "update check failed:" << caughtReason();
         return {};
     }
 }

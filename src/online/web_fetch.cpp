@@ -27,7 +27,7 @@ QString fetchText(const QString &url)
         if (webfetch::succeeded(reply))
             result = reply.text();
     } catch (...) {
-        qCWarning(onlineLog).noquote() << "page" << url << "not fetched:" << onlinelog::caughtReason();
+        qCWarning(onlineLog).noquote() << "page" << url << "not fetched:" << caughtReason();
         result.clear();
     }
     return result;
@@ -45,7 +45,7 @@ bool siteAnswers(const QString &siteUrl, int timeoutMs)
     try {
         return http::perform(request).transportOk;
     } catch (...) {
-        qCWarning(onlineLog).noquote() << "site" << siteUrl << "not probed:" << onlinelog::caughtReason();
+        qCWarning(onlineLog).noquote() << "site" << siteUrl << "not probed:" << caughtReason();
         return false;
     }
 }

@@ -1,5 +1,7 @@
 #include "thesaurus/word_list_generator.h"
 
+#include "base/caught_reason.h"
+
 #include <QSet>
 
 #include "thesaurus/language_table.h"
@@ -63,18 +65,6 @@ private:
     QList<ColumnWord> m_words;
 };
 
-// What the exception being handled says.
-QString whatWasThrown()
-{
-    try {
-        throw;
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("an unknown error");
-    }
-}
-
 // The ending of GO: runs on every way out, including an exception.
 class Ending
 {
@@ -87,7 +77,7 @@ public:
                 m_hooks.finished();
         } catch (...) {
             // An ending that fails must not mask the error that got us here.
-            qCWarning(thesaurusLog).noquote() << "GO's ending failed:" << whatWasThrown();
+            qCWarning(thesaurusLog).noquote() << "GO's ending failed:" << caughtReason();
         }
     }
 
@@ -301,7 +291,7 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
                     hooks.columnDropped();
                 } catch (...) {
                     // The error that ended GO goes on; this one is only logged.
-                    qCWarning(thesaurusLog).noquote() << "dropping GO's open column failed:" << whatWasThrown();
+                    qCWarning(thesaurusLog).noquote() << "dropping GO's open column failed:" << caughtReason();
                 }
             }
             throw;

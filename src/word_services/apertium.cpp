@@ -775,7 +775,7 @@ void ApertiumTranslator::warmUp(const QString &from, const QString &to)
     } catch (...) {
         // The real call will report whatever is wrong.
         qCInfo(wordServicesLog).noquote() << "warming up" << from << "->" << to << "failed:"
-                                          << wordserviceslog::caughtReason();
+                                          << caughtReason();
     }
 }
 
@@ -795,7 +795,7 @@ void ApertiumTranslator::warmUpInBackground(const QString &from, const QString &
     } catch (...) {
         // The real call reports whatever is wrong.
         qCInfo(wordServicesLog).noquote() << "no pipeline to warm up for" << from << "->" << to << ":"
-                                          << wordserviceslog::caughtReason();
+                                          << caughtReason();
         return;
     }
     const int timeoutMs = m_timeoutMs;

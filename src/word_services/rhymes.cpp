@@ -77,7 +77,7 @@ QString fetchRhymesReply(const QString &url)
     } catch (...) {
         // No reply is a blank one: the offline dictionary answers instead.
         qCWarning(wordServicesLog).noquote() << "rhyme service" << url << "gave no answer:"
-                                             << wordserviceslog::caughtReason();
+                                             << caughtReason();
     }
     return QString();
 }

@@ -108,7 +108,7 @@ QHash<QString, QByteArray> fetchPictures(const QString &html, const QUrl &base, 
             }
         } catch (...) {
             // a picture that cannot be had is left out
-            qCWarning(onlineLog).noquote() << "picture" << request.url << "left out:" << onlinelog::caughtReason();
+            qCWarning(onlineLog).noquote() << "picture" << request.url << "left out:" << caughtReason();
         }
         if (!kept) {
             leases.pictures.giveBack(1);
@@ -280,7 +280,7 @@ void HtmlView::navigate(const QString &target)
                     if (result.ok)
                         result.pictures = fetchPictures(result.html, QUrl(request.url), *leases);
                 } catch (...) {
-                    qCWarning(onlineLog).noquote() << "page" << request.url << "not fetched:" << onlinelog::caughtReason();
+                    qCWarning(onlineLog).noquote() << "page" << request.url << "not fetched:" << caughtReason();
                     result.ok = false;
                 }
                 if (!result.ok)
