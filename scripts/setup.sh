@@ -41,6 +41,9 @@ PACKAGES=(
   # Debian has in both directions: the router translates with them where
   # Apertium has no pair, and the meanings of a foreign word come from them
   dict-wn dict-gcide
+  # WordNet's own database: senses numbered by use, usage counts, and the
+  # exception lists that give the base form of an irregular word (went, mice)
+  wordnet-base
   dict-freedict-eng-ara dict-freedict-ara-eng dict-freedict-eng-ces
   dict-freedict-ces-eng dict-freedict-eng-dan dict-freedict-dan-eng
   dict-freedict-eng-deu dict-freedict-deu-eng dict-freedict-eng-fra
