@@ -168,6 +168,7 @@ void TestDebianPackage::controlFields_data()
     QTest::newRow("German thesaurus") << "Suggests" << "mythes-de";
     QTest::newRow("Italian dictionary") << "Suggests" << "hunspell-it";
     QTest::newRow("English meanings") << "Recommends" << "dict-wn";
+    QTest::newRow("English senses and base forms") << "Recommends" << "wordnet-base";
     QTest::newRow("more English meanings") << "Suggests" << "dict-gcide";
     QTest::newRow("English-German translation") << "Suggests" << "dict-freedict-eng-deu";
     QTest::newRow("German-English translation") << "Suggests" << "dict-freedict-deu-eng";
