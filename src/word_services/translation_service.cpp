@@ -112,7 +112,7 @@ bool TranslationServiceLanguages::writeCacheFile(const QString &path, const QStr
     QByteArray data;
     for (const QString &code : codes)
         data += code.toUtf8() + "\r\n";
-    return atomicfile::write(path, data).isEmpty();
+    return atomicfile::write(path, data).ok();
 }
 
 void TranslationServiceLanguages::readLanguages(QStringList &strings, bool allowCache)

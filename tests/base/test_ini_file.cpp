@@ -112,7 +112,7 @@ void TestIniFile::namesCompareWithoutCase()
     writeAll(path, "[Font]\r\nFontName=Arial\r\n");
     IniFile ini(path);
     QCOMPARE(ini.readString("FONT", "fontname", "x"), QStringLiteral("Arial"));
-    ini.writeString("font", "FONTNAME", "Courier");
+    QVERIFY(ini.writeString("font", "FONTNAME", "Courier"));
     QCOMPARE(ini.readString("Font", "FontName", "x"), QStringLiteral("Courier"));
     // The one key was replaced, no second section or key appeared.
     QCOMPARE(readAll(path), QByteArray("[Font]\r\nFONTNAME=Courier\r\n"));
@@ -123,10 +123,10 @@ void TestIniFile::writeKeepsEverythingElse()
     const QString path = testenv::makeTempDir() + "/a.ini";
     writeAll(path, "; settings\r\n[First]\r\nb=2\r\na=1\r\n\r\n[Second]\r\n; note\r\nz=26\r\n");
     IniFile ini(path);
-    ini.writeString("First", "a", "one");
-    ini.writeString("First", "c", "3");
-    ini.writeString("Second", "y", "25");
-    ini.writeString("Third", "x", "24");
+    QVERIFY(ini.writeString("First", "a", "one"));
+    QVERIFY(ini.writeString("First", "c", "3"));
+    QVERIFY(ini.writeString("Second", "y", "25"));
+    QVERIFY(ini.writeString("Third", "x", "24"));
     QCOMPARE(readAll(path),
              QByteArray("; settings\r\n[First]\r\nb=2\r\na=one\r\nc=3\r\n\r\n[Second]\r\n; note\r\nz=26\r\ny=25\r\n"
                         "[Third]\r\nx=24\r\n"));
@@ -137,8 +137,8 @@ void TestIniFile::writeCreatesFileAndFolderWithCrLf()
 {
     const QString path = testenv::makeTempDir() + "/sub/folder/new.ini";
     IniFile ini(path);
-    ini.writeString("S", "k", "v");
-    ini.writeString("S", "k2", QString::fromUtf8("é€"));
+    QVERIFY(ini.writeString("S", "k", "v"));
+    QVERIFY(ini.writeString("S", "k2", QString::fromUtf8("é€")));
     const QByteArray data = readAll(path);
     QCOMPARE(data, QByteArray("[S]\r\nk=v\r\nk2=\xC3\xA9\xE2\x82\xAC\r\n"));
     QCOMPARE(ini.readString("S", "k2", ""), QString::fromUtf8("é€"));
@@ -151,7 +151,7 @@ void TestIniFile::readsLfAndBom()
     IniFile ini(path);
     QCOMPARE(ini.readString("S", "k", "x"), QStringLiteral("v"));
     QCOMPARE(ini.readString("S", "n", "x"), QString::fromUtf8("é"));
-    ini.writeString("S", "k", "w");
+    QVERIFY(ini.writeString("S", "k", "w"));
     QCOMPARE(readAll(path), QByteArray("\xEF\xBB\xBF[S]\r\nk=w\r\nn=\xC3\xA9\r\n"));
 }
 
@@ -162,8 +162,8 @@ void TestIniFile::longValueIsNotCut()
     for (int i = 0; i < 5000; ++i)
         value += QChar('a' + i % 26);
     IniFile ini(path);
-    ini.writeString("S", "long", value);
-    ini.writeString("S", "after", "x");
+    QVERIFY(ini.writeString("S", "long", value));
+    QVERIFY(ini.writeString("S", "after", "x"));
     QCOMPARE(ini.readString("S", "long", ""), value);
     QCOMPARE(ini.readString("S", "after", ""), QStringLiteral("x"));
 }
@@ -199,7 +199,7 @@ void TestIniFile::junkLinesAreIgnored()
     QCOMPARE(ini.readString("S", "k", "x"), QStringLiteral("v"));
     QCOMPARE(ini.readString("S", "garbage line", "x"), QStringLiteral("x"));
     QCOMPARE(ini.readSection("S"), QStringList{"k"});
-    ini.writeString("S", "k", "w");
+    QVERIFY(ini.writeString("S", "k", "w"));
     QCOMPARE(ini.readString("S", "k", "x"), QStringLiteral("w"));
     QVERIFY(readAll(path).contains("garbage line\r\n=no key\r\n"));
 }
@@ -208,7 +208,7 @@ void TestIniFile::lineBreakInValueStaysInItsKey()
 {
     const QString path = testenv::makeTempDir() + "/a.ini";
     IniFile ini(path);
-    ini.writeString("S", "k", "a\r\n[S]\nk2=planted");
+    QVERIFY(ini.writeString("S", "k", "a\r\n[S]\nk2=planted"));
     QVERIFY(!ini.valueExists("S", "k2"));
     QCOMPARE(ini.readString("S", "k", ""), QStringLiteral("a  [S] k2=planted"));
 }
@@ -232,7 +232,7 @@ void TestIniFile::randomFilesStayUsable()
         (void)ini.readString("a", "b", "");
         (void)ini.readSection("K");
         const QString probe = "v" + QString::number(round);
-        ini.writeString("Probe", "value", probe);
+        QVERIFY(ini.writeString("Probe", "value", probe));
         QCOMPARE(ini.readString("probe", "VALUE", ""), probe);
 
         QByteArray expected;
@@ -255,7 +255,7 @@ void TestIniFile::windowsCodePageFileKeepsItsText()
     writeAll(path, "[Font]\r\nFontName=Times New Rom\xE1n \x80\r\n");
     IniFile ini(path);
     QCOMPARE(ini.readString("Font", "FontName", ""), QString::fromUtf8("Times New Román €"));
-    ini.writeString("Font", "FontSize", "12");
+    QVERIFY(ini.writeString("Font", "FontSize", "12"));
     QCOMPARE(ini.readString("Font", "FontName", ""), QString::fromUtf8("Times New Román €"));
 }
 
@@ -292,7 +292,7 @@ void TestIniFile::strayByteChangesNothingElse()
     writeAll(path, original);
     IniFile ini(path);
     QCOMPARE(ini.readString("Font", "FontName", ""), QString::fromUtf8("Café"));
-    ini.writeString("Font", key, value);
+    QVERIFY(ini.writeString("Font", key, value));
     QCOMPARE(readAll(path), expected);
     const IniFile again(path);
     QCOMPARE(again.readString("Font", key, ""), value);
@@ -323,7 +323,7 @@ void TestIniFile::unchangedValueKeepsItsLine()
     writeAll(path, original);
     IniFile ini(path);
     QCOMPARE(ini.readString("S", key, ""), value);
-    ini.writeString("S", key, value);
+    QVERIFY(ini.writeString("S", key, value));
     QCOMPARE(readAll(path), original);
     QCOMPARE(IniFile(path).readString("S", key, ""), value);
 }
@@ -347,7 +347,7 @@ void TestIniFile::codePageFileKeepsItsEncoding()
     const QByteArray original("; \xE9t\xE9\r\n[Font]\r\nFontName=Times New Rom\xE1n \x80\r\n");
     writeAll(path, original);
     IniFile ini(path);
-    ini.writeString("Font", "Title", value);
+    QVERIFY(ini.writeString("Font", "Title", value));
     QCOMPARE(readAll(path), original + "Title=" + stored + "\r\n");
     const IniFile again(path);
     QCOMPARE(again.readString("Font", "Title", ""), value);
@@ -448,8 +448,8 @@ void TestIniFile::oneParsePerFileNotPerKey()
 
     // A write keeps what it wrote: the reads after it parse nothing.
     IniFile ini(path);
-    ini.writeString("Section3", "Key3", "changed");
-    ini.writeString("Section3", "Key11", "added");
+    QVERIFY(ini.writeString("Section3", "Key3", "changed"));
+    QVERIFY(ini.writeString("Section3", "Key11", "added"));
     QCOMPARE(ini.readString("Section3", "Key3", ""), QStringLiteral("changed"));
     QCOMPARE(ini.readString("Section3", "Key11", ""), QStringLiteral("added"));
     QCOMPARE(ini.readString("Section4", "Key0", ""), QStringLiteral("value 40"));
@@ -493,12 +493,12 @@ void TestIniFile::sectionsAndKeys()
     writeAll(path, "[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n");
     IniFile ini(path);
     QVERIFY(ini.sectionExists("a"));
-    ini.deleteKey("A", "X");
+    QVERIFY(ini.deleteKey("A", "X"));
     QCOMPARE(ini.readSection("A"), QStringList{"y"});
-    ini.eraseSection("A");
+    QVERIFY(ini.eraseSection("A"));
     QVERIFY(!ini.sectionExists("A"));
     QCOMPARE(readAll(path), QByteArray("[B]\r\nz=3\r\n"));
-    ini.writeBool("B", "flag", true);
+    QVERIFY(ini.writeBool("B", "flag", true));
     QVERIFY(ini.readBool("B", "flag", false));
     QVERIFY(!ini.readBool("B", "missing", false));
 }
@@ -509,15 +509,15 @@ void TestIniFile::batchedWritesLandTogether()
     writeAll(path, "[S]\r\nk=old\r\n");
     IniFile ini(path);
     ini.beginUpdate();
-    ini.writeString("S", "k", "new");
-    ini.writeInteger("T", "n", 5);
-    ini.deleteKey("S", "absent");
+    QVERIFY(ini.writeString("S", "k", "new"));
+    QVERIFY(ini.writeInteger("T", "n", 5));
+    QVERIFY(ini.deleteKey("S", "absent"));
     QCOMPARE(ini.readString("S", "k", ""), QStringLiteral("new"));
     QCOMPARE(readAll(path), QByteArray("[S]\r\nk=old\r\n"));
-    ini.endUpdate();
+    QVERIFY(ini.endUpdate());
     QCOMPARE(readAll(path), QByteArray("[S]\r\nk=new\r\n[T]\r\nn=5\r\n"));
     // Back to one write per call.
-    ini.writeString("S", "k", "again");
+    QVERIFY(ini.writeString("S", "k", "again"));
     QCOMPARE(IniFile(path).readString("S", "k", ""), QStringLiteral("again"));
 }
 
@@ -540,22 +540,24 @@ void TestIniFile::refusedWriteKeepsOldFile()
     if (!lock.ok())
         QSKIP("cannot make a folder read-only here");
     IniFile ini(path);
-    try {
-        if (batched)
-            ini.beginUpdate();
-        ini.writeString("S", "k", "new");
-        ini.writeString("S", "k2", "more");
-        if (batched)
-            ini.endUpdate();
-        QFAIL("the write was not refused");
-    } catch (const IniWriteError &e) {
-        // The system's own reason follows: a locked folder refuses as the
-        // lock does (an immutable folder even for root).
-        const QStringList reasons{QStringLiteral("Permission denied"), QStringLiteral("Operation not permitted")};
-        const QString prefix = QStringLiteral("Unable to write to ") + path + QStringLiteral(": ");
-        QVERIFY2(e.message().startsWith(prefix) && reasons.contains(e.message().mid(prefix.size())),
-                 qPrintable(e.message()));
+    Result<void> written;
+    if (batched) {
+        ini.beginUpdate();
+        QVERIFY(ini.writeString("S", "k", "new"));
+        QVERIFY(ini.writeString("S", "k2", "more"));
+        written = ini.endUpdate();
+    } else {
+        written = ini.writeString("S", "k", "new");
+        QVERIFY(!written);
+        QCOMPARE(ini.writeString("S", "k2", "more").message(), written.message());
     }
+    QVERIFY2(!written, "the write was not refused");
+    // The system's own reason follows: a locked folder refuses as the
+    // lock does (an immutable folder even for root).
+    const QStringList reasons{QStringLiteral("Permission denied"), QStringLiteral("Operation not permitted")};
+    const QString prefix = QStringLiteral("Unable to write to ") + path + QStringLiteral(": ");
+    QVERIFY2(written.message().startsWith(prefix) && reasons.contains(written.message().mid(prefix.size())),
+             qPrintable(written.message()));
     QCOMPARE(readAll(path), old);
     QCOMPARE(ini.readString("S", "k", ""), QStringLiteral("old"));
 }

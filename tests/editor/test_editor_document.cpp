@@ -239,7 +239,7 @@ void TestEditorDocument::changedOnDisk()
     QVERIFY(!doc.changedOnDisk());
     const QByteArray mine = testenv::readFile(path);
     if (other == QLatin1String("other text")) {
-        QCOMPARE(atomicfile::write(path, "someone else's text"), QString());
+        QCOMPARE(atomicfile::write(path, "someone else's text").message(), QString());
     } else if (other == QLatin1String("same size")) {
         QFile file(path); // in place, as some programs write
         QVERIFY(file.open(QIODevice::ReadWrite));
@@ -248,7 +248,7 @@ void TestEditorDocument::changedOnDisk()
         // A later time than the document saw, even where clocks are coarse.
         QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
     } else if (other == QLatin1String("same text")) {
-        QCOMPARE(atomicfile::write(path, mine), QString());
+        QCOMPARE(atomicfile::write(path, mine).message(), QString());
     } else if (other == QLatin1String("touched")) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));

@@ -132,8 +132,8 @@ void TestHtmlView::savedSourceEqualsServedPage()
     QCOMPARE(view.pageSource(), QString::fromLatin1(page));
 
     const QString file = testenv::makeTempDir() + QStringLiteral("/sub/copy.html");
-    QString error;
-    QVERIFY2(view.saveSource(file, &error), qPrintable(error));
+    const Result<void> written = view.saveSource(file);
+    QVERIFY2(written, qPrintable(written.message()));
     QCOMPARE(readAll(file), QByteArray(page));
     QVERIFY(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden).size() == 1);
 }
@@ -434,8 +434,8 @@ void TestHtmlView::picturesShownAndCached()
 
     const QString cache = testenv::makeTempDir();
     const QString copy = cache + QStringLiteral("/index.html");
-    QString error;
-    QVERIFY2(view.saveSource(copy, &error), qPrintable(error));
+    const Result<void> written = view.saveSource(copy);
+    QVERIFY2(written, qPrintable(written.message()));
     QCOMPARE(QDir(cache + QStringLiteral("/index_files")).entryList(QDir::Files).size(), 2);
     const QString saved = QString::fromUtf8(readAll(copy));
     QVERIFY(saved.contains(QStringLiteral("index_files/")));

@@ -103,8 +103,8 @@ QString writePictures(QTextDocument &document, const QString &output)
                 return QStringLiteral("cannot make the folder \"%1\"").arg(folder);
             const QString file = QStringLiteral("picture-%1.%2").arg(links.size() + 1).arg(extension);
             const QString path = QDir(folder).filePath(file);
-            if (const QString why = atomicfile::write(path, data, atomicfile::Durability::Reserved); !why.isEmpty())
-                return QStringLiteral("cannot write \"%1\": %2").arg(path, why);
+            if (const Result<void> saved = atomicfile::write(path, data, atomicfile::Durability::Reserved); !saved)
+                return QStringLiteral("cannot write \"%1\": %2").arg(path, saved.message());
             link = links.insert(run.format.name(), linkBase + file);
         }
         QTextCursor cursor(&document);
@@ -175,8 +175,8 @@ int main(int argc, char **argv)
         data = document.toHtml().toUtf8();
     }
 
-    if (const QString why = atomicfile::write(output, data, atomicfile::Durability::Reserved); !why.isEmpty()) {
-        printError(QStringLiteral("ideaburst-rtf: cannot write \"%1\": %2").arg(output, why));
+    if (const Result<void> saved = atomicfile::write(output, data, atomicfile::Durability::Reserved); !saved) {
+        printError(QStringLiteral("ideaburst-rtf: cannot write \"%1\": %2").arg(output, saved.message()));
         return 1;
     }
     return 0;
