@@ -863,7 +863,9 @@ std::shared_ptr<IndexFile> openedIndex(const QString &path, const FileStamp &dic
     auto matches = [&](const IndexFile &f) {
         return f.header().dictionary == dictionary && f.header().commonWords == common;
     };
-    if (reopen || !last || last->path() != path || !matches(*last)) {
+    // An index that is no longer our own file at its name (a link or
+    // another's file put there) is not used: it is made again, once.
+    if (reopen || !last || last->path() != path || !matches(*last) || !atomicfile::isOwnCacheFile(path)) {
         last.reset();
         std::unique_ptr<IndexFile> f = IndexFile::open(path);
         if (f && matches(*f))

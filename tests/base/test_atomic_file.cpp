@@ -10,12 +10,15 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -304,6 +307,124 @@ private slots:
         const QString dir = testenv::makeTempDir();
         QCOMPARE(atomicfile::write(dir + "/no/such.txt", "x").message(), QStringLiteral("No such file or directory"));
         QCOMPARE(atomicfile::write(dir, "x").message(), QStringLiteral("Is a directory"));
+    }
+
+    void refusesWhatIsNotARegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("named pipe") << "fifo" << QString::fromLatin1(atomicfile::kFifoProblem);
+        QTest::newRow("socket") << "socket" << QString::fromLatin1(atomicfile::kSocketProblem);
+        QTest::newRow("folder") << "folder" << QStringLiteral("Is a directory");
+    }
+
+    // A save through a link that ends at a pipe, a socket (as a device
+    // would) or a folder is refused, and what is there stays what it was:
+    // never a regular file put in its place.
+    void refusesWhatIsNotARegularFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        const QString dir = testenv::makeTempDir();
+        const QString target = dir + "/target";
+        const QByteArray native = QFile::encodeName(target);
+        int socketFd = -1;
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(native.constData(), 0644), 0);
+        } else if (kind == "socket") {
+            socketFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            QVERIFY(size_t(native.size()) < sizeof address.sun_path);
+            std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+            QCOMPARE(::bind(socketFd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        } else {
+            QVERIFY(QDir().mkdir(target));
+        }
+        QVERIFY(QFile::link(target, dir + "/doc.txt"));
+        for (const atomicfile::Durability durability : {atomicfile::Durability::Synced, atomicfile::Durability::Reserved})
+            QCOMPARE(atomicfile::write(dir + "/doc.txt", "text", durability).message(), message);
+        QCOMPARE(atomicfile::write(target, "text").message(), message);
+        struct stat st{};
+        QCOMPARE(::lstat(native.constData(), &st), 0);
+        QVERIFY(kind == "fifo" ? S_ISFIFO(st.st_mode) : kind == "socket" ? S_ISSOCK(st.st_mode) : S_ISDIR(st.st_mode));
+        QVERIFY(QFileInfo(dir + "/doc.txt").isSymLink());
+        QCOMPARE(namesIn(dir), (QStringList{"doc.txt", "target"}));
+        if (socketFd >= 0)
+            ::close(socketFd);
+    }
+
+    // A read-only file (mode 0444) was made so to keep it: a save refuses it,
+    // even for the superuser, unless the caller says it may be replaced.
+    void refusesAReadOnlyFile()
+    {
+        const QString dir = testenv::makeTempDir();
+        const QString path = dir + "/kept.txt";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write("mine"), 4);
+        f.close();
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+        QVERIFY(QFile::link(path, dir + "/link.txt"));
+        QCOMPARE(atomicfile::write(path, "new").message(), QString::fromLatin1(atomicfile::kReadOnlyProblem));
+        QCOMPARE(atomicfile::write(dir + "/link.txt", "new").message(), QString::fromLatin1(atomicfile::kReadOnlyProblem));
+        QVERIFY(QString::fromLatin1(atomicfile::kReadOnlyProblem).contains("is read-only"));
+        QCOMPARE(readFile(path), QByteArray("mine"));
+        QCOMPARE(namesIn(dir), (QStringList{"kept.txt", "link.txt"}));
+
+        QCOMPARE(atomicfile::write(path, "new", atomicfile::Durability::Synced, atomicfile::ReadOnlyTarget::Replace)
+                     .message(),
+                 QString());
+        QCOMPARE(readFile(path), QByteArray("new"));
+        struct stat st{};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0444));
+    }
+
+    // A cache file is the program's own: a link at its name is replaced, not
+    // followed, so the user's file it pointed at stays as it was.
+    void cacheReplacesALinkNotItsTarget()
+    {
+        const QString dir = testenv::makeTempDir();
+        const QString users = dir + "/letter.txt";
+        QFile f(users);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write("the user's letter"), 17);
+        f.close();
+        const QString cache = dir + "/words.idx";
+        QVERIFY(QFile::link(users, cache));
+        QVERIFY(!atomicfile::isOwnCacheFile(cache));
+
+        const Result<void> written = atomicfile::writeCache(cache, "index");
+        QVERIFY2(written, qPrintable(written.message()));
+        QCOMPARE(readFile(users), QByteArray("the user's letter"));
+        QVERIFY(!QFileInfo(cache).isSymLink());
+        QCOMPARE(readFile(cache), QByteArray("index"));
+        QVERIFY(atomicfile::isOwnCacheFile(cache));
+    }
+
+    // A cache file its owner may not read (mode 000) is replaced by one with
+    // the mode a new file gets, not written again with 000.
+    void unreadableCacheIsReplacedWithOurMode()
+    {
+        const QString dir = testenv::makeTempDir();
+        const QString cache = dir + "/words.idx";
+        QFile f(cache);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write("old"), 3);
+        f.close();
+        QCOMPARE(::chmod(QFile::encodeName(cache).constData(), 0), 0);
+        QVERIFY(!atomicfile::isOwnCacheFile(cache));
+
+        QVERIFY(atomicfile::writeCache(cache, "fresh"));
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        struct stat st{};
+        QCOMPARE(::lstat(QFile::encodeName(cache).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0666 & ~mask));
+        QVERIFY(atomicfile::isOwnCacheFile(cache));
+        QCOMPARE(readFile(cache), QByteArray("fresh"));
+        QCOMPARE(namesIn(dir), QStringList{"words.idx"});
     }
 };
 

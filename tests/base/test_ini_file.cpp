@@ -5,9 +5,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +90,11 @@ private slots:
     void batchedWritesLandTogether();
     void refusedWriteKeepsOldFile_data();
     void refusedWriteKeepsOldFile();
+    void twoWritersKeepEachOthersKeys_data();
+    void twoWritersKeepEachOthersKeys();
+    void lockHeldElsewhereDoesNotStopTheWrite();
+    void unusableFileIsNotReadNorReplaced_data();
+    void unusableFileIsNotReadNorReplaced();
 };
 
 void TestIniFile::missingFileOrKeyGivesDefault()
@@ -560,6 +568,110 @@ void TestIniFile::refusedWriteKeepsOldFile()
              qPrintable(written.message()));
     QCOMPARE(readAll(path), old);
     QCOMPARE(ini.readString("S", "k", ""), QStringLiteral("old"));
+}
+
+void TestIniFile::twoWritersKeepEachOthersKeys_data()
+{
+    QTest::addColumn<bool>("batched");
+    QTest::newRow("single writes") << false;
+    QTest::newRow("batched writes") << true;
+}
+
+// Two windows (or two programs) with the same settings file each change
+// their own keys; the later write must not take back the earlier one.
+void TestIniFile::twoWritersKeepEachOthersKeys()
+{
+    QFETCH(bool, batched);
+    const QString path = testenv::makeTempDir() + "/shared.ini";
+    writeAll(path, "[Main]\r\nFont=Arial\r\n[Editor]\r\nSize=10\r\n");
+    IniFile first(path);
+    IniFile second(path);
+    if (batched) {
+        first.beginUpdate();
+        second.beginUpdate();
+    }
+    QVERIFY(first.writeString("Main", "Font", "Courier"));
+    QVERIFY(first.writeInteger("Main", "Colour", 5));
+    QVERIFY(second.writeInteger("Editor", "Size", 14));
+    QVERIFY(second.deleteKey("Main", "Missing"));
+    if (batched) {
+        QVERIFY(second.endUpdate());
+        QVERIFY(first.endUpdate());
+    }
+    IniFile reader(path);
+    QCOMPARE(reader.readString("Main", "Font", ""), QStringLiteral("Courier"));
+    QCOMPARE(reader.readInteger("Main", "Colour", 0), 5);
+    QCOMPARE(reader.readInteger("Editor", "Size", 0), 14);
+    QCOMPARE(readAll(path), QByteArray("[Main]\r\nFont=Courier\r\nColour=5\r\n[Editor]\r\nSize=14\r\n"));
+}
+
+// Another program holding the lock does not make the interface thread wait:
+// the write goes ahead (and says so in the log).
+void TestIniFile::lockHeldElsewhereDoesNotStopTheWrite()
+{
+    const QString dir = testenv::makeTempDir();
+    const QString path = dir + "/a.ini";
+    const int held = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("another program holds its lock"));
+    IniFile ini(path);
+    QVERIFY(ini.writeString("S", "k", "v"));
+    ::close(held);
+    QCOMPARE(readAll(path), QByteArray("[S]\r\nk=v\r\n"));
+}
+
+void TestIniFile::unusableFileIsNotReadNorReplaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("larger than a settings file") << "huge" << "the file is larger than 8 MiB";
+    QTest::newRow("link to a pipe") << "fifo" << "it is not a regular file";
+    QTest::newRow("a folder") << "folder" << "it is not a regular file";
+}
+
+// A settings file that is huge, or a link to a pipe (or a device), is not
+// read -- a pipe would wait for a writer for ever -- and never written
+// over: what is there stays as it was, and the user is told why.
+void TestIniFile::unusableFileIsNotReadNorReplaced()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString dir = testenv::makeTempDir();
+    const QString path = dir + "/settings.ini";
+    const QString target = dir + "/target";
+    if (kind == "huge") {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write("[S]\r\nk=big\r\n") > 0);
+        QVERIFY(f.resize(IniFile::kMaxFileBytes + 1)); // sparse: no room taken
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0644), 0);
+    } else {
+        QVERIFY(QDir().mkdir(target));
+    }
+    QVERIFY(QFile::link(target, path));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(reason));
+
+    IniFile ini(path);
+    QCOMPARE(ini.readString("S", "k", "default"), QStringLiteral("default"));
+    QVERIFY(!ini.problem());
+    QVERIFY2(ini.problem().message().contains(reason), qPrintable(ini.problem().message()));
+    const Result<void> written = ini.writeString("S", "k", "new");
+    QVERIFY(!written);
+    QVERIFY2(written.message().startsWith("Unable to write to " + path + ": " + reason), qPrintable(written.message()));
+    ini.beginUpdate();
+    QVERIFY(ini.writeString("S", "k", "new"));
+    QVERIFY(!ini.endUpdate());
+
+    QVERIFY(QFileInfo(path).isSymLink());
+    struct stat st{};
+    QCOMPARE(::lstat(QFile::encodeName(target).constData(), &st), 0);
+    if (kind == "huge")
+        QVERIFY(S_ISREG(st.st_mode) && st.st_size == IniFile::kMaxFileBytes + 1);
+    else
+        QVERIFY(kind == "fifo" ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
+    QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -1,6 +1,5 @@
 // The view of the information pages: fetching in the background, local
 // pages, fallbacks, saving the source, links; and the page clean-up.
-#include "base/app_error.h"
 #include "online/html_cleanup.h"
 #include "online/page_cache.h"
 #include "online/ui/html_view.h"
@@ -513,7 +512,9 @@ void TestHtmlView::hideTags()
     QFETCH(QString, source);
     QFETCH(QString, className);
     QFETCH(QString, result);
-    QCOMPARE(html::hideTagsByClass(source, className), result);
+    const Result<QString> hidden = html::hideTagsByClass(source, className);
+    QVERIFY2(hidden, qPrintable(hidden.message()));
+    QCOMPARE(*hidden, result);
 }
 
 void TestHtmlView::hideTagsErrors_data()
@@ -530,12 +531,9 @@ void TestHtmlView::hideTagsErrors()
 {
     QFETCH(QString, source);
     QFETCH(QString, message);
-    try {
-        html::hideTagsByClass(source, QStringLiteral("x"));
-        QFAIL("no error raised");
-    } catch (const AppError &e) {
-        QCOMPARE(e.message(), message);
-    }
+    const Result<QString> hidden = html::hideTagsByClass(source, QStringLiteral("x"));
+    QVERIFY2(!hidden, "no error raised");
+    QCOMPARE(hidden.message(), message);
 }
 
 QTEST_MAIN(TestHtmlView)

@@ -9,6 +9,7 @@
 // Pictures need a GUI application object; when QT_QPA_PLATFORM is not set the
 // tool uses the "offscreen" platform, so it runs without a display.
 
+#include "../input_limits.h"
 #include "../tool_messages.h"
 #include "base/atomic_file.h"
 #include "editor/rtf/rtf_document.h"
@@ -151,6 +152,10 @@ int main(int argc, char **argv)
         }
     }
 
+    if (const std::string problem = inputProblem(inputName.toStdString()); !problem.empty()) {
+        printError(QStringLiteral("ideaburst-rtf: %1").arg(QString::fromStdString(problem)));
+        return 1;
+    }
     rtf::LinearListDocument document;
     // Text without a size of its own converts as the editor shows it: 12 pt
     // (RTF input sets this itself; plain text would take the platform's font).
