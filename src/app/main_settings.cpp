@@ -31,19 +31,21 @@ MainSettings loadMainSettings(const QString &ibpPath)
     return s;
 }
 
-void saveMainSettings(const QString &ibpPath, const MainSettings &settings)
+Result<void> saveMainSettings(const QString &ibpPath, const MainSettings &settings)
 {
     EncipheredIni ini(ibpPath);
     ini.useBuiltInCipher(kMainSettingsKey);
-    ini.beginUpdate(); // one atomic rewrite for all five keys
-    ini.writeString(kFont, QStringLiteral("FontName"), settings.fontName);
-    ini.writeInteger(kFont, QStringLiteral("FontColor"), settings.fontColor);
-    ini.writeInteger(kFont, QStringLiteral("FontSize"), settings.fontSize);
-    ini.writeInteger(kFont, QStringLiteral("FontStyle"), settings.fontStyle & 0xFF);
+    // One atomic rewrite for all five keys; the writes inside the update
+    // only change the copy, endUpdate reports.
+    ini.beginUpdate();
+    (void)ini.writeString(kFont, QStringLiteral("FontName"), settings.fontName);
+    (void)ini.writeInteger(kFont, QStringLiteral("FontColor"), settings.fontColor);
+    (void)ini.writeInteger(kFont, QStringLiteral("FontSize"), settings.fontSize);
+    (void)ini.writeInteger(kFont, QStringLiteral("FontStyle"), settings.fontStyle & 0xFF);
     QString inner = settings.delimiter;
     inner.replace(kQuote, QString(2, kQuote));
-    ini.writeString(kGeneral, QStringLiteral("ClipBoardDelimiter"), kQuote + inner + kQuote);
-    ini.endUpdate();
+    (void)ini.writeString(kGeneral, QStringLiteral("ClipBoardDelimiter"), kQuote + inner + kQuote);
+    return ini.endUpdate();
 }
 
 QFont fontFromSettings(const MainSettings &settings)

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "base/gui/color_value.h"
+#include "base/result.h"
 
 // The main settings file (program path with ".ibp"): the word-list font and
 // the clipboard delimiter, every value enciphered with kMainSettingsKey.
@@ -22,8 +23,8 @@ struct MainSettings
 MainSettings loadMainSettings(const QString &ibpPath);
 // Writes Font/FontName, FontColor, FontSize, FontStyle and
 // General/ClipBoardDelimiter (between two "°", inner "°" doubled).
-// Throws IniWriteError "Unable to write to <path>: <reason>".
-void saveMainSettings(const QString &ibpPath, const MainSettings &settings);
+// Fails with "Unable to write to <path>: <reason>".
+Result<void> saveMainSettings(const QString &ibpPath, const MainSettings &settings);
 
 // Name, size and style of the settings (the colour is separate).
 QFont fontFromSettings(const MainSettings &settings);

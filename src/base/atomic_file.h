@@ -1,5 +1,6 @@
 #pragma once
 #include "base/atomic_file_core.h"
+#include "base/result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,19 +19,36 @@ namespace atomicfile {
 // Replaces the file at `path` (or creates it) with `data`.  The folder must
 // exist.  Symbolic links are followed through every level (at most 40, as
 // the kernel does): the file at the end of the chain is replaced and the
-// links stay links.  An existing file keeps its permissions; a new one gets
-// 0666 less the umask.
+// links stay links.  What is at the end must be a regular file or nothing:
+// a folder, device, named pipe or socket is refused and left as it is.  A
+// read-only file (no write permission in its mode, or none for this user)
+// is refused too, unless `readOnly` is ReadOnlyTarget::Replace.  An existing
+// file keeps its permissions; a new one gets 0666 less the umask.
 //
 // The new file is named ".NAME.XXXXXXXX.tmp" (eight lower-case hex digits)
 // and is locked (flock) while the save runs.  A save first removes such
 // files of the same folder that a killed save left behind: regular files of
 // this user, untouched for a minute, that no running save holds locked.
 //
-// Returns an empty string on success, otherwise the system's reason ("No
-// space left on device", "Permission denied", "Too many levels of symbolic
-// links", ...) or what is wrong with the name (see nameProblem), without
-// the path.
-QString write(const QString &path, const QByteArray &data, Durability durability = Durability::Synced);
+// On failure the message is the system's reason ("No space left on
+// device", "Permission denied", "Too many levels of symbolic links", ...),
+// the refusal above or what is wrong with the name (see nameProblem),
+// without the path.
+Result<void> write(const QString &path, const QByteArray &data, Durability durability = Durability::Synced,
+                   ReadOnlyTarget readOnly = ReadOnlyTarget::Refuse);
+
+// A file of the program's cache folder (an index, a page's copy): it is the
+// program's own, so no link at `path` is followed.  Whatever else stands at
+// `path` (a link, a file of another user, one the owner may not read and
+// write, a device) is removed first -- only the name, never what a link
+// points at -- and the new file gets 0666 less the umask, as a new file
+// does.  Written with Durability::Reserved.  Messages as for write().
+Result<void> writeCache(const QString &path, const QByteArray &data);
+
+// True when `path` is a cache file writeCache would keep: a regular file,
+// not a link, of this user, that its owner may read and write.  A reader
+// of a cache trusts nothing else (and then makes the file again, once).
+bool isOwnCacheFile(const QString &path);
 
 // File names are handed to the system as UTF-8 bytes (QFile::encodeName).
 // A name that does not come back unchanged from that round trip would reach

@@ -368,7 +368,8 @@ std::string absoluteName(std::string_view nativePath)
     return clean;
 }
 
-std::string writeNative(std::string_view nativePath, std::string_view data, Durability durability)
+std::string writeNative(std::string_view nativePath, std::string_view data, Durability durability,
+                        ReadOnlyTarget readOnly)
 {
     if (std::string problem = nativeNameProblem(nativePath); !problem.empty())
         return problem;
@@ -381,6 +382,19 @@ std::string writeNative(std::string_view nativePath, std::string_view data, Dura
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
         return reason(EISDIR);
+    if (exists && S_ISFIFO(old.st_mode))
+        return kFifoProblem;
+    if (exists && (S_ISCHR(old.st_mode) || S_ISBLK(old.st_mode)))
+        return kDeviceProblem;
+    if (exists && S_ISSOCK(old.st_mode))
+        return kSocketProblem;
+    if (exists && !S_ISREG(old.st_mode))
+        return reason(EINVAL);
+    // The mode is looked at as well as access(): the superuser may write
+    // anything, but a file without write permission was made so on purpose.
+    if (exists && readOnly == ReadOnlyTarget::Refuse
+        && ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
+        return kReadOnlyProblem;
     const size_t slash = target.rfind('/');
     const std::string folder = slash == 0 ? std::string("/") : target.substr(0, slash == std::string::npos ? 0 : slash);
     const std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1);

@@ -29,11 +29,27 @@ enum class Durability {
     Reserved,
 };
 
+// What a save does when the file it would replace is read-only (no write
+// permission in its mode, or none for this user): the user made it so to
+// keep it, so it is refused unless the caller says otherwise.
+enum class ReadOnlyTarget {
+    Refuse,
+    Replace,
+};
+
+// The reasons a save refuses what is at the end of the link chain, without
+// the path: something that is not a regular file is never replaced by one.
+inline constexpr char kReadOnlyProblem[] = "The file is read-only; it was left as it was";
+inline constexpr char kFifoProblem[] = "It is a named pipe (FIFO), not a regular file; it was left as it was";
+inline constexpr char kDeviceProblem[] = "It is a device, not a regular file; it was left as it was";
+inline constexpr char kSocketProblem[] = "It is a socket, not a regular file; it was left as it was";
+
 // atomicfile::write for a name given as the system's bytes.  Returns an
 // empty string on success, else the reason in UTF-8 (the system's
 // message, or what is wrong with the name: see nativeNameProblem).
 std::string writeNative(std::string_view nativePath, std::string_view data,
-                        Durability durability = Durability::Synced);
+                        Durability durability = Durability::Synced,
+                        ReadOnlyTarget readOnly = ReadOnlyTarget::Refuse);
 
 // The reason a name given as the system's bytes cannot be used, or an
 // empty string: a NUL byte, or bytes that are not UTF-8 text (the program's

@@ -30,7 +30,7 @@ EncipheredIni::EncipheredIni(const QString &fileName)
 {
 }
 
-void EncipheredIni::setCipher(CryptProc encrypt, CryptProc decrypt, quint16 key)
+void EncipheredIni::setCipher(CryptProc encrypt, DecryptProc decrypt, quint16 key)
 {
     m_encrypt = std::move(encrypt);
     m_decrypt = std::move(decrypt);
@@ -48,17 +48,13 @@ QString EncipheredIni::readString(const QString &section, const QString &key, co
     const QString raw = rawRead(section, key, rawDefault);
     if (!m_decrypt)
         return raw;
-    try {
-        return m_decrypt(raw, m_key);
-    } catch (const CipherFormatError &) {
-        // Edited by hand or damaged: the value is as good as absent.
-        return def;
-    }
+    // Edited by hand or damaged: the value is as good as absent.
+    return m_decrypt(raw, m_key).valueOr(def);
 }
 
-void EncipheredIni::writeString(const QString &section, const QString &key, const QString &value)
+Result<void> EncipheredIni::writeString(const QString &section, const QString &key, const QString &value)
 {
-    rawWrite(section, key, m_encrypt ? m_encrypt(value, m_key) : value);
+    return rawWrite(section, key, m_encrypt ? m_encrypt(value, m_key) : value);
 }
 
 QString EncipheredIni::encryptV1(const QString &text, quint16 key)
@@ -78,14 +74,16 @@ QString EncipheredIni::encryptV1(const QString &text, quint16 key)
     return asHexString(bytes, int(bytes.size()) - 1);
 }
 
-QString EncipheredIni::decryptV1(const QString &text, quint16 key)
+Result<QString> EncipheredIni::decryptV1(const QString &text, quint16 key)
 {
     if (text.isEmpty())
         return QString();
     if (text.size() % 6 != 0)
-        throw CipherFormatError(QStringLiteral("'%1' is not a valid enciphered value").arg(text));
-    QByteArray bytes;
-    decodeHexString(bytes, text);
+        return Result<QString>::failed(QStringLiteral("'%1' is not a valid enciphered value").arg(text));
+    const Result<QByteArray> decoded = decodeHexString(text);
+    if (!decoded)
+        return decoded.failure();
+    const QByteArray &bytes = *decoded;
     QString out;
     out.reserve(bytes.size() / 2);
     quint16 k = key;
@@ -112,18 +110,21 @@ QString EncipheredIni::asHexString(const QByteArray &buffer, int lastIndex)
     return out;
 }
 
-void EncipheredIni::decodeHexString(QByteArray &dest, const QString &hex)
+Result<QByteArray> EncipheredIni::decodeHexString(const QString &hex)
 {
+    const auto invalid = [&hex] {
+        return Result<QByteArray>::failed(QStringLiteral("'%1' is not a valid hexadecimal text").arg(hex));
+    };
     if (hex.size() % 3 != 0)
-        throw CipherFormatError(QStringLiteral("'%1' is not a valid hexadecimal text").arg(hex));
+        return invalid();
     QByteArray bytes;
     bytes.reserve(hex.size() / 3);
     for (qsizetype i = 0; i < hex.size(); i += 3) {
         const int hi = hexDigit(hex.at(i + 1));
         const int lo = hexDigit(hex.at(i + 2));
         if (hex.at(i) != QLatin1Char('$') || hi < 0 || lo < 0)
-            throw CipherFormatError(QStringLiteral("'%1' is not a valid hexadecimal text").arg(hex));
+            return invalid();
         bytes.append(char(hi * 16 + lo));
     }
-    dest = bytes;
+    return bytes;
 }

@@ -10,13 +10,6 @@
 // it, so it must never change once files exist.
 inline constexpr quint16 kMainSettingsKey = 0x4A17;
 
-// A stored text that is not in the cipher's hexadecimal form.
-class CipherFormatError : public AppError
-{
-public:
-    using AppError::AppError;
-};
-
 // An ini file whose values pass through an encipher/decipher pair.  A new
 // object has no routines installed and behaves as the plain IniFile.  Every
 // typed read and write of IniFile (integers, Booleans) goes through
@@ -25,10 +18,12 @@ class EncipheredIni : public IniFile
 {
 public:
     using CryptProc = std::function<QString(const QString &text, quint16 key)>;
+    // A stored text that is not in the cipher's form gives a failure.
+    using DecryptProc = std::function<Result<QString>(const QString &text, quint16 key)>;
 
     explicit EncipheredIni(const QString &fileName);
 
-    void setCipher(CryptProc encrypt, CryptProc decrypt, quint16 key);
+    void setCipher(CryptProc encrypt, DecryptProc decrypt, quint16 key);
     // Installs encryptV1/decryptV1 with the given start key.
     void useBuiltInCipher(quint16 key);
 
@@ -36,7 +31,7 @@ public:
     // the caller's default back unchanged.  A stored value that cannot be
     // deciphered (not in the hexadecimal form) gives the caller's default.
     QString readString(const QString &section, const QString &key, const QString &def) const override;
-    void writeString(const QString &section, const QString &key, const QString &value) override;
+    Result<void> writeString(const QString &section, const QString &key, const QString &value) override;
 
     // The built-in cipher.  Each UTF-16 code unit c becomes
     //   e = (c & 0xFF00) | ((c & 0xFF) ^ (K >> 8)),
@@ -45,18 +40,17 @@ public:
     // below U+0100 this is the cipher the files have always used, and the
     // high byte of other characters is kept instead of being lost.
     static QString encryptV1(const QString &text, quint16 key);
-    // Throws CipherFormatError when `text` is not a run of "$hh" groups
-    // whose length is a multiple of six.
-    static QString decryptV1(const QString &text, quint16 key);
+    // Fails when `text` is not a run of "$hh" groups whose length is a
+    // multiple of six.
+    static Result<QString> decryptV1(const QString &text, quint16 key);
 
     // "$HH" for each byte of buffer[0..lastIndex].
     static QString asHexString(const QByteArray &buffer, int lastIndex);
-    // Stores the bytes of a "$hh$hh..." text into `dest` (replacing its
-    // contents).  Throws CipherFormatError on anything else.
-    static void decodeHexString(QByteArray &dest, const QString &hex);
+    // The bytes of a "$hh$hh..." text; a failure for anything else.
+    static Result<QByteArray> decodeHexString(const QString &hex);
 
 private:
     CryptProc m_encrypt;
-    CryptProc m_decrypt;
+    DecryptProc m_decrypt;
     quint16 m_key = 0;
 };

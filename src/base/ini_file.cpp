@@ -1,12 +1,17 @@
 #include "base/ini_file.h"
 #include "base/file_stamp.h"
 #include "base/atomic_file.h"
+#include "base/base_log.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -15,7 +20,10 @@
 #include <ctime>
 #include <iterator>
 #include <limits>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 // A file's lines grouped by section.  Each line is held as the bytes it was
@@ -481,10 +489,78 @@ std::shared_ptr<const IniText> emptyText()
 struct Loaded
 {
     std::shared_ptr<const IniText> text;
-    // False when the file exists but cannot be read: writers must not
+    // Set when the file exists but cannot be read: writers must not
     // replace what they could not read.
-    bool readable = true;
+    QString problem;
+    bool readable() const { return problem.isEmpty(); }
 };
+
+QString tooLargeReason()
+{
+    return QStringLiteral("the file is larger than %1 MiB, more than a settings file holds, and was not read")
+        .arg(IniFile::kMaxFileBytes / (1024 * 1024));
+}
+
+QString notRegularReason() { return QStringLiteral("it is not a regular file (a device, pipe or folder) and was not read"); }
+
+// What cannot be read is logged once per file and reason, not at every call.
+Loaded unreadable(const QString &key, const QString &problem)
+{
+    static QSet<QString> told;
+    if (!told.contains(key + problem)) {
+        told.insert(key + problem);
+        qCWarning(baseLog, "Settings file %s: %s", qUtf8Printable(key), qUtf8Printable(problem));
+    }
+    return {emptyText(), problem};
+}
+
+// The file's bytes, at most IniFile::kMaxFileBytes of them.  Opened without
+// waiting (a pipe put there after the look is not waited for) and looked
+// at again once open.
+Loaded readBytes(const QString &key, QByteArray *data, FileStamp *stamp)
+{
+    const int fd = ::open(QFile::encodeName(key).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return unreadable(key, unreadableReason() + QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat opened{};
+    QString problem;
+    if (::fstat(fd, &opened) != 0)
+        problem = unreadableReason();
+    else if (!S_ISREG(opened.st_mode))
+        problem = notRegularReason();
+    else if (opened.st_size > IniFile::kMaxFileBytes)
+        problem = tooLargeReason();
+    if (problem.isEmpty()) {
+        data->resize(qsizetype(opened.st_size));
+        qsizetype got = 0;
+        // One byte more than the size shows a file that grew meanwhile.
+        QByteArray more(1, '\0');
+        for (;;) {
+            char *into = got < data->size() ? data->data() + got : more.data();
+            const size_t room = got < data->size() ? size_t(data->size() - got) : 1;
+            const ssize_t n = ::read(fd, into, room);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                problem = unreadableReason() + QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+                break;
+            }
+            if (n == 0)
+                break;
+            if (got >= data->size()) {
+                problem = unreadableReason() + QStringLiteral(" (it changed while read)");
+                break;
+            }
+            got += n;
+        }
+        data->resize(got);
+    }
+    ::close(fd);
+    if (!problem.isEmpty())
+        return unreadable(key, problem);
+    *stamp = fileStampOf(opened);
+    return {};
+}
 
 Loaded loadText(const QString &path)
 {
@@ -493,58 +569,103 @@ Loaded loadText(const QString &path)
     if (::stat(QFile::encodeName(key).constData(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
             cache().remove(key);
-            return {emptyText(), true};
+            return {emptyText(), QString()};
         }
-        return {emptyText(), false};
+        return unreadable(key, unreadableReason() + QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
     }
+    // Looked at before opening: a pipe would wait for a writer, a device
+    // could give bytes without end.
+    if (!S_ISREG(st.st_mode))
+        return unreadable(key, notRegularReason());
+    if (st.st_size > IniFile::kMaxFileBytes)
+        return unreadable(key, tooLargeReason());
     auto hit = cache().find(key);
     if (hit != cache().end() && hit->stamp == fileStampOf(st) && !mayHaveChangedUnseen(*hit)) {
         hit->lastUse = ++g_uses;
-        return {hit->text, true};
+        return {hit->text, QString()};
     }
 
     const qint64 startedAt = nowNs();
-    QFile f(key);
-    if (S_ISDIR(st.st_mode) || !f.open(QIODevice::ReadOnly))
-        return {emptyText(), false};
-    struct stat opened{};
-    if (::fstat(f.handle(), &opened) != 0)
-        return {emptyText(), false};
-    const QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return {emptyText(), false};
-    f.close();
-    const FileStamp stamp = fileStampOf(opened);
+    QByteArray data;
+    FileStamp stamp;
+    if (Loaded failed = readBytes(key, &data, &stamp); !failed.readable())
+        return failed;
 
     hit = cache().find(key);
     if (hit != cache().end() && hit->stamp == stamp && hit->text->raw == data) {
         hit->checkedAt = startedAt;
         hit->lastUse = ++g_uses;
-        return {hit->text, true};
+        return {hit->text, QString()};
     }
     auto text = std::make_shared<const IniText>(parse(data));
     remember(key, stamp, startedAt, text);
-    return {text, true};
+    return {text, QString()};
 }
 
-void saveText(const QString &path, const IniText &t)
+Result<void> saveText(const QString &path, const IniText &t)
 {
-    // A folder that cannot be made is reported by the write below, with the
-    // system's reason.
-    QDir().mkpath(QFileInfo(path).absolutePath());
     auto text = std::make_shared<const IniText>(withBytes(t));
     const qint64 startedAt = nowNs();
     // The old file stays as it was.
-    const QString reason = atomicfile::write(path, text->raw);
-    if (!reason.isEmpty())
-        throw IniWriteError(writeError(path, reason));
+    if (const Result<void> written = atomicfile::write(path, text->raw); !written)
+        return Result<void>::failed(writeError(path, written.message()));
     const QString key = cacheKey(path);
     struct stat st{};
     if (::stat(QFile::encodeName(key).constData(), &st) == 0)
         remember(key, fileStampOf(st), startedAt, std::move(text));
     else
         cache().remove(key);
+    return {};
 }
+
+// The lock two programs take around the read, change and write of one
+// settings file: flock on the folder that holds it.  The file itself is
+// replaced by every write, so it cannot carry the lock, and a lock file
+// beside it would be one more file in the user's folder (and one more to
+// make on a full disk); the folder is there already, and the writes of the
+// few settings files in one folder are short.
+class WriteLock
+{
+public:
+    explicit WriteLock(const QString &path)
+    {
+        // A folder that cannot be made is reported by the write, with the
+        // system's reason.
+        const QString folder = QFileInfo(path).absolutePath();
+        QDir().mkpath(folder);
+        m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0) {
+            qCWarning(baseLog, "Settings file %s written without its lock: %s", qUtf8Printable(path),
+                      std::strerror(errno));
+            return;
+        }
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+            return;
+        // The interface thread never waits; elsewhere the wait is bounded.
+        const QCoreApplication *app = QCoreApplication::instance();
+        const bool mayWait = !app || QThread::currentThread() != app->thread();
+        if (mayWait) {
+            const QDeadlineTimer deadline(IniFile::kLockWaitMs);
+            while (!deadline.hasExpired()) {
+                const timespec pause{0, 5 * 1000 * 1000};
+                ::nanosleep(&pause, nullptr);
+                if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+                    return;
+            }
+        }
+        qCWarning(baseLog, "Settings file %s: another program holds its lock; written without it", qUtf8Printable(path));
+    }
+    ~WriteLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // and with it the lock
+    }
+    WriteLock(const WriteLock &) = delete;
+    WriteLock &operator=(const WriteLock &) = delete;
+
+private:
+    int m_fd = -1;
+};
 
 // The stored text as the Windows routine hands it back: surrounding blanks
 // removed, then one pair of enclosing double quotes.
@@ -620,7 +741,9 @@ quint64 ini_detail::parseCount() { return g_parses.load(); }
 struct IniFile::Pending
 {
     IniText text;
-    bool readable = true;
+    // This object's changes, in order, applied again to the file as it is
+    // when the update ends.
+    QList<std::function<bool(IniText &)>> edits;
     bool changed = false;
 };
 
@@ -638,19 +761,43 @@ std::shared_ptr<const IniText> IniFile::current() const
     return loadText(m_fileName).text;
 }
 
-void IniFile::change(const std::function<bool(IniText &)> &edit)
+namespace {
+// The file as it is now, `edits` applied, written when one changed it: the
+// keys another program wrote since this one read the file stay.
+Result<void> applyToFile(const QString &path, const QList<std::function<bool(IniText &)>> &edits)
+{
+    const WriteLock fileLock(path);
+    const Loaded loaded = loadText(path);
+    if (!loaded.readable())
+        return Result<void>::failed(writeError(path, loaded.problem));
+    IniText text = *loaded.text; // shares the lines until one is changed
+    bool changed = false;
+    for (const auto &edit : edits)
+        changed = edit(text) || changed;
+    if (!changed)
+        return {};
+    return saveText(path, text);
+}
+} // namespace
+
+Result<void> IniFile::change(std::function<bool(IniText &)> edit)
 {
     if (m_pending) {
         if (edit(m_pending->text))
             m_pending->changed = true;
-        return;
+        m_pending->edits.append(std::move(edit));
+        return {};
     }
+    return applyToFile(m_fileName, {std::move(edit)});
+}
+
+Result<void> IniFile::problem() const
+{
+    const QMutexLocker lock(&iniLock());
     const Loaded loaded = loadText(m_fileName);
-    if (!loaded.readable)
-        throw IniWriteError(writeError(m_fileName, unreadableReason()));
-    IniText text = *loaded.text; // shares the lines until one is changed
-    if (edit(text))
-        saveText(m_fileName, text);
+    if (!loaded.readable())
+        return Result<void>::failed(QStringLiteral("%1: %2").arg(m_fileName, loaded.problem));
+    return {};
 }
 
 void IniFile::beginUpdate()
@@ -661,21 +808,18 @@ void IniFile::beginUpdate()
     const Loaded loaded = loadText(m_fileName);
     auto pending = std::make_unique<Pending>();
     pending->text = *loaded.text;
-    pending->readable = loaded.readable;
     m_pending = std::move(pending);
 }
 
-void IniFile::endUpdate()
+Result<void> IniFile::endUpdate()
 {
     const QMutexLocker lock(&iniLock());
     if (!m_pending)
-        return;
+        return {};
     const std::unique_ptr<Pending> pending = std::move(m_pending);
     if (!pending->changed)
-        return;
-    if (!pending->readable)
-        throw IniWriteError(writeError(m_fileName, unreadableReason()));
-    saveText(m_fileName, pending->text);
+        return {};
+    return applyToFile(m_fileName, pending->edits);
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
@@ -683,9 +827,9 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
     return rawRead(section, key, def);
 }
 
-void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+Result<void> IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    rawWrite(section, key, value);
+    return rawWrite(section, key, value);
 }
 
 QString IniFile::rawRead(const QString &section, const QString &key, const QString &def) const
@@ -704,14 +848,14 @@ QString IniFile::rawRead(const QString &section, const QString &key, const QStri
     return cookValue(sec.lines.at(at), value);
 }
 
-void IniFile::rawWrite(const QString &section, const QString &key, const QString &value)
+Result<void> IniFile::rawWrite(const QString &section, const QString &key, const QString &value)
 {
     const QMutexLocker lock(&iniLock());
     const QString sectionName = oneLine(section).trimmed();
     const QString name = oneLine(key).trimmed();
     const QString stored = oneLine(value);
     const QString line = name + QLatin1Char('=') + stored;
-    change([&](IniText &t) {
+    return change([sectionName, name, stored, line](IniText &t) {
         const qsizetype s = findSection(t, sectionName);
         if (s < 0) {
             Section added;
@@ -756,9 +900,9 @@ int IniFile::readInteger(const QString &section, const QString &key, int def) co
     return parseInteger(s, &v) ? v : def;
 }
 
-void IniFile::writeInteger(const QString &section, const QString &key, int value)
+Result<void> IniFile::writeInteger(const QString &section, const QString &key, int value)
 {
-    writeString(section, key, QString::number(value));
+    return writeString(section, key, QString::number(value));
 }
 
 bool IniFile::readBool(const QString &section, const QString &key, bool def) const
@@ -766,9 +910,9 @@ bool IniFile::readBool(const QString &section, const QString &key, bool def) con
     return readInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void IniFile::writeBool(const QString &section, const QString &key, bool value)
+Result<void> IniFile::writeBool(const QString &section, const QString &key, bool value)
 {
-    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 bool IniFile::sectionExists(const QString &section) const
@@ -801,13 +945,13 @@ QStringList IniFile::readSection(const QString &section) const
     return keys;
 }
 
-void IniFile::eraseSection(const QString &section)
+Result<void> IniFile::eraseSection(const QString &section)
 {
     const QMutexLocker lock(&iniLock());
     if (!m_pending && !QFileInfo::exists(m_fileName))
-        return;
+        return {};
     const QString name = fold(section);
-    change([&](IniText &t) {
+    return change([name](IniText &t) {
         const qsizetype before = t.sections.size();
         t.sections.removeIf([&](const Section &s) { return s.hasHeader && s.name == name; });
         if (t.sections.size() == before)
@@ -817,12 +961,12 @@ void IniFile::eraseSection(const QString &section)
     });
 }
 
-void IniFile::deleteKey(const QString &section, const QString &key)
+Result<void> IniFile::deleteKey(const QString &section, const QString &key)
 {
     const QMutexLocker lock(&iniLock());
     if (!m_pending && !QFileInfo::exists(m_fileName))
-        return;
-    change([&](IniText &t) {
+        return {};
+    return change([section, key](IniText &t) {
         const qsizetype s = findSection(t, section);
         if (s < 0)
             return false;

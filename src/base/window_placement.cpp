@@ -1,5 +1,6 @@
 #include "base/window_placement.h"
 
+#include "base/base_log.h"
 #include "base/ini_file.h"
 
 namespace {
@@ -29,19 +30,18 @@ WindowPlacement loadPlacement(const QString &iniPath)
 
 void savePlacement(const QString &iniPath, const WindowPlacement &placement)
 {
-    try {
-        IniFile ini(iniPath);
-        ini.beginUpdate();
-        ini.writeString(kSection, QStringLiteral("VERSION"), QString());
-        ini.writeInteger(kSection, QStringLiteral("TOP"), placement.top);
-        ini.writeInteger(kSection, QStringLiteral("LEFT"), placement.left);
-        ini.writeInteger(kSection, QStringLiteral("WIDTH"), placement.width);
-        ini.writeInteger(kSection, QStringLiteral("HEIGHT"), placement.height);
-        ini.writeInteger(kSection, QStringLiteral("STATE"), placement.maximized ? 1 : 0);
-        ini.endUpdate();
-    } catch (const AppError &) {
-        // The placement is a convenience; a failure to keep it is ignored.
-    }
+    IniFile ini(iniPath);
+    // The writes inside the update only change the copy; endUpdate reports.
+    ini.beginUpdate();
+    (void)ini.writeString(kSection, QStringLiteral("VERSION"), QString());
+    (void)ini.writeInteger(kSection, QStringLiteral("TOP"), placement.top);
+    (void)ini.writeInteger(kSection, QStringLiteral("LEFT"), placement.left);
+    (void)ini.writeInteger(kSection, QStringLiteral("WIDTH"), placement.width);
+    (void)ini.writeInteger(kSection, QStringLiteral("HEIGHT"), placement.height);
+    (void)ini.writeInteger(kSection, QStringLiteral("STATE"), placement.maximized ? 1 : 0);
+    // The placement is a convenience; a failure to keep it is only logged.
+    if (const Result<void> saved = ini.endUpdate(); !saved)
+        qCInfo(baseLog, "The window's place was not kept: %s", qUtf8Printable(saved.message()));
 }
 
 WindowPlacement fitPlacementToScreens(const WindowPlacement &placement, const QList<QRect> &screens,

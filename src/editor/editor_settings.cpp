@@ -67,14 +67,17 @@ EditorSettings EditorSettings::read(const QString &fileName)
     return s;
 }
 
-void EditorSettings::write(const QString &fileName) const
+Result<void> EditorSettings::write(const QString &fileName) const
 {
     IniFile ini(fileName);
-    ini.writeString(kFont, QStringLiteral("FontName"), fontName);
-    ini.writeInteger(kFont, QStringLiteral("FontColor"), fontColor ? colorToValue(*fontColor) : kDefaultColorValue);
-    ini.writeInteger(kFont, QStringLiteral("FontSize"), fontSize);
-    ini.writeInteger(kFont, QStringLiteral("FontStyle"), fontStyle.value_or(CharStyles()).toInt());
-    ini.writeInteger(kMargins, QStringLiteral("First"), firstIndent.value_or(0));
-    ini.writeInteger(kBackup, QStringLiteral("Scheduled"), backupScheduled);
-    ini.writeInteger(kSpelling, QStringLiteral("AsYouType"), spellingAsYouType ? 1 : 0);
+    // The writes inside the update only change the copy; endUpdate reports.
+    ini.beginUpdate();
+    (void)ini.writeString(kFont, QStringLiteral("FontName"), fontName);
+    (void)ini.writeInteger(kFont, QStringLiteral("FontColor"), fontColor ? colorToValue(*fontColor) : kDefaultColorValue);
+    (void)ini.writeInteger(kFont, QStringLiteral("FontSize"), fontSize);
+    (void)ini.writeInteger(kFont, QStringLiteral("FontStyle"), fontStyle.value_or(CharStyles()).toInt());
+    (void)ini.writeInteger(kMargins, QStringLiteral("First"), firstIndent.value_or(0));
+    (void)ini.writeInteger(kBackup, QStringLiteral("Scheduled"), backupScheduled);
+    (void)ini.writeInteger(kSpelling, QStringLiteral("AsYouType"), spellingAsYouType ? 1 : 0);
+    return ini.endUpdate();
 }

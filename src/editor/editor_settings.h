@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/gui/stored_color.h"
+#include "base/result.h"
 #include "editor/char_style.h"
 
 // The editor's keys in the plain ".ini" settings file: the font of the
@@ -23,10 +24,11 @@ struct EditorSettings
     // Reads the keys; a missing file, key or a value that is not a number
     // (or out of range) gives the default.  Never throws.
     static EditorSettings read(const QString &fileName);
-    // Writes the seven keys in their order; throws IniWriteError when the file
-    // cannot be written.  A colour or style left empty is written as the
-    // default colour (536870912) or 0.
-    void write(const QString &fileName) const;
+    // Writes the seven keys in their order, in one update of the file; fails
+    // with "Unable to write to <file>: <reason>" when it cannot be written.
+    // A colour or style left empty is written as the default colour
+    // (536870912) or 0.
+    Result<void> write(const QString &fileName) const;
 
     // The stored colour value: red in the lowest byte, then green, then blue.
     // System colours (negative), the default colour 0x20000000 and 0 give

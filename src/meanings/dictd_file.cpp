@@ -1,6 +1,7 @@
 #include "meanings/dictd_file.h"
 
 #include "base/checked_file.h"
+#include "meanings/meanings_log.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +26,9 @@ constexpr qint64 kMaxLine = 16 * 1024;
 constexpr qint64 kMaxEntry = 4 * 1024 * 1024;
 // A word filed more often than this is read no further.
 constexpr int kMaxMatches = 256;
+// All the entries of one look-up together, read and inflated: WordNet's
+// biggest word takes well under a megabyte.
+constexpr qint64 kMaxLookupBytes = 8 * 1024 * 1024;
 // Lines read one after another once the bisection has narrowed the range;
 // the range holds at most two long lines, so this only stops a file that is
 // not sorted at all.
@@ -156,6 +160,9 @@ struct DictdFile::Private
     };
     std::vector<CachedChunk> cache;
     quint64 uses = 0;
+    // What the running look-up may still read and inflate; below zero once
+    // it ran out (see define).
+    qint64 budget = kMaxLookupBytes;
 
     qint64 chunkCount() const { return qint64(chunkStarts.size()) - 1; }
 
@@ -254,6 +261,12 @@ bool DictdFile::Private::chunk(qint64 number, QByteArray *out, QString *error)
             return true;
         }
     }
+    // Every chunk inflated counts against the look-up, cached or not later.
+    if (chunkLength > budget) {
+        budget = -1;
+        return fail(error, QStringLiteral("the look-up reached its limit of %1 bytes").arg(kMaxLookupBytes));
+    }
+    budget -= chunkLength;
     const qint64 start = chunkStarts[size_t(number)];
     const qint64 size = chunkStarts[size_t(number + 1)] - start;
     QByteArray packed(int(size), Qt::Uninitialized);
@@ -431,29 +444,17 @@ QString DictdFile::dataPath() const { return d->data.path(); }
 
 Result<std::unique_ptr<DictdFile>> DictdFile::open(const QString &indexPath, const QString &dataPath)
 {
-    QString why;
-    std::unique_ptr<DictdFile> file = openOrExplain(indexPath, dataPath, &why);
-    if (!file)
-        return Failure{why};
-    return file;
-}
-
-std::unique_ptr<DictdFile> DictdFile::openOrExplain(const QString &indexPath, const QString &dataPath, QString *error)
-{
     std::unique_ptr<DictdFile> file(new DictdFile);
     Private &p = *file->d;
-    if (!openChecked(&p.index, indexPath, error) || !openChecked(&p.data, dataPath, error))
-        return nullptr;
-    if (p.index.size() == 0) {
-        fail(error, QStringLiteral("%1 is empty").arg(indexPath));
-        return nullptr;
-    }
-    if (p.data.size() == 0) {
-        fail(error, QStringLiteral("%1 is empty").arg(dataPath));
-        return nullptr;
-    }
-    if (dataPath.endsWith(QLatin1String(".dz")) && !p.readHeader(error))
-        return nullptr;
+    QString why;
+    if (!openChecked(&p.index, indexPath, &why) || !openChecked(&p.data, dataPath, &why))
+        return Failure{why};
+    if (p.index.size() == 0)
+        return Failure{QStringLiteral("%1 is empty").arg(indexPath)};
+    if (p.data.size() == 0)
+        return Failure{QStringLiteral("%1 is empty").arg(dataPath)};
+    if (dataPath.endsWith(QLatin1String(".dz")) && !p.readHeader(&why))
+        return Failure{why};
     // The index says how it is sorted: an "allchars" entry, filed as every
     // other headword of that index is.
     QList<IndexLine> found;
@@ -465,8 +466,8 @@ std::unique_ptr<DictdFile> DictdFile::openOrExplain(const QString &indexPath, co
                         }));
     // The first line must read as an index line.
     IndexLine first;
-    if (!p.lineAt(0, &first, error))
-        return nullptr;
+    if (!p.lineAt(0, &first, &why))
+        return Failure{why};
     return file;
 }
 
@@ -474,28 +475,18 @@ bool DictdFile::isCurrent() const { return d->index.unchanged() && d->data.uncha
 
 Result<QList<QByteArray>> DictdFile::define(const QString &word)
 {
-    QString why;
-    QList<QByteArray> entries = entriesOf(word, &why);
-    if (!why.isEmpty())
-        return Failure{why};
-    return entries;
-}
-
-QList<QByteArray> DictdFile::entriesOf(const QString &word, QString *error)
-{
     QList<QByteArray> entries;
     const QByteArray key = queryKey(word, m_allChars);
     if (key.isEmpty())
         return entries;
     for (const CheckedFile *f : {&d->index, &d->data}) {
-        if (!f->unchanged()) {
-            fail(error, QStringLiteral("%1 changed while open").arg(f->path()));
-            return entries;
-        }
+        if (!f->unchanged())
+            return Failure{QStringLiteral("%1 changed while open").arg(f->path())};
     }
+    QString why;
     QList<IndexLine> matches;
-    if (!d->find(key, m_allChars, &matches, error))
-        return entries;
+    if (!d->find(key, m_allChars, &matches, &why))
+        return Failure{why};
     // Prefer the headwords spelled as asked over those that only collate alike.
     const QByteArray asked = lowerBytes(word.toLower().toUtf8());
     QList<IndexLine> exact;
@@ -505,10 +496,29 @@ QList<QByteArray> DictdFile::entriesOf(const QString &word, QString *error)
     }
     if (!exact.isEmpty())
         matches = exact;
+    // One look-up reads and inflates at most kMaxLookupBytes: an index may
+    // name hundreds of entries of megabytes each under one word.  What does
+    // not fit is left out, and said so in the log.
+    d->budget = kMaxLookupBytes;
     for (const IndexLine &l : std::as_const(matches)) {
+        // (A length no entry may have is damage, reported by readEntry.)
+        if (l.length <= kMaxEntry && l.length > d->budget) {
+            qCWarning(meaningsLog, "%s: \"%s\" has more entries than one look-up reads (%lld bytes); %lld of %lld "
+                                   "were read, the rest left out",
+                      qUtf8Printable(d->index.path()), qUtf8Printable(word), kMaxLookupBytes,
+                      qint64(entries.size()), qint64(matches.size()));
+            break;
+        }
         QByteArray text;
-        if (!d->readEntry(l.offset, l.length, &text, error))
-            return {};
+        if (!d->readEntry(l.offset, l.length, &text, &why)) {
+            if (d->budget >= 0)
+                return Failure{why};
+            qCWarning(meaningsLog, "%s: \"%s\": %s; %lld of %lld entries were read, the rest left out",
+                      qUtf8Printable(d->index.path()), qUtf8Printable(word), qUtf8Printable(why),
+                      qint64(entries.size()), qint64(matches.size()));
+            break;
+        }
+        d->budget -= text.size();
         entries.append(text);
     }
     return entries;
@@ -531,6 +541,7 @@ QString DictdFile::readShortName()
     if (!d->find(key, m_allChars, &matches, &ignored) || matches.isEmpty())
         return {};
     QByteArray text;
+    d->budget = kMaxLookupBytes;
     if (!d->readEntry(matches.first().offset, std::min<qint64>(matches.first().length, 4096), &text, &ignored))
         return {};
     // The entry repeats the headword on its first line.

@@ -30,7 +30,8 @@ public:
     // declares "00-database-allchars", with everything but letters, digits
     // and blanks left out.  When some of them are spelled as the word (letter
     // case aside), only those.  Empty when none; a failure when the files
-    // are damaged or changed on disk.
+    // are damaged or changed on disk.  One look-up reads and inflates at
+    // most 8 MiB: entries beyond that are left out (and logged).
     Result<QList<QByteArray>> define(const QString &word);
 
     // The dictionary's own short name (its "00-database-short" entry without
@@ -47,9 +48,6 @@ public:
 
 private:
     DictdFile();
-    // The reading itself, which says why in *error where it fails.
-    static std::unique_ptr<DictdFile> openOrExplain(const QString &indexPath, const QString &dataPath, QString *error);
-    QList<QByteArray> entriesOf(const QString &word, QString *error);
     struct Private;
     std::unique_ptr<Private> d;
     QString readShortName();

@@ -1,8 +1,7 @@
 #include "online/html_cleanup.h"
 
-#include "base/app_error.h"
-
 #include <algorithm>
+#include <optional>
 
 namespace html {
 namespace {
@@ -105,7 +104,7 @@ struct Body
     qsizetype from, to;
 };
 
-Body findBody(const QString &source, const QList<Tag> &tags)
+std::optional<Body> findBody(const QString &source, const QList<Tag> &tags)
 {
     for (qsizetype k = 0; k < tags.size(); ++k) {
         const Tag &t = tags.at(k);
@@ -117,10 +116,12 @@ Body findBody(const QString &source, const QList<Tag> &tags)
                 to = tags.at(j).start;
                 break;
             }
-        return {t.end, to};
+        return Body{t.end, to};
     }
-    throw AppError(QStringLiteral("Can't find <body> element"));
+    return std::nullopt;
 }
+
+QString noBodyMessage() { return QStringLiteral("Can't find <body> element"); }
 
 QString removeRanges(QString source, const QList<Range> &ranges)
 {
@@ -303,20 +304,25 @@ QString boundNesting(const QString &source, int maxDepth, int maxTables, qsizety
     return out;
 }
 
-QString hideTagsByClass(const QString &source, const QString &className)
+Result<QString> hideTagsByClass(const QString &source, const QString &className)
 {
     QList<Tag> tags = scanTags(source);
     if (source.trimmed().isEmpty() || tags.isEmpty())
-        throw AppError(QStringLiteral("Invalid HTML document"));
+        return Result<QString>::failed(QStringLiteral("Invalid HTML document"));
 
     QString out = source;
     for (const QString &name : {QStringLiteral("head"), QStringLiteral("header")}) {
-        const Body body = findBody(out, tags);
-        out = removeRanges(out, elementRanges(tags, name, body.from, body.to));
+        const std::optional<Body> body = findBody(out, tags);
+        if (!body)
+            return Result<QString>::failed(noBodyMessage());
+        out = removeRanges(out, elementRanges(tags, name, body->from, body->to));
         tags = scanTags(out);
     }
 
-    const Body body = findBody(out, tags);
+    const std::optional<Body> found = findBody(out, tags);
+    if (!found)
+        return Result<QString>::failed(noBodyMessage());
+    const Body body = *found;
     for (qsizetype k = 0; k < tags.size(); ++k) {
         const Tag &t = tags.at(k);
         if (t.start < body.from || t.start >= body.to || t.closing || t.name != QLatin1String("div"))

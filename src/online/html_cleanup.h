@@ -2,6 +2,8 @@
 #include <QList>
 #include <QString>
 
+#include "base/result.h"
+
 // Page clean-up on an HTML source text.
 namespace html {
 
@@ -24,9 +26,9 @@ QList<Tag> scanTags(const QString &source);
 // element, then the first div whose class equals `className` (compared
 // without regard to letter case).  Our view shows the source, so a hidden
 // element is taken out of it together with its contents.
-// Raises AppError "Invalid HTML document" for a text that is not HTML and
+// Fails with "Invalid HTML document" for a text that is not HTML and
 // "Can't find <body> element" when the page has no body.
-QString hideTagsByClass(const QString &source, const QString &className);
+Result<QString> hideTagsByClass(const QString &source, const QString &className);
 
 // The page with every tag nested deeper than `maxDepth` elements, or inside
 // more than `maxTables` tables, taken out (their text stays).  Laying out

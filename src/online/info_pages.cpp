@@ -1,6 +1,5 @@
 #include "online/info_pages.h"
 
-#include "base/app_error.h"
 #include "base/job_runner.h"
 #include "online/online_log.h"
 #include "online/html_cleanup.h"
@@ -148,9 +147,9 @@ bool InfoPages::closingMustWait(const std::function<bool(const QString &view)> &
     return false;
 }
 
-QString InfoPages::withTagsHidden(const QString &document, const QString &className)
+Result<QString> InfoPages::withTagsHidden(const QString &document, const QString &className)
 {
     if (document.trimmed().isEmpty())
-        throw AppError(QStringLiteral("Invalid HTML document"));
+        return Result<QString>::failed(QStringLiteral("Invalid HTML document"));
     return html::hideTagsByClass(document, className);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/result.h"
 #include "online/services_config.h"
 #include "online/update_check.h"
 
@@ -75,9 +76,9 @@ public:
     // is busy).  Once false, the next call starts a new wait.
     bool closingMustWait(const std::function<bool(const QString &view)> &busy, const std::function<qint64()> &clock);
 
-    // `document` with the elements of class `className` hidden; raises
-    // AppError for a blank document (no page loaded).
-    static QString withTagsHidden(const QString &document, const QString &className);
+    // `document` with the elements of class `className` hidden; fails with
+    // "Invalid HTML document" for a blank document (no page loaded).
+    static Result<QString> withTagsHidden(const QString &document, const QString &className);
 
 signals:
     void siteFound();

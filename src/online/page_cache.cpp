@@ -50,21 +50,14 @@ QString cacheFile(const QString &cacheFolder, const QString &cacheName)
     return QDir(cacheFolder).filePath(cacheName);
 }
 
-bool writeCacheCopy(const QString &fileName, const QByteArray &html, QString *error)
+Result<void> writeCacheCopy(const QString &fileName, const QByteArray &html)
 {
-    auto fail = [error](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
     if (html.trimmed().isEmpty())
-        return fail(QStringLiteral("Nothing to save"));
+        return Result<void>::failed(QStringLiteral("Nothing to save"));
     const QFileInfo info(fileName);
     if (!QDir().mkpath(info.absolutePath()))
-        return fail(QStringLiteral("Cannot create the folder %1").arg(info.absolutePath()));
-    if (const QString why = atomicfile::write(fileName, html); !why.isEmpty())
-        return fail(why);
-    return true;
+        return Result<void>::failed(QStringLiteral("Cannot create the folder %1").arg(info.absolutePath()));
+    return atomicfile::writeCache(fileName, html);
 }
 
 bool isWebAddress(const QString &text)

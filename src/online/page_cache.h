@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "base/result.h"
+
 // The information pages of the maker's web site: where each one comes from,
 // the name of its copy in the cache folder and the page shipped with the
 // program that stands in when neither can be had.
@@ -33,8 +35,9 @@ QString cacheFile(const QString &cacheFolder, const QString &cacheName);
 // Writes `html` to `fileName` atomically: the earlier file is replaced only
 // once the new one is complete.  An empty text is not written (a page that
 // did not load must not replace a good copy).  Missing folders are created.
-// Returns false on failure; `error` then says why.
-bool writeCacheCopy(const QString &fileName, const QByteArray &html, QString *error = nullptr);
+// The copy is a cache file (atomicfile::writeCache): no link at its name is
+// followed, and a link or another's file there is replaced.
+Result<void> writeCacheCopy(const QString &fileName, const QByteArray &html);
 
 // The text of a local page (a file path, a "file:" address or a ":/"
 // resource), decoded as UTF-8 unless the page declares another charset.

@@ -105,5 +105,5 @@ QString PersonalWordList::add(const QString &word) const
         return QString();
     list.append(word);
     QDir().mkpath(QFileInfo(m_path).path());
-    return atomicfile::write(m_path, (list.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    return atomicfile::write(m_path, (list.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()).message();
 }

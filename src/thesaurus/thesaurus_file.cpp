@@ -4,6 +4,7 @@
 #include "base/block_checksum.h"
 #include "base/checked_file.h"
 #include "base/data_file_text.h"
+#include "thesaurus/thesaurus_log.h"
 #include "thesaurus/thesaurus_terms.h"
 
 #include <QCryptographicHash>
@@ -267,6 +268,10 @@ struct ThesaurusFile::LazyIndex
 
 bool ThesaurusFile::openLazily(const QString &cacheFile)
 {
+    // Only our own table is trusted: a link or another's file at its name is
+    // replaced by a fresh table, once (see saveLineCache).
+    if (!atomicfile::isOwnCacheFile(cacheFile))
+        return false;
     auto lazy = std::make_unique<LazyIndex>();
     if (lazy->index.open(m_idxPath) != CheckedFile::Problem::None
         || lazy->table.open(cacheFile) != CheckedFile::Problem::None)
@@ -336,7 +341,10 @@ void ThesaurusFile::saveLineCache(const QString &file) const
     data.append(reinterpret_cast<const char *>(&h), sizeof h);
     data.append(reinterpret_cast<const char *>(sums.data()), qsizetype(sums.size() * 8));
     data.append(reinterpret_cast<const char *>(m_lines.data()), bytes);
-    atomicfile::write(file, data, atomicfile::Durability::Reserved);
+    // A table that cannot be written is made again at the next opening.
+    if (const ::Result<void> saved = atomicfile::writeCache(file, data); !saved)
+        qCInfo(thesaurusLog, "The line table %s could not be kept: %s", qUtf8Printable(file),
+               qUtf8Printable(saved.message()));
 }
 
 quint32 ThesaurusFile::lineStart(qsizetype i) const

@@ -139,17 +139,15 @@ ApertiumPipeline::~ApertiumPipeline()
     stop();
 }
 
-bool ApertiumPipeline::start(QString *error)
+Result<void> ApertiumPipeline::start()
 {
     // A pipeline that dies while we write must give an error (EPIPE), not
     // end the program: neither the default action nor a handler that treats
     // the signal as fatal may see it.
     std::signal(SIGPIPE, SIG_IGN);
 
-    if (m_stages.empty()) {
-        *error = QStringLiteral("its mode names no program");
-        return false;
-    }
+    if (m_stages.empty())
+        return Result<void>::failed(QStringLiteral("its mode names no program"));
     // pipes[i] feeds stage i; pipes[n] is what the last stage writes.
     const size_t n = m_stages.size();
     std::vector<std::array<int, 2>> pipes(n + 1, std::array<int, 2>{-1, -1});
@@ -163,9 +161,9 @@ bool ApertiumPipeline::start(QString *error)
     };
     for (auto &p : pipes) {
         if (pipe2(p.data(), O_CLOEXEC) != 0) {
-            *error = QStringLiteral("cannot create pipes: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+            const QString why = QStringLiteral("cannot create pipes: %1").arg(QString::fromLocal8Bit(strerror(errno)));
             closeAll();
-            return false;
+            return Result<void>::failed(why);
         }
     }
     m_group = -1;
@@ -178,11 +176,11 @@ bool ApertiumPipeline::start(QString *error)
         const pid_t group = m_group > 0 ? m_group : 0;
         const pid_t pid = fork();
         if (pid < 0) {
-            *error = QStringLiteral("cannot start \"%1\": %2")
-                         .arg(m_stages[i].program, QString::fromLocal8Bit(strerror(errno)));
+            const QString why = QStringLiteral("cannot start \"%1\": %2")
+                                    .arg(m_stages[i].program, QString::fromLocal8Bit(strerror(errno)));
             closeAll();
             stop();
-            return false;
+            return Result<void>::failed(why);
         }
         if (pid == 0) {
             // One process group for the whole pipeline, so that stopping it
@@ -214,7 +212,7 @@ bool ApertiumPipeline::start(QString *error)
     closeAll();
     setNonBlocking(m_toChild);
     setNonBlocking(m_fromChild);
-    return true;
+    return {};
 }
 
 void ApertiumPipeline::stop()
@@ -399,9 +397,9 @@ QByteArray ApertiumPipeline::run(const QByteArray &streamText, int timeoutMs)
     bool answeredEmpty = false;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (m_toChild < 0) {
-            QString error;
-            if (!start(&error))
-                throw TranslationError(QStringLiteral("The offline translator could not be started. (%1)").arg(error));
+            if (const Result<void> started = start(); !started)
+                throw TranslationError(
+                    QStringLiteral("The offline translator could not be started. (%1)").arg(started.message()));
         }
         QByteArray reply;
         switch (exchange(input, timeoutMs, clock, &reply)) {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "base/result.h"
 #include "word_services/translator.h"
 
 // One Apertium language pair as installed: its mode file says which
@@ -60,7 +61,7 @@ private:
     };
     enum class Outcome { Answered, Stopped, TimedOut, TooLong };
 
-    bool start(QString *error);
+    Result<void> start();
     void stop();
     // One pass of `input` through the running pipeline.
     Outcome exchange(const QByteArray &input, qint64 deadlineMs, const QElapsedTimer &clock, QByteArray *reply);

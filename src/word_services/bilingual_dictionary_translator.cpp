@@ -10,6 +10,7 @@
 
 #include "meanings/dictd_file.h"
 #include "thesaurus/thesaurus_file.h"
+#include "word_services/word_services_log.h"
 
 namespace {
 
@@ -217,7 +218,7 @@ BilingualDictionaryTranslator::Entry BilingualDictionaryTranslator::parseEntry(c
     return out;
 }
 
-DictdFile *BilingualDictionaryTranslator::dictionaryOf(const QString &from, const QString &to, QString *error)
+Result<DictdFile *> BilingualDictionaryTranslator::dictionaryOf(const QString &from, const QString &to)
 {
     for (const DictionaryPair &p : std::as_const(m_pairs)) {
         if (p.from != from || p.to != to)
@@ -230,15 +231,13 @@ DictdFile *BilingualDictionaryTranslator::dictionaryOf(const QString &from, cons
         }
         if (it == m_open.end()) {
             auto file = DictdFile::open(p.indexPath, p.dataPath);
-            if (!file) {
-                *error = file.message();
-                return nullptr;
-            }
+            if (!file)
+                return file.failure();
             it = m_open.emplace(p.name, std::move(file).value()).first;
         }
         return it->second.get();
     }
-    return nullptr;
+    return Result<DictdFile *>::failed(missingPairMessage(from, to));
 }
 
 ThesaurusFile *BilingualDictionaryTranslator::thesaurusOf(const QString &language)
@@ -287,10 +286,10 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::candidatesOf(const QSt
 QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const QString &word, const QString &from,
                                                                 const QString &to)
 {
-    QString error;
-    DictdFile *dictionary = dictionaryOf(from, to, &error);
-    if (!dictionary)
-        throw TranslationError(error.isEmpty() ? missingPairMessage(from, to) : error);
+    const Result<DictdFile *> opened = dictionaryOf(from, to);
+    if (!opened)
+        throw TranslationError(opened.message());
+    DictdFile *dictionary = *opened;
     const QList<Entry> entries = entriesOf(dictionary, word);
 
     struct Weighed
@@ -353,8 +352,15 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
     std::stable_sort(weighed.begin(), weighed.end(), [](const Weighed &a, const Weighed &b) {
         return a.best + 0.75 * std::min(a.senses - 1, 3) > b.best + 0.75 * std::min(b.senses - 1, 3);
     });
-    QString reverseError;
-    DictdFile *reverse = serves(to, from) ? dictionaryOf(to, from, &reverseError) : nullptr;
+    DictdFile *reverse = nullptr;
+    if (serves(to, from)) {
+        // Without the reverse dictionary the ranking only loses a hint.
+        const Result<DictdFile *> reverseOpened = dictionaryOf(to, from);
+        if (reverseOpened)
+            reverse = *reverseOpened;
+        else
+            qCInfo(wordServicesLog, "The reverse dictionary is not used: %s", qUtf8Printable(reverseOpened.message()));
+    }
     ThesaurusFile *thesaurus = thesaurusOf(to);
     for (qsizetype n = 0; n < weighed.size(); ++n) {
         Weighed &w = weighed[n];

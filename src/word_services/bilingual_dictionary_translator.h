@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "base/result.h"
 #include "word_services/translator.h"
 
 class DictdFile;
@@ -90,7 +91,9 @@ public:
     static QString routerCode(const QString &freedictCode);
 
 private:
-    DictdFile *dictionaryOf(const QString &from, const QString &to, QString *error);
+    // The open dictionary of the pair; a failure says why there is none
+    // (no such pair installed, or its files cannot be read).
+    Result<DictdFile *> dictionaryOf(const QString &from, const QString &to);
     ThesaurusFile *thesaurusOf(const QString &language);
     QList<Entry> entriesOf(DictdFile *dictionary, const QString &word);
     QString translateWord(const QString &word, const QString &from, const QString &to);

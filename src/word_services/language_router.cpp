@@ -82,9 +82,7 @@ void LanguageRouter::loadOnlineLanguages()
             TranslationServiceLanguages languages(nullptr, services);
             languages.setTokenManager(&tokens);
             languages.setCacheFilePath(cacheFile);
-            QStringList codes;
-            languages.readLanguages(codes, false);
-            return codes;
+            return languages.readLanguages(false);
         },
         [this, engine](Result<QStringList> codes) {
             // No list (service error, non-XML reply, no reply): the lists

@@ -524,7 +524,9 @@ public:
     static std::unique_ptr<IndexFile> open(const QString &path)
     {
         std::unique_ptr<IndexFile> f(new IndexFile);
-        if (f->m_file.open(path) != CheckedFile::Problem::None)
+        // Only our own index is trusted: a link or another's file at its
+        // name is replaced by a fresh index, once.
+        if (!atomicfile::isOwnCacheFile(path) || f->m_file.open(path) != CheckedFile::Problem::None)
             return nullptr;
         IndexHeader &h = f->m_header;
         if (!f->readAt(reinterpret_cast<char *>(&h), sizeof h, 0) || memcmp(h.magic, kIndexMagic, sizeof h.magic) != 0
@@ -861,7 +863,9 @@ std::shared_ptr<IndexFile> openedIndex(const QString &path, const FileStamp &dic
     auto matches = [&](const IndexFile &f) {
         return f.header().dictionary == dictionary && f.header().commonWords == common;
     };
-    if (reopen || !last || last->path() != path || !matches(*last)) {
+    // An index that is no longer our own file at its name (a link or
+    // another's file put there) is not used: it is made again, once.
+    if (reopen || !last || last->path() != path || !matches(*last) || !atomicfile::isOwnCacheFile(path)) {
         last.reset();
         std::unique_ptr<IndexFile> f = IndexFile::open(path);
         if (f && matches(*f))
@@ -936,7 +940,7 @@ Result rhymesOf(const QString &word, const QString &dictionaryFile, const QStrin
         if (!tried && fileStampOf(dictionaryFile) == dictionaryStamp && fileStampOf(commonWordsFile) == commonStamp) {
             const QByteArray bytes = buildIndex(*dictionary, *common, dictionaryStamp, commonStamp);
             if (bytes.isEmpty() || !QDir().mkpath(indexFolder)
-                || !atomicfile::write(indexFile, bytes, atomicfile::Durability::Reserved).isEmpty()) {
+                || !atomicfile::writeCache(indexFile, bytes)) {
                 std::lock_guard<std::mutex> lock(mutex);
                 unwritable.insert(attempt);
             }

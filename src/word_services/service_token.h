@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "base/app_error.h"
+#include <stdexcept>
 #include "online/http_client.h"
 #include "online/services_config.h"
 
@@ -47,7 +47,7 @@ public:
     void clearToken();
     // A copy of the stored token when it is valid; otherwise the token is
     // requested first.  The copy's Value is empty when no token could be had.
-    // A transport failure raises AppError "REST request failed: <cause>".
+    // A transport failure raises RestRequestError "REST request failed: <cause>".
     AccessToken token();
     
 
@@ -84,11 +84,14 @@ private:
 
 using AccessToken = ServiceTokenManager::AccessToken;
 
-// Raised when a request gets no HTTP reply at all.
-class RestRequestError : public AppError
+// Raised when a request gets no HTTP reply at all.  It stays inside the
+// online translator, which turns it into its own TranslationError, and the
+// language list's readLanguages, which returns it as a failure.
+class RestRequestError : public std::runtime_error
 {
 public:
-    using AppError::AppError;
+    explicit RestRequestError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
 };
 
 // Performs `request`; a transport failure raises RestRequestError

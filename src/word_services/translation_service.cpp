@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "base/app_error.h"
 #include "base/atomic_file.h"
 #include "word_services/service_xml.h"
 
@@ -45,7 +44,7 @@ bool TranslationServiceTransport::replyIsXml() const
 void TranslationServiceTransport::send(const QString &resource)
 {
     if (!m_accessControl)
-        throw AppError(QStringLiteral("The translation service is not available."));
+        throw RestRequestError(QStringLiteral("The translation service is not available."));
     const AccessToken token = m_accessControl->token();
     token.addToRequest(m_request);
     m_request.url = m_baseUrl + QLatin1Char('/') + resource;
@@ -112,10 +111,10 @@ bool TranslationServiceLanguages::writeCacheFile(const QString &path, const QStr
     QByteArray data;
     for (const QString &code : codes)
         data += code.toUtf8() + "\r\n";
-    return atomicfile::write(path, data).isEmpty();
+    return atomicfile::write(path, data).ok();
 }
 
-void TranslationServiceLanguages::readLanguages(QStringList &strings, bool allowCache)
+Result<QStringList> TranslationServiceLanguages::readLanguages(bool allowCache)
 {
     if (!m_languages && allowCache && !m_cacheFilePath.isEmpty() && QFileInfo(m_cacheFilePath).isFile()) {
         QStringList cached;
@@ -123,7 +122,11 @@ void TranslationServiceLanguages::readLanguages(QStringList &strings, bool allow
             m_languages = cached;
     }
     if (!m_languages) {
-        send(QStringLiteral("GetLanguagesForTranslate"));
+        try {
+            send(QStringLiteral("GetLanguagesForTranslate"));
+        } catch (const RestRequestError &e) {
+            return Result<QStringList>::failed(e.message());
+        }
         if (replyIsXml()) {
             QStringList codes;
             if (!m_response.charset().isEmpty())
@@ -138,6 +141,6 @@ void TranslationServiceLanguages::readLanguages(QStringList &strings, bool allow
         }
     }
     if (!m_languages)
-        throw AppError(QStringLiteral("The translator's language list could not be loaded."));
-    strings = *m_languages;
+        return Result<QStringList>::failed(QStringLiteral("The translator's language list could not be loaded."));
+    return *m_languages;
 }

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "base/result.h"
+
 #include "word_services/service_token.h"
 #include "online/http_client.h"
 #include "online/services_config.h"
@@ -88,13 +90,14 @@ public:
     QString cacheFilePath() const { return m_cacheFilePath; }
     void setCacheFilePath(const QString &path) { m_cacheFilePath = path; }
 
-    // Fills `Strings` with the service's language codes, sorted
+    // The service's language codes, sorted
     // case-insensitively.  The list is fetched once per object; with
     // AllowCache, an existing cache file is read instead of asking the
     // service.  A fetched list is written to cacheFilePath (when set; UTF-8,
     // CR LF lines, atomically; a failed write leaves the list usable).
-    // Raises AppError when no list could be had.
-    void readLanguages(QStringList &strings, bool allowCache);
+    // Fails when no list could be had ("REST request failed: <cause>" when
+    // the service did not answer).
+    Result<QStringList> readLanguages(bool allowCache);
 
     static bool readCacheFile(const QString &path, QStringList &codes);
     static bool writeCacheFile(const QString &path, const QStringList &codes);

@@ -4,14 +4,17 @@
 #include <QString>
 #include <QStringList>
 
-#include "base/app_error.h"
+#include <stdexcept>
 
 // A translation that could not be made.  The message is a sentence for the
-// user; technical detail, when there is any, follows it.
-class TranslationError : public AppError
+// user; technical detail, when there is any, follows it.  Thrown only inside
+// the translator engines; the router's job and the command-line tool turn it
+// into a Result at their edge.
+class TranslationError : public std::runtime_error
 {
 public:
-    using AppError::AppError;
+    explicit TranslationError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
 };
 
 // A language the router can translate into from a given source language.

@@ -20,7 +20,6 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "base/app_error.h"
 #include "app/main_settings.h"
 #include "base/program_paths.h"
 #include "app/ui/main_window.h"

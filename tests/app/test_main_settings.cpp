@@ -19,7 +19,7 @@ private slots:
     void fontRoundTrip();
     void storedValues_data();
     void storedValues();
-    void refusedSaveThrows();
+    void refusedSaveFails();
     void fullDiskKeepsSettings();
     void colors_data();
     void colors();
@@ -80,7 +80,7 @@ void TestMainSettings::delimiter()
     const QString path = testenv::makeTempDir() + "/Ideaburst.ibp";
     MainSettings s;
     s.delimiter = saved;
-    saveMainSettings(path, s);
+    QVERIFY(saveMainSettings(path, s));
     QCOMPARE(loadMainSettings(path).delimiter, loaded);
     // Stored between two degree marks, inner ones doubled.
     EncipheredIni ini(path);
@@ -99,7 +99,7 @@ void TestMainSettings::fontRoundTrip()
     s.fontSize = 14;
     s.fontStyle = 5;
     s.delimiter = QStringLiteral(" | ");
-    saveMainSettings(path, s);
+    QVERIFY(saveMainSettings(path, s));
     const MainSettings r = loadMainSettings(path);
     QCOMPARE(r.fontName, s.fontName);
     QCOMPARE(r.fontColor, s.fontColor);
@@ -138,24 +138,21 @@ void TestMainSettings::storedValues()
     const QString path = testenv::makeTempDir() + "/Ideaburst.ibp";
     EncipheredIni ini(path);
     ini.useBuiltInCipher(kMainSettingsKey);
-    ini.writeString("Font", key, value);
+    QVERIFY(ini.writeString("Font", key, value));
     const MainSettings s = loadMainSettings(path);
     const int got = key == "FontSize" ? s.fontSize : key == "FontColor" ? s.fontColor : s.fontStyle;
     QCOMPARE(got, expected);
 }
 
-void TestMainSettings::refusedSaveThrows()
+void TestMainSettings::refusedSaveFails()
 {
     // The folder of the settings file is a plain file: nothing can be made there.
     const QString dir = testenv::makeTempDir();
     writeAll(dir + "/blocker", "x");
     const QString path = dir + "/blocker/Ideaburst.ibp";
-    try {
-        saveMainSettings(path, MainSettings());
-        QFAIL("no error");
-    } catch (const IniWriteError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + path + QStringLiteral(": Not a directory"));
-    }
+    const Result<void> saved = saveMainSettings(path, MainSettings());
+    QVERIFY2(!saved, "no error");
+    QCOMPARE(saved.message(), QStringLiteral("Unable to write to ") + path + QStringLiteral(": Not a directory"));
 }
 
 void TestMainSettings::fullDiskKeepsSettings()
@@ -164,7 +161,7 @@ void TestMainSettings::fullDiskKeepsSettings()
     const QString dir = testenv::makeTempDir();
     MainSettings before;
     before.fontSize = 17;
-    saveMainSettings(dir + "/ideaburst.ibp", before);
+    QVERIFY(saveMainSettings(dir + "/ideaburst.ibp", before));
     QFile stored(dir + "/ideaburst.ibp");
     QVERIFY(stored.open(QIODevice::ReadOnly));
     const QByteArray earlier = stored.readAll();
@@ -174,12 +171,7 @@ void TestMainSettings::fullDiskKeepsSettings()
     disk.fill();
     MainSettings after;
     after.fontSize = 23;
-    QString error;
-    try {
-        saveMainSettings(disk.path("ideaburst.ibp"), after);
-    } catch (const IniWriteError &e) {
-        error = e.message();
-    }
+    const QString error = saveMainSettings(disk.path("ideaburst.ibp"), after).message();
     disk.release();
     QCOMPARE(error, QStringLiteral("Unable to write to ") + disk.path("ideaburst.ibp") + QStringLiteral(": No space left on device"));
     QCOMPARE(loadMainSettings(disk.path("ideaburst.ibp")).fontSize, 17);

@@ -24,7 +24,6 @@
 #include <memory>
 #include <mutex>
 
-#include "base/app_error.h"
 #include "base/program_paths.h"
 #include "app/ui/main_window.h"
 #include "thesaurus/go_session.h"

@@ -2,7 +2,6 @@
 // cache copies, the banner tabs, saving a page, the clean-up, the closing
 // wait and the update check.
 #include "app/main_settings.h"
-#include "base/app_error.h"
 #include "base/program_paths.h"
 #include "app/ui/main_window.h"
 #include "base/ui/messages.h"
@@ -419,19 +418,18 @@ void TestWebPages::hideTagsOnALoadedPage()
               "<html><body><header>Site menu</header><div class=\"Banner\">Advert</div><p>Info text</p></body></html>");
     auto w = makeWindow(paths, false);
     QVERIFY(view(w, "infoView")->toPlainText().contains(QStringLiteral("Site menu")));
-    view(w, "infoView")->setDocumentSource(InfoPages::withTagsHidden(view(w, "infoView")->pageSource(), QStringLiteral("banner")));
+    const Result<QString> hidden = InfoPages::withTagsHidden(view(w, "infoView")->pageSource(), QStringLiteral("banner"));
+    QVERIFY2(hidden, qPrintable(hidden.message()));
+    view(w, "infoView")->setDocumentSource(*hidden);
     const QString shown = view(w, "infoView")->toPlainText();
     QVERIFY(!shown.contains(QStringLiteral("Site menu")));
     QVERIFY(!shown.contains(QStringLiteral("Advert")));
     QVERIFY(shown.contains(QStringLiteral("Info text")));
     QVERIFY(!view(w, "infoView")->pageSource().contains(QStringLiteral("Advert")));
 
-    try {
-        InfoPages::withTagsHidden(view(w, "aboutBanner")->pageSource(), QStringLiteral("x")); // nothing loaded
-        QFAIL("no error raised");
-    } catch (const AppError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Invalid HTML document"));
-    }
+    const Result<QString> blank = InfoPages::withTagsHidden(view(w, "aboutBanner")->pageSource(), QStringLiteral("x")); // nothing loaded
+    QVERIFY2(!blank, "no error raised");
+    QCOMPARE(blank.message(), QStringLiteral("Invalid HTML document"));
 }
 
 void TestWebPages::closingWaitsInOrder()

@@ -10,12 +10,15 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,10 +91,10 @@ private slots:
         QFETCH(atomicfile::Durability, durability);
         const QString dir = testenv::makeTempDir();
         const QString path = dir + "/notes.txt";
-        QCOMPARE(atomicfile::write(path, QByteArray(5000, 'a'), durability), QString());
-        QCOMPARE(atomicfile::write(path, "short", durability), QString());
+        QCOMPARE(atomicfile::write(path, QByteArray(5000, 'a'), durability).message(), QString());
+        QCOMPARE(atomicfile::write(path, "short", durability).message(), QString());
         QCOMPARE(readFile(path), QByteArray("short"));
-        QCOMPARE(atomicfile::write(path, "", durability), QString());
+        QCOMPARE(atomicfile::write(path, "", durability).message(), QString());
         QCOMPARE(readFile(path), QByteArray());
         QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"notes.txt"});
     }
@@ -114,7 +117,7 @@ private slots:
         FullDisk disk;
         disk.put("doc.rtf", "earlier");
         disk.fill();
-        const QString error = atomicfile::write(disk.path("doc.rtf"), QByteArray(size, 'n'), durability);
+        const QString error = atomicfile::write(disk.path("doc.rtf"), QByteArray(size, 'n'), durability).message();
         disk.release();
         qInfo("full disk made with a %s", qPrintable(disk.how()));
         QVERIFY(!error.isEmpty());
@@ -127,9 +130,9 @@ private slots:
     void keepsPermissions()
     {
         const QString path = testenv::makeTempDir() + "/private.ini";
-        QCOMPARE(atomicfile::write(path, "a"), QString());
+        QCOMPARE(atomicfile::write(path, "a").message(), QString());
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-        QCOMPARE(atomicfile::write(path, "b"), QString());
+        QCOMPARE(atomicfile::write(path, "b").message(), QString());
         struct stat st;
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QCOMPARE(int(st.st_mode & 0777), 0600);
@@ -138,9 +141,9 @@ private slots:
     void followsSymbolicLink()
     {
         const QString dir = testenv::makeTempDir();
-        QCOMPARE(atomicfile::write(dir + "/real.txt", "old"), QString());
+        QCOMPARE(atomicfile::write(dir + "/real.txt", "old").message(), QString());
         QVERIFY(QFile::link(dir + "/real.txt", dir + "/link.txt"));
-        QCOMPARE(atomicfile::write(dir + "/link.txt", "new"), QString());
+        QCOMPARE(atomicfile::write(dir + "/link.txt", "new").message(), QString());
         QVERIFY(QFileInfo(dir + "/link.txt").isSymLink());
         QCOMPARE(readFile(dir + "/real.txt"), QByteArray("new"));
     }
@@ -151,10 +154,10 @@ private slots:
     {
         const QString dir = testenv::makeTempDir();
         QVERIFY(QDir(dir).mkpath("a") && QDir(dir).mkpath("b"));
-        QCOMPARE(atomicfile::write(dir + "/b/real.rtf", "old"), QString());
+        QCOMPARE(atomicfile::write(dir + "/b/real.rtf", "old").message(), QString());
         QCOMPARE(::symlink("../b/real.rtf", QFile::encodeName(dir + "/a/mid.rtf").constData()), 0);
         QCOMPARE(::symlink("a/mid.rtf", QFile::encodeName(dir + "/link.rtf").constData()), 0);
-        QCOMPARE(atomicfile::write(dir + "/link.rtf", "new"), QString());
+        QCOMPARE(atomicfile::write(dir + "/link.rtf", "new").message(), QString());
         QVERIFY(QFileInfo(dir + "/link.rtf").isSymLink());
         QVERIFY(QFileInfo(dir + "/a/mid.rtf").isSymLink());
         QCOMPARE(readFile(dir + "/b/real.rtf"), QByteArray("new"));
@@ -167,7 +170,7 @@ private slots:
         const QString dir = testenv::makeTempDir();
         QCOMPARE(::symlink("two", QFile::encodeName(dir + "/one").constData()), 0);
         QCOMPARE(::symlink("one", QFile::encodeName(dir + "/two").constData()), 0);
-        QCOMPARE(atomicfile::write(dir + "/one", "x"), QStringLiteral("Too many levels of symbolic links"));
+        QCOMPARE(atomicfile::write(dir + "/one", "x").message(), QStringLiteral("Too many levels of symbolic links"));
         QCOMPARE(namesIn(dir), (QStringList{"one", "two"}));
         QVERIFY(QFileInfo(dir + "/one").isSymLink() && QFileInfo(dir + "/two").isSymLink());
     }
@@ -179,7 +182,7 @@ private slots:
     {
         const QString dir = testenv::makeTempDir();
         const QString path = dir + "/doc.rtf";
-        QCOMPARE(atomicfile::write(path, "earlier"), QString());
+        QCOMPARE(atomicfile::write(path, "earlier").message(), QString());
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
@@ -188,7 +191,7 @@ private slots:
             ::setrlimit(RLIMIT_CORE, &none);
             rlimit small{4096, 4096};
             ::setrlimit(RLIMIT_FSIZE, &small);
-            atomicfile::write(path, QByteArray(1 << 20, 'k'));
+            atomicfile::write(path, QByteArray(1 << 20, 'k')).message();
             ::_exit(0); // not reached: the write past the limit kills the process
         }
         int status = 0;
@@ -198,10 +201,10 @@ private slots:
         QCOMPARE(left.size(), 1);
         QCOMPARE(readFile(path), QByteArray("earlier"));
 
-        QCOMPARE(atomicfile::write(path, "fresh"), QString());
+        QCOMPARE(atomicfile::write(path, "fresh").message(), QString());
         QCOMPARE(namesIn(dir), (QStringList{left.first(), "doc.rtf"})); // too fresh to go
         QVERIFY(age(dir + "/" + left.first(), 120));
-        QCOMPARE(atomicfile::write(path, "later"), QString());
+        QCOMPARE(atomicfile::write(path, "later").message(), QString());
         QCOMPARE(namesIn(dir), QStringList{"doc.rtf"});
         QCOMPARE(readFile(path), QByteArray("later"));
     }
@@ -230,7 +233,7 @@ private slots:
         QVERIFY(held >= 0);
         QCOMPARE(::flock(held, LOCK_EX), 0);
 
-        QCOMPARE(atomicfile::write(dir + "/doc.rtf", "saved"), QString());
+        QCOMPARE(atomicfile::write(dir + "/doc.rtf", "saved").message(), QString());
         ::close(held);
         QStringList expected = kept;
         expected << ".folder.0123abcd.tmp" << ".link.0123abcd.tmp" << ".fresh.rtf.00000000.tmp" << "doc.rtf";
@@ -253,7 +256,7 @@ private slots:
     {
         QFETCH(QString, name);
         const QString dir = testenv::makeTempDir();
-        const QString error = atomicfile::write(dir + "/" + name, "text");
+        const QString error = atomicfile::write(dir + "/" + name, "text").message();
         QVERIFY2(error.startsWith("The name holds"), qPrintable(error));
         QCOMPARE(namesIn(dir), QStringList());
     }
@@ -263,7 +266,7 @@ private slots:
         const QString dir = testenv::makeTempDir();
         const QByteArray name = "caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x93\x9d.rtf"; // "café — 📝.rtf"
         QCOMPARE(atomicfile::nameProblem(name), QString());
-        QCOMPARE(atomicfile::write(dir + "/" + QFile::decodeName(name), "text"), QString());
+        QCOMPARE(atomicfile::write(dir + "/" + QFile::decodeName(name), "text").message(), QString());
         struct stat st;
         QCOMPARE(::stat(QFile::encodeName(dir).append('/').append(name).constData(), &st), 0);
         QCOMPARE(atomicfile::nameProblem(QByteArray("caf\xe9.rtf")),
@@ -289,10 +292,10 @@ private slots:
         QFETCH(bool, cannotReserve);
         QFETCH(int, flushes);
         const QString path = testenv::makeTempDir() + "/out.txt";
-        QCOMPARE(atomicfile::write(path, "earlier", durability), QString());
+        QCOMPARE(atomicfile::write(path, "earlier", durability).message(), QString());
         g_flushes = 0;
         g_cannotReserve = cannotReserve;
-        const QString error = atomicfile::write(path, QByteArray(5000, 'n'), durability);
+        const QString error = atomicfile::write(path, QByteArray(5000, 'n'), durability).message();
         g_cannotReserve = false;
         QCOMPARE(error, QString());
         QCOMPARE(g_flushes.load(), flushes);
@@ -302,8 +305,126 @@ private slots:
     void missingFolderIsAnError()
     {
         const QString dir = testenv::makeTempDir();
-        QCOMPARE(atomicfile::write(dir + "/no/such.txt", "x"), QStringLiteral("No such file or directory"));
-        QCOMPARE(atomicfile::write(dir, "x"), QStringLiteral("Is a directory"));
+        QCOMPARE(atomicfile::write(dir + "/no/such.txt", "x").message(), QStringLiteral("No such file or directory"));
+        QCOMPARE(atomicfile::write(dir, "x").message(), QStringLiteral("Is a directory"));
+    }
+
+    void refusesWhatIsNotARegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("named pipe") << "fifo" << QString::fromLatin1(atomicfile::kFifoProblem);
+        QTest::newRow("socket") << "socket" << QString::fromLatin1(atomicfile::kSocketProblem);
+        QTest::newRow("folder") << "folder" << QStringLiteral("Is a directory");
+    }
+
+    // A save through a link that ends at a pipe, a socket (as a device
+    // would) or a folder is refused, and what is there stays what it was:
+    // never a regular file put in its place.
+    void refusesWhatIsNotARegularFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        const QString dir = testenv::makeTempDir();
+        const QString target = dir + "/target";
+        const QByteArray native = QFile::encodeName(target);
+        int socketFd = -1;
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(native.constData(), 0644), 0);
+        } else if (kind == "socket") {
+            socketFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            QVERIFY(size_t(native.size()) < sizeof address.sun_path);
+            std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+            QCOMPARE(::bind(socketFd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        } else {
+            QVERIFY(QDir().mkdir(target));
+        }
+        QVERIFY(QFile::link(target, dir + "/doc.txt"));
+        for (const atomicfile::Durability durability : {atomicfile::Durability::Synced, atomicfile::Durability::Reserved})
+            QCOMPARE(atomicfile::write(dir + "/doc.txt", "text", durability).message(), message);
+        QCOMPARE(atomicfile::write(target, "text").message(), message);
+        struct stat st{};
+        QCOMPARE(::lstat(native.constData(), &st), 0);
+        QVERIFY(kind == "fifo" ? S_ISFIFO(st.st_mode) : kind == "socket" ? S_ISSOCK(st.st_mode) : S_ISDIR(st.st_mode));
+        QVERIFY(QFileInfo(dir + "/doc.txt").isSymLink());
+        QCOMPARE(namesIn(dir), (QStringList{"doc.txt", "target"}));
+        if (socketFd >= 0)
+            ::close(socketFd);
+    }
+
+    // A read-only file (mode 0444) was made so to keep it: a save refuses it,
+    // even for the superuser, unless the caller says it may be replaced.
+    void refusesAReadOnlyFile()
+    {
+        const QString dir = testenv::makeTempDir();
+        const QString path = dir + "/kept.txt";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write("mine"), 4);
+        f.close();
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+        QVERIFY(QFile::link(path, dir + "/link.txt"));
+        QCOMPARE(atomicfile::write(path, "new").message(), QString::fromLatin1(atomicfile::kReadOnlyProblem));
+        QCOMPARE(atomicfile::write(dir + "/link.txt", "new").message(), QString::fromLatin1(atomicfile::kReadOnlyProblem));
+        QVERIFY(QString::fromLatin1(atomicfile::kReadOnlyProblem).contains("is read-only"));
+        QCOMPARE(readFile(path), QByteArray("mine"));
+        QCOMPARE(namesIn(dir), (QStringList{"kept.txt", "link.txt"}));
+
+        QCOMPARE(atomicfile::write(path, "new", atomicfile::Durability::Synced, atomicfile::ReadOnlyTarget::Replace)
+                     .message(),
+                 QString());
+        QCOMPARE(readFile(path), QByteArray("new"));
+        struct stat st{};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0444));
+    }
+
+    // A cache file is the program's own: a link at its name is replaced, not
+    // followed, so the user's file it pointed at stays as it was.
+    void cacheReplacesALinkNotItsTarget()
+    {
+        const QString dir = testenv::makeTempDir();
+        const QString users = dir + "/letter.txt";
+        QFile f(users);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write("the user's letter"), 17);
+        f.close();
+        const QString cache = dir + "/words.idx";
+        QVERIFY(QFile::link(users, cache));
+        QVERIFY(!atomicfile::isOwnCacheFile(cache));
+
+        const Result<void> written = atomicfile::writeCache(cache, "index");
+        QVERIFY2(written, qPrintable(written.message()));
+        QCOMPARE(readFile(users), QByteArray("the user's letter"));
+        QVERIFY(!QFileInfo(cache).isSymLink());
+        QCOMPARE(readFile(cache), QByteArray("index"));
+        QVERIFY(atomicfile::isOwnCacheFile(cache));
+    }
+
+    // A cache file its owner may not read (mode 000) is replaced by one with
+    // the mode a new file gets, not written again with 000.
+    void unreadableCacheIsReplacedWithOurMode()
+    {
+        const QString dir = testenv::makeTempDir();
+        const QString cache = dir + "/words.idx";
+        QFile f(cache);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write("old"), 3);
+        f.close();
+        QCOMPARE(::chmod(QFile::encodeName(cache).constData(), 0), 0);
+        QVERIFY(!atomicfile::isOwnCacheFile(cache));
+
+        QVERIFY(atomicfile::writeCache(cache, "fresh"));
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        struct stat st{};
+        QCOMPARE(::lstat(QFile::encodeName(cache).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0666 & ~mask));
+        QVERIFY(atomicfile::isOwnCacheFile(cache));
+        QCOMPARE(readFile(cache), QByteArray("fresh"));
+        QCOMPARE(namesIn(dir), QStringList{"words.idx"});
     }
 };
 

@@ -109,12 +109,12 @@ private slots:
     {
         const QString dir = testenv::makeTempDir();
         QCOMPARE(atomicfile::writeNative(bytesOf(QFile::encodeName(dir + "/a.txt")), "one"), std::string());
-        QCOMPARE(atomicfile::write(dir + "/b.txt", "one"), QString());
+        QCOMPARE(atomicfile::write(dir + "/b.txt", "one").message(), QString());
         QFile a(dir + "/a.txt"), b(dir + "/b.txt");
         QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         QCOMPARE(a.readAll(), b.readAll());
         QCOMPARE(QString::fromStdString(atomicfile::writeNative(bytesOf(QFile::encodeName(dir + "/no/x")), "x")),
-                 atomicfile::write(dir + "/no/x", "x"));
+                 atomicfile::write(dir + "/no/x", "x").message());
         QCOMPARE(atomicfile::writeNative(std::string_view("a\0b", 3), "x"),
                  atomicfile::nameProblem(QString::fromLatin1("a\0b", 3)).toStdString());
     }

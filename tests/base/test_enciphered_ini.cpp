@@ -64,7 +64,7 @@ void TestCryptingIni::roundTrip()
     {
         EncipheredIni ini(path);
         ini.useBuiltInCipher(kMainSettingsKey);
-        ini.writeString("S", "k", value);
+        QVERIFY(ini.writeString("S", "k", value));
     }
     // Stored as "$hh" groups, six characters per character, nothing plain.
     const QString raw = stored(path, "S", "k");
@@ -98,7 +98,8 @@ void TestCryptingIni::knownVectorKeepsOldFilesReadable()
     EncipheredIni ini(path);
     ini.useBuiltInCipher(0x4A17);
     QCOMPARE(ini.readString("Font", "FontName", "x"), QStringLiteral("Arial"));
-    QCOMPARE(EncipheredIni::decryptV1("$5a$00$e6$00$3e$00$53$00$41$00$d7$00$c2$00$de$00$59$00$00$00$56$00$e4$00", 0x1234),
+    QCOMPARE(EncipheredIni::decryptV1("$5a$00$e6$00$3e$00$53$00$41$00$d7$00$c2$00$de$00$59$00$00$00$56$00$e4$00", 0x1234)
+                 .valueOr(QString()),
              QStringLiteral("Hello, World"));
 }
 
@@ -123,7 +124,9 @@ void TestCryptingIni::malformedStoredValueGivesDefault()
     ini.useBuiltInCipher(kMainSettingsKey);
     QCOMPARE(ini.readString("Font", "FontName", "Arial"), QStringLiteral("Arial"));
     QCOMPARE(ini.readInteger("Font", "FontSize", 10), 10);
-    QVERIFY_THROWS_EXCEPTION(CipherFormatError, EncipheredIni::decryptV1(QString::fromLatin1(raw), kMainSettingsKey));
+    const Result<QString> deciphered = EncipheredIni::decryptV1(QString::fromLatin1(raw), kMainSettingsKey);
+    QVERIFY(!deciphered);
+    QVERIFY2(deciphered.message().contains(QString::fromLatin1(raw)), qPrintable(deciphered.message()));
 }
 
 void TestCryptingIni::missingKeyGivesDefaultUnchanged()
@@ -140,10 +143,10 @@ void TestCryptingIni::integersPassThroughTheCipher()
     const QString path = testenv::makeTempDir() + "/m.ibp";
     EncipheredIni ini(path);
     ini.useBuiltInCipher(kMainSettingsKey);
-    ini.writeInteger("Font", "FontColor", -16777201);
+    QVERIFY(ini.writeInteger("Font", "FontColor", -16777201));
     QVERIFY(stored(path, "Font", "FontColor").startsWith('$'));
     QCOMPARE(ini.readInteger("Font", "FontColor", 0), -16777201);
-    ini.writeString("Font", "FontSize", "0x10");
+    QVERIFY(ini.writeString("Font", "FontSize", "0x10"));
     QCOMPARE(ini.readInteger("Font", "FontSize", 10), 16);
 }
 
@@ -151,13 +154,13 @@ void TestCryptingIni::withoutRoutinesBehavesAsPlainIni()
 {
     const QString path = testenv::makeTempDir() + "/p.ini";
     EncipheredIni ini(path);
-    ini.writeString("S", "k", "plain");
+    QVERIFY(ini.writeString("S", "k", "plain"));
     QCOMPARE(stored(path, "S", "k"), QStringLiteral("plain"));
 
     // Routines of one's own are used as given.
     ini.setCipher([](const QString &t, quint16) { return QString(t).prepend('<'); },
                         [](const QString &t, quint16) { return t.mid(1); }, 1);
-    ini.writeString("S", "k2", "v");
+    QVERIFY(ini.writeString("S", "k2", "v"));
     QCOMPARE(stored(path, "S", "k2"), QStringLiteral("<v"));
     QCOMPARE(ini.readString("S", "k2", "d"), QStringLiteral("v"));
     QCOMPARE(ini.readString("S", "missing", "d"), QStringLiteral("d"));
@@ -168,10 +171,10 @@ void TestCryptingIni::hexHelpers()
     const QByteArray bytes("\x00\x7F\xA0\xFF", 4);
     QCOMPARE(EncipheredIni::asHexString(bytes, 3), QStringLiteral("$00$7F$A0$FF"));
     QCOMPARE(EncipheredIni::asHexString(bytes, 1), QStringLiteral("$00$7F"));
-    QByteArray back("junk");
-    EncipheredIni::decodeHexString(back, QStringLiteral("$00$7F$A0$FF"));
-    QCOMPARE(back, bytes);
-    QVERIFY_THROWS_EXCEPTION(CipherFormatError, EncipheredIni::decodeHexString(back, QStringLiteral("$0")));
+    QCOMPARE(EncipheredIni::decodeHexString(QStringLiteral("$00$7F$A0$FF")).valueOr("junk"), bytes);
+    const Result<QByteArray> cut = EncipheredIni::decodeHexString(QStringLiteral("$0"));
+    QVERIFY(!cut);
+    QCOMPARE(cut.message(), QStringLiteral("'$0' is not a valid hexadecimal text"));
 }
 
 QTEST_GUILESS_MAIN(TestCryptingIni)

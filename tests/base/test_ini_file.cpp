@@ -5,9 +5,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +90,11 @@ private slots:
     void batchedWritesLandTogether();
     void refusedWriteKeepsOldFile_data();
     void refusedWriteKeepsOldFile();
+    void twoWritersKeepEachOthersKeys_data();
+    void twoWritersKeepEachOthersKeys();
+    void lockHeldElsewhereDoesNotStopTheWrite();
+    void unusableFileIsNotReadNorReplaced_data();
+    void unusableFileIsNotReadNorReplaced();
 };
 
 void TestIniFile::missingFileOrKeyGivesDefault()
@@ -112,7 +120,7 @@ void TestIniFile::namesCompareWithoutCase()
     writeAll(path, "[Font]\r\nFontName=Arial\r\n");
     IniFile ini(path);
     QCOMPARE(ini.readString("FONT", "fontname", "x"), QStringLiteral("Arial"));
-    ini.writeString("font", "FONTNAME", "Courier");
+    QVERIFY(ini.writeString("font", "FONTNAME", "Courier"));
     QCOMPARE(ini.readString("Font", "FontName", "x"), QStringLiteral("Courier"));
     // The one key was replaced, no second section or key appeared.
     QCOMPARE(readAll(path), QByteArray("[Font]\r\nFONTNAME=Courier\r\n"));
@@ -123,10 +131,10 @@ void TestIniFile::writeKeepsEverythingElse()
     const QString path = testenv::makeTempDir() + "/a.ini";
     writeAll(path, "; settings\r\n[First]\r\nb=2\r\na=1\r\n\r\n[Second]\r\n; note\r\nz=26\r\n");
     IniFile ini(path);
-    ini.writeString("First", "a", "one");
-    ini.writeString("First", "c", "3");
-    ini.writeString("Second", "y", "25");
-    ini.writeString("Third", "x", "24");
+    QVERIFY(ini.writeString("First", "a", "one"));
+    QVERIFY(ini.writeString("First", "c", "3"));
+    QVERIFY(ini.writeString("Second", "y", "25"));
+    QVERIFY(ini.writeString("Third", "x", "24"));
     QCOMPARE(readAll(path),
              QByteArray("; settings\r\n[First]\r\nb=2\r\na=one\r\nc=3\r\n\r\n[Second]\r\n; note\r\nz=26\r\ny=25\r\n"
                         "[Third]\r\nx=24\r\n"));
@@ -137,8 +145,8 @@ void TestIniFile::writeCreatesFileAndFolderWithCrLf()
 {
     const QString path = testenv::makeTempDir() + "/sub/folder/new.ini";
     IniFile ini(path);
-    ini.writeString("S", "k", "v");
-    ini.writeString("S", "k2", QString::fromUtf8("é€"));
+    QVERIFY(ini.writeString("S", "k", "v"));
+    QVERIFY(ini.writeString("S", "k2", QString::fromUtf8("é€")));
     const QByteArray data = readAll(path);
     QCOMPARE(data, QByteArray("[S]\r\nk=v\r\nk2=\xC3\xA9\xE2\x82\xAC\r\n"));
     QCOMPARE(ini.readString("S", "k2", ""), QString::fromUtf8("é€"));
@@ -151,7 +159,7 @@ void TestIniFile::readsLfAndBom()
     IniFile ini(path);
     QCOMPARE(ini.readString("S", "k", "x"), QStringLiteral("v"));
     QCOMPARE(ini.readString("S", "n", "x"), QString::fromUtf8("é"));
-    ini.writeString("S", "k", "w");
+    QVERIFY(ini.writeString("S", "k", "w"));
     QCOMPARE(readAll(path), QByteArray("\xEF\xBB\xBF[S]\r\nk=w\r\nn=\xC3\xA9\r\n"));
 }
 
@@ -162,8 +170,8 @@ void TestIniFile::longValueIsNotCut()
     for (int i = 0; i < 5000; ++i)
         value += QChar('a' + i % 26);
     IniFile ini(path);
-    ini.writeString("S", "long", value);
-    ini.writeString("S", "after", "x");
+    QVERIFY(ini.writeString("S", "long", value));
+    QVERIFY(ini.writeString("S", "after", "x"));
     QCOMPARE(ini.readString("S", "long", ""), value);
     QCOMPARE(ini.readString("S", "after", ""), QStringLiteral("x"));
 }
@@ -199,7 +207,7 @@ void TestIniFile::junkLinesAreIgnored()
     QCOMPARE(ini.readString("S", "k", "x"), QStringLiteral("v"));
     QCOMPARE(ini.readString("S", "garbage line", "x"), QStringLiteral("x"));
     QCOMPARE(ini.readSection("S"), QStringList{"k"});
-    ini.writeString("S", "k", "w");
+    QVERIFY(ini.writeString("S", "k", "w"));
     QCOMPARE(ini.readString("S", "k", "x"), QStringLiteral("w"));
     QVERIFY(readAll(path).contains("garbage line\r\n=no key\r\n"));
 }
@@ -208,7 +216,7 @@ void TestIniFile::lineBreakInValueStaysInItsKey()
 {
     const QString path = testenv::makeTempDir() + "/a.ini";
     IniFile ini(path);
-    ini.writeString("S", "k", "a\r\n[S]\nk2=planted");
+    QVERIFY(ini.writeString("S", "k", "a\r\n[S]\nk2=planted"));
     QVERIFY(!ini.valueExists("S", "k2"));
     QCOMPARE(ini.readString("S", "k", ""), QStringLiteral("a  [S] k2=planted"));
 }
@@ -232,7 +240,7 @@ void TestIniFile::randomFilesStayUsable()
         (void)ini.readString("a", "b", "");
         (void)ini.readSection("K");
         const QString probe = "v" + QString::number(round);
-        ini.writeString("Probe", "value", probe);
+        QVERIFY(ini.writeString("Probe", "value", probe));
         QCOMPARE(ini.readString("probe", "VALUE", ""), probe);
 
         QByteArray expected;
@@ -255,7 +263,7 @@ void TestIniFile::windowsCodePageFileKeepsItsText()
     writeAll(path, "[Font]\r\nFontName=Times New Rom\xE1n \x80\r\n");
     IniFile ini(path);
     QCOMPARE(ini.readString("Font", "FontName", ""), QString::fromUtf8("Times New Román €"));
-    ini.writeString("Font", "FontSize", "12");
+    QVERIFY(ini.writeString("Font", "FontSize", "12"));
     QCOMPARE(ini.readString("Font", "FontName", ""), QString::fromUtf8("Times New Román €"));
 }
 
@@ -292,7 +300,7 @@ void TestIniFile::strayByteChangesNothingElse()
     writeAll(path, original);
     IniFile ini(path);
     QCOMPARE(ini.readString("Font", "FontName", ""), QString::fromUtf8("Café"));
-    ini.writeString("Font", key, value);
+    QVERIFY(ini.writeString("Font", key, value));
     QCOMPARE(readAll(path), expected);
     const IniFile again(path);
     QCOMPARE(again.readString("Font", key, ""), value);
@@ -323,7 +331,7 @@ void TestIniFile::unchangedValueKeepsItsLine()
     writeAll(path, original);
     IniFile ini(path);
     QCOMPARE(ini.readString("S", key, ""), value);
-    ini.writeString("S", key, value);
+    QVERIFY(ini.writeString("S", key, value));
     QCOMPARE(readAll(path), original);
     QCOMPARE(IniFile(path).readString("S", key, ""), value);
 }
@@ -347,7 +355,7 @@ void TestIniFile::codePageFileKeepsItsEncoding()
     const QByteArray original("; \xE9t\xE9\r\n[Font]\r\nFontName=Times New Rom\xE1n \x80\r\n");
     writeAll(path, original);
     IniFile ini(path);
-    ini.writeString("Font", "Title", value);
+    QVERIFY(ini.writeString("Font", "Title", value));
     QCOMPARE(readAll(path), original + "Title=" + stored + "\r\n");
     const IniFile again(path);
     QCOMPARE(again.readString("Font", "Title", ""), value);
@@ -448,8 +456,8 @@ void TestIniFile::oneParsePerFileNotPerKey()
 
     // A write keeps what it wrote: the reads after it parse nothing.
     IniFile ini(path);
-    ini.writeString("Section3", "Key3", "changed");
-    ini.writeString("Section3", "Key11", "added");
+    QVERIFY(ini.writeString("Section3", "Key3", "changed"));
+    QVERIFY(ini.writeString("Section3", "Key11", "added"));
     QCOMPARE(ini.readString("Section3", "Key3", ""), QStringLiteral("changed"));
     QCOMPARE(ini.readString("Section3", "Key11", ""), QStringLiteral("added"));
     QCOMPARE(ini.readString("Section4", "Key0", ""), QStringLiteral("value 40"));
@@ -493,12 +501,12 @@ void TestIniFile::sectionsAndKeys()
     writeAll(path, "[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n");
     IniFile ini(path);
     QVERIFY(ini.sectionExists("a"));
-    ini.deleteKey("A", "X");
+    QVERIFY(ini.deleteKey("A", "X"));
     QCOMPARE(ini.readSection("A"), QStringList{"y"});
-    ini.eraseSection("A");
+    QVERIFY(ini.eraseSection("A"));
     QVERIFY(!ini.sectionExists("A"));
     QCOMPARE(readAll(path), QByteArray("[B]\r\nz=3\r\n"));
-    ini.writeBool("B", "flag", true);
+    QVERIFY(ini.writeBool("B", "flag", true));
     QVERIFY(ini.readBool("B", "flag", false));
     QVERIFY(!ini.readBool("B", "missing", false));
 }
@@ -509,15 +517,15 @@ void TestIniFile::batchedWritesLandTogether()
     writeAll(path, "[S]\r\nk=old\r\n");
     IniFile ini(path);
     ini.beginUpdate();
-    ini.writeString("S", "k", "new");
-    ini.writeInteger("T", "n", 5);
-    ini.deleteKey("S", "absent");
+    QVERIFY(ini.writeString("S", "k", "new"));
+    QVERIFY(ini.writeInteger("T", "n", 5));
+    QVERIFY(ini.deleteKey("S", "absent"));
     QCOMPARE(ini.readString("S", "k", ""), QStringLiteral("new"));
     QCOMPARE(readAll(path), QByteArray("[S]\r\nk=old\r\n"));
-    ini.endUpdate();
+    QVERIFY(ini.endUpdate());
     QCOMPARE(readAll(path), QByteArray("[S]\r\nk=new\r\n[T]\r\nn=5\r\n"));
     // Back to one write per call.
-    ini.writeString("S", "k", "again");
+    QVERIFY(ini.writeString("S", "k", "again"));
     QCOMPARE(IniFile(path).readString("S", "k", ""), QStringLiteral("again"));
 }
 
@@ -540,24 +548,130 @@ void TestIniFile::refusedWriteKeepsOldFile()
     if (!lock.ok())
         QSKIP("cannot make a folder read-only here");
     IniFile ini(path);
-    try {
-        if (batched)
-            ini.beginUpdate();
-        ini.writeString("S", "k", "new");
-        ini.writeString("S", "k2", "more");
-        if (batched)
-            ini.endUpdate();
-        QFAIL("the write was not refused");
-    } catch (const IniWriteError &e) {
-        // The system's own reason follows: a locked folder refuses as the
-        // lock does (an immutable folder even for root).
-        const QStringList reasons{QStringLiteral("Permission denied"), QStringLiteral("Operation not permitted")};
-        const QString prefix = QStringLiteral("Unable to write to ") + path + QStringLiteral(": ");
-        QVERIFY2(e.message().startsWith(prefix) && reasons.contains(e.message().mid(prefix.size())),
-                 qPrintable(e.message()));
+    Result<void> written;
+    if (batched) {
+        ini.beginUpdate();
+        QVERIFY(ini.writeString("S", "k", "new"));
+        QVERIFY(ini.writeString("S", "k2", "more"));
+        written = ini.endUpdate();
+    } else {
+        written = ini.writeString("S", "k", "new");
+        QVERIFY(!written);
+        QCOMPARE(ini.writeString("S", "k2", "more").message(), written.message());
     }
+    QVERIFY2(!written, "the write was not refused");
+    // The system's own reason follows: a locked folder refuses as the
+    // lock does (an immutable folder even for root).
+    const QStringList reasons{QStringLiteral("Permission denied"), QStringLiteral("Operation not permitted")};
+    const QString prefix = QStringLiteral("Unable to write to ") + path + QStringLiteral(": ");
+    QVERIFY2(written.message().startsWith(prefix) && reasons.contains(written.message().mid(prefix.size())),
+             qPrintable(written.message()));
     QCOMPARE(readAll(path), old);
     QCOMPARE(ini.readString("S", "k", ""), QStringLiteral("old"));
+}
+
+void TestIniFile::twoWritersKeepEachOthersKeys_data()
+{
+    QTest::addColumn<bool>("batched");
+    QTest::newRow("single writes") << false;
+    QTest::newRow("batched writes") << true;
+}
+
+// Two windows (or two programs) with the same settings file each change
+// their own keys; the later write must not take back the earlier one.
+void TestIniFile::twoWritersKeepEachOthersKeys()
+{
+    QFETCH(bool, batched);
+    const QString path = testenv::makeTempDir() + "/shared.ini";
+    writeAll(path, "[Main]\r\nFont=Arial\r\n[Editor]\r\nSize=10\r\n");
+    IniFile first(path);
+    IniFile second(path);
+    if (batched) {
+        first.beginUpdate();
+        second.beginUpdate();
+    }
+    QVERIFY(first.writeString("Main", "Font", "Courier"));
+    QVERIFY(first.writeInteger("Main", "Colour", 5));
+    QVERIFY(second.writeInteger("Editor", "Size", 14));
+    QVERIFY(second.deleteKey("Main", "Missing"));
+    if (batched) {
+        QVERIFY(second.endUpdate());
+        QVERIFY(first.endUpdate());
+    }
+    IniFile reader(path);
+    QCOMPARE(reader.readString("Main", "Font", ""), QStringLiteral("Courier"));
+    QCOMPARE(reader.readInteger("Main", "Colour", 0), 5);
+    QCOMPARE(reader.readInteger("Editor", "Size", 0), 14);
+    QCOMPARE(readAll(path), QByteArray("[Main]\r\nFont=Courier\r\nColour=5\r\n[Editor]\r\nSize=14\r\n"));
+}
+
+// Another program holding the lock does not make the interface thread wait:
+// the write goes ahead (and says so in the log).
+void TestIniFile::lockHeldElsewhereDoesNotStopTheWrite()
+{
+    const QString dir = testenv::makeTempDir();
+    const QString path = dir + "/a.ini";
+    const int held = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("another program holds its lock"));
+    IniFile ini(path);
+    QVERIFY(ini.writeString("S", "k", "v"));
+    ::close(held);
+    QCOMPARE(readAll(path), QByteArray("[S]\r\nk=v\r\n"));
+}
+
+void TestIniFile::unusableFileIsNotReadNorReplaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("larger than a settings file") << "huge" << "the file is larger than 8 MiB";
+    QTest::newRow("link to a pipe") << "fifo" << "it is not a regular file";
+    QTest::newRow("a folder") << "folder" << "it is not a regular file";
+}
+
+// A settings file that is huge, or a link to a pipe (or a device), is not
+// read -- a pipe would wait for a writer for ever -- and never written
+// over: what is there stays as it was, and the user is told why.
+void TestIniFile::unusableFileIsNotReadNorReplaced()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString dir = testenv::makeTempDir();
+    const QString path = dir + "/settings.ini";
+    const QString target = dir + "/target";
+    if (kind == "huge") {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write("[S]\r\nk=big\r\n") > 0);
+        QVERIFY(f.resize(IniFile::kMaxFileBytes + 1)); // sparse: no room taken
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0644), 0);
+    } else {
+        QVERIFY(QDir().mkdir(target));
+    }
+    QVERIFY(QFile::link(target, path));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(reason));
+
+    IniFile ini(path);
+    QCOMPARE(ini.readString("S", "k", "default"), QStringLiteral("default"));
+    QVERIFY(!ini.problem());
+    QVERIFY2(ini.problem().message().contains(reason), qPrintable(ini.problem().message()));
+    const Result<void> written = ini.writeString("S", "k", "new");
+    QVERIFY(!written);
+    QVERIFY2(written.message().startsWith("Unable to write to " + path + ": " + reason), qPrintable(written.message()));
+    ini.beginUpdate();
+    QVERIFY(ini.writeString("S", "k", "new"));
+    QVERIFY(!ini.endUpdate());
+
+    QVERIFY(QFileInfo(path).isSymLink());
+    struct stat st{};
+    QCOMPARE(::lstat(QFile::encodeName(target).constData(), &st), 0);
+    if (kind == "huge")
+        QVERIFY(S_ISREG(st.st_mode) && st.st_size == IniFile::kMaxFileBytes + 1);
+    else
+        QVERIFY(kind == "fifo" ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
+    QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

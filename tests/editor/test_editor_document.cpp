@@ -50,6 +50,8 @@ private slots:
     void openRefusesNameItCannotKeep();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
+    void saveRefusesWhatItMustNotReplace_data();
+    void saveRefusesWhatItMustNotReplace();
     void backupsWritten();
     void storedFont_data();
     void storedFont();
@@ -239,7 +241,7 @@ void TestEditorDocument::changedOnDisk()
     QVERIFY(!doc.changedOnDisk());
     const QByteArray mine = testenv::readFile(path);
     if (other == QLatin1String("other text")) {
-        QCOMPARE(atomicfile::write(path, "someone else's text"), QString());
+        QCOMPARE(atomicfile::write(path, "someone else's text").message(), QString());
     } else if (other == QLatin1String("same size")) {
         QFile file(path); // in place, as some programs write
         QVERIFY(file.open(QIODevice::ReadWrite));
@@ -248,7 +250,7 @@ void TestEditorDocument::changedOnDisk()
         // A later time than the document saw, even where clocks are coarse.
         QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
     } else if (other == QLatin1String("same text")) {
-        QCOMPARE(atomicfile::write(path, mine), QString());
+        QCOMPARE(atomicfile::write(path, mine).message(), QString());
     } else if (other == QLatin1String("touched")) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
@@ -355,6 +357,47 @@ void TestEditorDocument::failedSaveKeepsTheOldFile()
         QCOMPARE(disk->files(), QStringList{QStringLiteral("doc.txt")});
     } else {
         QCOMPARE(testenv::readFile(QFileInfo(path).absolutePath()), QByteArray("earlier"));
+    }
+}
+
+void TestEditorDocument::saveRefusesWhatItMustNotReplace_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only file") << "read-only" << "is read-only";
+    QTest::newRow("link to a named pipe") << "fifo" << "not a regular file";
+}
+
+// Save follows the document's links, but a read-only file or a pipe at
+// their end is not replaced: the user is told why and the text stays
+// unsaved.
+void TestEditorDocument::saveRefusesWhatItMustNotReplace()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString dir = testenv::makeTempDir();
+    const QString target = dir + QStringLiteral("/target.txt");
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0644), 0);
+    } else {
+        QVERIFY(testenv::writeFile(target, "earlier"));
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
+    const QString path = dir + QStringLiteral("/doc.txt");
+    QVERIFY(QFile::link(target, path));
+    EditorDocument doc;
+    doc.setFileName(path);
+    typeInto(doc, QStringLiteral("new text"));
+    const QString error = doc.save();
+    QVERIFY2(error.contains(path) && error.contains(reason), qPrintable(error));
+    QVERIFY(doc.isModified());
+    QVERIFY(QFileInfo(path).isSymLink());
+    if (kind == QLatin1String("fifo")) {
+        struct stat st{};
+        QCOMPARE(::lstat(QFile::encodeName(target).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+    } else {
+        QCOMPARE(testenv::readFile(target), QByteArray("earlier"));
     }
 }
 

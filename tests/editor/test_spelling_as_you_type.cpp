@@ -347,7 +347,7 @@ private slots:
         QVERIFY(EditorSettings::read(file).spellingAsYouType);
         EditorSettings s;
         s.spellingAsYouType = false;
-        s.write(file);
+        QVERIFY(s.write(file));
         QVERIFY(!EditorSettings::read(file).spellingAsYouType);
     }
 };

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "meanings/dictd_file.h"
@@ -52,6 +53,7 @@ private slots:
     void damagedFiles_data();
     void damagedFiles();
     void fileCutWhileOpen();
+    void lookUpIsBounded();
 };
 
 void TestDictdFile::numbers_data()
@@ -258,6 +260,38 @@ void TestDictdFile::fileCutWhileOpen()
     const auto zebra = file->define("zebra");
     QVERIFY(!zebra);
     QVERIFY(!zebra.message().isEmpty());
+}
+
+// A small dictzip file whose index files one word hundreds of times, each
+// entry a megabyte: a look-up reads and inflates at most 8 MiB, hands back
+// what fits and logs that the rest was left out.
+void TestDictdFile::lookUpIsBounded()
+{
+    const QString dir = testenv::makeTempDir();
+    constexpr qint64 kEntryBytes = 1024 * 1024;
+    constexpr int kFiled = 200;
+    const QByteArray plain(kEntryBytes, 'a');
+    const QByteArray packed = dictdfixture::dictzip(plain, 60000);
+    QVERIFY(packed.size() < 64 * 1024);
+    QByteArray index;
+    for (int i = 0; i < kFiled; ++i)
+        index += "word\t" + dictdfixture::number(0) + '\t' + dictdfixture::number(kEntryBytes) + '\n';
+    QVERIFY(testenv::writeFile(dir + "/big.dict.dz", packed));
+    QVERIFY(testenv::writeFile(dir + "/big.index", index));
+
+    auto opened = DictdFile::open(dir + "/big.index", dir + "/big.dict.dz");
+    QVERIFY2(opened, qPrintable(opened.message()));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("one look-up reads|look-up reached its limit"));
+    const Result<QList<QByteArray>> defined = opened.value()->define(QStringLiteral("word"));
+    QVERIFY2(defined, qPrintable(defined.message()));
+    qint64 total = 0;
+    for (const QByteArray &entry : *defined) {
+        QCOMPARE(entry.size(), kEntryBytes);
+        total += entry.size();
+    }
+    QVERIFY(!defined->isEmpty());
+    QVERIFY2(total <= 8 * 1024 * 1024, qPrintable(QString::number(total)));
+    QVERIFY(defined->size() < kFiled);
 }
 
 QTEST_GUILESS_MAIN(TestDictdFile)

@@ -1,6 +1,5 @@
 // The view of the information pages: fetching in the background, local
 // pages, fallbacks, saving the source, links; and the page clean-up.
-#include "base/app_error.h"
 #include "online/html_cleanup.h"
 #include "online/page_cache.h"
 #include "online/ui/html_view.h"
@@ -132,8 +131,8 @@ void TestHtmlView::savedSourceEqualsServedPage()
     QCOMPARE(view.pageSource(), QString::fromLatin1(page));
 
     const QString file = testenv::makeTempDir() + QStringLiteral("/sub/copy.html");
-    QString error;
-    QVERIFY2(view.saveSource(file, &error), qPrintable(error));
+    const Result<void> written = view.saveSource(file);
+    QVERIFY2(written, qPrintable(written.message()));
     QCOMPARE(readAll(file), QByteArray(page));
     QVERIFY(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden).size() == 1);
 }
@@ -434,8 +433,8 @@ void TestHtmlView::picturesShownAndCached()
 
     const QString cache = testenv::makeTempDir();
     const QString copy = cache + QStringLiteral("/index.html");
-    QString error;
-    QVERIFY2(view.saveSource(copy, &error), qPrintable(error));
+    const Result<void> written = view.saveSource(copy);
+    QVERIFY2(written, qPrintable(written.message()));
     QCOMPARE(QDir(cache + QStringLiteral("/index_files")).entryList(QDir::Files).size(), 2);
     const QString saved = QString::fromUtf8(readAll(copy));
     QVERIFY(saved.contains(QStringLiteral("index_files/")));
@@ -513,7 +512,9 @@ void TestHtmlView::hideTags()
     QFETCH(QString, source);
     QFETCH(QString, className);
     QFETCH(QString, result);
-    QCOMPARE(html::hideTagsByClass(source, className), result);
+    const Result<QString> hidden = html::hideTagsByClass(source, className);
+    QVERIFY2(hidden, qPrintable(hidden.message()));
+    QCOMPARE(*hidden, result);
 }
 
 void TestHtmlView::hideTagsErrors_data()
@@ -530,12 +531,9 @@ void TestHtmlView::hideTagsErrors()
 {
     QFETCH(QString, source);
     QFETCH(QString, message);
-    try {
-        html::hideTagsByClass(source, QStringLiteral("x"));
-        QFAIL("no error raised");
-    } catch (const AppError &e) {
-        QCOMPARE(e.message(), message);
-    }
+    const Result<QString> hidden = html::hideTagsByClass(source, QStringLiteral("x"));
+    QVERIFY2(!hidden, "no error raised");
+    QCOMPARE(hidden.message(), message);
 }
 
 QTEST_MAIN(TestHtmlView)

@@ -8,7 +8,6 @@
 
 #include <memory>
 
-#include "base/app_error.h"
 #include "online/info_pages.h"
 #include "support/loopback_server.h"
 #include "support/test_env.h"
@@ -178,15 +177,12 @@ private slots:
     void tagsHiddenOnlyOnAPage()
     {
         const QString page = "<html><body><div class=\"banner\">Advert</div><p>Text</p></body></html>";
-        const QString hidden = InfoPages::withTagsHidden(page, "banner");
+        const QString hidden = InfoPages::withTagsHidden(page, "banner").valueOr(QString());
         QVERIFY(hidden.contains("Text"));
         QVERIFY(!hidden.contains("Advert"));
-        try {
-            InfoPages::withTagsHidden("  ", "x");
-            QFAIL("no error raised");
-        } catch (const AppError &e) {
-            QCOMPARE(e.message(), QStringLiteral("Invalid HTML document"));
-        }
+        const Result<QString> blank = InfoPages::withTagsHidden("  ", "x");
+        QVERIFY2(!blank, "no error raised");
+        QCOMPARE(blank.message(), QStringLiteral("Invalid HTML document"));
     }
 };
 

@@ -16,7 +16,6 @@
 
 #include <memory>
 
-#include "base/app_error.h"
 #include "base/ui/messages.h"
 #include "thesaurus/ui/result_column.h"
 #include "thesaurus/ui/word_list_view.h"

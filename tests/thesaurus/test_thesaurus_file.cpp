@@ -157,6 +157,8 @@ private slots:
     void damagedIndexTable_data();
     void damagedIndexTable();
     void tableOfAnotherIndex();
+    void foreignTableIsReplacedOnce_data();
+    void foreignTableIsReplacedOnce();
     void openingWithTableReadsOnlyWhatLookupsNeed();
     void damagedBlockFoundByALookup();
     void emptyOrCutFiles_data();
@@ -377,6 +379,63 @@ void TestThesaurusFile::damagedIndexTable()
         QCOMPARE(out, QStringList{QString::fromLatin1(w) + "-synonym"});
     }
     QCOMPARE(testenv::readFile(table), sound); // made again
+}
+
+void TestThesaurusFile::foreignTableIsReplacedOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to the user's file") << "link";
+    QTest::newRow("mode 000") << "unreadable";
+}
+
+// The table is the program's own file: a link at its name is replaced, not
+// followed (the user's file it points at stays as it was), and a table its
+// owner may not read is made again with the usual mode -- once.
+void TestThesaurusFile::foreignTableIsReplacedOnce()
+{
+    QFETCH(QString, kind);
+    const QString dir = testenv::makeTempDir(), cache = testenv::makeTempDir();
+    const QString idx = idxIn(dir), dat = datIn(dir);
+    QVERIFY(writePair(idx, dat, dataOf(kOldWords)));
+    QVERIFY(ThesaurusFile::open(idx, dat, cache));
+    const QString table = cacheFileIn(cache);
+    QVERIFY(!table.isEmpty());
+    const QByteArray sound = testenv::readFile(table);
+    const QString users = dir + "/users file";
+    if (kind == "link") {
+        QVERIFY(testenv::writeFile(users, sound)); // a sound table: only the link gives it away
+        QVERIFY(QFile::remove(table));
+        QVERIFY(QFile::link(users, table));
+    } else {
+        QCOMPARE(::chmod(QFile::encodeName(table).constData(), 0), 0);
+    }
+    struct stat userBefore{};
+    if (kind == "link")
+        QCOMPARE(::stat(QFile::encodeName(users).constData(), &userBefore), 0);
+
+    QVERIFY(ThesaurusFile::open(idx, dat, cache));
+    struct stat healed{};
+    QCOMPARE(::lstat(QFile::encodeName(table).constData(), &healed), 0);
+    QVERIFY(S_ISREG(healed.st_mode));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    QCOMPARE(healed.st_mode & 07777, mode_t(0666 & ~mask));
+    QCOMPARE(testenv::readFile(table), sound);
+    if (kind == "link") {
+        struct stat userAfter{};
+        QCOMPARE(::stat(QFile::encodeName(users).constData(), &userAfter), 0);
+        QCOMPARE(userAfter.st_ino, userBefore.st_ino);
+        QCOMPARE(userAfter.st_mtim.tv_nsec, userBefore.st_mtim.tv_nsec);
+        QCOMPARE(testenv::readFile(users), sound);
+    }
+
+    auto opened = ThesaurusFile::open(idx, dat, cache);
+    QVERIFY(opened);
+    QStringList out;
+    QVERIFY(opened.value()->lookupAll(QString::fromLatin1(kOldWords.first()), "en_US", &out));
+    struct stat later{};
+    QCOMPARE(::lstat(QFile::encodeName(table).constData(), &later), 0);
+    QCOMPARE(later.st_ino, healed.st_ino); // used as it is, not made again
 }
 
 // Another index of the same size, entry count and time at the same path:

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -91,6 +92,10 @@ private slots:
     void fullDiskKeepsOutput();
     void refusesNameItCannotKeep_data();
     void refusesNameItCannotKeep();
+    void inputThatIsNoFile_data();
+    void inputThatIsNoFile();
+    void outputThatIsNoFile_data();
+    void outputThatIsNoFile();
 };
 
 void TestIdeaburstRtf::initTestCase()
@@ -297,6 +302,75 @@ void TestIdeaburstRtf::refusesNameItCannotKeep()
                             + "\": The name holds bytes that are not UTF-8 text, which this program cannot keep"),
              r.err.constData());
     QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), before);
+}
+
+void TestIdeaburstRtf::inputThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("endless device to text") << "/dev/zero" << "out.txt";
+    QTest::newRow("endless device to RTF") << "/dev/zero" << "out.rtf";
+    QTest::newRow("pipe with no writer to text") << "fifo" << "out.txt";
+    QTest::newRow("pipe with no writer to HTML") << "fifo" << "out.html";
+}
+
+// A device gives bytes without end and a pipe may never be written to: the
+// converter refuses both at once, with a message, and writes nothing.
+void TestIdeaburstRtf::inputThatIsNoFile()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    const QString dir = testenv::makeTempDir();
+    if (input == "fifo") {
+        input = dir + QStringLiteral("/in.rtf");
+        QCOMPARE(::mkfifo(QFile::encodeName(input).constData(), 0644), 0);
+    }
+    const Run r = runTool({input, dir + QLatin1Char('/') + output});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains("is not a regular file"), r.err.constData());
+    QVERIFY(!QFile::exists(dir + QLatin1Char('/') + output));
+}
+
+void TestIdeaburstRtf::outputThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("link to a pipe, text") << "fifo" << "out.txt" << QByteArray("named pipe (FIFO), not a regular file");
+    QTest::newRow("link to a pipe, RTF") << "fifo" << "out.rtf" << QByteArray("named pipe (FIFO), not a regular file");
+    QTest::newRow("read-only, text") << "read-only" << "out.txt" << QByteArray("is read-only");
+    QTest::newRow("read-only, HTML") << "read-only" << "out.html" << QByteArray("is read-only");
+}
+
+// The output is saved through its links, but what is at their end is never
+// replaced by a regular file when it is a pipe, nor when it is read-only.
+void TestIdeaburstRtf::outputThatIsNoFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, output);
+    QFETCH(QByteArray, message);
+    const QString dir = testenv::makeTempDir();
+    const QString target = dir + QStringLiteral("/target");
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0644), 0);
+    } else {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write("kept"), 4);
+        f.close();
+        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
+    QVERIFY(QFile::link(target, dir + QLatin1Char('/') + output));
+    const Run r = runTool({fixture("wordpad.rtf"), dir + QLatin1Char('/') + output});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains("cannot write") && r.err.contains(message), r.err.constData());
+    struct stat st{};
+    QCOMPARE(::lstat(QFile::encodeName(target).constData(), &st), 0);
+    if (kind == "fifo")
+        QVERIFY(S_ISFIFO(st.st_mode));
+    else
+        QCOMPARE(readFile(target), QByteArray("kept"));
+    QVERIFY(QFileInfo(dir + QLatin1Char('/') + output).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(TestIdeaburstRtf)

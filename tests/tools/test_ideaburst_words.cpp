@@ -34,6 +34,8 @@ class TestIdeaburstWords : public QObject
 private slots:
     void initTestCase();
     void plainOutput();
+    void outputThatCannotBeWritten_data();
+    void outputThatCannotBeWritten();
     void jsonOutput();
     void refusals_data();
     void refusals();
@@ -68,6 +70,28 @@ void TestIdeaburstWords::plainOutput()
     const Run none = runTool({"--language", "English US [en]", "xyzzy"});
     QCOMPARE(none.status, 0);
     QCOMPARE(none.out, QString());
+}
+
+void TestIdeaburstWords::outputThatCannotBeWritten_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("plain") << QStringList{"--language", "English US [en]", "house"};
+    QTest::newRow("json") << QStringList{"--json", "--language", "English US [en]", "'ice cream'"};
+}
+
+// Words that do not reach standard output (a full disk) are not a success.
+void TestIdeaburstWords::outputThatCannotBeWritten()
+{
+    QFETCH(QStringList, args);
+    QProcess p;
+    p.setProcessEnvironment(testenv::toolEnvironment());
+    p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    p.start(QStringLiteral(IB_BINARY_DIR "/ideaburst-words"), QStringList{"--thesaurus-dir", fixtureDir()} + args);
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    const QByteArray err = p.readAllStandardError();
+    QVERIFY2(err.contains("ideaburst-words: cannot write the output: No space left on device"), err.constData());
 }
 
 void TestIdeaburstWords::jsonOutput()

@@ -10,6 +10,8 @@
 #include "support/test_files.h"
 #include "word_services/offline_rhymes.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 QString sample() { return testenv::dataDir() + "/rhymes/cmu_sample.out"; }
@@ -224,6 +226,65 @@ private slots:
         compareWithFullRead(dictionary, words, folder, asked);
         QCOMPARE(testenv::readFile(index), sound); // made again
         compareWithFullRead(dictionary, words, folder, asked);
+    }
+
+    void foreignIndexIsReplacedOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to the user's file") << "link";
+        QTest::newRow("mode 000") << "unreadable";
+    }
+
+    // The index is the program's own file: a link at its name is replaced,
+    // not followed (the user's file it points at stays as it was), and an
+    // index its owner may not read is made again with the usual mode.  Once,
+    // not at every lookup.
+    void foreignIndexIsReplacedOnce()
+    {
+        QFETCH(QString, kind);
+        const QString dir = testenv::makeTempDir(), folder = freshFolder();
+        const QString dictionary = dir + "/cmu.out", words = dir + "/words.dic";
+        QVERIFY(testenv::writeFile(dictionary, kDictionary));
+        QVERIFY(testenv::writeFile(words, kWords));
+        compareWithFullRead(dictionary, words, folder, {"cat"});
+        const QString index = indexFileIn(folder);
+        QVERIFY(!index.isEmpty());
+        const QByteArray sound = testenv::readFile(index);
+        const QString users = dir + "/users file";
+        if (kind == "link") {
+            // A sound index as the user's file, so that only the link gives it away.
+            QVERIFY(testenv::writeFile(users, sound));
+            QVERIFY(QFile::remove(index));
+            QVERIFY(QFile::link(users, index));
+        } else {
+            QCOMPARE(::chmod(QFile::encodeName(index).constData(), 0), 0);
+        }
+        struct stat userBefore{};
+        if (kind == "link")
+            QCOMPARE(::stat(QFile::encodeName(users).constData(), &userBefore), 0);
+
+        compareWithFullRead(dictionary, words, folder, fixtureWords());
+        struct stat healed{};
+        QCOMPARE(::lstat(QFile::encodeName(index).constData(), &healed), 0);
+        QVERIFY(S_ISREG(healed.st_mode));
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        QCOMPARE(healed.st_mode & 07777, mode_t(0666 & ~mask));
+        QCOMPARE(testenv::readFile(index), sound);
+        if (kind == "link") {
+            struct stat userAfter{};
+            QCOMPARE(::stat(QFile::encodeName(users).constData(), &userAfter), 0);
+            QCOMPARE(userAfter.st_ino, userBefore.st_ino);
+            QCOMPARE(userAfter.st_mtim.tv_nsec, userBefore.st_mtim.tv_nsec);
+            QCOMPARE(testenv::readFile(users), sound);
+        }
+
+        // Healed once: the next lookups use it as it is.
+        compareWithFullRead(dictionary, words, folder, fixtureWords());
+        struct stat later{};
+        QCOMPARE(::lstat(QFile::encodeName(index).constData(), &later), 0);
+        QCOMPARE(later.st_ino, healed.st_ino);
+        QCOMPARE(later.st_mtim.tv_nsec, healed.st_mtim.tv_nsec);
     }
 
     void missingSource()

@@ -243,7 +243,7 @@ private slots:
         try {
             manager.token();
             QFAIL("no error raised");
-        } catch (const AppError &e) {
+        } catch (const RestRequestError &e) {
             QVERIFY2(e.message().startsWith("REST request failed: "), qPrintable(e.message()));
             QVERIFY(e.message().size() > QStringLiteral("REST request failed: ").size());
         }

@@ -245,7 +245,7 @@ private slots:
         try {
             translator.translate("hello");
             QFAIL("no error raised");
-        } catch (const AppError &e) {
+        } catch (const RestRequestError &e) {
             QVERIFY2(e.message().startsWith("REST request failed: "), qPrintable(e.message()));
         }
         QVERIFY(timer.elapsed() < 15000);
@@ -255,7 +255,7 @@ private slots:
     {
         Services services;
         TranslationServiceClient translator(nullptr, services.config());
-        QVERIFY_THROWS_EXCEPTION(AppError, translator.translate("x"));
+        QVERIFY_THROWS_EXCEPTION(RestRequestError, translator.translate("x"));
         QCOMPARE(services.translations(), size_t(0));
     }
 
@@ -266,8 +266,8 @@ private slots:
         TranslationServiceLanguages languages(nullptr, services.config());
         languages.setTokenManager(&manager);
         QStringList from{"stale"}, to;
-        languages.readLanguages(from, false);
-        languages.readLanguages(to, false);
+        from = languages.readLanguages(false).valueOr(QStringList{"<no list>"});
+        to = languages.readLanguages(false).valueOr(QStringList{"<no list>"});
         const QStringList expected{"ar", "de", "en", "fr", "vi", "zh-CHS"};
         QCOMPARE(from, expected);
         QCOMPARE(to, expected);
@@ -295,7 +295,7 @@ private slots:
             TranslationServiceLanguages languages(nullptr, services.config());
             languages.setTokenManager(&manager);
             languages.setCacheFilePath(cache);
-            languages.readLanguages(first, false);
+            first = languages.readLanguages(false).valueOr(QStringList{"<no list>"});
         }
         QFile file(cache);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -314,7 +314,7 @@ private slots:
             TranslationServiceLanguages languages(nullptr, services.config());
             languages.setTokenManager(&manager);
             languages.setCacheFilePath(cache);
-            languages.readLanguages(second, false);
+            second = languages.readLanguages(false).valueOr(QStringList{"<no list>"});
         }
         QCOMPARE(second, (QStringList{"es", "it"}));
         QCOMPARE(services.languageRequests(), size_t(2));
@@ -324,7 +324,7 @@ private slots:
         TranslationServiceLanguages languages(nullptr, services.config());
         languages.setTokenManager(&manager);
         languages.setCacheFilePath(cache);
-        languages.readLanguages(third, true);
+        third = languages.readLanguages(true).valueOr(QStringList{"<no list>"});
         QCOMPARE(third, (QStringList{"es", "it"}));
         QCOMPARE(services.languageRequests(), size_t(2));
     }
@@ -338,7 +338,7 @@ private slots:
         const QString cache = testenv::makeTempDir() + QStringLiteral("/languages.txt");
         languages.setCacheFilePath(cache);
         QStringList list;
-        languages.readLanguages(list, true);
+        list = languages.readLanguages(true).valueOr(QStringList{"<no list>"});
         QCOMPARE(list.size(), 6);
         QCOMPARE(services.languageRequests(), size_t(1));
         QVERIFY(QFile::exists(cache));
@@ -355,7 +355,7 @@ private slots:
         QVERIFY(QDir().mkpath(blocked));
         languages.setCacheFilePath(blocked);
         QStringList list;
-        languages.readLanguages(list, false);
+        list = languages.readLanguages(false).valueOr(QStringList{"<no list>"});
         QCOMPARE(list.size(), 6);
     }
 
@@ -373,7 +373,9 @@ private slots:
         const QString cache = testenv::makeTempDir() + QStringLiteral("/languages.txt");
         languages.setCacheFilePath(cache);
         QStringList list{"kept"};
-        QVERIFY_THROWS_EXCEPTION(AppError, languages.readLanguages(list, false));
+        const Result<QStringList> got = languages.readLanguages(false);
+        QVERIFY(!got);
+        QCOMPARE(got.message(), QStringLiteral("The translator's language list could not be loaded."));
         QCOMPARE(list, QStringList{"kept"});
         QVERIFY(!QFile::exists(cache));
     }
@@ -387,13 +389,9 @@ private slots:
         dead.translatorUrl = QStringLiteral("http://127.0.0.1:%1/v2/Http.svc").arg(unusedPort());
         TranslationServiceLanguages languages(nullptr, dead);
         languages.setTokenManager(&manager);
-        QStringList list;
-        try {
-            languages.readLanguages(list, false);
-            QFAIL("no error raised");
-        } catch (const AppError &e) {
-            QVERIFY2(e.message().startsWith("REST request failed: "), qPrintable(e.message()));
-        }
+        const Result<QStringList> got = languages.readLanguages(false);
+        QVERIFY2(!got, "no error raised");
+        QVERIFY2(got.message().startsWith("REST request failed: "), qPrintable(got.message()));
     }
 };
 

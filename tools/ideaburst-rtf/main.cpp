@@ -26,6 +26,7 @@
 // accepts are those of the Qt code it replaces (QFile, QFileInfo), word
 // for word, since the helper says the same things.
 
+#include "input_limits.h"
 #include "plain_messages.h"
 #include "base/atomic_file_core.h"
 #include "editor/rtf/reading/rtf_text.h"
@@ -113,8 +114,8 @@ std::string fileErrorText(int error)
 }
 
 // The input file's bytes; an empty string or the error message (the
-// editor's words, as docio::load gives them).  Read as QFile::readAll
-// reads: a file of known size up to that size, anything else to its end.
+// editor's words, as docio::load gives them).  Only a regular file of at
+// most kMaxInputBytes is read (input_limits.h), up to its size.
 std::string readInput(const std::string &path, std::string *data)
 {
     const auto failed = [&](const char *what, const std::string &why) {
@@ -124,18 +125,24 @@ std::string readInput(const std::string &path, std::string *data)
         return failed("Cannot open", "No file name specified");
     int fd;
     do
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Without waiting: a pipe with no writer is refused below, not
+        // waited for.
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return failed("Cannot open", fileErrorText(errno));
     struct stat st;
-    const bool known = ::fstat(fd, &st) == 0;
-    if (known && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
         ::close(fd);
-        return failed("Cannot open", "file to open is a directory");
+        return failed("Cannot open", fileErrorText(error));
     }
-    const size_t size = known && S_ISREG(st.st_mode) ? size_t(std::max<off_t>(st.st_size, 0)) : 0;
-    const size_t limit = size > 0 ? size : std::string::npos;
+    if (const std::string problem = inputProblem(path, st); !problem.empty()) {
+        ::close(fd);
+        return problem;
+    }
+    const size_t size = size_t(std::max<off_t>(st.st_size, 0));
+    const size_t limit = size > 0 ? size : size_t(kMaxInputBytes); // /proc and the like give no size
     data->clear();
     data->reserve(size);
     char buffer[65536];

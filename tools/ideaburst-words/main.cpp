@@ -15,7 +15,9 @@
 // {"error":"..."}); so do unknown options and unknown languages, with the
 // usage text.  Online failures (a translation that gets no reply, no rhymes
 // fetched) go to standard error with exit status 1, as do a word no
-// dictionary defines and a missing dictionary.
+// dictionary defines and a missing dictionary.  Output that cannot be
+// written (a full disk, a closed pipe) is said on standard error, with exit
+// status 1.
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -25,6 +27,7 @@
 #include <QTextStream>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <cstdio>
@@ -497,9 +500,27 @@ int printAntonyms(const Options &o)
     return 0;
 }
 
+int run(int argc, char **argv);
+
 } // namespace
 
 int main(int argc, char **argv)
+{
+    const int status = run(argc, argv);
+    // The words went to a buffer; whether they reached standard output is
+    // known only once it is flushed.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int error = errno;
+        writeErr(QStringLiteral("ideaburst-words: cannot write the output: %1\n")
+                     .arg(QString::fromLocal8Bit(std::strerror(error ? error : EIO))));
+        return status == 0 ? kExitOnlineFailure : status;
+    }
+    return status;
+}
+
+namespace {
+
+int run(int argc, char **argv)
 {
     // What QCoreApplication would take from argv: the arguments as text,
     // and the program's name, which names its cache folder.
@@ -623,3 +644,5 @@ int main(int argc, char **argv)
     writeOut(text);
     return 0;
 }
+
+} // namespace

@@ -138,10 +138,7 @@ void SettingsPage::write()
     settings.fontSize = font.pointSize() > 0 ? font.pointSize() : qMax(1, qRound(font.pointSizeF()));
     settings.fontStyle = styleBitsOf(font);
     settings.delimiter = m_delimiterEdit->text();
-    try {
-        saveMainSettings(m_settingsFile, settings);
-    } catch (const std::exception &e) {
-        // Tell the user, and let the program close all the same.
-        msg::show(m_tab->window(), QString::fromUtf8(e.what()), QStringLiteral("Error"), msg::Icon::Error);
-    }
+    // Tell the user, and let the program close all the same.
+    if (const Result<void> saved = saveMainSettings(m_settingsFile, settings); !saved)
+        msg::show(m_tab->window(), saved.message(), QStringLiteral("Error"), msg::Icon::Error);
 }

@@ -170,8 +170,8 @@ QString save(const QString &path, const QTextDocument *document)
     } else {
         data = rtf::write(document);
     }
-    if (const QString error = atomicfile::write(path, data); !error.isEmpty())
-        return QStringLiteral("Cannot write \"%1\": %2").arg(path, error);
+    if (const Result<void> saved = atomicfile::write(path, data); !saved)
+        return QStringLiteral("Cannot write \"%1\": %2").arg(path, saved.message());
     return QString();
 }
 

@@ -1,6 +1,5 @@
 #include "editor/ui/editor_tabs.h"
 
-#include "base/app_error.h"
 #include "base/ui/busy_cursor.h"
 #include "base/ui/messages.h"
 #include "editor/editor_settings.h"
@@ -161,12 +160,9 @@ void EditorTabs::writeSettings()
     s.firstIndent = editor->paraFirstIndent();
     s.backupScheduled = window->backupScheduleIndex();
     s.spellingAsYouType = window->checksSpellingAsYouType();
-    try {
-        s.write(m_paths.editorSettingsFile());
-    } catch (const AppError &e) {
-        // The closing goes on; the user learns that the settings were not kept.
-        msg::show(m_window, e.message(), QStringLiteral("Error"), msg::Icon::Error);
-    }
+    // The closing goes on; the user learns that the settings were not kept.
+    if (const Result<void> saved = s.write(m_paths.editorSettingsFile()); !saved)
+        msg::show(m_window, saved.message(), QStringLiteral("Error"), msg::Icon::Error);
 }
 
 bool EditorTabs::blockStyleChange() const

@@ -387,27 +387,21 @@ void HtmlView::setDocumentSource(const QString &html)
         verticalScrollBar()->setValue(scroll);
 }
 
-bool HtmlView::saveSource(const QString &fileName, QString *error) const
+Result<void> HtmlView::saveSource(const QString &fileName) const
 {
-    if (m_source.trimmed().isEmpty()) {
-        if (error)
-            *error = QStringLiteral("No page");
-        return false;
-    }
+    if (m_source.trimmed().isEmpty())
+        return Result<void>::failed(QStringLiteral("No page"));
     // What a run writes into the cache is bounded: a picture that does not
     // fit is left out (the copy points at its web address), a page that
     // does not fit is not written.
     Allowance &cacheBytes = PageAllowances::shared().cacheBytes;
-    auto writeCounted = [&cacheBytes](const QString &file, const QByteArray &bytes, QString *why) {
-        if (!cacheBytes.take(bytes.size())) {
-            if (why)
-                *why = QStringLiteral("The cache has taken all it may in this run");
-            return false;
-        }
-        return pages::writeCacheCopy(file, bytes, why);
+    auto writeCounted = [&cacheBytes](const QString &file, const QByteArray &bytes) {
+        if (!cacheBytes.take(bytes.size()))
+            return Result<void>::failed(QStringLiteral("The cache has taken all it may in this run"));
+        return pages::writeCacheCopy(file, bytes);
     };
     if (!m_fromWeb || m_pictures.isEmpty())
-        return writeCounted(fileName, pages::encodePage(m_source), error);
+        return writeCounted(fileName, pages::encodePage(m_source));
 
     // The pictures first, so the page never points at a picture not there.
     const QString folderName = pages::picturesFolderName(fileName);
@@ -420,7 +414,9 @@ bool HtmlView::saveSource(const QString &fileName, QString *error) const
         if (found == m_pictures.constEnd())
             continue;
         const QString name = pages::pictureFileName(address);
-        if (!kept.contains(name) && !writeCounted(folder.filePath(name), found.value(), nullptr))
+        // A picture that cannot be kept is left out: the copy points at its
+        // web address instead.
+        if (!kept.contains(name) && !writeCounted(folder.filePath(name), found.value()))
             continue;
         kept << name;
         local.insert(source, folderName + QLatin1Char('/') + name);
@@ -429,7 +425,7 @@ bool HtmlView::saveSource(const QString &fileName, QString *error) const
     for (const QString &old : folder.entryList(QDir::Files))
         if (!kept.contains(old))
             QFile::remove(folder.filePath(old));
-    return writeCounted(fileName, pages::encodePage(pages::replacePictureSources(m_source, local)), error);
+    return writeCounted(fileName, pages::encodePage(pages::replacePictureSources(m_source, local)));
 }
 
 // Every answer is a value, never an empty QVariant: for an empty one the

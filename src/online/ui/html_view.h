@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "base/result.h"
+
 class AllowanceLease;
 struct PageLeases;
 
@@ -51,12 +53,12 @@ public:
     // Replaces the page shown by `html` (after a clean-up of its source).
     void setDocumentSource(const QString &html);
 
-    // Writes the page's source to `fileName` atomically; false (with the
-    // reason in `error`) when there is no page or the file cannot be written.
+    // Writes the page's source to `fileName` atomically; a failure says why
+    // when there is no page or the file cannot be written.
     // The pictures fetched with a web page go into a folder beside it
     // ("index_files" for "index.html"), and the saved page points at them,
     // so an offline start shows them too.
-    bool saveSource(const QString &fileName, QString *error = nullptr) const;
+    Result<void> saveSource(const QString &fileName) const;
 
     // The User-Agent and time-outs of the fetch (those of the web text fetch).
     static const char *userAgent();

@@ -3,6 +3,7 @@
 #include "base/ui/busy_cursor.h"
 #include "base/ui/messages.h"
 #include "online/info_pages.h"
+#include "online/online_log.h"
 #include "online/ui/html_view.h"
 #include "online/ui/update_dialog.h"
 
@@ -180,8 +181,12 @@ void InfoPagesPanel::showBanner(const QString &name)
 
 void InfoPagesPanel::saveHtmlSource(const QString &fileName, HtmlView *view)
 {
-    if (!view->saveSource(fileName))
+    if (const Result<void> saved = view->saveSource(fileName); !saved) {
+        // The box keeps its words; the reason goes to the log.
+        qCWarning(onlineLog, "The page's source was not saved to %s: %s", qUtf8Printable(fileName),
+                  qUtf8Printable(saved.message()));
         msg::show(m_window, QStringLiteral("Fail to save HTML source"), QStringLiteral("Error"));
+    }
 }
 
 bool InfoPagesPanel::closingMustWait()

@@ -384,8 +384,8 @@ void GoPanel::saveWords()
 
     BusyCursor busy;
     const QStringList rows = checkedRows();
-    if (const QString why = atomicfile::write(fileName, rowsFileBytes(rows)); !why.isEmpty())
-        reportError(QStringLiteral("Cannot write file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), why));
+    if (const Result<void> saved = atomicfile::write(fileName, rowsFileBytes(rows)); !saved)
+        reportError(QStringLiteral("Cannot write file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), saved.message()));
 }
 
 void GoPanel::copyWords()

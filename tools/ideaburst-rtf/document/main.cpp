@@ -9,6 +9,7 @@
 // Pictures need a GUI application object; when QT_QPA_PLATFORM is not set the
 // tool uses the "offscreen" platform, so it runs without a display.
 
+#include "../input_limits.h"
 #include "../tool_messages.h"
 #include "base/atomic_file.h"
 #include "editor/rtf/rtf_document.h"
@@ -103,8 +104,8 @@ QString writePictures(QTextDocument &document, const QString &output)
                 return QStringLiteral("cannot make the folder \"%1\"").arg(folder);
             const QString file = QStringLiteral("picture-%1.%2").arg(links.size() + 1).arg(extension);
             const QString path = QDir(folder).filePath(file);
-            if (const QString why = atomicfile::write(path, data, atomicfile::Durability::Reserved); !why.isEmpty())
-                return QStringLiteral("cannot write \"%1\": %2").arg(path, why);
+            if (const Result<void> saved = atomicfile::write(path, data, atomicfile::Durability::Reserved); !saved)
+                return QStringLiteral("cannot write \"%1\": %2").arg(path, saved.message());
             link = links.insert(run.format.name(), linkBase + file);
         }
         QTextCursor cursor(&document);
@@ -151,6 +152,10 @@ int main(int argc, char **argv)
         }
     }
 
+    if (const std::string problem = inputProblem(inputName.toStdString()); !problem.empty()) {
+        printError(QStringLiteral("ideaburst-rtf: %1").arg(QString::fromStdString(problem)));
+        return 1;
+    }
     rtf::LinearListDocument document;
     // Text without a size of its own converts as the editor shows it: 12 pt
     // (RTF input sets this itself; plain text would take the platform's font).
@@ -175,8 +180,8 @@ int main(int argc, char **argv)
         data = document.toHtml().toUtf8();
     }
 
-    if (const QString why = atomicfile::write(output, data, atomicfile::Durability::Reserved); !why.isEmpty()) {
-        printError(QStringLiteral("ideaburst-rtf: cannot write \"%1\": %2").arg(output, why));
+    if (const Result<void> saved = atomicfile::write(output, data, atomicfile::Durability::Reserved); !saved) {
+        printError(QStringLiteral("ideaburst-rtf: cannot write \"%1\": %2").arg(output, saved.message()));
         return 1;
     }
     return 0;
