@@ -149,6 +149,18 @@ QStringList SynonymLookup::otherFormsOf(const Language &language, const QString 
     return forms;
 }
 
+QString SynonymLookup::translatedForm(const QString &word, const QString &from) const
+{
+    const QString w = word.trimmed();
+    if (!m_wordNet || !from.startsWith(QLatin1String("en")) || w.isEmpty() || w.contains(QLatin1Char(' ')))
+        return word;
+    for (const WordNetDatabase::WordClass c : WordNetDatabase::kWordClasses)
+        if (m_wordNet->contains(w, c))
+            return word;
+    const QStringList bases = m_wordNet->otherBaseForms(w);
+    return bases.isEmpty() ? word : bases.first();
+}
+
 void SynonymProvider::openThesaurusInBackground(const Language &language)
 {
     if (m_active && !language.locale().isEmpty())

@@ -64,6 +64,10 @@ public:
     // its spelling variants, then (in English) its base forms by WordNet,
     // most likely first.
     QStringList otherFormsOf(const Language &language, const QString &word) const;
+    // What the router translates of `word` from the translator language
+    // `from`: the base form of one inflected English word WordNet does not
+    // hold as written ("climbed" -> "climb"); otherwise `word`.
+    QString translatedForm(const QString &word, const QString &from) const;
     // WordNet's database of the options; null when none is set.
     const std::shared_ptr<WordNetDatabase> &wordNet() const { return m_wordNet; }
 

@@ -230,9 +230,12 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
                 const Language target = routerLanguage(request.routerTo);
                 if (target.isValid()) {
                     language = target;
+                    // An inflected English word goes by its base form: the
+                    // target's thesaurus files its words so.
+                    const QString source = m_lookup.translatedForm(text, request.routerFrom);
                     const QString t = hooks.translate
-                                          ? hooks.translate(text, request.routerFrom, request.routerTo)
-                                          : text;
+                                          ? hooks.translate(source, request.routerFrom, request.routerTo)
+                                          : source;
                     lookup(t, L);
                     B.exclude(lookupText(t));
                     B.exclude(hyphenForm(lookupText(t)));

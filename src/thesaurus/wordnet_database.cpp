@@ -491,6 +491,34 @@ QStringList WordNetDatabase::antonyms(const QString &word, WordClass wordClass)
     return direct;
 }
 
+QStringList WordNetDatabase::exceptionBases(const QString &word, WordClass wordClass)
+{
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    QStringList bases;
+    for (const QString &b : exceptions(wordClass).value(indexKey(word)))
+        bases << shownWord(b);
+    return bases;
+}
+
+QStringList WordNetDatabase::irregularForms(const QString &base, WordClass wordClass)
+{
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    auto &slot = m_irregularForms[size_t(classIndex(wordClass))];
+    if (!slot) {
+        slot.emplace();
+        const QHash<QString, QStringList> &all = exceptions(wordClass);
+        for (auto it = all.cbegin(); it != all.cend(); ++it)
+            for (const QString &b : it.value())
+                (*slot)[b] << it.key();
+        for (QStringList &forms : *slot)
+            forms.sort();
+    }
+    QStringList forms;
+    for (const QString &f : slot->value(indexKey(base)))
+        forms << shownWord(f);
+    return forms;
+}
+
 QStringList WordNetDatabase::directAntonyms(const QString &word, const Synset &s)
 {
     const std::lock_guard<std::recursive_mutex> lock(m_mutex);

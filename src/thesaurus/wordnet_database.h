@@ -99,6 +99,11 @@ public:
     // no direct opposite in the class at all, its heads' opposites stand
     // for them ("large" -> "small").
     QStringList antonyms(const QString &word, WordClass wordClass);
+    // The irregular forms of the exception lists: the bases of `word`
+    // ("went" -> "go"), and the forms of a base ("go" -> "gone", "went"),
+    // blanks for underscores.
+    QStringList exceptionBases(const QString &word, WordClass wordClass);
+    QStringList irregularForms(const QString &base, WordClass wordClass);
     // The direct opposites of the word in one of its senses.
     QStringList directAntonyms(const QString &word, const Synset &synset);
 
@@ -115,6 +120,7 @@ private:
     std::unique_ptr<SortedFile> m_counts;
     std::array<std::unique_ptr<CheckedFile>, 4> m_data;
     std::array<std::optional<QHash<QString, QStringList>>, 4> m_exceptions;
+    std::array<std::optional<QHash<QString, QStringList>>, 4> m_irregularForms;
 };
 
 // The spellings a lookup may try besides the word as typed: with blanks

@@ -133,6 +133,7 @@ private slots:
     void languageReadPerPiece();
     void router();
     void routerEmptyTarget();
+    void routerTranslatesTheBaseForm();
     void missingThesaurusIsReported();
     void realDataAlpha3();
 };
@@ -530,6 +531,29 @@ void TestWordListGenerator::router()
     // "kleines Haus" and "small-house" find nothing in German: no column.
     QCOMPARE(w.events.count("dropped"), 1);
     QCOMPARE(sc.language(), langs::byLocale("en_US"));
+}
+
+void TestWordListGenerator::routerTranslatesTheBaseForm()
+{
+    WordSourceOptions options = fixtureOptions();
+    options.wordNetFolder = testenv::dataDir() + QStringLiteral("/wordnet");
+    SynonymProvider sc(nullptr, options);
+    WordListGenerator gen(sc);
+    Window w;
+    QStringList asked;
+    w.translate = [&](const QString &text, const QString &, const QString &) -> QString {
+        asked << text;
+        return text == "house" ? QString("Haus") : text;
+    };
+    // "houses" is translated as "house"; "lamp" is WordNet's own word.
+    GoRequest r = request("houses lamp", kEnglishUS);
+    r.router = true;
+    r.routerFrom = "en";
+    r.routerTo = "de";
+    gen.run(r, w.hooks());
+    QCOMPARE(asked, (QStringList{"house", "lamp"}));
+    QCOMPARE(w.columns.size(), 1);
+    QCOMPARE(w.columns[0].caption, QString("  Haus"));
 }
 
 void TestWordListGenerator::routerEmptyTarget()
