@@ -107,6 +107,14 @@ Sense wordNetSense(QString text, const QString &word)
     return sense;
 }
 
+// The base forms of `word` not yet among `forms`, after them.
+void addBaseForms(WordNetDatabase &database, const QString &word, QStringList *forms)
+{
+    for (const QString &base : database.otherBaseForms(word))
+        if (!forms->contains(base, Qt::CaseInsensitive))
+            *forms << base;
+}
+
 // Braces mark cross-references; the words stay.
 QString withoutMarkup(QString text)
 {
@@ -480,11 +488,17 @@ Definition MeaningsLookup::defineEnglish(const QString &word)
     // dictd copy does not (it puts adverbs first): it serves where it can,
     // with the word's base form for an inflected word; GCIDE where it has
     // nothing.
+    // The base forms are sought only for a word WordNet lacks as written.
     QStringList forms = QStringList{word} + spellingVariants(word);
-    for (const QString &base : database->otherBaseForms(word))
-        if (!forms.contains(base, Qt::CaseInsensitive))
-            forms << base;
-    for (const QString &form : std::as_const(forms)) {
+    bool basesAdded = false;
+    for (qsizetype i = 0; i < forms.size() || !basesAdded; ++i) {
+        if (i == forms.size()) {
+            basesAdded = true;
+            addBaseForms(*database, word, &forms);
+            if (i == forms.size())
+                break;
+        }
+        const QString form = forms.at(i);
         const QList<Meaning> found = meanings::wordNetMeanings(*database, form);
         if (found.isEmpty())
             continue;
@@ -631,10 +645,15 @@ QStringList MeaningsLookup::wordNetAntonyms(const QString &word, QString *shownF
         *shownForm = word;
     if (WordNetDatabase *database = wordNet()) {
         QStringList forms = QStringList{word} + spellingVariants(word);
-        for (const QString &base : database->otherBaseForms(word))
-            if (!forms.contains(base, Qt::CaseInsensitive))
-                forms << base;
-        for (const QString &form : std::as_const(forms)) {
+        bool basesAdded = false;
+        for (qsizetype i = 0; i < forms.size() || !basesAdded; ++i) {
+            if (i == forms.size()) {
+                basesAdded = true;
+                addBaseForms(*database, word, &forms);
+                if (i == forms.size())
+                    break;
+            }
+            const QString form = forms.at(i);
             // A form the index holds answers, opposites or none.
             const auto &classes = WordNetDatabase::kWordClasses;
             if (std::none_of(classes.begin(), classes.end(),

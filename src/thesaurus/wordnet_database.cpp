@@ -193,6 +193,16 @@ WordNetDatabase::SortedFile *WordNetDatabase::counts()
     return m_counts.get();
 }
 
+WordNetDatabase::SortedFile *WordNetDatabase::exceptionFile(WordClass wordClass)
+{
+    auto &slot = m_exceptionFiles[size_t(classIndex(wordClass))];
+    if (!slot) {
+        slot = std::make_unique<SortedFile>();
+        slot->open(m_folder + QLatin1Char('/') + QLatin1String(fileSuffix(wordClass)) + QStringLiteral(".exc"));
+    }
+    return slot.get();
+}
+
 CheckedFile *WordNetDatabase::data(WordClass wordClass)
 {
     auto &slot = m_data[size_t(classIndex(wordClass))];
@@ -395,8 +405,8 @@ QList<WordNetDatabase::BaseForm> WordNetDatabase::baseForms(const QString &word)
     for (WordClass c : kWordClasses)
         add(key, c);
     for (WordClass c : kWordClasses)
-        for (const QString &base : exceptions(c).value(key))
-            add(base, c);
+        for (const QString &base : exceptionBases(key, c))
+            add(indexKey(base), c);
     // WordNet's detachment rules, class by class.
     struct Rule
     {
@@ -494,9 +504,11 @@ QStringList WordNetDatabase::antonyms(const QString &word, WordClass wordClass)
 QStringList WordNetDatabase::exceptionBases(const QString &word, WordClass wordClass)
 {
     const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    // The lists are sorted like the index: searched where they lie.
+    const QList<QByteArray> fields = exceptionFile(wordClass)->find(indexKey(word).toUtf8()).simplified().split(' ');
     QStringList bases;
-    for (const QString &b : exceptions(wordClass).value(indexKey(word)))
-        bases << shownWord(b);
+    for (qsizetype i = 1; i < fields.size(); ++i)
+        bases << shownWord(QString::fromUtf8(fields.at(i)));
     return bases;
 }
 

@@ -15,8 +15,8 @@
 // with their glosses and pointers, the exception lists of irregular forms
 // and the tag counts of the senses.  Lookups search the sorted files where
 // they lie (a few reads of a few kilobytes each), so a short process pays
-// for what it asks and no more; only the exception lists, small, are read
-// whole, each on its first use.  Every file may be missing, cut or garbage:
+// for what it asks and no more; only the forms of a base (the exception
+// lists read backwards) need a list read whole, on its first use.  Every file may be missing, cut or garbage:
 // what cannot be read is simply not found.  Safe to share between threads
 // (every call holds the database's lock).
 class WordNetDatabase
@@ -111,6 +111,7 @@ private:
     class SortedFile;
     SortedFile *index(WordClass wordClass);
     SortedFile *counts();
+    SortedFile *exceptionFile(WordClass wordClass);
     CheckedFile *data(WordClass wordClass);
     const QHash<QString, QStringList> &exceptions(WordClass wordClass);
 
@@ -118,6 +119,7 @@ private:
     std::recursive_mutex m_mutex;
     std::array<std::unique_ptr<SortedFile>, 4> m_indexes;
     std::unique_ptr<SortedFile> m_counts;
+    std::array<std::unique_ptr<SortedFile>, 4> m_exceptionFiles;
     std::array<std::unique_ptr<CheckedFile>, 4> m_data;
     std::array<std::optional<QHash<QString, QStringList>>, 4> m_exceptions;
     std::array<std::optional<QHash<QString, QStringList>>, 4> m_irregularForms;
