@@ -13,6 +13,7 @@ SYNSETS = {
         ("lamp", "n", 6, [("lamp", 0)], [], 'an artificial source of visible illumination'),
         ("mouse", "n", 5, [("mouse", 0)], [], 'any of numerous small rodents'),
         ("house", "n", 6, [("house", 0)], [], 'a dwelling that serves as living quarters'),
+        ("tree", "n", 20, [("tree", 0)], [], 'a tall perennial woody plant'),
         ("lightn", "n", 19, [("light", 0), ("visible_light", 0)], [], '(physics) electromagnetic radiation that can produce a visual sensation; "the light was filtered"'),
     ],
     "v": [
