@@ -8,7 +8,10 @@
 //  (c) firstSenseShort(), warm;
 //  (d) the whole process `ideaburst-words --define bright` against
 //      `ideaburst-words --help` (the same program doing no lookup), wall
-//      and CPU time, median of 21 runs.
+//      and CPU time, median of 21 runs; the same for `--define light` and
+//      `--antonyms push`;
+//  (e) the base form of an inflected word by WordNet's database (its
+//      exception lists and ending rules), from a database not yet read.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -24,6 +27,7 @@
 
 #include "bench_support.h"
 #include "meanings/meanings.h"
+#include "thesaurus/wordnet_database.h"
 
 namespace {
 
@@ -93,6 +97,23 @@ int main(int argc, char **argv)
     std::printf("meanings: warm lookup, CPU time: median %.3f ms, worst %.3f ms\n", median(warmCpu), worst(warmCpu));
     std::printf("meanings: warm firstSenseShort: median %.3f ms, worst %.3f ms\n", median(tooltip), worst(tooltip));
 
+    if (QFileInfo::exists(WordNetDatabase::systemFolder() + QStringLiteral("/index.noun"))) {
+        const QStringList inflected = {"went",     "mice",  "children", "cities", "ran",   "brighter",
+                                       "happier",  "dogs",  "climbed",  "lamps",  "smiled"};
+        t.restart();
+        WordNetDatabase database(WordNetDatabase::systemFolder());
+        std::vector<double> bases;
+        int found = 0;
+        for (const QString &w : inflected) {
+            t.restart();
+            found += database.otherBaseForms(w).isEmpty() ? 0 : 1;
+            bases.push_back(msSince(t));
+        }
+        std::printf("meanings: base form of an inflected word (WordNet, first reads): median %.3f ms, worst %.3f ms, "
+                    "%d of %lld found\n",
+                    median(bases), worst(bases), found, qlonglong(inflected.size()));
+    }
+
     const QString tool = QStringLiteral(IB_BINARY_DIR "/ideaburst-words");
     if (!QFileInfo(tool).isExecutable()) {
         std::printf("meanings: %s not built: whole-process figure skipped\n", qPrintable(tool));
@@ -112,5 +133,15 @@ int main(int argc, char **argv)
                 median(defineWall), median(defineCpu));
     std::printf("meanings: the same program's `--help` (no lookup): median %.1f ms wall, %.1f ms CPU\n",
                 median(helpWall), median(helpCpu));
+    for (const QStringList &args : {QStringList{"--define", "light"}, QStringList{"--antonyms", "push"}}) {
+        std::vector<double> wall, cpu;
+        for (int i = 0; i < 21; ++i) {
+            const Run r = runOnce(QStringList{tool} + args);
+            wall.push_back(r.wallMs);
+            cpu.push_back(r.cpuMs);
+        }
+        std::printf("meanings: whole process `ideaburst-words %s`: median %.1f ms wall, %.1f ms CPU (target <= 20 ms)\n",
+                    qPrintable(args.join(' ')), median(wall), median(cpu));
+    }
     return 0;
 }

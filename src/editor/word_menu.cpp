@@ -1,10 +1,13 @@
 #include "editor/word_menu.h"
 
 #include "spelling/word_spans.h"
+#include "thesaurus/word_forms.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace wordmenu {
 
@@ -35,23 +38,61 @@ Item replacing(const Span &span, const QString &text, const QString &replacement
     return i;
 }
 
-Item synonymsOf(const Span &target, const Sources &sources)
+bool noWords(const QList<QStringList> &meanings)
+{
+    return std::all_of(meanings.cbegin(), meanings.cend(), [](const QStringList &m) { return m.isEmpty(); });
+}
+
+// The written word is a form of another the thesaurus holds ("climbed" of
+// "climb"): how to make its synonyms take that form.
+struct Reading
+{
+    std::shared_ptr<WordNetDatabase> database;
+    wordforms::Analysis analysis;
+
+    // The synonym in the written form, and the text that shows it: the base
+    // form marked as such where no form the dictionary accepts can be made.
+    std::pair<QString, QString> formOf(const QString &synonym, const Sources &sources) const
+    {
+        for (const QString &form : wordforms::inflect(*database, synonym, analysis.wordClass, analysis.inflection))
+            if (!sources.accepts || sources.accepts(form))
+                return {form, form};
+        return {synonym, baseFormText(synonym)};
+    }
+};
+
+Item synonymsOf(const Span &target, const Sources &sources, std::optional<Reading> *reading)
 {
     Item list = item(ItemKind::Synonyms, QStringLiteral("Synonyms"), target.text);
-    const QList<QStringList> meanings = sources.meanings ? sources.meanings(target.text) : QList<QStringList>();
+    QList<QStringList> meanings = sources.meanings ? sources.meanings(target.text) : QList<QStringList>();
+    if (noWords(meanings) && sources.meanings && !sources.wordNetFolder.isEmpty()) {
+        const std::shared_ptr<WordNetDatabase> database = WordNetDatabase::shared(sources.wordNetFolder);
+        for (const wordforms::Analysis &a : wordforms::analyse(*database, target.text)) {
+            const QList<QStringList> ofBase = sources.meanings(a.base);
+            if (noWords(ofBase))
+                continue;
+            meanings = ofBase;
+            *reading = Reading{database, a};
+            break;
+        }
+    }
     QStringList offered;
     for (const QStringList &meaning : meanings) {
         int shown = 0;
         for (const QString &s : meaning) {
             if (shown == kMaxSynonymsPerMeaning)
                 break;
-            if (s.compare(target.text, Qt::CaseInsensitive) == 0 || offered.contains(s))
+            if (s.compare(target.text, Qt::CaseInsensitive) == 0 ||
+                (*reading && s.compare((*reading)->analysis.base, Qt::CaseInsensitive) == 0))
+                continue;
+            const auto [replacement, text] = *reading ? (*reading)->formOf(s, sources) : std::pair{s, s};
+            if (offered.contains(text))
                 continue;
             if (shown == 0 && !offered.isEmpty())
                 list.children << item(ItemKind::Separator, QString()); // a line between meanings
-            offered.append(s);
+            offered.append(text);
             ++shown;
-            list.children << replacing(target, s, spellmarks::matchCase(target.text, s));
+            list.children << replacing(target, text, spellmarks::matchCase(target.text, replacement));
         }
     }
     if (offered.isEmpty())
@@ -62,7 +103,9 @@ Item synonymsOf(const Span &target, const Sources &sources)
 }
 
 // Chosen, an opposite takes the word's place as a synonym does.
-Item oppositesOf(const Span &target, const Sources &sources)
+// The opposites of a written form found by its base ("happier": "unhappy")
+// take the written form too where one can be made ("unhappier").
+Item oppositesOf(const Span &target, const Sources &sources, const std::optional<Reading> &reading)
 {
     Item list = item(ItemKind::Opposites, QStringLiteral("Opposites"), target.text);
     const QStringList words = sources.opposites ? sources.opposites(target.text) : QStringList();
@@ -70,16 +113,24 @@ Item oppositesOf(const Span &target, const Sources &sources)
     for (const QString &w : words) {
         if (offered.size() == kMaxOpposites)
             break;
-        if (w.compare(target.text, Qt::CaseInsensitive) == 0 || offered.contains(w, Qt::CaseInsensitive))
+        QString form = w;
+        if (reading) {
+            const auto made = reading->formOf(w, sources);
+            if (made.first != w)
+                form = made.first;
+        }
+        if (form.compare(target.text, Qt::CaseInsensitive) == 0 || offered.contains(form, Qt::CaseInsensitive))
             continue;
-        offered << w;
-        list.children << replacing(target, w, spellmarks::matchCase(target.text, w));
+        offered << form;
+        list.children << replacing(target, form, spellmarks::matchCase(target.text, form));
     }
     if (offered.isEmpty())
         list.children << item(ItemKind::Notice, QStringLiteral("(No opposites)"));
     return list;
 }
 } // namespace
+
+QString baseFormText(const QString &synonym) { return QStringLiteral("%1 (base form)").arg(synonym); }
 
 std::optional<Span> targetAt(const QTextDocument &doc, const QTextCursor &selection, int position)
 {
@@ -138,8 +189,9 @@ QList<Item> items(const Situation &situation, const Sources &sources)
         return out;
     const Span &target = *situation.target;
     if (!situation.locked) {
-        out << synonymsOf(target, sources);
-        out << oppositesOf(target, sources);
+        std::optional<Reading> reading;
+        out << synonymsOf(target, sources, &reading);
+        out << oppositesOf(target, sources, reading);
     }
     out << item(ItemKind::LookUp, QStringLiteral("Look up in Ideaburst"), target.text);
     out << item(ItemKind::Define, QString(), target.text);

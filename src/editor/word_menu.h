@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "thesaurus/wordnet_database.h"
+
 class QTextCursor;
 class QTextDocument;
 
@@ -56,6 +58,13 @@ struct Sources
     std::function<QStringList(const QString &word)> suggestions;         // the dictionary's, for a marked word
     std::function<QList<QStringList>(const QString &phrase)> meanings;   // synonyms, meaning by meaning
     std::function<QStringList(const QString &phrase)> opposites;
+    // The dictionary's verdict on a form made for a synonym ("ascended" in
+    // place of "climbed"); none: every form the rules make is offered.
+    std::function<bool(const QString &word)> accepts;
+    // WordNet's database: a word the thesaurus does not hold in the form
+    // written ("climbed", "lamps", "happier") is looked up by its base form,
+    // and its synonyms are offered in the written form.  Empty: none.
+    QString wordNetFolder = WordNetDatabase::systemFolder();
 };
 
 struct Situation
@@ -71,6 +80,10 @@ struct Situation
 // when it spans paragraphs or is longer than 100 characters), else the word
 // at `position`.
 std::optional<Span> targetAt(const QTextDocument &doc, const QTextCursor &selection, int position);
+
+// The text a synonym that could not be put in the written word's form
+// shows: "climb (base form)".
+QString baseFormText(const QString &synonym);
 
 // The items, in menu order.
 QList<Item> items(const Situation &situation, const Sources &sources);

@@ -16,6 +16,7 @@ DefinitionPage build(const Definition &definition, const QStringList &opposites)
     page.word = definition.word;
     page.source = definition.source;
     page.meanings = definition.meanings;
+    page.shownForm = definition.shownForm;
     page.opposites = opposites;
     for (const Meaning &m : definition.meanings)
         for (const Sense &s : m.senses)
@@ -32,6 +33,8 @@ DefinitionPage build(const Definition &definition, const QStringList &opposites)
 QString sensesHtml(const DefinitionPage &page)
 {
     QString html;
+    if (const QString note = shownFormNote(page); !note.isEmpty())
+        html += QStringLiteral("<p><i>%1</i></p>").arg(note.toHtmlEscaped());
     for (const Meaning &m : page.meanings) {
         html += QStringLiteral("<h3>%1</h3><ol>").arg(m.partOfSpeech.toHtmlEscaped());
         for (const Sense &s : m.senses) {
@@ -50,6 +53,8 @@ QString sensesHtml(const DefinitionPage &page)
 QString sensesText(const DefinitionPage &page)
 {
     QStringList lines;
+    if (const QString note = shownFormNote(page); !note.isEmpty())
+        lines << note;
     for (const Meaning &m : page.meanings) {
         lines << m.partOfSpeech;
         int n = 0;
@@ -60,6 +65,13 @@ QString sensesText(const DefinitionPage &page)
         }
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+QString shownFormNote(const DefinitionPage &page)
+{
+    if (page.shownForm.isEmpty() || !page.found())
+        return QString();
+    return QStringLiteral("%1: meanings of %2").arg(page.word, page.shownForm);
 }
 
 QString offlineFallbackNotice()

@@ -16,6 +16,9 @@ struct DefinitionPage
     // The dictionary's short name, for the line under the senses.
     QString source;
     QList<Meaning> meanings;
+    // Not empty when the senses are those of another form of the word (its
+    // base form): the page says so above them.
+    QString shownForm;
     // Every sense's synonyms, once each (letter case aside), in sense order.
     QStringList synonyms;
     QStringList opposites;
@@ -37,6 +40,9 @@ QString sensesText(const DefinitionPage &page);
 // The line at the top of the window when the online dictionary could not be
 // used.
 QString offlineFallbackNotice();
+// "climbed: meanings of climb" when the page shows another form of its
+// word; empty otherwise.
+QString shownFormNote(const DefinitionPage &page);
 
 } // namespace definitionpage
 

@@ -7,6 +7,9 @@
 
 #include "base/program_paths.h"
 #include "meanings/dictd_file.h"
+#include "thesaurus/wordnet_database.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -104,6 +107,14 @@ Sense wordNetSense(QString text, const QString &word)
     return sense;
 }
 
+// The base forms of `word` not yet among `forms`, after them.
+void addBaseForms(WordNetDatabase &database, const QString &word, QStringList *forms)
+{
+    for (const QString &base : database.otherBaseForms(word))
+        if (!forms->contains(base, Qt::CaseInsensitive))
+            *forms << base;
+}
+
 // Braces mark cross-references; the words stay.
 QString withoutMarkup(QString text)
 {
@@ -143,7 +154,11 @@ QList<Meaning> parseWordNetEntry(const QString &entry, const QString &word)
             text = s.captured(2);
             inSense = true;
         } else if (inSense) {
-            text += QLatin1Char(' ') + line.trimmed();
+            // A line broken after a word's hyphen goes on with the word:
+            // "dog-" + "iron" is "dog-iron", not "dog- iron".
+            const bool brokenWord = text.size() > 1 && text.endsWith(QLatin1Char('-')) &&
+                                    text.at(text.size() - 2).isLetter();
+            text += (brokenWord ? QString() : QStringLiteral(" ")) + line.trimmed();
         }
     }
     finish();
@@ -155,15 +170,23 @@ QList<Meaning> parseGcideEntry(const QString &entry)
     static const QRegularExpression sourceTag(QStringLiteral("^\\s*\\[[^\\]]*\\]\\s*$"));
     static const QRegularExpression numbered(QStringLiteral("^\\s{0,6}(\\d+)\\.\\s+(.*)$"));
     static const QRegularExpression author(QStringLiteral("\\s*--\\s*[A-Z][^.]*\\.?\\s*$"));
-    const QStringList lines = entry.split(QLatin1Char('\n'));
+    static const QRegularExpression pronunciation(QStringLiteral("^\\s*\\([^)]*\\)\\s*"));
+    const QStringList lines = plainGcideText(entry).split(QLatin1Char('\n'));
     if (lines.isEmpty())
         return {};
     QString pos;
     qsizetype i = 0;
     // "Brite \Brite\, Bright \Bright\, v. t. [OE. ...]": the part of
-    // speech is the first word after the last spelling between backslashes.
-    if (const qsizetype spelling = lines.first().lastIndexOf(QStringLiteral("\\,")); spelling >= 0) {
-        const QString rest = lines.first().mid(spelling + 2).trimmed();
+    // speech is the first word after the last spelling between backslashes
+    // and its pronunciation ("Climb \Climb\ (kl\u012bm), v. i.").
+    const qsizetype lastSlash = lines.first().lastIndexOf(QLatin1Char('\\'));
+    const qsizetype firstSlash = lines.first().indexOf(QLatin1Char('\\'));
+    if (lastSlash > firstSlash && firstSlash >= 0) {
+        QString rest = lines.first().mid(lastSlash + 1);
+        rest.remove(pronunciation);
+        if (rest.startsWith(QLatin1Char(',')))
+            rest.remove(0, 1);
+        rest = rest.trimmed();
         const QString first = rest.section(QLatin1Char(' '), 0, 0).remove(QLatin1Char('.')).remove(QLatin1Char(';'));
         pos = partOfSpeechName(first);
         // The etymology in brackets may go on over several lines.
@@ -231,6 +254,111 @@ QList<Meaning> parseGcideEntry(const QString &entry)
     }
     finish();
     return meanings;
+}
+
+QString plainGcideText(QString text)
+{
+    static const QRegularExpression accented(QStringLiteral("\\[([A-Za-z])(mac|cir|\\^|acute|grave|uml|breve|til|ring|cedil|sdot|dot)\\]"));
+    static const QRegularExpression root(QStringLiteral("\\[root\\]\\s*\\d*"));
+    static const QRegularExpression code(QStringLiteral("\\[([A-Za-z]{1,8}\\d{0,2})\\]"));
+    static const std::map<QString, char16_t> marks = {
+        {QStringLiteral("mac"), 0x0304},   {QStringLiteral("cir"), 0x0302},   {QStringLiteral("^"), 0x0302},
+        {QStringLiteral("acute"), 0x0301}, {QStringLiteral("grave"), 0x0300}, {QStringLiteral("uml"), 0x0308},
+        {QStringLiteral("breve"), 0x0306}, {QStringLiteral("til"), 0x0303},   {QStringLiteral("ring"), 0x030A},
+        {QStringLiteral("cedil"), 0x0327}, {QStringLiteral("sdot"), 0x0323}, {QStringLiteral("dot"), 0x0307},
+    };
+    static const std::map<QString, QString> letters = {
+        {QStringLiteral("ae"), QStringLiteral("\u00e6")},   {QStringLiteral("AE"), QStringLiteral("\u00c6")},
+        {QStringLiteral("oe"), QStringLiteral("\u0153")},   {QStringLiteral("OE"), QStringLiteral("\u0152")},
+        {QStringLiteral("deg"), QStringLiteral("\u00b0")},  {QStringLiteral("sect"), QStringLiteral("\u00a7")},
+        {QStringLiteral("frac12"), QStringLiteral("\u00bd")}, {QStringLiteral("frac14"), QStringLiteral("\u00bc")},
+        {QStringLiteral("frac34"), QStringLiteral("\u00be")}, {QStringLiteral("mdash"), QStringLiteral("\u2014")},
+        {QStringLiteral("ndash"), QStringLiteral("\u2013")}, {QStringLiteral("ldquo"), QStringLiteral("\u201c")},
+        {QStringLiteral("rdquo"), QStringLiteral("\u201d")}, {QStringLiteral("lsquo"), QStringLiteral("\u2018")},
+        {QStringLiteral("rsquo"), QStringLiteral("\u2019")}, {QStringLiteral("eth"), QStringLiteral("\u00f0")},
+        {QStringLiteral("thorn"), QStringLiteral("\u00fe")}, {QStringLiteral("ss"), QStringLiteral("\u00df")},
+        {QStringLiteral("times"), QStringLiteral("\u00d7")}, {QStringLiteral("divide"), QStringLiteral("\u00f7")},
+    };
+    text.remove(root);
+    QString out;
+    qsizetype from = 0;
+    for (auto it = accented.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        out += QStringView(text).mid(from, m.capturedStart() - from);
+        out += (m.captured(1) + QChar(marks.at(m.captured(2)))).normalized(QString::NormalizationForm_C);
+        from = m.capturedEnd();
+    }
+    out += QStringView(text).mid(from);
+    text = out;
+    out.clear();
+    from = 0;
+    for (auto it = code.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        out += QStringView(text).mid(from, m.capturedStart() - from);
+        const auto letter = letters.find(m.captured(1));
+        if (letter != letters.end())
+            out += letter->second;
+        else if (m.captured(1).at(0).isUpper())
+            out += m.captured(0); // a source or label such as "[Obs]" stays
+        from = m.capturedEnd();
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
+QList<Meaning> wordNetMeanings(WordNetDatabase &database, const QString &lemma)
+{
+    struct Part
+    {
+        Meaning meaning;
+        int use = 0;
+    };
+    QList<Part> parts;
+    for (const WordNetDatabase::WordClass c : WordNetDatabase::kWordClasses) {
+        Part part;
+        part.meaning.partOfSpeech = WordNetDatabase::partOfSpeechName(c);
+        for (const qint64 offset : database.senseOffsets(lemma, c)) {
+            const auto synset = database.synset(c, offset);
+            if (!synset)
+                continue;
+            if (part.meaning.senses.isEmpty())
+                part.use = database.tagCount(lemma, *synset);
+            Sense sense;
+            sense.gloss = synset->gloss;
+            sense.examples = synset->examples;
+            for (const QString &w : synset->words)
+                if (w.compare(lemma, Qt::CaseInsensitive) != 0 && !sense.synonyms.contains(w))
+                    sense.synonyms << w;
+            sense.antonyms = database.directAntonyms(lemma, *synset);
+            if (!sense.gloss.isEmpty() || !sense.examples.isEmpty())
+                part.meaning.senses << sense;
+        }
+        if (!part.meaning.senses.isEmpty())
+            parts << part;
+    }
+    // The part of speech whose most used sense is used most comes first;
+    // equal ones keep WordNet's order (noun, verb, adjective, adverb).
+    std::stable_sort(parts.begin(), parts.end(), [](const Part &a, const Part &b) { return a.use > b.use; });
+    QList<Meaning> meanings;
+    for (const Part &p : std::as_const(parts))
+        meanings << p.meaning;
+    return meanings;
+}
+
+QStringList wordNetAntonyms(WordNetDatabase &database, const QString &lemma)
+{
+    static const std::map<QString, WordNetDatabase::WordClass> classes = {
+        {QStringLiteral("noun"), WordNetDatabase::WordClass::Noun},
+        {QStringLiteral("verb"), WordNetDatabase::WordClass::Verb},
+        {QStringLiteral("adjective"), WordNetDatabase::WordClass::Adjective},
+        {QStringLiteral("adverb"), WordNetDatabase::WordClass::Adverb},
+    };
+    QStringList all;
+    for (const Meaning &m : wordNetMeanings(database, lemma))
+        for (const QString &a : database.antonyms(lemma, classes.at(m.partOfSpeech)))
+            if (!all.contains(a, Qt::CaseInsensitive) && a.compare(lemma, Qt::CaseInsensitive) != 0)
+                all << a;
+    return all;
 }
 
 QList<Meaning> parseFreedictEntry(const QString &entry)
@@ -336,7 +464,65 @@ QString freedictCode(const QString &languageCode)
 
 } // namespace meanings
 
-MeaningsLookup::MeaningsLookup(const QStringList &folders) : m_folders(folders) {}
+MeaningsLookup::MeaningsLookup(const QStringList &folders) : m_folders(folders)
+{
+    for (const QString &folder : folders)
+        if (QFileInfo(folder).absoluteFilePath() == systemFolder())
+            setWordNetFolder(WordNetDatabase::systemFolder());
+}
+
+void MeaningsLookup::setWordNetFolder(const QString &folder) { m_wordNet = WordNetDatabase::shared(folder); }
+
+WordNetDatabase *MeaningsLookup::wordNet() const
+{
+    return m_wordNet && m_wordNet->isInstalled() ? m_wordNet.get() : nullptr;
+}
+
+Definition MeaningsLookup::defineEnglish(const QString &word)
+{
+    const QStringList dictionaries = {QStringLiteral("wn"), QStringLiteral("gcide")};
+    WordNetDatabase *database = wordNet();
+    if (!database)
+        return defineFrom(dictionaries, word, QStringLiteral("English"), true);
+    // WordNet's own database orders the senses by their use, which its
+    // dictd copy does not (it puts adverbs first): it serves where it can,
+    // with the word's base form for an inflected word; GCIDE where it has
+    // nothing.
+    // The base forms are sought only for a word WordNet lacks as written.
+    QStringList forms = QStringList{word} + spellingVariants(word);
+    bool basesAdded = false;
+    for (qsizetype i = 0; i < forms.size() || !basesAdded; ++i) {
+        if (i == forms.size()) {
+            basesAdded = true;
+            addBaseForms(*database, word, &forms);
+            if (i == forms.size())
+                break;
+        }
+        const QString form = forms.at(i);
+        const QList<Meaning> found = meanings::wordNetMeanings(*database, form);
+        if (found.isEmpty())
+            continue;
+        Definition result;
+        result.word = word;
+        result.source = QStringLiteral("WordNet 3.0");
+        result.meanings = found;
+        if (form != word)
+            result.shownForm = form;
+        return result;
+    }
+    Definition own = defineFrom(dictionaries, word, QStringLiteral("English"), true);
+    if (own.found())
+        return own;
+    for (qsizetype i = 1; i < forms.size(); ++i) {
+        Definition other = defineFrom(dictionaries, forms.at(i), QStringLiteral("English"), true);
+        if (other.found()) {
+            other.word = word;
+            other.shownForm = forms.at(i);
+            return other;
+        }
+    }
+    return own;
+}
 MeaningsLookup::~MeaningsLookup() = default;
 
 QString MeaningsLookup::systemFolder() { return QStringLiteral("/usr/share/dictd"); }
@@ -441,7 +627,7 @@ Definition MeaningsLookup::define(const QString &word, const QString &language)
         return result;
     }
     if (code == QLatin1String("eng"))
-        return defineFrom({QStringLiteral("wn"), QStringLiteral("gcide")}, word, QStringLiteral("English"), true);
+        return defineEnglish(word);
     QString languageName = QLocale::languageToString(QLocale::codeToLanguage(code, QLocale::ISO639Part2));
     if (languageName.isEmpty() || languageName == QLatin1String("C"))
         languageName = code;
@@ -453,8 +639,32 @@ QString MeaningsLookup::firstSenseShort(const QString &word, const QString &lang
     return meanings::firstSenseLine(define(word, language).meanings);
 }
 
-QStringList MeaningsLookup::wordNetAntonyms(const QString &word)
+QStringList MeaningsLookup::wordNetAntonyms(const QString &word, QString *shownForm)
 {
+    if (shownForm)
+        *shownForm = word;
+    if (WordNetDatabase *database = wordNet()) {
+        QStringList forms = QStringList{word} + spellingVariants(word);
+        bool basesAdded = false;
+        for (qsizetype i = 0; i < forms.size() || !basesAdded; ++i) {
+            if (i == forms.size()) {
+                basesAdded = true;
+                addBaseForms(*database, word, &forms);
+                if (i == forms.size())
+                    break;
+            }
+            const QString form = forms.at(i);
+            // A form the index holds answers, opposites or none.
+            const auto &classes = WordNetDatabase::kWordClasses;
+            if (std::none_of(classes.begin(), classes.end(),
+                             [&](WordNetDatabase::WordClass c) { return database->contains(form, c); }))
+                continue;
+            if (shownForm)
+                *shownForm = form;
+            return meanings::wordNetAntonyms(*database, form);
+        }
+        return {};
+    }
     const Result<DictdFile *> file = dictionary(QStringLiteral("wn"));
     if (!file || !file.value()) {
         if (!file)

@@ -8,6 +8,7 @@
 
 class DictdFile;
 class ProgramPaths;
+class WordNetDatabase;
 
 // One sense of a word: what it means, how it is used, and the words that
 // mean the same or the opposite in that sense.
@@ -36,6 +37,9 @@ struct Definition
     // The dictionary the meanings come from, by its own short name.
     QString source;
     QList<Meaning> meanings;
+    // Not empty when the meanings are those of another form of the word:
+    // its base form ("climb" for "climbed") or a spelling variant.
+    QString shownForm;
     // Why there are no meanings: nothing filed under the word, no dictionary
     // installed (naming the package to install), or a damaged file.
     QString error;
@@ -52,6 +56,17 @@ QList<Meaning> parseWordNetEntry(const QString &entry, const QString &word);
 // A GCIDE entry: "Word \Word\, a. [etymology]" then numbered senses with
 // their quotations.
 QList<Meaning> parseGcideEntry(const QString &entry);
+// GCIDE's markup made plain: its character entities ("[imac]", "[o^]",
+// "[ae]") as the letters they stand for, its root references ("[root]173")
+// and other bracketed codes left out.
+QString plainGcideText(QString text);
+// The senses of `lemma` in WordNet's own database: the parts of speech by
+// the use of their most used sense, the senses of each most used first,
+// each sense with its synonyms and direct opposites.
+QList<Meaning> wordNetMeanings(WordNetDatabase &database, const QString &lemma);
+// The direct opposites of `lemma` in the database, part of speech by part
+// of speech as wordNetMeanings orders them, most used sense first.
+QStringList wordNetAntonyms(WordNetDatabase &database, const QString &lemma);
 // A FreeDict entry of a foreign-English dictionary: the headword line with
 // the part of speech in angle brackets, then the English glosses, examples
 // ""foreign" - English" and "Synonyms: {a}, {b}".
@@ -96,8 +111,16 @@ public:
     // The first sense of define() as one short line, for tooltips; empty
     // when there is none.
     QString firstSenseShort(const QString &word, const QString &language = QString());
-    // WordNet's antonyms of the word, sense by sense, once each.
-    QStringList wordNetAntonyms(const QString &word);
+    // WordNet's antonyms of the word, sense by sense, once each.  A word
+    // WordNet does not hold is looked up by its base form (its name goes
+    // into `shownForm` when given; the word itself otherwise).
+    QStringList wordNetAntonyms(const QString &word, QString *shownForm = nullptr);
+
+    // WordNet's own database (its exception lists, its senses in the order
+    // of their use), read where it is, beside the dictd dictionaries.  Set
+    // to the system's (/usr/share/wordnet) when the folders hold the
+    // system's dictd folder; empty: none, dict-wn alone.
+    void setWordNetFolder(const QString &folder);
 
     const QStringList &folders() const { return m_folders; }
 
@@ -108,6 +131,11 @@ private:
     Definition defineFrom(const QStringList &names, const QString &word, const QString &languageName,
                           bool english);
 
+    // The installed database, or null.
+    WordNetDatabase *wordNet() const;
+    Definition defineEnglish(const QString &word);
+
     QStringList m_folders;
     std::map<QString, std::unique_ptr<DictdFile>> m_open;
+    std::shared_ptr<WordNetDatabase> m_wordNet;
 };

@@ -21,10 +21,26 @@ QStringList merge(const QString &word, const QStringList &thesaurus, const QStri
 
 QStringList of(const QString &word, SynonymProvider &provider, MeaningsLookup &lookup)
 {
+    return lookUp(word, provider, lookup).words;
+}
+
+Found lookUp(const QString &word, SynonymProvider &provider, MeaningsLookup &lookup)
+{
     QStringList thesaurus;
-    provider.lookUpAntonyms(word, thesaurus);
+    QString thesaurusForm;
+    provider.lookUpAntonyms(word, thesaurus, &thesaurusForm);
     const bool english = provider.language().locale().startsWith(QLatin1String("en"));
-    return merge(word, thesaurus, english ? lookup.wordNetAntonyms(word) : QStringList());
+    QString wordNetForm = word;
+    const QStringList wordNet = english ? lookup.wordNetAntonyms(word, &wordNetForm) : QStringList();
+    Found found;
+    found.words = merge(word, thesaurus, wordNet);
+    // The word's own opposites name no other form; otherwise the form that
+    // gave the first of them.
+    const QString form = !thesaurus.isEmpty() ? thesaurusForm : wordNetForm;
+    if (!found.words.isEmpty() && form.compare(word.simplified(), Qt::CaseInsensitive) != 0)
+        found.shownForm = form;
+    found.words.removeIf([&form](const QString &w) { return w.compare(form, Qt::CaseInsensitive) == 0; });
+    return found;
 }
 
 } // namespace opposites

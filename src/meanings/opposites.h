@@ -19,4 +19,14 @@ QStringList merge(const QString &word, const QStringList &thesaurus, const QStri
 // is English.
 QStringList of(const QString &word, SynonymProvider &provider, MeaningsLookup &lookup);
 
+// The opposites and the form of the word they are of: a word neither
+// source holds ("happier") is looked up by its base form ("happy").
+struct Found
+{
+    QStringList words;
+    // The form whose opposites these are; empty when the word's own.
+    QString shownForm;
+};
+Found lookUp(const QString &word, SynonymProvider &provider, MeaningsLookup &lookup);
+
 } // namespace opposites

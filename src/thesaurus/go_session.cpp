@@ -107,7 +107,7 @@ bool GoSession::start(const Request &given)
             pendingWord = caption.trimmed();
             job.post([this, done, number, caption] {
                 emit progressPosition(done);
-                m_pending = GoColumn{number, caption, {}};
+                m_pending = GoColumn{number, caption, {}, {}};
                 emit columnStarted(number, caption);
             });
         };
@@ -116,6 +116,9 @@ bool GoSession::start(const Request &given)
                 m_pending.caption = caption;
                 emit captionChanged(caption);
             });
+        };
+        hooks.otherFormShown = [&job, this](const QString &, const QString &form) {
+            job.post([this, form] { m_pending.shownForm = form; });
         };
         hooks.columnDropped = [&job, this, &report, &pendingWord] {
             // Empty pieces (runs of blanks) are no words the user typed.

@@ -21,6 +21,9 @@ struct GoColumn
     int number = 0;
     QString caption;
     QList<ColumnWord> words;
+    // Not empty when the words are those of another form of the caption's
+    // word (its base form): "climb" under "climbed".
+    QString shownForm;
 };
 
 // Why a GO ended short, and how the user reads it: a notice (a refusal,

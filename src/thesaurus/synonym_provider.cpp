@@ -22,6 +22,7 @@ WordSourceOptions WordSourceOptions::defaults(const ProgramPaths &paths)
     o.dictionaryFolders = {o.userThesaurusFolder, systemDictionaryFolder()};
     o.indexCacheFolder = QFileInfo(paths.languagesCacheFile()).path() + QStringLiteral("/thesaurus-index");
     o.personalDictionaryFile = paths.personalDictionaryFile();
+    o.wordNetFolder = WordNetDatabase::systemFolder();
     return o;
 }
 
@@ -42,6 +43,8 @@ WordSourceOptions completed(WordSourceOptions o)
                 o.indexCacheFolder = d.indexCacheFolder;
             if (o.userThesaurusFolder.isEmpty())
                 o.userThesaurusFolder = d.userThesaurusFolder;
+            if (o.wordNetFolder.isEmpty())
+                o.wordNetFolder = d.wordNetFolder;
         }
         if (o.dictionaryFolders.isEmpty())
             o.dictionaryFolders = d.dictionaryFolders;
@@ -81,6 +84,7 @@ SynonymProvider::SynonymProvider(QObject *owner, const WordSourceOptions &option
     m_lookup.m_source = m_source;
     m_lookup.m_active = m_active;
     m_lookup.m_userThesaurusFolder = m_options.userThesaurusFolder;
+    m_lookup.m_wordNet = WordNetDatabase::shared(m_options.wordNetFolder);
     m_spellChecker = std::make_unique<SpellChecker>(spellCheckerOptions(m_options));
 }
 
@@ -113,6 +117,48 @@ bool SynonymProvider::lookUpAntonyms(const QString &word, QStringList &antonyms)
     if (!m_active)
         return false;
     return m_source->antonyms(m_language.locale(), word, antonyms);
+}
+
+bool SynonymProvider::lookUpAntonyms(const QString &word, QStringList &antonyms, QString *shownForm)
+{
+    if (shownForm)
+        *shownForm = word;
+    if (lookUpAntonyms(word, antonyms) && !antonyms.isEmpty())
+        return true;
+    for (const QString &form : otherFormsOf(word)) {
+        if (lookUpAntonyms(form, antonyms) && !antonyms.isEmpty()) {
+            if (shownForm)
+                *shownForm = form;
+            return true;
+        }
+    }
+    antonyms.clear();
+    return false;
+}
+
+QStringList SynonymLookup::otherFormsOf(const Language &language, const QString &word) const
+{
+    QStringList forms = spellingVariants(word);
+    if (m_wordNet && language.locale().startsWith(QLatin1String("en"))) {
+        const QStringList candidates = QStringList{word} + forms;
+        for (const QString &candidate : candidates)
+            for (const QString &base : m_wordNet->otherBaseForms(candidate))
+                if (!forms.contains(base, Qt::CaseInsensitive) && base.compare(word, Qt::CaseInsensitive) != 0)
+                    forms << base;
+    }
+    return forms;
+}
+
+QString SynonymLookup::translatedForm(const QString &word, const QString &from) const
+{
+    const QString w = word.trimmed();
+    if (!m_wordNet || !from.startsWith(QLatin1String("en")) || w.isEmpty() || w.contains(QLatin1Char(' ')))
+        return word;
+    for (const WordNetDatabase::WordClass c : WordNetDatabase::kWordClasses)
+        if (m_wordNet->contains(w, c))
+            return word;
+    const QStringList bases = m_wordNet->otherBaseForms(w);
+    return bases.isEmpty() ? word : bases.first();
 }
 
 void SynonymProvider::openThesaurusInBackground(const Language &language)

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "thesaurus/language_table.h"
+#include "thesaurus/wordnet_database.h"
 
 class ProgramPaths;
 class SpellChecker;
@@ -27,6 +28,11 @@ struct WordSourceOptions
     // The user's own word list that every spelling dictionary accepts ("Add
     // to dictionary"), one word a line.  Empty: none.
     QString personalDictionaryFile;
+    // WordNet's own database, whose exception lists and index give the base
+    // form of an inflected English word ("climbed" -> "climb") the
+    // thesaurus does not hold.  Empty: none (only spelling variants are
+    // tried then).
+    QString wordNetFolder;
 
     // The per-user thesaurus folder of `paths` first, then the system's; the
     // index tables in the per-user cache folder.
@@ -54,10 +60,21 @@ public:
     // Clears `synonyms`, then appends the synonyms of every meaning in order,
     // from the thesaurus of `language`; returns the found flag.
     bool lookUpSynonyms(const Language &language, const QString &word, QStringList &synonyms) const;
+    // What else to look the word up as when the thesaurus does not hold it:
+    // its spelling variants, then (in English) its base forms by WordNet,
+    // most likely first.
+    QStringList otherFormsOf(const Language &language, const QString &word) const;
+    // What the router translates of `word` from the translator language
+    // `from`: the base form of one inflected English word WordNet does not
+    // hold as written ("climbed" -> "climb"); otherwise `word`.
+    QString translatedForm(const QString &word, const QString &from) const;
+    // WordNet's database of the options; null when none is set.
+    const std::shared_ptr<WordNetDatabase> &wordNet() const { return m_wordNet; }
 
 private:
     friend class SynonymProvider;
     std::shared_ptr<WordSource> m_source;
+    std::shared_ptr<WordNetDatabase> m_wordNet;
     bool m_active = false;
     QString m_userThesaurusFolder;
 };
@@ -89,6 +106,13 @@ public:
     // Clears `antonyms`, then appends the terms the thesaurus marks as the
     // word's antonyms, in entry order; returns the found flag.
     bool lookUpAntonyms(const QString &word, QStringList &antonyms);
+    // The same, trying the word's other forms (otherFormsOf) when the
+    // thesaurus holds none for the word itself; `shownForm` gets the form
+    // that gave them (the word itself, or a base form).
+    bool lookUpAntonyms(const QString &word, QStringList &antonyms, QString *shownForm);
+    // See SynonymLookup::otherFormsOf, in the provider's language.
+    QStringList otherFormsOf(const QString &word) const { return m_lookup.otherFormsOf(m_language, word); }
+    const std::shared_ptr<WordNetDatabase> &wordNet() const { return m_lookup.wordNet(); }
 
     // Starts opening the language's thesaurus on another thread, so that the
     // first GO does not wait for it (see WordSource::openInBackground).

@@ -221,6 +221,7 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
             language = shownLanguage();
 
             const QString text = lookupText(piece);
+            QString looked = text; // the word looked up: the piece's, or its translation
             QStringList L;
             ColumnBuilder B;
             B.exclude(text);
@@ -229,15 +230,19 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
                 const Language target = routerLanguage(request.routerTo);
                 if (target.isValid()) {
                     language = target;
+                    // An inflected English word goes by its base form: the
+                    // target's thesaurus files its words so.
+                    const QString source = m_lookup.translatedForm(text, request.routerFrom);
                     const QString t = hooks.translate
-                                          ? hooks.translate(text, request.routerFrom, request.routerTo)
-                                          : text;
+                                          ? hooks.translate(source, request.routerFrom, request.routerTo)
+                                          : source;
                     lookup(t, L);
                     B.exclude(lookupText(t));
                     B.exclude(hyphenForm(lookupText(t)));
                     if (hooks.captionChanged)
                         hooks.captionChanged(QStringLiteral("  ") + t);
                     const QString tText = lookupText(t);
+                    looked = tText;
                     if (tText.contains(QLatin1Char(' ')))
                         lookup(hyphenForm(tText), L);
                 }
@@ -249,6 +254,23 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
 
             // A list that holds nothing but the headword gives no column.
             L.removeIf([&B](const QString &w) { return B.contains(w); });
+            // A word the thesaurus does not hold ("climbed") is looked up as
+            // its other forms ("climb"), the first that has words serving.
+            if (L.isEmpty() && !looked.isEmpty()) {
+                for (const QString &form : m_lookup.otherFormsOf(language, looked)) {
+                    QStringList found;
+                    lookup(form, found);
+                    B.exclude(form);
+                    B.exclude(hyphenForm(form));
+                    found.removeIf([&B](const QString &w) { return B.contains(w); });
+                    if (found.isEmpty())
+                        continue;
+                    L = found;
+                    if (hooks.otherFormShown)
+                        hooks.otherFormShown(looked, form);
+                    break;
+                }
+            }
             if (L.isEmpty()) {
                 columnOpen = false;
                 if (hooks.columnDropped)

@@ -57,6 +57,10 @@ struct GoHooks
     // The column just started gets no words (or an error ended GO while it
     // was being built): remove it.
     std::function<void()> columnDropped;
+    // The piece's word is not in the thesaurus: the column shows the words of
+    // `shownForm` (its base form "climb" for "climbed", or a spelling
+    // variant), the caption staying the word as typed.  Before columnCompleted.
+    std::function<void(const QString &word, const QString &shownForm)> otherFormShown;
     std::function<void(const QList<ColumnWord> &words)> columnCompleted;         // fill it, end batch update
     // The ending (hide progress, show results area); runs on every way out,
     // errors included.

@@ -4,6 +4,8 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include "support/test_env.h"
+
 using wordmenu::Item;
 using wordmenu::ItemKind;
 
@@ -119,6 +121,57 @@ private slots:
             situation.marked = situation.target;
         }
         QCOMPARE(describe(wordmenu::items(situation, sources())), expected);
+    }
+
+    // A word the thesaurus holds only in its base form: the synonyms of the
+    // base, each in the written form the dictionary accepts, else the base
+    // form marked as such.
+    void synonymsKeepTheWrittenForm_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("replacements");
+        QTest::newRow("past") << "Climbed"
+                              << QStringList{"ascended", "scaled", "mount (base form)", "went up"}
+                              << QStringList{"Ascended", "Scaled", "Mount", "Went up"};
+        QTest::newRow("plural") << "lamps" << QStringList{"lights", "sources of illumination"}
+                                << QStringList{"lights", "sources of illumination"};
+        QTest::newRow("comparative") << "happier" << QStringList{"gladder", "more felicitous"}
+                                     << QStringList{"gladder", "more felicitous"};
+    }
+    void synonymsKeepTheWrittenForm()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, replacements);
+        wordmenu::Sources s;
+        s.meanings = [](const QString &phrase) {
+            if (phrase == "climb")
+                return QList<QStringList>{{"ascend", "scale", "mount", "go up", "climb"}};
+            if (phrase == "lamp")
+                return QList<QStringList>{{"light", "source of illumination"}};
+            if (phrase == "happy")
+                return QList<QStringList>{{"glad", "felicitous"}};
+            return QList<QStringList>();
+        };
+        s.accepts = [](const QString &word) { return word != "mounted"; };
+        s.wordNetFolder = testenv::dataDir() + "/wordnet";
+        QTextDocument doc;
+        doc.setPlainText(text);
+        wordmenu::Situation situation;
+        situation.target = wordmenu::targetAt(doc, QTextCursor(&doc), 1);
+        const QList<Item> items = wordmenu::items(situation, s);
+        QVERIFY(!items.isEmpty());
+        QCOMPARE(items.first().kind, ItemKind::Synonyms);
+        QStringList texts, made;
+        for (const Item &i : items.first().children) {
+            if (i.kind != ItemKind::Replace)
+                continue;
+            texts << i.text;
+            made << i.replacement;
+        }
+        QCOMPARE(texts, shown);
+        QCOMPARE(made, replacements);
     }
 
     void unlockedMarkedWordWithoutSuggestions()

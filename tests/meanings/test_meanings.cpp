@@ -74,7 +74,115 @@ private slots:
     void mergedOpposites();
     void oppositesFromThesaurusAndWordNet();
     void installedWordNet();
+    void wordBrokenAtHyphenIsJoined();
+    void gcideMarkupMadePlain();
+    void wordNetDatabaseOrderAndBaseForms();
+    void installedMostUsedSenseFirst_data();
+    void installedMostUsedSenseFirst();
+    void installedOpposites_data();
+    void installedOpposites();
 };
+
+void TestMeanings::wordBrokenAtHyphenIsJoined()
+{
+    const QString entry = "dog\n     n 1: metal supports for logs in a fireplace; [syn: {andiron}, {firedog},\n"
+                          "          {dog}, {dog-\n          iron}]\n     2: a long-\n          lived animal -- a friend\n";
+    const QList<Meaning> m = meanings::parseWordNetEntry(entry, "dog");
+    QCOMPARE(m.size(), 1);
+    QCOMPARE(m.at(0).senses.at(0).synonyms, (QStringList{"andiron", "firedog", "dog-iron"}));
+    QCOMPARE(m.at(0).senses.at(1).gloss, QString("a long-lived animal -- a friend"));
+}
+
+void TestMeanings::gcideMarkupMadePlain()
+{
+    const QString entry = "Climb \\Climb\\ (kl[imac]m), v. i. [imp. & p. p. {Climbed}\n"
+                          "   (kl[imac]md), Obs. or Vulgar {Clomb} (kl[o^]m); p. pr. & vb.\n"
+                          "   n. {Climbing}.] [AS. climban; akin to OHG. chlimban, G. & D.\n"
+                          "   klimmen, Icel. kl[imac]fa, and E. cleave to adhere.]\n"
+                          "   1. To ascend or mount laboriously, esp. by use of the hands\n"
+                          "      and feet. [root]173\n"
+                          "      [1913 Webster]\n\n"
+                          "   2. To rise to a higher point, as [ae]ther does.\n";
+    const QList<Meaning> m = meanings::parseGcideEntry(entry);
+    QCOMPARE(m.size(), 1);
+    QCOMPARE(m.at(0).partOfSpeech, QString("verb"));
+    QCOMPARE(m.at(0).senses.size(), 2);
+    QCOMPARE(m.at(0).senses.at(0).gloss, QString("To ascend or mount laboriously, esp. by use of the hands and feet."));
+    QCOMPARE(m.at(0).senses.at(1).gloss, QString::fromUtf8("To rise to a higher point, as æther does."));
+    QCOMPARE(meanings::plainGcideText("kl[imac]m (kl[o^]m) [Obs.]"), QString::fromUtf8("klīm (klôm) [Obs.]"));
+}
+
+void TestMeanings::wordNetDatabaseOrderAndBaseForms()
+{
+    MeaningsLookup lookup({fixtureFolder(true, false, false)});
+    lookup.setWordNetFolder(testenv::dataDir() + "/wordnet");
+    // The verb "light" is the more used in the fixture: it comes first,
+    // though nouns come first in WordNet's own order.
+    const Definition light = lookup.define("light");
+    QVERIFY2(light.found(), qPrintable(light.error));
+    QCOMPARE(light.meanings.first().partOfSpeech, QString("verb"));
+    QCOMPARE(light.shownForm, QString());
+    QCOMPARE(lookup.firstSenseShort("light"), QString("verb: make lighter or brighter"));
+    // An inflected word shows its base form and says so.
+    const Definition climbed = lookup.define("climbed");
+    QVERIFY2(climbed.found(), qPrintable(climbed.error));
+    QCOMPARE(climbed.word, QString("climbed"));
+    QCOMPARE(climbed.shownForm, QString("climb"));
+    QCOMPARE(climbed.meanings.first().senses.first().antonyms, QStringList{"descend"});
+    QString form;
+    QCOMPARE(lookup.wordNetAntonyms("happier", &form), QStringList{"unhappy"});
+    QCOMPARE(form, QString("happy"));
+    // A word WordNet lacks still comes from the dictd dictionaries.
+    QVERIFY(lookup.define("bright").found());
+}
+
+void TestMeanings::installedMostUsedSenseFirst_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("firstSense");
+    QTest::newRow("light") << "light" << "noun: (physics) electromagnetic radiation";
+    QTest::newRow("see") << "see" << "verb: perceive by sight";
+    QTest::newRow("run") << "run" << "verb: move fast by using one's feet";
+    QTest::newRow("set") << "set" << "verb: put into a certain place";
+    QTest::newRow("climbed") << "climbed" << "verb: go upward";
+}
+
+void TestMeanings::installedMostUsedSenseFirst()
+{
+    if (!QFileInfo::exists("/usr/share/wordnet/index.noun"))
+        QSKIP("WordNet's database (wordnet-base) is not installed");
+    QFETCH(QString, word);
+    QFETCH(QString, firstSense);
+    MeaningsLookup lookup(MeaningsLookup::defaultFolders(ProgramPaths(testenv::makeTempDir() + "/ideaburst")));
+    const QString tip = lookup.firstSenseShort(word);
+    QVERIFY2(tip.startsWith(firstSense), qPrintable(tip));
+}
+
+void TestMeanings::installedOpposites_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("never");
+    QTest::newRow("push") << "push" << "pull" << "force";
+    QTest::newRow("remember") << "remember" << "forget" << "bury";
+    QTest::newRow("happier") << "happier" << "unhappy" << "";
+    QTest::newRow("bigger") << "bigger" << "small" << "";
+    QTest::newRow("easy") << "easy" << "difficult" << "chop-chop";
+}
+
+void TestMeanings::installedOpposites()
+{
+    if (!QFileInfo::exists("/usr/share/wordnet/index.noun"))
+        QSKIP("WordNet's database (wordnet-base) is not installed");
+    QFETCH(QString, word);
+    QFETCH(QString, expected);
+    QFETCH(QString, never);
+    MeaningsLookup lookup({MeaningsLookup::systemFolder()});
+    const QStringList found = lookup.wordNetAntonyms(word);
+    QVERIFY2(found.contains(expected), qPrintable(found.join(", ")));
+    if (!never.isEmpty())
+        QVERIFY2(!found.contains(never), qPrintable(found.join(", ")));
+}
 
 void TestMeanings::wordNetEntry()
 {
@@ -272,10 +380,12 @@ void TestMeanings::installedWordNet()
         for (const Sense &s : m.senses)
             sawDull = sawDull || s.antonyms.contains("dull");
     }
-    QCOMPARE(parts, (QStringList{"adverb", "adjective"}));
+    // The most used part of speech first (WordNet's own database), not
+    // dict-wn's order, which puts the adverb first.
+    QCOMPARE(parts, (QStringList{"adjective", "adverb"}));
     QVERIFY(sawDull);
     const QString tip = lookup.firstSenseShort("bright");
-    QVERIFY2(tip.startsWith("adverb: with brightness"), qPrintable(tip));
+    QVERIFY2(tip.startsWith("adjective: emitting or reflecting light"), qPrintable(tip));
     QVERIFY(tip.size() <= 80);
     QVERIFY(lookup.wordNetAntonyms("good").contains("bad"));
     // Every letter counts in WordNet's index: ".22" is filed as written.

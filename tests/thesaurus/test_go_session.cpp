@@ -96,6 +96,31 @@ private slots:
         QCOMPARE(GoSession::noColumnNote(words), note);
     }
 
+    // "trees" is not in the thesaurus: its column holds the words of
+    // "tree", under the word as typed, and says which form it shows.
+    void inflectedWordGetsItsBaseFormsColumn()
+    {
+        WordSourceOptions options = source;
+        options.wordNetFolder = testenv::dataDir() + QStringLiteral("/wordnet");
+        SynonymProvider provider(nullptr, options);
+        provider.setLanguage(langs::byDisplayText(QStringLiteral("English US [en]")));
+        GoSession session(provider);
+        QStringList withoutColumn{QStringLiteral("not told")};
+        connect(&session, &GoSession::finished, &session,
+                [&](const GoReport &report) { withoutColumn = report.wordsWithoutColumn; });
+        GoSession::Request request;
+        request.phrase = QStringLiteral("trees");
+        request.thesaurusLanguage = provider.language();
+        QVERIFY(session.start(request));
+        QTRY_VERIFY(withoutColumn != QStringList{QStringLiteral("not told")});
+        QCOMPARE(withoutColumn, QStringList());
+        QCOMPARE(session.columns().size(), 1);
+        const GoColumn column = session.columns().first();
+        QCOMPARE(column.caption, QStringLiteral("  trees"));
+        QCOMPARE(column.shownForm, QStringLiteral("tree"));
+        QVERIFY(!column.words.isEmpty());
+    }
+
     void run()
     {
         QFETCH(QString, phrase);

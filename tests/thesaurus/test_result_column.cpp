@@ -93,6 +93,21 @@ private slots:
         QCOMPARE(menuTexts, (QStringList{"Browse to online dictionary", "Alpha 3", "Rhyme this word"}));
     }
 
+    // A column of another form of its word says which, to the pointer and
+    // to a screen reader; one of the word itself says nothing more.
+    void shownFormIsDescribed()
+    {
+        QScrollArea area;
+        ResultColumn *column = ResultColumn::create(&area, 0, QStringLiteral("  climbed"), QFont());
+        column->fill(sampleWords());
+        QCOMPARE(column->label()->toolTip(), QString());
+        column->setShownForm(QStringLiteral("climb"));
+        QCOMPARE(column->label()->toolTip(), QStringLiteral("climbed: synonyms of climb"));
+        QCOMPARE(column->label()->accessibleDescription(), QStringLiteral("climbed: synonyms of climb"));
+        QCOMPARE(column->list()->accessibleDescription(), QStringLiteral("climbed: synonyms of climb"));
+        QCOMPARE(column->caption().trimmed(), QStringLiteral("climbed"));
+    }
+
     void itemHeightIsDefaultFontTextHeightPlusThree()
     {
         QScrollArea area;

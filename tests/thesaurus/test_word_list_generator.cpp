@@ -63,6 +63,7 @@ struct Window
         };
         h.captionChanged = [this](const QString &c) { pending.caption = c; };
         h.columnDropped = [this] { pendingOpen = false; events << "dropped"; };
+        h.otherFormShown = [this](const QString &word, const QString &form) { events << word + "->" + form; };
         h.columnCompleted = [this](const QList<ColumnWord> &w) {
             pending.words = w;
             columns << pending;
@@ -119,6 +120,8 @@ private slots:
     void typedLevelText();
     void wordWithoutSynonymsLeavesNoColumn();
     void sameWordInTwoSpellings();
+    void inflectedWordShowsItsBaseForm_data();
+    void inflectedWordShowsItsBaseForm();
     void headwordNotInItsColumn_data();
     void headwordNotInItsColumn();
     void depthFirstAtAlpha3();
@@ -130,6 +133,7 @@ private slots:
     void languageReadPerPiece();
     void router();
     void routerEmptyTarget();
+    void routerTranslatesTheBaseForm();
     void missingThesaurusIsReported();
     void realDataAlpha3();
 };
@@ -289,6 +293,39 @@ void TestWordListGenerator::sameWordInTwoSpellings()
     gen.run(request("'ice cream'"), w.hooks());
     QCOMPARE(shape(w.columns[0].words),
              QString("0:icecream, 0:frozen dessert, 1:sundae, 1:sorbet, 0:gelato"));
+}
+
+void TestWordListGenerator::inflectedWordShowsItsBaseForm_data()
+{
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("words");
+    // "houses" is not in the thesaurus; WordNet's rules make "house" of it.
+    QTest::newRow("plural") << "houses" << "  houses" << "houses->house" << QStringList{"home", "dwelling"};
+    // A word the thesaurus holds is its own column, whatever WordNet says.
+    QTest::newRow("word itself") << "red" << "  red" << "" << QStringList{"crimson", "scarlet"};
+}
+
+void TestWordListGenerator::inflectedWordShowsItsBaseForm()
+{
+    QFETCH(QString, phrase);
+    QFETCH(QString, caption);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, words);
+    WordSourceOptions options = fixtureOptions();
+    options.wordNetFolder = testenv::dataDir() + QStringLiteral("/wordnet");
+    SynonymProvider sc(nullptr, options);
+    WordListGenerator gen(sc);
+    Window w;
+    gen.run(request(phrase), w.hooks());
+    QCOMPARE(w.columns.size(), 1);
+    QCOMPARE(w.columns[0].caption, caption);
+    if (shown.isEmpty())
+        QVERIFY2(!w.events.join(" ").contains("->"), qPrintable(w.events.join(", ")));
+    else
+        QVERIFY2(w.events.contains(shown), qPrintable(w.events.join(", ")));
+    QCOMPARE(texts(w.columns[0].words), words);
 }
 
 void TestWordListGenerator::headwordNotInItsColumn_data()
@@ -494,6 +531,29 @@ void TestWordListGenerator::router()
     // "kleines Haus" and "small-house" find nothing in German: no column.
     QCOMPARE(w.events.count("dropped"), 1);
     QCOMPARE(sc.language(), langs::byLocale("en_US"));
+}
+
+void TestWordListGenerator::routerTranslatesTheBaseForm()
+{
+    WordSourceOptions options = fixtureOptions();
+    options.wordNetFolder = testenv::dataDir() + QStringLiteral("/wordnet");
+    SynonymProvider sc(nullptr, options);
+    WordListGenerator gen(sc);
+    Window w;
+    QStringList asked;
+    w.translate = [&](const QString &text, const QString &, const QString &) -> QString {
+        asked << text;
+        return text == "house" ? QString("Haus") : text;
+    };
+    // "houses" is translated as "house"; "lamp" is WordNet's own word.
+    GoRequest r = request("houses lamp", kEnglishUS);
+    r.router = true;
+    r.routerFrom = "en";
+    r.routerTo = "de";
+    gen.run(r, w.hooks());
+    QCOMPARE(asked, (QStringList{"house", "lamp"}));
+    QCOMPARE(w.columns.size(), 1);
+    QCOMPARE(w.columns[0].caption, QString("  Haus"));
 }
 
 void TestWordListGenerator::routerEmptyTarget()

@@ -300,6 +300,7 @@ struct Column
 {
     QString caption;
     QList<ColumnWord> words;
+    QString shownForm; // the base form whose synonyms the words are
 };
 
 int refuse(const Options &o, const QString &message)
@@ -408,6 +409,7 @@ WordSourceOptions wordSourceOptionsOf(const Options &o)
     WordSourceOptions wso;
     wso.thesaurusFolders = o.thesaurusDirs;
     wso.userThesaurusFolder = o.thesaurusDirs.first();
+    wso.wordNetFolder = WordNetDatabase::systemFolder();
     return wso;
 }
 
@@ -468,6 +470,8 @@ int printDefinition(const Options &o)
                 text += indent + QStringLiteral("Opposites: ") + s.antonyms.join(QStringLiteral(", ")) + QLatin1Char('\n');
         }
     }
+    if (!d.shownForm.isEmpty())
+        text.prepend(QStringLiteral("%1: meanings of %2\n\n").arg(d.word, d.shownForm));
     text += QStringLiteral("\nFrom: ") + d.source + QLatin1Char('\n');
     writeOut(text);
     return 0;
@@ -493,10 +497,12 @@ int printAntonyms(const Options &o)
     provider.setLanguage(language);
     MeaningsLookup lookup(o.dictdDirs.isEmpty() ? MeaningsLookup::defaultFolders(programPaths())
                                                 : o.dictdDirs);
-    const QStringList words = opposites::of(o.lookupWord, provider, lookup);
-    if (words.isEmpty())
+    const opposites::Found found = opposites::lookUp(o.lookupWord, provider, lookup);
+    if (found.words.isEmpty())
         return nothingFound(QStringLiteral("no opposites of \"%1\" found").arg(o.lookupWord));
-    writeOut(words.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    if (!found.shownForm.isEmpty())
+        writeErr(QStringLiteral("ideaburst-words: %1: opposites of %2\n").arg(o.lookupWord, found.shownForm));
+    writeOut(found.words.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     return 0;
 }
 
@@ -577,8 +583,12 @@ int run(int argc, char **argv)
     Column current;
     GoHooks hooks;
     hooks.level = [&o] { return o.level; };
-    hooks.columnStarted = [&current](int, const QString &caption) { current = Column{caption, {}}; };
+    hooks.columnStarted = [&current](int, const QString &caption) { current = Column{caption, {}, {}}; };
     hooks.captionChanged = [&current](const QString &caption) { current.caption = caption; };
+    hooks.otherFormShown = [&current](const QString &word, const QString &form) {
+        current.shownForm = form;
+        writeErr(QStringLiteral("ideaburst-words: %1: synonyms of %2\n").arg(word, form));
+    };
     hooks.columnCompleted = [&current, &columns](const QList<ColumnWord> &words) {
         current.words = words;
         columns << current;
@@ -626,7 +636,10 @@ int run(int argc, char **argv)
             QJsonArray words;
             for (const ColumnWord &w : c.words)
                 words.append(QJsonArray{w.text, w.level});
-            cols.append(QJsonObject{{QStringLiteral("caption"), c.caption}, {QStringLiteral("words"), words}});
+            QJsonObject column{{QStringLiteral("caption"), c.caption}, {QStringLiteral("words"), words}};
+            if (!c.shownForm.isEmpty())
+                column.insert(QStringLiteral("shownForm"), c.shownForm);
+            cols.append(column);
         }
         writeOut(QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("columns"), cols}})
                                        .toJson(QJsonDocument::Compact)) +

@@ -353,6 +353,8 @@ void GoPanel::completeColumn(const GoColumn &words)
             [define](const QString &word) { define->setText(wordlist::defineItemText(word)); });
     connect(define, &QAction::triggered, this, [this] { emit defineRequested(m_context.pointedWord()); });
     column->fill(words.words);
+    if (!words.shownForm.isEmpty())
+        column->setShownForm(words.shownForm);
 }
 
 // ---------------------------------------------------------------- Save / Copy

@@ -313,11 +313,21 @@ void ResultColumn::setCaption(const QString &caption)
     describe();
 }
 
+void ResultColumn::setShownForm(const QString &form)
+{
+    m_shownForm = form;
+    describe();
+}
+
 void ResultColumn::describe()
 {
+    const QString word = caption().trimmed();
+    const QString note = m_shownForm.isEmpty() ? QString() : QStringLiteral("%1: synonyms of %2").arg(word, m_shownForm);
+    m_label->setToolTip(note);
+    m_label->setAccessibleDescription(note);
     if (!m_list)
         return;
-    const QString word = caption().trimmed();
+    m_list->setAccessibleDescription(note);
     m_list->setAccessibleName(QStringLiteral("Synonyms of ") + word);
     m_checkAll->setAccessibleName(QStringLiteral("Check or uncheck all synonyms of ") + word);
     m_copy->setAccessibleName(QStringLiteral("Copy the checked synonyms of ") + word);

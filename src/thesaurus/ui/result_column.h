@@ -150,6 +150,11 @@ public:
     ColumnCaption *label() const { return m_label; }
     QString caption() const;
     void setCaption(const QString &caption);
+    // The words are those of another form of the caption's word (its base
+    // form): the caption's tooltip and the list's description say so
+    // ("climbed: synonyms of climb"); empty: the caption's own.
+    void setShownForm(const QString &form);
+    QString shownForm() const { return m_shownForm; }
 
     // Second construction step: the word list (fixed item height), the
     // toolbar with its two buttons (wired to the list) and the column menu.
@@ -213,5 +218,6 @@ private:
     QAction *m_alpha3Action = nullptr;
     QAction *m_rhymeAction = nullptr;
     bool m_wide = false;
+    QString m_shownForm;
     FontSizeSteps m_sizeSteps;
 };
