@@ -679,6 +679,8 @@ bool MainWindow::mayClose()
     }
     m_settings->write();
 
+    if (!m_boxes->allowClose())
+        return false;
     if (!m_editorTabs->allowClose())
         return false;
     m_editorTabs->writeSettings();
