@@ -2,6 +2,7 @@
 // background), the search box's "Translate from .. to .." menu,
 // the router's translations online and with Apertium, GO with the language router
 // over a loopback translator and offline, and translators that stall.
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -490,6 +491,12 @@ private slots:
         QVERIFY2(sv >= 0, qPrintable(items(toBox(mainWindow)).join(' ')));
         QCOMPARE(toBox(mainWindow)->itemData(sv, Qt::UserRole + 1).toString(), QStringLiteral("(dictionary)"));
         QVERIFY(toBox(mainWindow)->itemData(sv, Qt::ToolTipRole).toString().contains("bilingual dictionary"));
+        // The open list and the screen reader name the language and its engine.
+        QCOMPARE(toBox(mainWindow)->itemData(sv, Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("sv \u2014 Swedish (dictionary)"));
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(toBox(mainWindow)->view());
+        QVERIFY(list && sv < list->childCount());
+        QCOMPARE(list->child(sv)->text(QAccessible::Name), QStringLiteral("sv \u2014 Swedish (dictionary)"));
         toBox(mainWindow)->setCurrentIndex(sv);
         QVERIFY2(part<QLabel>(mainWindow, "translatorLabel")->text().contains("dictionar", Qt::CaseInsensitive),
                  qPrintable(part<QLabel>(mainWindow, "translatorLabel")->text()));
