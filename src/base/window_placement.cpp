@@ -2,8 +2,12 @@
 
 #include "base/ini_file.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 const QString kSection = QStringLiteral("Form1");
+constexpr int kLargestFrame = 200;
 
 qint64 clampWide(qint64 low, qint64 value, qint64 high) { return qMax(low, qMin(value, high)); }
 }
@@ -24,6 +28,13 @@ WindowPlacement loadPlacement(const QString &iniPath)
         p.left = ini.readInteger(kSection, QStringLiteral("LEFT"), 0);
     }
     p.maximized = ini.readInteger(kSection, QStringLiteral("STATE"), 0) == 1;
+    // A frame is a few pixels: anything else in the file is not one.
+    const int frame[4] = {ini.readInteger(kSection, QStringLiteral("FRAMELEFT"), 0),
+                          ini.readInteger(kSection, QStringLiteral("FRAMETOP"), 0),
+                          ini.readInteger(kSection, QStringLiteral("FRAMERIGHT"), 0),
+                          ini.readInteger(kSection, QStringLiteral("FRAMEBOTTOM"), 0)};
+    if (std::all_of(std::begin(frame), std::end(frame), [](int v) { return v >= 0 && v <= kLargestFrame; }))
+        p.frame = QMargins(frame[0], frame[1], frame[2], frame[3]);
     return p;
 }
 
@@ -38,6 +49,12 @@ void savePlacement(const QString &iniPath, const WindowPlacement &placement)
         ini.writeInteger(kSection, QStringLiteral("WIDTH"), placement.width);
         ini.writeInteger(kSection, QStringLiteral("HEIGHT"), placement.height);
         ini.writeInteger(kSection, QStringLiteral("STATE"), placement.maximized ? 1 : 0);
+        if (!placement.frame.isNull()) {
+            ini.writeInteger(kSection, QStringLiteral("FRAMELEFT"), placement.frame.left());
+            ini.writeInteger(kSection, QStringLiteral("FRAMETOP"), placement.frame.top());
+            ini.writeInteger(kSection, QStringLiteral("FRAMERIGHT"), placement.frame.right());
+            ini.writeInteger(kSection, QStringLiteral("FRAMEBOTTOM"), placement.frame.bottom());
+        }
         ini.endUpdate();
     } catch (const AppError &) {
         // The placement is a convenience; a failure to keep it is ignored.

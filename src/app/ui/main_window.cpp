@@ -214,20 +214,68 @@ void MainWindow::buildInputRow()
     grid->addWidget(m_routerControls->fromBox(), 1, 2);
     grid->addWidget(m_routerControls->toBox(), 1, 3);
 
-    auto *helpColumn = new QVBoxLayout;
-    helpColumn->setContentsMargins(0, 0, 0, 0);
-    helpColumn->setSpacing(2);
-    helpColumn->addWidget(helpButton);
-    helpColumn->addWidget(updateButton);
+    m_helpColumn = new QVBoxLayout;
+    m_helpColumn->setContentsMargins(0, 0, 0, 0);
+    m_helpColumn->setSpacing(2);
+    m_helpColumn->addWidget(helpButton);
+    m_helpColumn->addWidget(updateButton);
 
-    auto *row = new QHBoxLayout(thesaurusTab);
-    row->setContentsMargins(4, 0, 8, 0);
-    row->setSpacing(10);
-    row->addWidget(logoImage);
-    row->addLayout(grid, 1);
-    row->addWidget(m_goPanel->goButton());
-    row->addLayout(m_goPanel->listButtons());
-    row->addLayout(helpColumn);
+    m_inputRow = new QHBoxLayout(thesaurusTab);
+    m_inputRow->setContentsMargins(4, 0, 8, 0);
+    m_inputRow->setSpacing(10);
+    m_inputRow->addWidget(logoImage);
+    m_inputRow->addLayout(grid, 1);
+    m_inputRow->addWidget(m_goPanel->goButton());
+    m_inputRow->addLayout(m_goPanel->listButtons());
+    m_inputRow->addLayout(m_helpColumn);
+
+    // Help and UPDATE's place beside the section tabs, for a narrow window.
+    m_helpCorner = named(new QWidget(topTabs), "helpCorner");
+    auto *corner = new QHBoxLayout(m_helpCorner);
+    corner->setContentsMargins(0, 2, 4, 0);
+    corner->setSpacing(4);
+    topTabs->setCornerWidget(m_helpCorner, Qt::TopRightCorner);
+    m_helpCorner->hide();
+    new EventHook(thesaurusTab, QEvent::Resize, [this](QEvent *) {
+        reflowInputRow();
+        return false;
+    });
+}
+
+void MainWindow::reflowInputRow()
+{
+    if (!m_inputRow)
+        return;
+    const int spacing = m_inputRow->spacing();
+    const int logoCost = logoImage->width() + spacing;
+    const int helpCost = qMax(helpButton->sizeHint().width(), updateButton->sizeHint().width()) + spacing;
+    const bool helpAside = m_helpCorner->isVisibleTo(topTabs);
+    // What the row needs with everything in it, whatever it holds now.
+    m_inputRow->invalidate();
+    int needed = m_inputRow->minimumSize().width();
+    if (logoImage->isHidden())
+        needed += logoCost;
+    if (helpAside)
+        needed += helpCost;
+    const int room = thesaurusTab->width();
+    const bool hideLogo = needed > room;
+    const bool moveHelp = needed - logoCost > room;
+    logoImage->setVisible(!hideLogo);
+    if (moveHelp == helpAside)
+        return;
+    QBoxLayout *target = moveHelp ? static_cast<QBoxLayout *>(m_helpCorner->layout()) : m_helpColumn;
+    for (QWidget *button : {static_cast<QWidget *>(helpButton), static_cast<QWidget *>(updateButton)}) {
+        const bool shown = !button->isHidden();
+        target->addWidget(button);
+        button->setVisible(shown);
+    }
+    m_helpCorner->setVisible(moveHelp);
+    // The tab widget makes room for the corner from its size hint, when told.
+    m_helpCorner->layout()->activate();
+    m_helpCorner->adjustSize();
+    topTabs->setCornerWidget(m_helpCorner, Qt::TopRightCorner);
+    // A moved control keeps its place in the reading order.
+    setReadingTabOrder();
 }
 
 void MainWindow::buildFooter()
