@@ -234,13 +234,24 @@ QList<ResultColumn *> columns(const std::unique_ptr<MainWindow> &mainWindow)
     return ResultColumn::columnsOf(part<QScrollArea>(mainWindow, "columnsArea"));
 }
 
-// The search box's context menu as it opens (its translation item first).
+// The search box's context menu as it opens.
 QMenu *openPhraseMenu(const std::unique_ptr<MainWindow> &mainWindow)
 {
     emit phraseEdit(mainWindow)->customContextMenuRequested(QPoint(1, 1));
     QMenu *menu = part<QMenu>(mainWindow, "phraseMenu");
     menu->hide();
     return menu;
+}
+
+// The program's own items of the menu (its translation item first), after
+// the edit items every text box has.
+QList<QAction *> ownItems(QMenu *menu)
+{
+    const QList<QAction *> all = menu->actions();
+    qsizetype first = all.size();
+    while (first > 0 && !all.at(first - 1)->isSeparator())
+        --first;
+    return all.mid(first);
 }
 
 // GO, as its button starts it.
@@ -393,12 +404,12 @@ private slots:
         // The menu then offers empty codes, and sends them.
         QMenu *menu = openPhraseMenu(mainWindow);
         // The translation, then "Find anagrams", then the definition item.
-        QCOMPARE(menu->actions().size(), 3);
-        QCOMPARE(menu->actions().at(2)->objectName(), QStringLiteral("DefineItem"));
-        QCOMPARE(menu->actions().first()->text(), QStringLiteral("Translate from  to "));
+        QCOMPARE(ownItems(menu).size(), 3);
+        QCOMPARE(ownItems(menu).at(2)->objectName(), QStringLiteral("DefineItem"));
+        QCOMPARE(ownItems(menu).first()->text(), QStringLiteral("Translate from  to "));
         if (reachable) {
             phraseEdit(mainWindow)->setText("house");
-            translateWith(mainWindow, menu->actions().first());
+            translateWith(mainWindow, ownItems(menu).first());
             const auto sent = services->seen("/tr/Translate");
             QVERIFY(!sent.empty());
             QCOMPARE(param(sent.back(), "from"), QString());
@@ -409,7 +420,7 @@ private slots:
             // a user understands, the transport's detail after it; nothing
             // escapes the menu item, and the search box is left alone.
             phraseEdit(mainWindow)->setText("house");
-            translateWith(mainWindow, menu->actions().first());
+            translateWith(mainWindow, ownItems(menu).first());
             QCOMPARE(capture.messages.size(), 1);
             const msg::Record shown = capture.messages.first();
             QCOMPARE(shown.title, QStringLiteral("Error"));
@@ -435,10 +446,10 @@ private slots:
         // by "Find anagrams".
         openPhraseMenu(mainWindow);
         QMenu *menu = openPhraseMenu(mainWindow);
-        QCOMPARE(menu->actions().size(), 3);
-        QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("Find anagrams"));
-        QCOMPARE(menu->actions().last()->objectName(), QStringLiteral("DefineItem"));
-        QAction *item = menu->actions().first();
+        QCOMPARE(ownItems(menu).size(), 3);
+        QCOMPARE(ownItems(menu).at(1)->text(), QStringLiteral("Find anagrams"));
+        QCOMPARE(ownItems(menu).last()->objectName(), QStringLiteral("DefineItem"));
+        QAction *item = ownItems(menu).first();
         QCOMPARE(item->text(), QStringLiteral("Translate from en to de"));
 
         // Empty box: the message, and nothing sent.
@@ -525,7 +536,7 @@ private slots:
         fromBox(mainWindow)->setCurrentText("en");
         toBox(mainWindow)->setCurrentText("es");
 
-        QAction *item = openPhraseMenu(mainWindow)->actions().first();
+        QAction *item = ownItems(openPhraseMenu(mainWindow)).first();
         QCOMPARE(item->text(), QStringLiteral("Translate from en to es"));
         msg::Capture capture;
         phraseEdit(mainWindow)->setText("house");

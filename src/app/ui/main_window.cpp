@@ -32,6 +32,8 @@
 #include "word_services/ui/router_controls.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -108,7 +110,7 @@ MainWindow::MainWindow(const ProgramPaths &paths, const MainWindowOptions &optio
     progressTimer->setInterval(500);
     const QString languageCode = m_options.userLanguageId.isEmpty() ? systemLanguageId() : m_options.userLanguageId;
     m_pages = new InfoPagesPanel({m_paths.editorSettingsFile(), m_paths.webCacheFolder(), languageCode,
-                                  m_options.isOnline, m_options.closingClock},
+                                  m_options.isOnline, m_options.closingClock, {}},
                                  this);
     makeWordServices();
 
@@ -308,7 +310,29 @@ void MainWindow::buildFooter()
     row->addWidget(authorsLink);
     row->addWidget(visit);
     row->addStretch(1);
+    // Says for a few seconds what the top Copy did: no box to close, and a
+    // screen reader hears the change of its text.
+    m_copyNotice = makeLabel(QString(), "copyNotice", footerPanel);
+    m_copyNotice->setAccessibleDescription(QStringLiteral("What was just copied"));
+    m_copyNoticeTimer = named(new QTimer(this), "copyNoticeTimer");
+    m_copyNoticeTimer->setSingleShot(true);
+    m_copyNoticeTimer->setInterval(kCopyNoticeMs);
+    connect(m_copyNoticeTimer, &QTimer::timeout, this, [this] {
+        m_copyNotice->clear();
+        m_copyNotice->setAccessibleName(QString());
+    });
+    row->addWidget(m_copyNotice);
+    row->addSpacing(12);
     row->addWidget(systemLanguageLabel);
+}
+
+void MainWindow::tellCopied()
+{
+    const bool copied = !QGuiApplication::clipboard()->text().isEmpty();
+    const QString text = copied ? QStringLiteral("Checked words copied") : QStringLiteral("No words are checked: nothing copied");
+    m_copyNotice->setText(text);
+    m_copyNotice->setAccessibleName(text);
+    m_copyNoticeTimer->start();
 }
 
 void MainWindow::buildRightPanel()
@@ -426,6 +450,8 @@ void MainWindow::wireSignals()
     m_phraseTranslation = new PhraseTranslation(m_routerControls, phraseEdit, this);
     new SearchBoxMenu(phraseEdit, {m_phraseTranslation, m_meanings, synonymProvider, m_context}, this);
     connect(helpButton, &QPushButton::clicked, this, [this] { showHelp(); });
+    // After the GO panel's own handler, which did the copying.
+    connect(m_goPanel->copyButton(), &QPushButton::clicked, this, &MainWindow::tellCopied);
     connect(m_pages, &InfoPagesPanel::siteFound, this, &MainWindow::goOnline);
 
     // settings tab
@@ -767,6 +793,7 @@ void MainWindow::topTabChanged()
 {
     BusyCursor busy;
     bodyPanels->setCurrentWidget(bodyPanelOfTab(topTabs->currentIndex()));
+    m_pages->pageShown(); // the site may have come back (or gone)
 }
 
 void MainWindow::showHelp()

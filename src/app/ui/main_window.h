@@ -258,6 +258,11 @@ private:
     // moves Help and UPDATE beside the section tabs, so that its controls
     // never lie over each other.
     void reflowInputRow();
+    // The top Copy's word in the footer, for a few seconds.
+    void tellCopied();
+    static constexpr int kCopyNoticeMs = 4000;
+    QLabel *m_copyNotice = nullptr;
+    QTimer *m_copyNoticeTimer = nullptr;
     QHBoxLayout *m_inputRow = nullptr;
     QVBoxLayout *m_helpColumn = nullptr;
     QWidget *m_helpCorner = nullptr; // Help and UPDATE beside the tabs, when the row is narrow
