@@ -202,6 +202,7 @@ void TestSmallScreen::narrowWindowReflowsTheInputRow()
     auto *tabs = child<QTabWidget>(w, "topTabs");
     for (const char *name : {"helpButton", "updateButton"}) {
         auto *button = child<QPushButton>(w, name);
+        QVERIFY2(button->isVisible(), name);
         const QRect onWindow(button->mapTo(&w, QPoint(0, 0)), button->size());
         QVERIFY2(w.rect().contains(onWindow), qPrintable(describe(onWindow)));
         for (int i = 0; i < tabs->count(); ++i) {

@@ -271,11 +271,12 @@ void MainWindow::reflowInputRow()
         target->addWidget(button);
         button->setVisible(shown);
     }
-    m_helpCorner->setVisible(moveHelp);
-    // The tab widget makes room for the corner from its size hint, when told.
+    // The tab widget makes room for the corner from its size hint, when told
+    // (and hides the corner it had: shown again after).
     m_helpCorner->layout()->activate();
     m_helpCorner->adjustSize();
     topTabs->setCornerWidget(m_helpCorner, Qt::TopRightCorner);
+    m_helpCorner->setVisible(moveHelp);
     // A moved control keeps its place in the reading order.
     setReadingTabOrder();
 }
