@@ -3,8 +3,12 @@
 #include "base/base_log.h"
 #include "base/ini_file.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 const QString kSection = QStringLiteral("Form1");
+constexpr int kLargestFrame = 200;
 
 qint64 clampWide(qint64 low, qint64 value, qint64 high) { return qMax(low, qMin(value, high)); }
 }
@@ -25,6 +29,13 @@ WindowPlacement loadPlacement(const QString &iniPath)
         p.left = ini.readInteger(kSection, QStringLiteral("LEFT"), 0);
     }
     p.maximized = ini.readInteger(kSection, QStringLiteral("STATE"), 0) == 1;
+    // A frame is a few pixels: anything else in the file is not one.
+    const int frame[4] = {ini.readInteger(kSection, QStringLiteral("FRAMELEFT"), 0),
+                          ini.readInteger(kSection, QStringLiteral("FRAMETOP"), 0),
+                          ini.readInteger(kSection, QStringLiteral("FRAMERIGHT"), 0),
+                          ini.readInteger(kSection, QStringLiteral("FRAMEBOTTOM"), 0)};
+    if (std::all_of(std::begin(frame), std::end(frame), [](int v) { return v >= 0 && v <= kLargestFrame; }))
+        p.frame = QMargins(frame[0], frame[1], frame[2], frame[3]);
     return p;
 }
 
@@ -39,6 +50,12 @@ void savePlacement(const QString &iniPath, const WindowPlacement &placement)
     (void)ini.writeInteger(kSection, QStringLiteral("WIDTH"), placement.width);
     (void)ini.writeInteger(kSection, QStringLiteral("HEIGHT"), placement.height);
     (void)ini.writeInteger(kSection, QStringLiteral("STATE"), placement.maximized ? 1 : 0);
+    if (!placement.frame.isNull()) {
+        (void)ini.writeInteger(kSection, QStringLiteral("FRAMELEFT"), placement.frame.left());
+        (void)ini.writeInteger(kSection, QStringLiteral("FRAMETOP"), placement.frame.top());
+        (void)ini.writeInteger(kSection, QStringLiteral("FRAMERIGHT"), placement.frame.right());
+        (void)ini.writeInteger(kSection, QStringLiteral("FRAMEBOTTOM"), placement.frame.bottom());
+    }
     // The placement is a convenience; a failure to keep it is only logged.
     if (const Result<void> saved = ini.endUpdate(); !saved)
         qCInfo(baseLog, "The window's place was not kept: %s", qUtf8Printable(saved.message()));

@@ -14,13 +14,20 @@ struct WindowPlacement
     int top = 0, left = 0;
     int width = 0, height = 0; // apply only when > 0
     bool maximized = false;
+    // What the window system drew around the window the last time it was
+    // seen (title bar, borders); empty when it was never known.  A start
+    // fits the window with it before its own frame is known, which happens
+    // only after the window is shown.
+    QMargins frame;
 };
 
 // Nothing is restored unless key VERSION exists and is empty.  WIDTH and
 // HEIGHT count when greater than 0; TOP and LEFT only when both exist;
-// STATE 1 means maximised.
+// STATE 1 means maximised.  FRAMELEFT, FRAMETOP, FRAMERIGHT and FRAMEBOTTOM
+// give the frame last seen (each 0 to 200; missing or out of range: none).
 WindowPlacement loadPlacement(const QString &iniPath);
-// Writes VERSION (empty), TOP, LEFT, WIDTH, HEIGHT and STATE, creating the
+// Writes VERSION (empty), TOP, LEFT, WIDTH, HEIGHT, STATE and the frame
+// last seen (when known), creating the
 // folder when missing.  For a maximised window pass the restored geometry.
 // Failures are ignored.
 void savePlacement(const QString &iniPath, const WindowPlacement &placement);

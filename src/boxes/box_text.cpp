@@ -1,5 +1,7 @@
 #include "boxes/box_text.h"
 
+#include <QTextBoundaryFinder>
+
 BoxText::BoxText(const QString &text) : m_text(text)
 {
     countWords();
@@ -90,4 +92,32 @@ int BoxText::replaceAll(const QString &fromStr, const QString &toStr)
     if (replaced > 0)
         m_text = out;
     return replaced;
+}
+
+QList<qsizetype> BoxText::characterBoundaries(const QString &text)
+{
+    QList<qsizetype> boundaries{0};
+    if (text.isEmpty())
+        return boundaries;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    while (finder.toNextBoundary() > 0)
+        boundaries << finder.position();
+    if (boundaries.last() != text.size())
+        boundaries << text.size();
+    return boundaries;
+}
+
+int BoxText::countCharacters(const QString &text)
+{
+    return int(characterBoundaries(text).size()) - 1;
+}
+
+QString BoxText::leftCharacters(const QString &text, int count)
+{
+    if (count <= 0)
+        return QString();
+    const QList<qsizetype> boundaries = characterBoundaries(text);
+    if (count >= boundaries.size() - 1)
+        return text;
+    return text.left(boundaries.at(count));
 }

@@ -204,6 +204,31 @@ private slots:
         QVERIFY(!menu->actions().isEmpty());
         menu->hide();
     }
+
+    // The search box's menu offers what every text box's menu does (Undo
+    // to Select All, working on the box) before the program's own items.
+    void phraseMenuStartsWithTheEditItems()
+    {
+        auto *edit = child<QLineEdit>(*mainWindow, "phraseEdit");
+        auto *menu = child<QMenu>(*mainWindow, "phraseMenu");
+        edit->setText(QStringLiteral("bright day"));
+        edit->selectAll();
+        emit edit->customContextMenuRequested(QPoint(1, 1));
+        QTRY_VERIFY(menu->isVisible());
+        QStringList names;
+        for (QAction *action : menu->actions())
+            names << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+        const QStringList editItems = {"UndoItem", "RedoItem", "-", "CutItem", "CopyItem", "PasteItem",
+                                       "DeleteItem", "-", "SelectAllItem", "-"};
+        QCOMPARE(names.mid(0, editItems.size()), editItems);
+        QCOMPARE(names.mid(editItems.size()).size(), 3);
+        QVERIFY(names.contains(QStringLiteral("FindAnagramsItem")));
+        QVERIFY(names.contains(QStringLiteral("DefineItem")));
+        // The edit items act on the search box.
+        menu->findChild<QAction *>(QStringLiteral("DeleteItem"))->trigger();
+        QVERIFY(edit->text().isEmpty());
+        menu->hide();
+    }
 };
 
 QTEST_MAIN(TestKeyboardReach)

@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -76,6 +79,8 @@ private slots:
     void restoredPlacementFitsTheScreen();
     void inputRowKeepsItsControlsApart_data();
     void inputRowKeepsItsControlsApart();
+    void narrowWindowReflowsTheInputRow_data();
+    void narrowWindowReflowsTheInputRow();
 };
 
 void TestSmallScreen::initTestCase()
@@ -159,6 +164,55 @@ void TestSmallScreen::inputRowKeepsItsControlsApart()
     auto *footer = child<QWidget>(w, "footerPanel");
     const QRect footerOnScreen(footer->mapToGlobal(QPoint(0, 0)), footer->size());
     QVERIFY2(w.screen()->availableGeometry().contains(footerOnScreen), qPrintable(describe(footerOnScreen)));
+}
+
+void TestSmallScreen::narrowWindowReflowsTheInputRow_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("800") << 800;
+    QTest::newRow("900") << 900;
+    QTest::newRow("1024") << 1024;
+}
+
+// Narrower than its design, down to 800 pixels (a large scale factor on a
+// laptop), the row moves controls to a second line instead of laying them
+// over each other.
+void TestSmallScreen::narrowWindowReflowsTheInputRow()
+{
+    QFETCH(int, width);
+    auto env = testenv::makeProgramEnv();
+    MainWindow w(env->paths, offlineOptions());
+    w.setMinimumWidth(qMin(w.minimumWidth(), width));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(width, 700);
+    QTRY_COMPARE(w.width(), width);
+    auto *row = child<QWidget>(w, "thesaurusTab");
+    QTRY_VERIFY2(crowdedControls(row, 2).isEmpty(), qPrintable(crowdedControls(row, 2).join(QStringLiteral("; "))));
+    // No two controls of the row cover each other, whatever their line.
+    QList<QWidget *> shown;
+    for (QWidget *c : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (c->isVisible())
+            shown << c;
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        for (qsizetype j = i + 1; j < shown.size(); ++j)
+            QVERIFY2(!shown.at(i)->geometry().intersects(shown.at(j)->geometry()),
+                     qPrintable(shown.at(i)->objectName() + QStringLiteral(" / ") + shown.at(j)->objectName()));
+    // Help and UPDATE stay on the screen, clear of the section tabs.
+    auto *tabs = child<QTabWidget>(w, "topTabs");
+    for (const char *name : {"helpButton", "updateButton"}) {
+        auto *button = child<QPushButton>(w, name);
+        QVERIFY2(button->isVisible(), name);
+        const QRect onWindow(button->mapTo(&w, QPoint(0, 0)), button->size());
+        QVERIFY2(w.rect().contains(onWindow), qPrintable(describe(onWindow)));
+        for (int i = 0; i < tabs->count(); ++i) {
+            QTabBar *bar = tabs->tabBar();
+            const QRect tab(bar->mapTo(&w, bar->tabRect(i).topLeft()), bar->tabRect(i).size());
+            QVERIFY2(!tab.intersects(onWindow), qPrintable(QString::fromLatin1(name) + " / tab " + QString::number(i)));
+        }
+    }
+    QVERIFY2(child<QLineEdit>(w, "phraseEdit")->width() >= 120,
+             qPrintable(QString::number(child<QLineEdit>(w, "phraseEdit")->width())));
 }
 
 int main(int argc, char **argv)

@@ -2,6 +2,7 @@
 // background), the search box's "Translate from .. to .." menu,
 // the router's translations online and with Apertium, GO with the language router
 // over a loopback translator and offline, and translators that stall.
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -232,13 +233,24 @@ QList<ResultColumn *> columns(const std::unique_ptr<MainWindow> &mainWindow)
     return ResultColumn::columnsOf(part<QScrollArea>(mainWindow, "columnsArea"));
 }
 
-// The search box's context menu as it opens (its translation item first).
+// The search box's context menu as it opens.
 QMenu *openPhraseMenu(const std::unique_ptr<MainWindow> &mainWindow)
 {
     emit phraseEdit(mainWindow)->customContextMenuRequested(QPoint(1, 1));
     QMenu *menu = part<QMenu>(mainWindow, "phraseMenu");
     menu->hide();
     return menu;
+}
+
+// The program's own items of the menu (its translation item first), after
+// the edit items every text box has.
+QList<QAction *> ownItems(QMenu *menu)
+{
+    const QList<QAction *> all = menu->actions();
+    qsizetype first = all.size();
+    while (first > 0 && !all.at(first - 1)->isSeparator())
+        --first;
+    return all.mid(first);
 }
 
 // GO, as its button starts it.
@@ -391,12 +403,12 @@ private slots:
         // The menu then offers empty codes, and sends them.
         QMenu *menu = openPhraseMenu(mainWindow);
         // The translation, then "Find anagrams", then the definition item.
-        QCOMPARE(menu->actions().size(), 3);
-        QCOMPARE(menu->actions().at(2)->objectName(), QStringLiteral("DefineItem"));
-        QCOMPARE(menu->actions().first()->text(), QStringLiteral("Translate from  to "));
+        QCOMPARE(ownItems(menu).size(), 3);
+        QCOMPARE(ownItems(menu).at(2)->objectName(), QStringLiteral("DefineItem"));
+        QCOMPARE(ownItems(menu).first()->text(), QStringLiteral("Translate from  to "));
         if (reachable) {
             phraseEdit(mainWindow)->setText("house");
-            translateWith(mainWindow, menu->actions().first());
+            translateWith(mainWindow, ownItems(menu).first());
             const auto sent = services->seen("/tr/Translate");
             QVERIFY(!sent.empty());
             QCOMPARE(param(sent.back(), "from"), QString());
@@ -407,7 +419,7 @@ private slots:
             // a user understands, the transport's detail after it; nothing
             // escapes the menu item, and the search box is left alone.
             phraseEdit(mainWindow)->setText("house");
-            translateWith(mainWindow, menu->actions().first());
+            translateWith(mainWindow, ownItems(menu).first());
             QCOMPARE(capture.messages.size(), 1);
             const msg::Record shown = capture.messages.first();
             QCOMPARE(shown.title, QStringLiteral("Error"));
@@ -433,10 +445,10 @@ private slots:
         // by "Find anagrams".
         openPhraseMenu(mainWindow);
         QMenu *menu = openPhraseMenu(mainWindow);
-        QCOMPARE(menu->actions().size(), 3);
-        QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("Find anagrams"));
-        QCOMPARE(menu->actions().last()->objectName(), QStringLiteral("DefineItem"));
-        QAction *item = menu->actions().first();
+        QCOMPARE(ownItems(menu).size(), 3);
+        QCOMPARE(ownItems(menu).at(1)->text(), QStringLiteral("Find anagrams"));
+        QCOMPARE(ownItems(menu).last()->objectName(), QStringLiteral("DefineItem"));
+        QAction *item = ownItems(menu).first();
         QCOMPARE(item->text(), QStringLiteral("Translate from en to de"));
 
         // Empty box: the message, and nothing sent.
@@ -489,6 +501,12 @@ private slots:
         QVERIFY2(sv >= 0, qPrintable(items(toBox(mainWindow)).join(' ')));
         QCOMPARE(toBox(mainWindow)->itemData(sv, Qt::UserRole + 1).toString(), QStringLiteral("(dictionary)"));
         QVERIFY(toBox(mainWindow)->itemData(sv, Qt::ToolTipRole).toString().contains("bilingual dictionary"));
+        // The open list and the screen reader name the language and its engine.
+        QCOMPARE(toBox(mainWindow)->itemData(sv, Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("sv \u2014 Swedish (dictionary)"));
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(toBox(mainWindow)->view());
+        QVERIFY(list && sv < list->childCount());
+        QCOMPARE(list->child(sv)->text(QAccessible::Name), QStringLiteral("sv \u2014 Swedish (dictionary)"));
         toBox(mainWindow)->setCurrentIndex(sv);
         QVERIFY2(part<QLabel>(mainWindow, "translatorLabel")->text().contains("dictionar", Qt::CaseInsensitive),
                  qPrintable(part<QLabel>(mainWindow, "translatorLabel")->text()));
@@ -517,7 +535,7 @@ private slots:
         fromBox(mainWindow)->setCurrentText("en");
         toBox(mainWindow)->setCurrentText("es");
 
-        QAction *item = openPhraseMenu(mainWindow)->actions().first();
+        QAction *item = ownItems(openPhraseMenu(mainWindow)).first();
         QCOMPARE(item->text(), QStringLiteral("Translate from en to es"));
         msg::Capture capture;
         phraseEdit(mainWindow)->setText("house");

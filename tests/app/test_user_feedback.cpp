@@ -2,6 +2,9 @@
 // cannot do its work: a dictionary page with no browser to show it, words
 // of a phrase that gave no column, a phrase of blanks.
 #include <QApplication>
+#include <QClipboard>
+#include <QTimer>
+#include <QToolButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,6 +125,31 @@ private slots:
         go(phrase);
         QCOMPARE(capture.texts(), QStringList{"Write a phrase, first!"});
         QCOMPARE(captions(), QStringList{"cut"});
+    }
+
+    // The top Copy says for a few seconds, in the footer, what it did: no
+    // box to close, and a text a screen reader hears change.
+    void topCopySaysWhatItDid()
+    {
+        auto *notice = child<QLabel>(*mainWindow, "copyNotice");
+        auto *copy = child<QPushButton>(*mainWindow, "copyButton");
+        msg::Capture capture;
+        go(QStringLiteral("cut"));
+        const QList<ResultColumn *> columns = ResultColumn::columnsOf(child<QScrollArea>(*mainWindow, "columnsArea"));
+        QCOMPARE(columns.size(), 1);
+        copy->click();
+        QCOMPARE(notice->text(), QStringLiteral("No words are checked: nothing copied"));
+        columns.first()->checkAllButton()->click();
+        copy->click();
+        QVERIFY(!QGuiApplication::clipboard()->text().isEmpty());
+        QCOMPARE(notice->text(), QStringLiteral("Checked words copied"));
+        QCOMPARE(notice->accessibleName(), QStringLiteral("Checked words copied"));
+        QVERIFY(capture.messages.isEmpty());
+        // It goes by itself (here at once rather than after a few seconds).
+        auto *timer = child<QTimer>(*mainWindow, "copyNoticeTimer");
+        QVERIFY(timer->isActive());
+        timer->start(0);
+        QTRY_VERIFY(notice->text().isEmpty());
     }
 };
 

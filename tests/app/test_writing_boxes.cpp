@@ -68,6 +68,13 @@ private slots:
     void wordBoxRefusesBlankAtTheLimit();
     void wordPasteIsCutToTheWordsLeft();
     void wordBoxStatus();
+    void characterBoxKeepsCharactersWhole_data();
+    void characterBoxKeepsCharactersWhole();
+    void noBreakSpaceCountsAsItJoins_data();
+    void noBreakSpaceCountsAsItJoins();
+    void boxWithTextAsksBeforeClosing_data();
+    void boxWithTextAsksBeforeClosing();
+    void quitAsksForEveryBoxWithText();
 
     void mainWindowOpensBoxes();
     void boxIsNamedForScreenReaders_data();
@@ -307,6 +314,151 @@ void TestWritingBoxes::wordBoxStatus()
     QCOMPARE(status(box.get()), QStringLiteral("Max 5 words. 3 remaining"));
 }
 
+namespace {
+enum class Arrival { Key, Paste, Insert };
+
+// `incoming` arrives the way a user's text would: one key event carrying all
+// of it (an emoji from the keyboard or an input method), a paste, or text put
+// in from elsewhere.
+void bring(WritingBox *box, Arrival how, const QString &incoming)
+{
+    switch (how) {
+    case Arrival::Key: {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, incoming);
+        QApplication::sendEvent(box->textEdit, &press);
+        break;
+    }
+    case Arrival::Paste:
+        QGuiApplication::clipboard()->setText(incoming);
+        box->textEdit->paste();
+        break;
+    case Arrival::Insert:
+        box->textEdit->insertPlainText(incoming);
+        break;
+    }
+}
+} // namespace
+
+// A character box counts what the user sees as one character, and takes an
+// emoji or an accented letter whole or not at all: never half of one.
+void TestWritingBoxes::characterBoxKeepsCharactersWhole_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("how");
+    QTest::addColumn<QString>("incoming");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("statusLine");
+    const QString smile = QStringLiteral("\U0001F600");
+    const QString flag = QStringLiteral("\U0001F1EE\U0001F1F9");
+    const QString accented = QStringLiteral("e\u0301");
+    for (const auto &[how, name] : {std::pair{Arrival::Key, "key"}, std::pair{Arrival::Paste, "paste"},
+                                    std::pair{Arrival::Insert, "insert"}}) {
+        const QByteArray n(name);
+        QTest::newRow(n + ": emoji fills the last place") << 5 << int(how) << smile << QStringLiteral("abcd") + smile
+                                                          << QStringLiteral("Max 5 characters. 0 remaining");
+        QTest::newRow(n + ": no room for a second emoji") << 4 << int(how) << smile << QStringLiteral("abcd")
+                                                          << QStringLiteral("Max 4 characters. 0 remaining");
+        QTest::newRow(n + ": flag is one character") << 5 << int(how) << flag << QStringLiteral("abcd") + flag
+                                                     << QStringLiteral("Max 5 characters. 0 remaining");
+        QTest::newRow(n + ": accented letter is one") << 6 << int(how) << accented + accented
+                                                      << QStringLiteral("abcd") + accented + accented
+                                                      << QStringLiteral("Max 6 characters. 0 remaining");
+    }
+    QTest::newRow("paste: cut after the emoji that fits") << 5 << int(Arrival::Paste) << smile + smile
+                                                          << QStringLiteral("abcd") + smile
+                                                          << QStringLiteral("Max 5 characters. 0 remaining");
+    QTest::newRow("insert: cut after the emoji that fits") << 5 << int(Arrival::Insert) << smile + smile
+                                                           << QStringLiteral("abcd") + smile
+                                                           << QStringLiteral("Max 5 characters. 0 remaining");
+    QTest::newRow("insert: accent not split from its letter") << 5 << int(Arrival::Insert) << accented + accented
+                                                              << QStringLiteral("abcd") + accented
+                                                              << QStringLiteral("Max 5 characters. 0 remaining");
+}
+
+void TestWritingBoxes::characterBoxKeepsCharactersWhole()
+{
+    QFETCH(int, limit);
+    QFETCH(int, how);
+    QFETCH(QString, incoming);
+    QFETCH(QString, result);
+    QFETCH(QString, statusLine);
+    auto box = makeBox(limit, 0);
+    typeInto(box.get(), QStringLiteral("abcd"));
+    bring(box.get(), Arrival(how), incoming);
+    QCOMPARE(text(box.get()), result);
+    QCOMPARE(status(box.get()), statusLine);
+}
+
+// A no-break space joins two words in the limit and in the count alike.
+void TestWritingBoxes::noBreakSpaceCountsAsItJoins_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("key") << int(Arrival::Key);
+    QTest::newRow("paste") << int(Arrival::Paste);
+    QTest::newRow("insert") << int(Arrival::Insert);
+}
+
+void TestWritingBoxes::noBreakSpaceCountsAsItJoins()
+{
+    QFETCH(int, how);
+    auto box = makeBox(0, 1);
+    typeInto(box.get(), QStringLiteral("a"));
+    bring(box.get(), Arrival(how), QStringLiteral("\u00a0b"));
+    QCOMPARE(box->boxText(), QStringLiteral("a\u00a0b"));
+    QCOMPARE(status(box.get()), QStringLiteral("Max 1 words. 0 remaining"));
+}
+
+// A box that holds text asks, naming itself, before it closes and loses it;
+// an empty one (or blanks alone) closes at once.
+void TestWritingBoxes::boxWithTextAsksBeforeClosing_data()
+{
+    QTest::addColumn<int>("chars");
+    QTest::addColumn<int>("words");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("empty") << 20 << 0 << QString() << int(QMessageBox::No) << QString() << true;
+    QTest::newRow("blanks only") << 20 << 0 << QStringLiteral("   ") << int(QMessageBox::No) << QString() << true;
+    QTest::newRow("words: no keeps it") << 0 << 25 << QStringLiteral("one two three") << int(QMessageBox::No)
+                                        << "Writing box of 25 words holds 3 words. Close it and lose them?" << false;
+    QTest::newRow("words: yes closes") << 0 << 25 << QStringLiteral("one two three") << int(QMessageBox::Yes)
+                                       << "Writing box of 25 words holds 3 words. Close it and lose them?" << true;
+    QTest::newRow("characters") << 140 << 0 << QStringLiteral("hello") << int(QMessageBox::No)
+                                << "Writing box of 140 characters holds 5 characters. Close it and lose them?"
+                                << false;
+    QTest::newRow("one word") << 0 << 5 << QStringLiteral("hi") << int(QMessageBox::No)
+                              << "Writing box of 5 words holds 1 word. Close it and lose it?" << false;
+}
+
+void TestWritingBoxes::boxWithTextAsksBeforeClosing()
+{
+    QFETCH(int, chars);
+    QFETCH(int, words);
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(bool, closes);
+    auto box = makeBox(chars, words);
+    QSignalSpy closed(box.get(), &WritingBox::boxClosed);
+    typeInto(box.get(), typed);
+    msg::Capture capture;
+    capture.answers.push_back(QMessageBox::StandardButton(answer));
+    // The close button and Alt+F4 both arrive as a close event.
+    QCOMPARE(box->close(), closes);
+    QCOMPARE(box->isVisible(), !closes);
+    QCOMPARE(closed.count(), closes ? 1 : 0);
+    QCOMPARE(text(box.get()), typed);
+    if (question.isEmpty()) {
+        QVERIFY(capture.messages.isEmpty());
+        return;
+    }
+    QCOMPARE(capture.texts(), QStringList{question});
+    QVERIFY(capture.messages.first().question);
+    // Return alone does not lose the text.
+    QCOMPARE(capture.messages.first().defaultButton, QMessageBox::No);
+}
+
 // ---------------------------------------------------------------------------
 
 std::unique_ptr<MainWindow> TestWritingBoxes::makeMainWindow()
@@ -508,6 +660,36 @@ void TestWritingBoxes::newBoxOpensOverTheWindowWithTheFocus()
     WritingBox *second = boxes.first() == first ? boxes.last() : boxes.first();
     QCOMPARE(second->pos() - first->pos(), QPoint(WritingBox::kCascadeStep, WritingBox::kCascadeStep));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(second->textEdit));
+}
+
+// Quitting the program asks for each open box that holds text; a No keeps
+// the program (and the box) open.
+void TestWritingBoxes::quitAsksForEveryBoxWithText()
+{
+    auto w = makeMainWindow();
+    w->show();
+    answerDialog(QStringLiteral("10"), QString());
+    openBox(*w);
+    answerDialog(QString(), QStringLiteral("5"));
+    openBox(*w);
+    const QList<WritingBox *> boxes = visibleBoxes(w.get());
+    QCOMPARE(boxes.size(), 2);
+    WritingBox *words = boxes.first()->maxWords != 0 ? boxes.first() : boxes.last();
+    typeInto(words, QStringLiteral("two words"));
+
+    msg::Capture capture;
+    capture.answers = {QMessageBox::No};
+    testenv::AcceptedCloses closed(w.get());
+    QVERIFY(!w->close());
+    QCOMPARE(closed.count(), 0);
+    QCOMPARE(capture.texts(), QStringList{"Writing box of 5 words holds 2 words. Close it and lose them?"});
+    QVERIFY(words->isVisible());
+
+    capture.clear();
+    capture.answers = {QMessageBox::Yes};
+    QVERIFY(w->close());
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(capture.texts(), QStringList{"Writing box of 5 words holds 2 words. Close it and lose them?"});
 }
 
 QTEST_MAIN(TestWritingBoxes)

@@ -112,6 +112,51 @@ private slots:
         const WindowPlacement fitted = fitPlacementToScreens(p, kTwoScreens, kCurrent, kMinimum);
         QCOMPARE(QSize(fitted.width, fitted.height), QSize(1920, 1040));
     }
+
+    // A start places the window before the window system has drawn its
+    // frame: the frame of the last run, kept in the file, stands for it, so
+    // that a window stored at the screen's corner comes back with its title
+    // bar on the screen.  A value that is no frame is not taken.
+    void lastFrameKeepsTheTitleBarOnTheScreen_data()
+    {
+        QTest::addColumn<QByteArray>("frameKeys");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("frame of the last run") << QByteArray("FRAMELEFT=4\r\nFRAMETOP=28\r\nFRAMERIGHT=4\r\nFRAMEBOTTOM=4\r\n")
+                                              << QMargins(4, 28, 4, 4) << QRect(4, 28, 1016, 736);
+        QTest::newRow("no frame stored") << QByteArray() << QMargins() << QRect(0, 0, 1024, 768);
+        QTest::newRow("not a frame") << QByteArray("FRAMELEFT=4\r\nFRAMETOP=99999\r\nFRAMERIGHT=4\r\nFRAMEBOTTOM=4\r\n")
+                                     << QMargins() << QRect(0, 0, 1024, 768);
+        QTest::newRow("negative") << QByteArray("FRAMELEFT=-4\r\nFRAMETOP=28\r\n") << QMargins()
+                                  << QRect(0, 0, 1024, 768);
+    }
+    void lastFrameKeepsTheTitleBarOnTheScreen()
+    {
+        QFETCH(QByteArray, frameKeys);
+        QFETCH(QMargins, frame);
+        QFETCH(QRect, expected);
+        const QString dir = testenv::makeTempDir();
+        QFile f(dir + "/IBP.ini");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Form1]\r\nVERSION=\r\nTOP=0\r\nLEFT=0\r\nWIDTH=1024\r\nHEIGHT=768\r\nSTATE=0\r\n" + frameKeys);
+        f.close();
+        const WindowPlacement p = loadPlacement(dir + "/IBP.ini");
+        QCOMPARE(p.frame, frame);
+        const WindowPlacement fitted =
+            fitPlacementToScreens(p, {QRect(0, 0, 1024, 768)}, kCurrent, QSize(600, 400), p.frame);
+        QCOMPARE(QRect(fitted.left, fitted.top, fitted.width, fitted.height), expected);
+    }
+
+    void frameIsStoredAndReadBack()
+    {
+        const QString file = testenv::makeTempDir() + "/IBP.ini";
+        WindowPlacement p = stored(4, 28, 900, 600);
+        p.frame = QMargins(1, 22, 3, 5);
+        savePlacement(file, p);
+        const WindowPlacement back = loadPlacement(file);
+        QCOMPARE(QRect(back.left, back.top, back.width, back.height), QRect(4, 28, 900, 600));
+        QCOMPARE(back.frame, QMargins(1, 22, 3, 5));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWindowPlacement)

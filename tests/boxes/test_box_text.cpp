@@ -15,6 +15,8 @@ private slots:
     void replace_data();
     void replace();
     void replaceKeepsCountAndPosition();
+    void charactersAsTheUserSeesThem_data();
+    void charactersAsTheUserSeesThem();
 };
 
 void TestStringy::wordCount_data()
@@ -117,6 +119,40 @@ void TestStringy::replaceKeepsCountAndPosition()
     QCOMPARE(s.text(), QStringLiteral("one  x  two"));
     QCOMPARE(s.wordCount(), 2); // not recounted
     QCOMPARE(s.findPosition(), 6);
+}
+
+// One character is what the user sees as one: a letter with its combining
+// accent, an emoji, a flag of two code points, a line break of CR LF.
+void TestStringy::charactersAsTheUserSeesThem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("characters");
+    QTest::addColumn<int>("keep");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("empty") << QString() << 0 << 3 << QString();
+    QTest::newRow("plain letters") << QStringLiteral("abcdef") << 6 << 4 << QStringLiteral("abcd");
+    QTest::newRow("emoji is one") << QStringLiteral("abcd\U0001F600") << 5 << 5 << QStringLiteral("abcd\U0001F600");
+    QTest::newRow("emoji never halved") << QStringLiteral("ab\U0001F600\U0001F600") << 4 << 3
+                                        << QStringLiteral("ab\U0001F600");
+    QTest::newRow("combining accent stays with its letter")
+        << QStringLiteral("e\u0301te\u0301") << 3 << 1 << QStringLiteral("e\u0301");
+    QTest::newRow("flag is one") << QStringLiteral("\U0001F1EE\U0001F1F9x") << 2 << 1
+                                 << QStringLiteral("\U0001F1EE\U0001F1F9");
+    QTest::newRow("CR LF is one break") << QStringLiteral("a\r\nb") << 3 << 2 << QStringLiteral("a\r\n");
+    QTest::newRow("no room") << QStringLiteral("abc") << 3 << 0 << QString();
+    QTest::newRow("negative room") << QStringLiteral("abc") << 3 << -2 << QString();
+    QTest::newRow("more room than text") << QStringLiteral("\U0001F600") << 1 << 9 << QStringLiteral("\U0001F600");
+}
+
+void TestStringy::charactersAsTheUserSeesThem()
+{
+    QFETCH(QString, text);
+    QFETCH(int, characters);
+    QFETCH(int, keep);
+    QFETCH(QString, kept);
+    QCOMPARE(BoxText::countCharacters(text), characters);
+    QCOMPARE(BoxText::leftCharacters(text, keep), kept);
+    QCOMPARE(BoxText::characterBoundaries(text).size(), characters + 1);
 }
 
 QTEST_GUILESS_MAIN(TestStringy)

@@ -1,6 +1,7 @@
 // The definition window over small fixture dictionaries: the senses by part
 // of speech, synonyms and opposites that define in turn (mouse and keyboard),
 // Back, and the message when nothing is found or nothing is installed.
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -164,6 +165,17 @@ private slots:
         QCOMPARE(s.message()->text(), message);
         QVERIFY(!s.senses()->isVisible());
         QCOMPARE(texts(s.synonyms()), QStringList{"(none)"});
+    }
+
+    // A screen reader meets the definition as a window of its own, not as
+    // a part of another window.
+    void announcedAsAWindow()
+    {
+        Shown s({wordNetFolder()});
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&s.window);
+        QVERIFY(window);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Definition"));
     }
 
     void noticeLineAndOneWindowPerOwner()

@@ -1,4 +1,5 @@
 // The synonym tree window over a small fixture thesaurus.
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <QTreeWidget>
@@ -147,6 +148,24 @@ private slots:
         QCOMPARE(window->tree->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Synonyms"));
         window->close();
         flushDeletes();
+    }
+
+    // Escape closes the tree as it closes the desktop's small windows, and a
+    // screen reader meets it as a window named by its word.
+    void escapeClosesTheWindow()
+    {
+        QPointer<SynonymTreeWindow> window = SynonymTreeWindow::open(QStringLiteral("cut"), context());
+        QVERIFY(window);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(window.data());
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::Window);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("cut"));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window->tree, Qt::Key_Escape);
+        QTRY_VERIFY(window.isNull() || !window->isVisible());
+        flushDeletes();
+        QVERIFY(window.isNull());
     }
 
     void twoOpeningsGiveTwoWindows()

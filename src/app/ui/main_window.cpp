@@ -32,6 +32,8 @@
 #include "word_services/ui/router_controls.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -108,7 +110,7 @@ MainWindow::MainWindow(const ProgramPaths &paths, const MainWindowOptions &optio
     progressTimer->setInterval(500);
     const QString languageCode = m_options.userLanguageId.isEmpty() ? systemLanguageId() : m_options.userLanguageId;
     m_pages = new InfoPagesPanel({m_paths.editorSettingsFile(), m_paths.webCacheFolder(), languageCode,
-                                  m_options.isOnline, m_options.closingClock},
+                                  m_options.isOnline, m_options.closingClock, {}},
                                  this);
     makeWordServices();
 
@@ -214,20 +216,69 @@ void MainWindow::buildInputRow()
     grid->addWidget(m_routerControls->fromBox(), 1, 2);
     grid->addWidget(m_routerControls->toBox(), 1, 3);
 
-    auto *helpColumn = new QVBoxLayout;
-    helpColumn->setContentsMargins(0, 0, 0, 0);
-    helpColumn->setSpacing(2);
-    helpColumn->addWidget(helpButton);
-    helpColumn->addWidget(updateButton);
+    m_helpColumn = new QVBoxLayout;
+    m_helpColumn->setContentsMargins(0, 0, 0, 0);
+    m_helpColumn->setSpacing(2);
+    m_helpColumn->addWidget(helpButton);
+    m_helpColumn->addWidget(updateButton);
 
-    auto *row = new QHBoxLayout(thesaurusTab);
-    row->setContentsMargins(4, 0, 8, 0);
-    row->setSpacing(10);
-    row->addWidget(logoImage);
-    row->addLayout(grid, 1);
-    row->addWidget(m_goPanel->goButton());
-    row->addLayout(m_goPanel->listButtons());
-    row->addLayout(helpColumn);
+    m_inputRow = new QHBoxLayout(thesaurusTab);
+    m_inputRow->setContentsMargins(4, 0, 8, 0);
+    m_inputRow->setSpacing(10);
+    m_inputRow->addWidget(logoImage);
+    m_inputRow->addLayout(grid, 1);
+    m_inputRow->addWidget(m_goPanel->goButton());
+    m_inputRow->addLayout(m_goPanel->listButtons());
+    m_inputRow->addLayout(m_helpColumn);
+
+    // Help and UPDATE's place beside the section tabs, for a narrow window.
+    m_helpCorner = named(new QWidget(topTabs), "helpCorner");
+    auto *corner = new QHBoxLayout(m_helpCorner);
+    corner->setContentsMargins(0, 2, 4, 0);
+    corner->setSpacing(4);
+    topTabs->setCornerWidget(m_helpCorner, Qt::TopRightCorner);
+    m_helpCorner->hide();
+    new EventHook(thesaurusTab, QEvent::Resize, [this](QEvent *) {
+        reflowInputRow();
+        return false;
+    });
+}
+
+void MainWindow::reflowInputRow()
+{
+    if (!m_inputRow)
+        return;
+    const int spacing = m_inputRow->spacing();
+    const int logoCost = logoImage->width() + spacing;
+    const int helpCost = qMax(helpButton->sizeHint().width(), updateButton->sizeHint().width()) + spacing;
+    const bool helpAside = m_helpCorner->isVisibleTo(topTabs);
+    // What the row needs with everything in it, whatever it holds now.
+    m_inputRow->invalidate();
+    int needed = m_inputRow->minimumSize().width();
+    if (logoImage->isHidden())
+        needed += logoCost;
+    if (helpAside)
+        needed += helpCost;
+    const int room = thesaurusTab->width();
+    const bool hideLogo = needed > room;
+    const bool moveHelp = needed - logoCost > room;
+    logoImage->setVisible(!hideLogo);
+    if (moveHelp == helpAside)
+        return;
+    QBoxLayout *target = moveHelp ? static_cast<QBoxLayout *>(m_helpCorner->layout()) : m_helpColumn;
+    for (QWidget *button : {static_cast<QWidget *>(helpButton), static_cast<QWidget *>(updateButton)}) {
+        const bool shown = !button->isHidden();
+        target->addWidget(button);
+        button->setVisible(shown);
+    }
+    // The tab widget makes room for the corner from its size hint, when told
+    // (and hides the corner it had: shown again after).
+    m_helpCorner->layout()->activate();
+    m_helpCorner->adjustSize();
+    topTabs->setCornerWidget(m_helpCorner, Qt::TopRightCorner);
+    m_helpCorner->setVisible(moveHelp);
+    // A moved control keeps its place in the reading order.
+    setReadingTabOrder();
 }
 
 void MainWindow::buildFooter()
@@ -260,7 +311,29 @@ void MainWindow::buildFooter()
     row->addWidget(authorsLink);
     row->addWidget(visit);
     row->addStretch(1);
+    // Says for a few seconds what the top Copy did: no box to close, and a
+    // screen reader hears the change of its text.
+    m_copyNotice = makeLabel(QString(), "copyNotice", footerPanel);
+    m_copyNotice->setAccessibleDescription(QStringLiteral("What was just copied"));
+    m_copyNoticeTimer = named(new QTimer(this), "copyNoticeTimer");
+    m_copyNoticeTimer->setSingleShot(true);
+    m_copyNoticeTimer->setInterval(kCopyNoticeMs);
+    connect(m_copyNoticeTimer, &QTimer::timeout, this, [this] {
+        m_copyNotice->clear();
+        m_copyNotice->setAccessibleName(QString());
+    });
+    row->addWidget(m_copyNotice);
+    row->addSpacing(12);
     row->addWidget(systemLanguageLabel);
+}
+
+void MainWindow::tellCopied()
+{
+    const bool copied = !QGuiApplication::clipboard()->text().isEmpty();
+    const QString text = copied ? QStringLiteral("Checked words copied") : QStringLiteral("No words are checked: nothing copied");
+    m_copyNotice->setText(text);
+    m_copyNotice->setAccessibleName(text);
+    m_copyNoticeTimer->start();
 }
 
 void MainWindow::buildRightPanel()
@@ -378,6 +451,8 @@ void MainWindow::wireSignals()
     m_phraseTranslation = new PhraseTranslation(m_routerControls, phraseEdit, this);
     new SearchBoxMenu(phraseEdit, {m_phraseTranslation, m_meanings, synonymProvider, m_context}, this);
     connect(helpButton, &QPushButton::clicked, this, [this] { showHelp(); });
+    // After the GO panel's own handler, which did the copying.
+    connect(m_goPanel->copyButton(), &QPushButton::clicked, this, &MainWindow::tellCopied);
     connect(m_pages, &InfoPagesPanel::siteFound, this, &MainWindow::goOnline);
 
     // settings tab
@@ -679,6 +754,8 @@ bool MainWindow::mayClose()
     }
     m_settings->write();
 
+    if (!m_boxes->allowClose())
+        return false;
     if (!m_editorTabs->allowClose())
         return false;
     m_editorTabs->writeSettings();
@@ -717,6 +794,7 @@ void MainWindow::topTabChanged()
 {
     BusyCursor busy;
     bodyPanels->setCurrentWidget(bodyPanelOfTab(topTabs->currentIndex()));
+    m_pages->pageShown(); // the site may have come back (or gone)
 }
 
 void MainWindow::showHelp()

@@ -15,7 +15,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -252,6 +254,18 @@ private:
     void describeForAssistiveTechnology();
     void setReadingTabOrder();
     void layoutForWidth();
+    // Narrower than its design, the input row first gives up the logo, then
+    // moves Help and UPDATE beside the section tabs, so that its controls
+    // never lie over each other.
+    void reflowInputRow();
+    // The top Copy's word in the footer, for a few seconds.
+    void tellCopied();
+    static constexpr int kCopyNoticeMs = 4000;
+    QLabel *m_copyNotice = nullptr;
+    QTimer *m_copyNoticeTimer = nullptr;
+    QHBoxLayout *m_inputRow = nullptr;
+    QVBoxLayout *m_helpColumn = nullptr;
+    QWidget *m_helpCorner = nullptr; // Help and UPDATE beside the tabs, when the row is narrow
     // The closing steps before the pages' wait; false keeps the program open.
     bool mayClose();
     // The closing waits for the pages still loading (bounded, on the closing

@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include <iterator>
+
 #include "base/ui/event_hook.h"
 #include "meanings/ui/meanings_feature.h"
 #include "spelling/ui/anagram_search.h"
@@ -32,6 +34,22 @@ SearchBoxMenu::SearchBoxMenu(QLineEdit *searchBox, const Features &features, QWi
 void SearchBoxMenu::fill()
 {
     m_menu->clear();
+    // The edit items every text box has (Undo ... Select All) come first,
+    // Qt's own, with their state for the box as it is; the menu takes them
+    // over so that the next clear() frees them.
+    static const char *const kEditItems[] = {"UndoItem",   "RedoItem",   "CutItem",      "CopyItem",
+                                             "PasteItem", "DeleteItem", "SelectAllItem"};
+    QMenu *standard = m_searchBox->createStandardContextMenu();
+    int named = 0;
+    for (QAction *action : standard->actions()) {
+        if (action->parent() == standard)
+            action->setParent(m_menu);
+        if (!action->isSeparator() && named < int(std::size(kEditItems)))
+            action->setObjectName(QLatin1String(kEditItems[named++]));
+        m_menu->addAction(action);
+    }
+    delete standard;
+    m_menu->addSeparator();
     m_features.translation->addTranslateItem(m_menu);
     QAction *anagrams = m_menu->addAction(QStringLiteral("Find anagrams"));
     anagrams->setObjectName(QStringLiteral("FindAnagramsItem"));

@@ -13,7 +13,9 @@ class QWidget;
 class SynonymProvider;
 class WordContext;
 
-// The search box's context menu, where three features meet: the
+// The search box's context menu: the edit items every text box has (Undo,
+// Redo, Cut, Copy, Paste, Delete, Select All), then, after a separator,
+// where three features meet: the
 // translation of its text (the router's), its anagrams (spelling's) and the
 // definition of its word (the meanings'); the menu opens from the pointer,
 // the Menu key or Shift+F10.  The anagrams found are listed in a word-list

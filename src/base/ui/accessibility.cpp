@@ -73,6 +73,16 @@ QAccessibleInterface *namedComboFactory(const QString &className, QObject *objec
     if (className == QLatin1String("QComboBox") || className == QLatin1String("QFontComboBox"))
         if (auto *combo = qobject_cast<QComboBox *>(object))
             return new NamedComboBox(combo);
+    // A window made of a plain QWidget (the rhymes, the synonym tree, a
+    // definition, a writing box) would reach the screen reader as a
+    // "filler", something inside a window; it is a window of its own.
+    // Dialogs and main windows have their own interfaces before this.
+    if (className == QLatin1String("QWidget"))
+        if (auto *widget = qobject_cast<QWidget *>(object)) {
+            const Qt::WindowType type = widget->windowType();
+            if (widget->isWindow() && (type == Qt::Window || type == Qt::Tool))
+                return new QAccessibleWidget(widget, QAccessible::Window);
+        }
     return nullptr;
 }
 

@@ -4,7 +4,10 @@ class QWidget;
 
 namespace a11y {
 // Our accessible interfaces (combo boxes that speak their name, not their
-// value).  Needs the application object; nameInnerControls calls it.
+// value; a window made of a plain widget announced as a window, not as a
+// part of one).  Needs the application object; nameInnerControls calls it,
+// and a window class calls it first in its constructor, before anything
+// asks for the window's interface.
 void installInterfaces();
 
 // Names the parts Qt builds inside controls after the controls that own

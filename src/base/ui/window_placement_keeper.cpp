@@ -4,10 +4,14 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
 namespace {
+constexpr int kFrameRetries = 30;
+constexpr int kFrameRetryMs = 100;
+
 // The areas windows may take on the screens, the primary first.
 QList<QRect> availableScreenAreas()
 {
@@ -38,7 +42,13 @@ void WindowPlacementKeeper::restore()
     // A stored placement may be off every screen or absurdly large (a
     // 2147483647-pixel window would take gigabytes), and the design size
     // is larger than a small screen: fit it first.
-    p = fitPlacementToScreens(p, availableScreenAreas(), m_window->size(), m_window->minimumSize(), windowFrame());
+    // The frame is known only once the window is up; until then the last
+    // run's frame stands for it, so that the title bar starts on the screen.
+    if (!windowFrame().isNull())
+        m_lastFrame = windowFrame();
+    else if (!p.frame.isNull())
+        m_lastFrame = p.frame;
+    p = fitPlacementToScreens(p, availableScreenAreas(), m_window->size(), m_window->minimumSize(), m_lastFrame);
     m_window->setGeometry(QRect(p.left, p.top, p.width, p.height));
     if (p.maximized)
         m_window->setWindowState(m_window->windowState() | Qt::WindowMaximized);
@@ -48,8 +58,40 @@ void WindowPlacementKeeper::shown()
 {
     m_frameFitPending = true;
     m_shownGeometry = m_window->geometry();
-    // The frame may be known already once the window is up.
+    m_window->installEventFilter(this);
+    // The frame may be known already once the window is up; otherwise it is
+    // asked for again for a few seconds.
+    m_retriesLeft = kFrameRetries;
+    if (!m_frameRetry) {
+        m_frameRetry = new QTimer(this);
+        m_frameRetry->setInterval(kFrameRetryMs);
+        connect(m_frameRetry, &QTimer::timeout, this, [this] {
+            if (--m_retriesLeft <= 0)
+                m_frameRetry->stop();
+            keepFrameOnScreen();
+        });
+    }
     QTimer::singleShot(0, this, [this] { keepFrameOnScreen(); });
+    m_frameRetry->start();
+}
+
+bool WindowPlacementKeeper::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window) {
+        switch (event->type()) {
+        case QEvent::WindowActivate:
+        case QEvent::Expose:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::UpdateRequest:
+            if (m_frameFitPending)
+                QTimer::singleShot(0, this, [this] { keepFrameOnScreen(); });
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QMargins WindowPlacementKeeper::windowFrame() const
@@ -62,13 +104,14 @@ QMargins WindowPlacementKeeper::windowFrame() const
 
 void WindowPlacementKeeper::keepFrameOnScreen()
 {
-    if (!m_frameFitPending)
+    if (!m_frameFitPending) {
+        if (m_frameRetry)
+            m_frameRetry->stop();
         return;
+    }
     QWidget *w = m_window;
-    // A maximised or full-screen window is placed by the window system, and
-    // a window resized since it was shown has its size from the user.
-    if ((w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
-        || w->geometry().size() != m_shownGeometry.size()) {
+    // A maximised or full-screen window is placed by the window system.
+    if (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) {
         m_frameFitPending = false;
         return;
     }
@@ -78,6 +121,15 @@ void WindowPlacementKeeper::keepFrameOnScreen()
     if (frame.isNull())
         return;
     m_frameFitPending = false;
+    m_lastFrame = frame;
+    if (m_frameRetry)
+        m_frameRetry->stop();
+    m_window->removeEventFilter(this);
+    // A window resized since it was shown has its size from the user; it
+    // is left alone unless its frame is off the screen.
+    if (w->geometry().size() != m_shownGeometry.size() && w->screen()
+        && w->screen()->availableGeometry().contains(w->geometry().marginsAdded(frame)))
+        return;
     if (QScreen *s = w->screen()) {
         const QRect area = s->availableGeometry();
         w->setMinimumSize(qMin(w->minimumWidth(), qMax(1, area.width() - frame.left() - frame.right())),
@@ -111,5 +163,10 @@ void WindowPlacementKeeper::store()
     p.top = g.y();
     p.width = g.width();
     p.height = g.height();
-    ::savePlacement(m_file, fitPlacementToScreens(p, availableScreenAreas(), g.size(), m_window->minimumSize()));
+    // Kept with the frame on the screen, and the frame kept for the next
+    // start, which has to place the window before its frame is known.
+    const QMargins frame = windowFrame().isNull() ? m_lastFrame : windowFrame();
+    p = fitPlacementToScreens(p, availableScreenAreas(), g.size(), m_window->minimumSize(), frame);
+    p.frame = frame;
+    ::savePlacement(m_file, p);
 }

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+class QTimer;
 class QWidget;
 
 // Keeps a top-level window where the user left it: restores the placement
@@ -26,6 +27,12 @@ public:
     void shown();
     void moved() { keepFrameOnScreen(); }
 
+protected:
+    // The window system tells of the frame only after the window is up,
+    // with no event of its own: each of the window's events after the show
+    // (activation, exposure, moves) is a chance to see it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // What the window system draws around the window; empty until it is known.
     QMargins windowFrame() const;
@@ -39,4 +46,10 @@ private:
     bool m_frameFitPending = false; // shown, its frame not yet fitted onto the screen
     QRect m_shownGeometry;          // the window's inside when it was first shown
     bool m_saved = false;
+    // The frame last known: this run's once seen, the last run's before.
+    QMargins m_lastFrame;
+    // Asks again for the frame a few times after the show, for a window
+    // system that reports it without any event reaching the window.
+    QTimer *m_frameRetry = nullptr;
+    int m_retriesLeft = 0;
 };

@@ -1,6 +1,7 @@
 #include "boxes/ui/writing_box.h"
 
 #include "boxes/box_text.h"
+#include "base/ui/messages.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -13,21 +14,18 @@
 #include <QVBoxLayout>
 
 namespace {
-// Length in characters, cutting never inside a surrogate pair.
-QString leftSafe(const QString &text, qsizetype n)
-{
-    if (n <= 0)
-        return QString();
-    if (n >= text.size())
-        return text;
-    if (text.at(n - 1).isHighSurrogate())
-        --n;
-    return text.left(n);
-}
-
 QString formatStatus(const char *format, int limit, int remaining)
 {
     return QString::fromLatin1(format).arg(limit).arg(remaining);
+}
+
+// Line breaks as one character each, the way the box's text counts them.
+QString normalisedBreaks(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
 }
 } // namespace
 
@@ -49,16 +47,10 @@ void WritingBoxEdit::keyPressEvent(QKeyEvent *event)
         && (text.at(0).isPrint() || text.at(0) == QLatin1Char('\r') || text.at(0) == QLatin1Char('\n')
             || text.at(0) == QLatin1Char('\t'));
     if (producesText) {
-        QChar ch = text.at(0);
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            ch = QLatin1Char('\r');
-        if (!m_box->acceptsKey(ch)) {
-            event->accept();
-            return;
-        }
-        // A character limit also holds for the whole text the key brings
-        // (a dead key or a composed character can bring more than one).
-        if (m_box->maxChars != 0 && m_box->allowedInsertion(text).size() < text.size()) {
+        const bool lineBreak = key == Qt::Key_Return || key == Qt::Key_Enter;
+        // The whole text the key brings (a dead key, a composed character or
+        // an emoji can bring more than one unit) goes in whole or not at all.
+        if (!m_box->acceptsTyped(lineBreak ? QStringLiteral("\r") : text)) {
             event->accept();
             return;
         }
@@ -152,13 +144,29 @@ void WritingBox::showOver(const QWidget *window, int cascade)
     textEdit->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+QString WritingBox::boxText() const
+{
+    // The document's own characters: toPlainText() would turn a no-break
+    // space into a blank, and the count would then split a word the limit
+    // let in as one.
+    QString text = textEdit->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+int WritingBox::usedCount() const
+{
+    const QString text = boxText();
+    return maxChars != 0 ? BoxText::countCharacters(text) : BoxText::countWords(text);
+}
+
 QString WritingBox::statusText() const
 {
-    const QString text = textEdit->toPlainText();
     if (maxChars != 0)
-        return formatStatus("Max %1 characters. %2 remaining", maxChars, maxChars - int(text.size()));
+        return formatStatus("Max %1 characters. %2 remaining", maxChars, maxChars - usedCount());
     if (maxWords != 0)
-        return formatStatus("Max %1 words. %2 remaining", maxWords, maxWords - BoxText::countWords(text));
+        return formatStatus("Max %1 words. %2 remaining", maxWords, maxWords - usedCount());
     return QString();
 }
 
@@ -167,88 +175,94 @@ void WritingBox::updateStatus()
     statusLine->showMessage(statusText());
 }
 
-bool WritingBox::acceptsKey(QChar &key)
+bool WritingBox::acceptsTyped(const QString &typed) const
 {
-    const BoxText text(textEdit->toPlainText());
+    if (typed.isEmpty())
+        return true;
+    if (maxChars != 0)
+        return allowedInsertion(typed) == normalisedBreaks(typed);
+    if (maxWords == 0)
+        return true;
+    // A word box refuses the blank that would start a word past the limit;
+    // letters may still lengthen the last word.
+    if (typed != QLatin1String(" "))
+        return true;
+    const QString text = boxText();
+    const int words = BoxText::countWords(text);
     const QTextCursor cursor = textEdit->textCursor();
     const int selected = int(cursor.selectionEnd() - cursor.selectionStart());
-    bool refuse = false;
-    if (maxChars != 0) {
-        // The key replaces the selection, if any.
-        refuse = int(text.text().size()) - selected >= maxChars;
-    } else if (maxWords != 0) {
-        refuse = key == QLatin1Char(' ') && text.wordCount() >= maxWords && selected == 0;
-        if (key == QLatin1Char(' ') && selected > 0) {
-            QString after = text.text();
-            after.replace(cursor.selectionStart(), selected, key);
-            refuse = BoxText::countWords(after) > qMax(maxWords, text.wordCount());
-        }
-    }
-    if (refuse)
-        key = QChar();
-    return !refuse;
+    if (selected == 0)
+        return words < maxWords;
+    QString after = text;
+    after.replace(cursor.selectionStart(), selected, typed);
+    return BoxText::countWords(after) <= qMax(maxWords, words);
 }
 
 QString WritingBox::allowedInsertion(const QString &incoming) const
 {
-    const QString current = textEdit->toPlainText();
+    const QString current = boxText();
     const QTextCursor cursor = textEdit->textCursor();
     const int start = cursor.selectionStart();
     const int selected = cursor.selectionEnd() - start;
     // QPlainTextEdit stores line breaks as paragraph separators; count each
-    // as one character, as the plain text does.
-    QString normalised = incoming;
-    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // as one character, as the box's text does.
+    const QString normalised = normalisedBreaks(incoming);
+    if (maxChars == 0 && maxWords == 0)
+        return normalised;
 
-    if (maxChars != 0) {
-        const qsizetype room = qsizetype(maxChars) - (current.size() - selected);
-        return leftSafe(normalised, room);
+    QString base = current;
+    base.remove(start, selected);
+    // A word box lets a text that is over its limit already stay as long.
+    const int allowed = maxChars != 0 ? maxChars : qMax(maxWords, BoxText::countWords(current));
+    auto fits = [&](qsizetype n) {
+        QString probe = base;
+        probe.insert(start, QStringView(normalised).left(n));
+        const int used = maxChars != 0 ? BoxText::countCharacters(probe) : BoxText::countWords(probe);
+        return used <= allowed;
+    };
+    if (fits(normalised.size()))
+        return normalised;
+    // The count never falls as more of the text is inserted, so the longest
+    // run of whole characters that fits is found by halving.
+    const QList<qsizetype> boundaries = BoxText::characterBoundaries(normalised);
+    qsizetype lo = 0, hi = boundaries.size() - 1;
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (fits(boundaries.at(mid)))
+            lo = mid;
+        else
+            hi = mid - 1;
     }
-    if (maxWords != 0) {
-        QString base = current;
-        base.remove(start, selected);
-        const int allowedWords = qMax(maxWords, BoxText::countWords(current));
-        auto fits = [&](qsizetype n) {
-            QString probe = base;
-            probe.insert(start, QStringView(normalised).left(n));
-            return BoxText::countWords(probe) <= allowedWords;
-        };
-        // The word count never falls as more of the text is inserted, so the
-        // longest prefix that fits is found by halving.
-        qsizetype lo = 0, hi = normalised.size();
-        if (fits(hi))
-            return normalised;
-        while (lo < hi) {
-            const qsizetype mid = (lo + hi + 1) / 2;
-            if (fits(mid))
-                lo = mid;
-            else
-                hi = mid - 1;
-        }
-        return leftSafe(normalised, lo);
-    }
-    return normalised;
+    return normalised.left(boundaries.at(lo));
 }
 
 void WritingBox::guardContents(int position, int charsRemoved, int charsAdded)
 {
     Q_UNUSED(charsRemoved);
     // Last line of defence for a character box: whatever brought text in
-    // (input methods included), the box never holds more than its limit.
+    // (input methods included), the box never holds more than its limit,
+    // and what it cuts is whole characters of what came in.
     if (m_guarding || maxChars == 0 || charsAdded <= 0)
         return;
-    const int length = int(textEdit->toPlainText().size());
-    const int limit = qMax(maxChars, 0);
-    if (length <= limit)
+    const QString text = boxText();
+    const QList<qsizetype> boundaries = BoxText::characterBoundaries(text);
+    const int excess = int(boundaries.size() - 1) - qMax(maxChars, 0);
+    if (excess <= 0)
         return;
-    const int excess = qMin(length - limit, charsAdded);
+    const qsizetype end = qMin<qsizetype>(position + charsAdded, text.size());
+    qsizetype endIndex = 0;
+    while (endIndex < boundaries.size() - 1 && boundaries.at(endIndex) < end)
+        ++endIndex;
+    qsizetype firstIndex = endIndex;
+    while (firstIndex > 0 && boundaries.at(firstIndex - 1) >= position)
+        --firstIndex;
+    const qsizetype cutFrom = qMax(endIndex - excess, firstIndex);
+    if (cutFrom >= endIndex)
+        return;
     m_guarding = true;
-    const int last = textEdit->document()->characterCount() - 1;
-    const int end = qMin(position + charsAdded, last);
     QTextCursor cut(textEdit->document());
-    cut.setPosition(qMax(0, end - excess));
-    cut.setPosition(end, QTextCursor::KeepAnchor);
+    cut.setPosition(int(boundaries.at(cutFrom)));
+    cut.setPosition(int(boundaries.at(endIndex)), QTextCursor::KeepAnchor);
     cut.removeSelectedText();
     m_guarding = false;
 }
@@ -261,8 +275,39 @@ void WritingBox::reportClosed()
     emit boxClosed();
 }
 
+QString WritingBox::boxName() const
+{
+    return accessibleName().isEmpty() ? QStringLiteral("Writing box") : accessibleName();
+}
+
+bool WritingBox::holdsText() const
+{
+    return BoxText::countWords(boxText()) > 0;
+}
+
+bool WritingBox::mayClose()
+{
+    if (m_closeAllowed || !holdsText())
+        return true;
+    // Said in the box's own unit: what its status line counts.
+    const int used = usedCount();
+    const QString what = maxChars != 0 ? (used == 1 ? QStringLiteral("1 character") : QStringLiteral("%1 characters").arg(used))
+                                       : (used == 1 ? QStringLiteral("1 word") : QStringLiteral("%1 words").arg(used));
+    const QString question = used == 1 ? QStringLiteral("%1 holds %2. Close it and lose it?")
+                                       : QStringLiteral("%1 holds %2. Close it and lose them?");
+    const auto answer = msg::ask(this, question.arg(boxName(), what),
+                                 QString(), QMessageBox::Yes | QMessageBox::No, msg::Icon::Question, {},
+                                 QMessageBox::No);
+    m_closeAllowed = answer == QMessageBox::Yes;
+    return m_closeAllowed;
+}
+
 void WritingBox::closeEvent(QCloseEvent *event)
 {
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
     // The window is only hidden; it goes with its owner.
     reportClosed();
     event->accept();

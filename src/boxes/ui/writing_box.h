@@ -40,9 +40,9 @@ public:
     int maxWords = 0;
     int maxChars = 0;
 
-    // Guard for a typed character: returns false (and sets Key to the null
-    // character) when the box refuses it.
-    bool acceptsKey(QChar &key);
+    // Guard for what a key types (a line break as "\r"): false when the box
+    // refuses it; a character box takes it whole or not at all.
+    bool acceptsTyped(const QString &typed) const;
     // Shows the state of the current text in the status line.
     void updateStatus();
 
@@ -51,6 +51,17 @@ public:
     QString allowedInsertion(const QString &incoming) const;
 
     QString statusText() const;
+
+    // The box's text as it counts it: the document's own characters (a
+    // no-break space stays one), each line break a "\n".
+    QString boxText() const;
+    // What the screen reader and the closing question call the box.
+    QString boxName() const;
+    // True when the box holds something besides blanks.
+    bool holdsText() const;
+    // Asks (naming the box) whether a box that holds text may close and
+    // lose it; true at once for an empty box or one already let go.
+    bool mayClose();
 
     // Shows the box centred over `window` (moved `cascade` steps down and to
     // the right), active, with the focus in its text.
@@ -67,7 +78,10 @@ protected:
 
 private:
     void guardContents(int position, int charsRemoved, int charsAdded);
+    // Characters or words used, by the box's limit.
+    int usedCount() const;
 
     bool m_closed = false;
     bool m_guarding = false;
+    bool m_closeAllowed = false; // the user said to close it, text and all
 };

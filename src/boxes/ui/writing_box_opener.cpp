@@ -43,3 +43,17 @@ void WritingBoxOpener::openBox()
     box->showOver(m_window, m_openCount);
     ++m_openCount;
 }
+
+bool WritingBoxOpener::allowClose()
+{
+    for (WritingBox *box : m_window->findChildren<WritingBox *>(Qt::FindDirectChildrenOnly)) {
+        if (!box->isVisible())
+            continue;
+        box->raise(); // the user sees the box asked about
+        if (!box->mayClose()) {
+            box->activateWindow();
+            return false;
+        }
+    }
+    return true;
+}

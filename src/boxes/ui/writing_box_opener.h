@@ -19,6 +19,9 @@ public:
     // Asks for a limit and opens a box, unless three are open already.
     void openBox();
     int openCount() const { return m_openCount; }
+    // At the program's quit: asks of every open box that holds text whether
+    // it may go; false when the user keeps one.
+    bool allowClose();
 
     static constexpr int kMaxOpenBoxes = 3;
 

@@ -10,6 +10,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "base/ui/accessibility.h"
 #include "base/ui/busy_cursor.h"
 
 namespace {
@@ -27,6 +28,8 @@ QLabel *namedLabel(const QString &text, const char *name, QWidget *parent)
 DefinitionWindow::DefinitionWindow(MeaningsLookup &lookup, SynonymProvider *provider, QWidget *parent)
     : QWidget(parent, Qt::Window), m_definer(lookup, provider)
 {
+    // Announced as a window of its own, as the desktop's windows are.
+    a11y::installInterfaces();
     setObjectName(QLatin1String(kWindowName));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Definition"));

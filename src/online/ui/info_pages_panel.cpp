@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 const QColor kUpdateOrange(255, 128, 64);
 } // namespace
@@ -97,6 +99,7 @@ InfoPages &InfoPagesPanel::pages()
         return *m_pages;
     m_pages = new InfoPages(m_options.settingsFile, m_options.cacheFolder, this);
     m_pages->setObjectName(QStringLiteral("infoPages"));
+    connect(m_pages, &InfoPages::siteFound, this, &InfoPagesPanel::fillWaitingBanners);
     connect(m_pages, &InfoPages::siteFound, this, &InfoPagesPanel::siteFound);
     connect(m_pages, &InfoPages::updateChecked, this, &InfoPagesPanel::blinkWhenNewer);
 
@@ -124,8 +127,47 @@ bool InfoPagesPanel::isOnline() const
 void InfoPagesPanel::start(bool online)
 {
     loadPages(online);
-    if (!m_options.isOnline)
-        pages().probeSite(); // the start goes on offline until the site answers
+    if (!m_options.isOnline) {
+        // The start goes on offline until the site answers.
+        m_siteAskedAt = now();
+        pages().probeSite();
+    }
+}
+
+qint64 InfoPagesPanel::now() const
+{
+    return m_options.siteClock ? m_options.siteClock() : QDeadlineTimer::current().deadline();
+}
+
+void InfoPagesPanel::pageShown()
+{
+    // The one answer of the start is not the answer of the whole run: a
+    // site down then may be back, one up then may be gone.
+    if (m_options.isOnline)
+        return;
+    InfoPages &infoPages = pages();
+    if (infoPages.isProbingSite())
+        return;
+    if (infoPages.siteAnswered() && now() - m_siteAskedAt < kAskSiteAgainMs)
+        return;
+    m_siteAskedAt = now();
+    infoPages.probeSite();
+}
+
+void InfoPagesPanel::fillWaitingBanners()
+{
+    const QStringList waiting = std::exchange(m_waitingBanners, {});
+    for (const QString &name : waiting) {
+        HtmlView *view = m_views.value(name);
+        if (!view)
+            continue;
+        view->setVisible(true);
+        try {
+            view->navigate(pages().onlineAddress(name, m_options.languageCode));
+        } catch (const std::exception &e) {
+            reportError(QString::fromUtf8(e.what()));
+        }
+    }
 }
 
 void InfoPagesPanel::loadPages(bool online)
@@ -170,10 +212,16 @@ void InfoPagesPanel::showBanner(const QString &name)
     try {
         const QString address = pages().onlineAddress(name, m_options.languageCode);
         HtmlView *view = m_views.value(name);
-        if (isOnline())
+        if (isOnline()) {
+            view->setVisible(true);
             view->navigate(address);
-        else
+        } else {
+            // Hidden until the site answers; the answer fills it in.
             view->setVisible(false);
+            if (!m_waitingBanners.contains(name))
+                m_waitingBanners << name;
+        }
+        pageShown();
     } catch (const std::exception &e) {
         reportError(QString::fromUtf8(e.what()));
     }

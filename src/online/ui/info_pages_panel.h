@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -26,6 +27,9 @@ struct InfoPagesPanelOptions
     // Milliseconds on a clock that never goes back, on which the closing's
     // wait for loading pages is measured; empty: the system's monotonic clock.
     std::function<qint64()> closingClock;
+    // Milliseconds on a clock that never goes back, on which the age of the
+    // site's last answer is measured; empty: the system's monotonic clock.
+    std::function<qint64()> siteClock;
 };
 
 // The main window's information pages: the nine views (the info view, the
@@ -61,8 +65,14 @@ public:
     // The pages of the start again: from the web, or the copies.
     void loadPages(bool online);
     // The show step of a banner tab ("helpBanner"): its page again when
-    // online; offline the banner is hidden for the rest of the run.
+    // online; offline the banner is hidden until the site answers, and then
+    // fills in.
     void showBanner(const QString &name);
+    // A page is shown: the site is asked again (in the background) whether
+    // it answers, when its last answer was "no" or is older than
+    // kAskSiteAgainMs.  Nothing without a site probe (a test of the options).
+    void pageShown();
+    static constexpr qint64 kAskSiteAgainMs = 60000;
 
     // True while the closing is to go on waiting for pages that are still
     // loading, ten seconds at most on the closing clock (InfoPages).
@@ -94,6 +104,9 @@ private:
     void blinkUpdateButton();
     void setUpdateButtonColor(const QColor &color);
     void reportError(const QString &text);
+    qint64 now() const;
+    // The banners shown while the site had not answered fill in.
+    void fillWaitingBanners();
 
     InfoPagesPanelOptions m_options;
     QWidget *m_window;
@@ -106,4 +119,6 @@ private:
     QTimer *m_blinkTimer = nullptr; // 2000 ms, "UPDATE" blinks
     QTimer *m_checkTimer = nullptr; // 5000 ms, single shot, update check
     std::function<void(QWidget *dialog)> m_onUpdateDialog;
+    qint64 m_siteAskedAt = 0;         // on the site clock, when the site was last asked
+    QStringList m_waitingBanners;     // shown before the site answered
 };

@@ -4,10 +4,12 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSet>
+#include <QShortcut>
 #include <QStringList>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "base/ui/accessibility.h"
 #include "base/ui/busy_cursor.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/synonym_provider.h"
@@ -52,6 +54,8 @@ SynonymTreeWindow::SynonymTreeWindow(const SynonymTreeContext &context, QWidget 
                           | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       rootWord(), tree(new QTreeWidget(this)), m_context(context)
 {
+    // Announced as a window of its own, as the desktop's windows are.
+    a11y::installInterfaces();
     ++liveWindows();
     setObjectName(QStringLiteral("synonymTreeWindow"));
     setWindowTitle(QStringLiteral("Word"));
@@ -59,6 +63,9 @@ SynonymTreeWindow::SynonymTreeWindow(const SynonymTreeContext &context, QWidget 
     // An open tree window does not keep the program running once the main
     // window has closed.
     setAttribute(Qt::WA_QuitOnClose, false);
+    // Escape closes it, as it closes the desktop's other small windows.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     tree->setObjectName(QStringLiteral("tree"));
     tree->setHeaderHidden(true);

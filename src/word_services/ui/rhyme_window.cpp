@@ -3,12 +3,14 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
 
+#include "base/ui/accessibility.h"
 #include "thesaurus/ui/result_column.h"
 #include "thesaurus/ui/word_list_view.h"
 
@@ -30,9 +32,14 @@ int roundHalfEven(double value)
 RhymeWindow::RhymeWindow(const QString &word, const QFont &font, QWidget *owner)
     : QWidget(owner, Qt::Tool)
 {
+    // Announced as a window of its own, as the desktop's windows are.
+    a11y::installInterfaces();
     setObjectName(QStringLiteral("rhymeWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(captionFor(word));
+    // Escape closes it, as it closes the desktop's other small windows.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -7,13 +7,18 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
+#include <functional>
+
+#include "word_services/apertium.h"
+
 #include "thesaurus/ui/word_context.h"
 
 namespace {
 
-// Shows how a target is reached in the open list ("fr  (via es)",
-// "de  (dictionary)"), while the closed box and currentText() keep the bare
-// code the other features use.
+// Shows each language of the open list by its name and how it is reached
+// ("it — Italian (dictionary)", "fr — French (via es)"), the same text the
+// screen reader gets, while the closed box, currentText() and the stored
+// settings keep the bare code the other features use.
 class TargetItemDelegate : public QStyledItemDelegate
 {
 public:
@@ -24,13 +29,39 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const QString mark = index.data(kMarkRole).toString();
-        if (!mark.isEmpty())
-            option->text += QStringLiteral("  ") + mark;
+        const QString spoken = index.data(Qt::AccessibleTextRole).toString();
+        if (!spoken.isEmpty())
+            option->text = spoken;
     }
 };
 
+// Gives every entry of `box` its long text and lets the open list be wide
+// enough for the longest.
+void describeEntries(QComboBox *box, const std::function<QString(int)> &textOf)
+{
+    int widest = 0;
+    const QFontMetrics metrics(box->view()->font());
+    for (int i = 0; i < box->count(); ++i) {
+        const QString text = textOf(i);
+        box->setItemData(i, text, Qt::AccessibleTextRole);
+        widest = qMax(widest, metrics.horizontalAdvance(text));
+    }
+    box->view()->setMinimumWidth(qMax(110, widest + 32));
+}
+
 } // namespace
+
+QString RouterControls::languageText(const QString &code)
+{
+    const QString name = ApertiumTranslator::languageName(code);
+    return name.isEmpty() || name == code ? code : code + QStringLiteral(" \u2014 ") + name;
+}
+
+QString RouterControls::targetText(const TargetLanguage &target)
+{
+    const QString mark = LanguageRouter::targetMark(target);
+    return mark.isEmpty() ? languageText(target.code) : languageText(target.code) + QLatin1Char(' ') + mark;
+}
 
 RouterControls::RouterControls(LanguageRouter::Setup setup, WordContext *context, QWidget *widgetsParent,
                                QObject *parent)
@@ -89,15 +120,16 @@ void RouterControls::start(bool online)
 
 void RouterControls::fillLists()
 {
-    // The offline To list names its pivots; the delegate shows them.
-    if (router().targetsFollowSource() && !dynamic_cast<TargetItemDelegate *>(m_to->itemDelegate())) {
-        m_to->setItemDelegate(new TargetItemDelegate(m_to));
-        m_to->view()->setMinimumWidth(110);
-    }
+    // The open lists name their languages, and the To list its pivots and
+    // dictionaries; the delegate shows them.
+    for (QComboBox *box : {m_from, m_to})
+        if (!dynamic_cast<TargetItemDelegate *>(box->itemDelegate()))
+            box->setItemDelegate(new TargetItemDelegate(box));
     {
         const QSignalBlocker block(m_from);
         m_from->clear();
         m_from->addItems(router().sourceLanguages());
+        describeEntries(m_from, [this](int i) { return languageText(m_from->itemText(i)); });
         m_from->setCurrentIndex(router().initialSourceIndex());
     }
     fillTargets();
@@ -125,6 +157,7 @@ void RouterControls::fillTargets()
             m_to->setItemData(i, mark, TargetItemDelegate::kMarkRole);
             m_to->setItemData(i, LanguageRouter::targetToolTip(target), Qt::ToolTipRole);
         }
+        describeEntries(m_to, [&targets](int i) { return targetText(targets.at(i)); });
         m_to->setCurrentIndex(router().targetIndex(targets, previous));
     }
     publishChoice();

@@ -45,6 +45,12 @@ public:
     // Closing: the router's token manager goes.
     void releaseTokenManager();
 
+    // What the open lists show and a screen reader says of an entry, whose
+    // text stays the bare code: "it \u2014 Italian", and for a target how it
+    // is reached, "it \u2014 Italian (dictionary)", "fr \u2014 French (via es)".
+    static QString languageText(const QString &code);
+    static QString targetText(const TargetLanguage &target);
+
 private:
     void fillLists();
     void followSource();
