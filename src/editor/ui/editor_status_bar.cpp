@@ -1,0 +1,154 @@
+#include "editor/ui/editor_status_bar.h"
+
+#include "editor/editor_document.h"
+#include "editor/ui/editor_control.h"
+#include "editor/ui/editor_glyphs.h"
+#include "editor/ui/editor_window.h"
+#include "editor/ui/status_figure.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QStatusBar>
+#include <QToolButton>
+
+namespace {
+const char *const kLockedHint = "The document is protected. To change uncheck the Protected at the bottom of the form.";
+const char *const kWritableHint = "Editing protection: Writable. Click for read-only mode.";
+
+QFrame *separatorLine(QWidget *parent)
+{
+    auto *f = new QFrame(parent);
+    f->setFrameShape(QFrame::VLine);
+    f->setFrameShadow(QFrame::Sunken);
+    return f;
+}
+} // namespace
+
+EditorStatusBar::EditorStatusBar(EditorWindow &window, EditorDocument *document, QAction *zoomList,
+                                 QAction *backupList)
+    : QObject(&window), m_window(window), m_document(document), m_bar(window.statusBar())
+{
+    QStatusBar *sb = m_bar;
+    sb->setObjectName(QStringLiteral("statusBar"));
+    sb->setSizeGripEnabled(false);
+    const auto button = [sb](const char *name, const QString &caption, const QString &hint) {
+        auto *b = new QToolButton(sb);
+        b->setObjectName(QLatin1String(name));
+        b->setText(caption);
+        b->setToolTip(hint);
+        b->setAutoRaise(true);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        return b;
+    };
+    const auto figure = [sb](const char *name, const QString &caption) {
+        auto *b = new StatusFigure(sb);
+        b->setObjectName(QLatin1String(name));
+        b->setText(caption); // its tooltip and description too
+        b->setAutoRaise(true);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        return b;
+    };
+    m_line = figure("cursorLineIndicator", QStringLiteral("Line: 0"));
+    m_column = figure("cursorColumnIndicator", QStringLiteral("Column: 0"));
+    m_lock = button("lockButton", QStringLiteral("Locked"), QStringLiteral("Locked"));
+    m_lock->setCheckable(true);
+    m_lock->setIcon(editorglyphs::glyph(QStringLiteral("locked")));
+    m_lock->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_modified = button("modifiedIndicator", QStringLiteral("Modifed"), QStringLiteral("Modifed"));
+    m_modified->setIcon(editorglyphs::glyph(QStringLiteral("save")));
+    m_modified->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(m_lock, &QToolButton::clicked, this, [this] {
+        m_window.setLocked(m_lock->isChecked());
+        m_window.updateControls();
+    });
+
+    // Fixed-pitch digits keep the right-aligned figures in place.
+    QFont figures = m_line->font();
+    figures.setStyleHint(QFont::TypeWriter);
+    figures.setFamily(QStringLiteral("monospace"));
+    m_line->setFont(figures);
+    m_column->setFont(figures);
+
+    // All indicators are permanent: the hint of a command under the mouse
+    // (a status tip) would otherwise hide them, the lock button included,
+    // for as long as the mouse stays over a bar or menu item.
+    sb->addPermanentWidget(m_line);
+    sb->addPermanentWidget(m_column);
+    sb->addPermanentWidget(separatorLine(sb));
+    sb->addPermanentWidget(m_lock);
+    sb->addPermanentWidget(separatorLine(sb));
+    sb->addPermanentWidget(m_modified);
+    auto *gap = new QWidget(sb); // pushes zoom and backup to the right
+    gap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    sb->addPermanentWidget(gap, 1);
+
+    m_zoom = new QToolButton(sb);
+    m_zoom->setObjectName(QStringLiteral("statusZoom"));
+    m_zoom->setDefaultAction(zoomList);
+    m_zoom->setPopupMode(QToolButton::InstantPopup);
+    m_zoom->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_zoom->setAutoRaise(true);
+    m_backup = new QToolButton(sb);
+    m_backup->setObjectName(QStringLiteral("statusBackup"));
+    m_backup->setDefaultAction(backupList);
+    m_backup->setPopupMode(QToolButton::InstantPopup);
+    m_backup->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_backup->setAutoRaise(true);
+    sb->addPermanentWidget(m_zoom);
+    sb->addPermanentWidget(m_backup);
+    m_modified->setVisible(false);
+    sb->installEventFilter(this);
+    m_modified->installEventFilter(this);
+}
+
+void EditorStatusBar::refresh()
+{
+    EditorControl *editor = m_window.editor();
+    const bool locked = m_window.isLocked();
+    m_lock->setVisible(true);
+    m_line->setVisible(true);
+    m_column->setVisible(true);
+    m_modified->setVisible(m_document->isModified());
+    const int start = editor->selStart();
+    const int line = editor->lineFromChar(start);
+    const int column = start - editor->lineIndex(line);
+    m_line->setText(QString::asprintf(" Line: %3d ", line + 1));
+    m_column->setText(QString::asprintf(" Position: %3d ", column + 1));
+    m_lock->setChecked(locked);
+    const QString hint = lockHint();
+    m_lock->setToolTip(hint);
+    m_lock->setStatusTip(hint);
+}
+
+QString EditorStatusBar::lockHint() const
+{
+    return QLatin1String(m_window.isLocked() ? kLockedHint : kWritableHint);
+}
+
+bool EditorStatusBar::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((watched == m_bar && type == QEvent::Resize)
+        || (watched == m_modified && (type == QEvent::Show || type == QEvent::Hide)))
+        fit();
+    return QObject::eventFilter(watched, event);
+}
+
+void EditorStatusBar::fit()
+{
+    QStatusBar *sb = m_bar;
+    const QList<QToolButton *> captioned{m_lock, m_modified, m_zoom};
+    const int spacing = 6; // the bar's spacing between items
+    int needed = 4;        // and its margins
+    for (QWidget *w : sb->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w->isHidden() || w->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding)
+            continue;
+        auto *button = qobject_cast<QToolButton *>(w);
+        needed += w->sizeHint().width() + spacing;
+        if (button && captioned.contains(button) && button->toolButtonStyle() != Qt::ToolButtonTextBesideIcon)
+            needed += button->fontMetrics().horizontalAdvance(button->text()) + 12; // the caption beside the icon
+    }
+    const Qt::ToolButtonStyle style = needed > sb->width() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
+    for (QToolButton *button : captioned)
+        button->setToolButtonStyle(style);
+}
