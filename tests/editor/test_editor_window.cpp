@@ -25,6 +25,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QMimeData>
 #include <QPointer>
 #include <QPrinter>
@@ -148,6 +149,7 @@ private slots:
     void fileDialogBoxesNamed_data();
     void fileDialogBoxesNamed();
     void saveOnUntitledAsksForName();
+    void theDocumentIsNamed();
     void newThenSaveAsksForName();
     void openWithUnsavedChangesAsksFirst();
     void saveChangesAnswers_data();
@@ -271,6 +273,38 @@ void TestTextProcessorWindow::fileDialogBoxesNamed()
     });
     w.action(command.toLatin1().constData())->trigger();
     QCOMPARE(names, (QStringList{"Look in", "Files of type"}));
+}
+
+void TestTextProcessorWindow::theDocumentIsNamed()
+{
+    // The status bar and a screen reader say which file is open: "New
+    // Document.rtf" until it has a name, then the file's name.
+    auto env = testenv::makeProgramEnv();
+    Window w(env->paths, false);
+    auto *name = w->findChild<QLabel *>(QStringLiteral("documentNameIndicator"));
+    QVERIFY(name);
+    QCOMPARE(name->text(), QStringLiteral("New Document.rtf"));
+    QCOMPARE(w.editor()->accessibleName(), QStringLiteral("Document"));
+    QVERIFY(w->documentName().isEmpty());
+
+    w.type(QStringLiteral("Once upon a time"));
+    w.saveAnswer = env->prog(QStringLiteral("story"));
+    w.action("saveAsAction")->trigger();
+    QCOMPARE(name->text(), QStringLiteral("story.rtf"));
+    QCOMPARE(name->toolTip(), env->prog(QStringLiteral("story.rtf")));
+    QCOMPARE(name->accessibleName(), QStringLiteral("File name story.rtf"));
+    QCOMPARE(w.editor()->accessibleName(), QStringLiteral("Document story.rtf"));
+    QCOMPARE(w->documentName(), QStringLiteral("story.rtf"));
+
+    // Another file opened names that one; New is untitled again.
+    writeFile(env->prog(QStringLiteral("other.rtf")), "{\\rtf1\\ansi other\\par}");
+    w.openAnswer = env->prog(QStringLiteral("other.rtf"));
+    w.action("openAction")->trigger();
+    QCOMPARE(name->text(), QStringLiteral("other.rtf"));
+    QCOMPARE(w.editor()->accessibleName(), QStringLiteral("Document other.rtf"));
+    w.action("newAction")->trigger();
+    QCOMPARE(name->text(), QStringLiteral("New Document.rtf"));
+    QCOMPARE(w.editor()->accessibleName(), QStringLiteral("Document"));
 }
 
 void TestTextProcessorWindow::saveOnUntitledAsksForName()

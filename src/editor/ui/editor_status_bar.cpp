@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QLabel>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -78,9 +79,15 @@ EditorStatusBar::EditorStatusBar(EditorWindow &window, EditorDocument *document,
     sb->addPermanentWidget(m_lock);
     sb->addPermanentWidget(separatorLine(sb));
     sb->addPermanentWidget(m_modified);
-    auto *gap = new QWidget(sb); // pushes zoom and backup to the right
-    gap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    sb->addPermanentWidget(gap, 1);
+    // The name takes the room left and pushes zoom and backup to the right;
+    // in a narrow bar it is cut rather than the figures.
+    sb->addPermanentWidget(separatorLine(sb));
+    m_name = new QLabel(sb);
+    m_name->setObjectName(QStringLiteral("documentNameIndicator"));
+    m_name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_name->setMinimumWidth(1);
+    m_name->setTextFormat(Qt::PlainText);
+    sb->addPermanentWidget(m_name, 1);
 
     m_zoom = new QToolButton(sb);
     m_zoom->setObjectName(QStringLiteral("statusZoom"));
@@ -114,6 +121,12 @@ void EditorStatusBar::refresh()
     const int column = start - editor->lineIndex(line);
     m_line->setText(QString::asprintf(" Line: %3d ", line + 1));
     m_column->setText(QString::asprintf(" Position: %3d ", column + 1));
+    const QString name = m_document->title();
+    if (m_name->text() != name) {
+        m_name->setText(name);
+        m_name->setAccessibleName(QStringLiteral("File name ") + name);
+        m_name->setToolTip(m_document->fileName().isEmpty() ? name : m_document->fileName());
+    }
     m_lock->setChecked(locked);
     const QString hint = lockHint();
     m_lock->setToolTip(hint);

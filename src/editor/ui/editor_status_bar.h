@@ -6,12 +6,13 @@ class EditorDocument;
 class EditorWindow;
 class StatusFigure;
 class QAction;
+class QLabel;
 class QStatusBar;
 class QToolButton;
 
 // The status bar of an editor window: the caret's line and position, the
-// lock button (protection), the modified mark, and the zoom and backup
-// lists at the right.
+// lock button (protection), the modified mark, the document's name, and the
+// zoom and backup lists at the right.
 class EditorStatusBar : public QObject
 {
     Q_OBJECT
@@ -38,5 +39,6 @@ private:
     EditorDocument *m_document;
     QStatusBar *m_bar;
     StatusFigure *m_line = nullptr, *m_column = nullptr;
+    QLabel *m_name = nullptr;
     QToolButton *m_lock = nullptr, *m_modified = nullptr, *m_zoom = nullptr, *m_backup = nullptr;
 };

@@ -55,6 +55,7 @@ EditorWindow::EditorWindow(const ProgramPaths &paths, bool openStartDocument, QW
     m_backup = new EditorBackupMenu(*this, m_document);
     m_words = new EditorWordItems(*this);
     connect(m_file, &EditorFileCommands::fileNameChanged, this, &EditorWindow::updateCaption);
+    connect(m_document, &EditorDocument::modifiedChanged, this, &EditorWindow::documentStateChanged);
     connect(m_words, &EditorWordItems::lookUpRequested, this, &EditorWindow::lookUpRequested);
     connect(m_words, &EditorWordItems::synonymTreeRequested, this, &EditorWindow::synonymTreeRequested);
     connect(m_words, &EditorWordItems::definitionRequested, this, &EditorWindow::definitionRequested);
@@ -336,7 +337,16 @@ void EditorWindow::onContentsChanged()
         Qt::QueuedConnection);
 }
 
-void EditorWindow::updateCaption() { setWindowTitle(m_document->title()); }
+// The window, the control and the status bar name the file, so that the
+// user and a screen reader know which document they are in.
+void EditorWindow::updateCaption()
+{
+    setWindowTitle(m_document->title());
+    const QString name = documentName();
+    m_editor->setAccessibleName(name.isEmpty() ? QStringLiteral("Document") : QStringLiteral("Document ") + name);
+    m_status->refresh();
+    emit documentStateChanged();
+}
 
 // ------------------------------------------------------------------ the public face
 
@@ -344,6 +354,10 @@ void EditorWindow::openFile(const QString &fileName) { m_file->openFile(fileName
 bool EditorWindow::saveFile(bool saveAs) { return m_file->saveFile(saveAs); }
 bool EditorWindow::checkSaveChanges() { return m_file->checkSaveChanges(); }
 QString EditorWindow::fileName() const { return m_document->fileName(); }
+QString EditorWindow::documentName() const
+{
+    return m_document->fileName().isEmpty() ? QString() : m_document->title();
+}
 bool EditorWindow::isModified() const { return m_document->isModified(); }
 bool EditorWindow::isLocked() const { return m_document->isProtected(); }
 

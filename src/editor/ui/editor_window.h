@@ -71,6 +71,8 @@ public:
     bool canPaste() const;
 
     QString fileName() const;
+    // The file's name without folder; empty while the document is untitled.
+    QString documentName() const;
     bool isModified() const;
     EditorControl *editor() const { return m_editor; }
     EditorDocument *document() const { return m_document; }
@@ -127,6 +129,8 @@ public:
     void undoStep();
 
 signals:
+    // The document took another file name, or became modified or saved.
+    void documentStateChanged();
     // "Look up in Ideaburst": the word for the phrase box and GO.
     void lookUpRequested(const QString &word);
     // "More…" of the Synonyms menu: the word for the synonym tree.
