@@ -163,6 +163,7 @@ private slots:
     void lockDisablesCutAndClear();
     void indicatorsStayUnderCommandHints();
     void caretFiguresAtStart();
+    void wordCountFollowsTheText();
     void caretFiguresCountDisplayLines();
     void saveStateFollowsNameAndChanges();
     void modifiedIndicator();
@@ -273,6 +274,36 @@ void TestTextProcessorWindow::fileDialogBoxesNamed()
     });
     w.action(command.toLatin1().constData())->trigger();
     QCOMPARE(names, (QStringList{"Look in", "Files of type"}));
+}
+
+void TestTextProcessorWindow::wordCountFollowsTheText()
+{
+    auto env = testenv::makeProgramEnv();
+    Window w(env->paths, false);
+    auto *count = w->findChild<QLabel *>(QStringLiteral("wordCountIndicator"));
+    QVERIFY(count);
+    QCOMPARE(count->text().simplified(), QStringLiteral("Words: 0"));
+    w.type(QStringLiteral("Once upon a time"));
+    QCOMPARE(count->text().simplified(), QStringLiteral("Words: 4"));
+    const QString said = QStringLiteral("4 words, 16 characters, 13 characters without spaces");
+    QCOMPARE(count->toolTip(), said);
+    QCOMPARE(count->accessibleDescription(), said);
+    QTest::keyClick(w.editor(), Qt::Key_Return);
+    w.type(QStringLiteral("it's"));
+    QCOMPARE(count->text().simplified(), QStringLiteral("Words: 5"));
+    QCOMPARE(count->toolTip(), QStringLiteral("5 words, 20 characters, 17 characters without spaces"));
+    // Another document is counted from its first show.
+    writeFile(env->prog(QStringLiteral("one.rtf")), "{\\rtf1\\ansi word\\par}");
+    w->openFile(env->prog(QStringLiteral("one.rtf")));
+    QCOMPARE(count->text().simplified(), QStringLiteral("Words: 1"));
+    QCOMPARE(count->toolTip(), QStringLiteral("1 word, 4 characters, 4 characters without spaces"));
+    // Undone typing is uncounted again.
+    w.editor()->moveCursor(QTextCursor::End);
+    w.type(QStringLiteral(" more"));
+    QCOMPARE(count->text().simplified(), QStringLiteral("Words: 2"));
+    w.settle();
+    w->undoStep();
+    QCOMPARE(count->text().simplified(), QStringLiteral("Words: 1"));
 }
 
 void TestTextProcessorWindow::theDocumentIsNamed()

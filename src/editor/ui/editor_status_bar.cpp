@@ -1,6 +1,7 @@
 #include "editor/ui/editor_status_bar.h"
 
 #include "editor/editor_document.h"
+#include "editor/text_counts.h"
 #include "editor/ui/editor_control.h"
 #include "editor/ui/editor_glyphs.h"
 #include "editor/ui/editor_window.h"
@@ -51,6 +52,12 @@ EditorStatusBar::EditorStatusBar(EditorWindow &window, EditorDocument *document,
     };
     m_line = figure("cursorLineIndicator", QStringLiteral("Line: 0"));
     m_column = figure("cursorColumnIndicator", QStringLiteral("Column: 0"));
+    // The word count is a label: it needs no more room than its words, where
+    // a button's frame would cost the captions of the buttons their room.
+    m_words = new QLabel(sb);
+    m_words->setObjectName(QStringLiteral("wordCountIndicator"));
+    m_words->setTextFormat(Qt::PlainText);
+    m_words->setAccessibleName(QStringLiteral("Word count"));
     m_lock = button("lockButton", QStringLiteral("Locked"), QStringLiteral("Locked"));
     m_lock->setCheckable(true);
     m_lock->setIcon(editorglyphs::glyph(QStringLiteral("locked")));
@@ -70,18 +77,26 @@ EditorStatusBar::EditorStatusBar(EditorWindow &window, EditorDocument *document,
     m_line->setFont(figures);
     m_column->setFont(figures);
 
+    // Each change recounts the paragraphs it touched (DocumentCounter), so
+    // the count follows the typing at no cost a key press would feel.
+    m_counter = new DocumentCounter(this);
+    EditorControl *editor = window.editor();
+    m_counter->attach(editor->document());
+    connect(editor, &EditorControl::documentReplaced, this, [this, editor] { m_counter->attach(editor->document()); });
+    connect(m_counter, &DocumentCounter::countsChanged, this, &EditorStatusBar::showCounts);
+
     // All indicators are permanent: the hint of a command under the mouse
     // (a status tip) would otherwise hide them, the lock button included,
     // for as long as the mouse stays over a bar or menu item.
     sb->addPermanentWidget(m_line);
     sb->addPermanentWidget(m_column);
+    sb->addPermanentWidget(m_words);
     sb->addPermanentWidget(separatorLine(sb));
     sb->addPermanentWidget(m_lock);
     sb->addPermanentWidget(separatorLine(sb));
     sb->addPermanentWidget(m_modified);
     // The name takes the room left and pushes zoom and backup to the right;
     // in a narrow bar it is cut rather than the figures.
-    sb->addPermanentWidget(separatorLine(sb));
     m_name = new QLabel(sb);
     m_name->setObjectName(QStringLiteral("documentNameIndicator"));
     m_name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -106,6 +121,29 @@ EditorStatusBar::EditorStatusBar(EditorWindow &window, EditorDocument *document,
     m_modified->setVisible(false);
     sb->installEventFilter(this);
     m_modified->installEventFilter(this);
+    m_words->installEventFilter(this);
+    showCounts();
+}
+
+void EditorStatusBar::showCounts()
+{
+    const TextCounts c = m_counter->counts();
+    const QString text = QStringLiteral("Words: %1").arg(c.words);
+    if (text != m_words->text()) {
+        const bool resized = text.size() != m_words->text().size();
+        m_words->setText(text);
+        // As with the caret's figures, the width stays while the number of
+        // digits does, so that a new count repaints the label alone.
+        if (resized)
+            m_words->setFixedWidth(m_words->fontMetrics().horizontalAdvance(text) + 4);
+    }
+    const QString said = QStringLiteral("%1 %2, %3 characters, %4 characters without spaces")
+                         .arg(c.words)
+                         .arg(c.words == 1 ? QStringLiteral("word") : QStringLiteral("words"))
+                         .arg(c.characters)
+                         .arg(c.charactersWithoutSpaces);
+    m_words->setToolTip(said);
+    m_words->setAccessibleDescription(said);
 }
 
 void EditorStatusBar::refresh()
@@ -144,6 +182,8 @@ bool EditorStatusBar::eventFilter(QObject *watched, QEvent *event)
     if ((watched == m_bar && type == QEvent::Resize)
         || (watched == m_modified && (type == QEvent::Show || type == QEvent::Hide)))
         fit();
+    if (watched == m_words && (type == QEvent::FontChange || type == QEvent::StyleChange))
+        m_words->setFixedWidth(m_words->fontMetrics().horizontalAdvance(m_words->text()) + 4);
     return QObject::eventFilter(watched, event);
 }
 

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QString>
 
+class DocumentCounter;
 class EditorDocument;
 class EditorWindow;
 class StatusFigure;
@@ -11,6 +12,7 @@ class QStatusBar;
 class QToolButton;
 
 // The status bar of an editor window: the caret's line and position, the
+// document's word count (characters in its tooltip), the
 // lock button (protection), the modified mark, the document's name, and the
 // zoom and backup lists at the right.
 class EditorStatusBar : public QObject
@@ -25,6 +27,8 @@ public:
     void refresh();
     // What the lock button says of the protection in force.
     QString lockHint() const;
+    // The document's words and characters, as the word count shows them.
+    const DocumentCounter *counter() const { return m_counter; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -34,11 +38,14 @@ private:
     // shows the buttons' icons alone rather than cutting the line and
     // position figures; their names and tooltips keep the captions.
     void fit();
+    void showCounts();
 
     EditorWindow &m_window;
     EditorDocument *m_document;
     QStatusBar *m_bar;
     StatusFigure *m_line = nullptr, *m_column = nullptr;
+    QLabel *m_words = nullptr;
+    DocumentCounter *m_counter = nullptr;
     QLabel *m_name = nullptr;
     QToolButton *m_lock = nullptr, *m_modified = nullptr, *m_zoom = nullptr, *m_backup = nullptr;
 };
