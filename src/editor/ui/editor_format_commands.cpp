@@ -235,8 +235,8 @@ void EditorFormatCommands::refresh()
     m_underline->setChecked(style.testFlag(CharStyle::Underline));
     // Each list button is checked inside a list of its own kind only.
     const EditorControl::Numbering numbering = m_editor->paraNumbering();
-    m_bullets->setChecked(numbering != EditorControl::Numbering::None);
-    m_numberList->setChecked(false);
+    m_bullets->setChecked(numbering == EditorControl::Numbering::Bullet);
+    m_numberList->setChecked(numbering == EditorControl::Numbering::Arabic);
     const Qt::Alignment alignment = m_editor->paraAlignment();
     if (alignment == Qt::AlignLeft)
         m_alignLeft->setChecked(true);
