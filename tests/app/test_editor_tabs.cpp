@@ -79,6 +79,7 @@ private slots:
     void closingWritesTheEditorSettings();
     void closingAfterNewKeepsTheStoredSize();
     void appearanceChangeRefusedWhileModified();
+    void appearanceFreeAgainAfterEverythingUndone();
     void tabsWithoutTheMainWindow();
 };
 
@@ -374,6 +375,29 @@ void TestEditorTabs::appearanceChangeRefusedWhileModified()
     QVERIFY(!refusesAppearance());
     typeInto(editorAt(w, 0), QStringLiteral("x"));
     QVERIFY(refusesAppearance());
+}
+
+void TestEditorTabs::appearanceFreeAgainAfterEverythingUndone()
+{
+    auto env = testenv::makeProgramEnv();
+    MainWindow w(env->paths, offlineOptions());
+    w.show();
+    auto refusesAppearance = [&w] {
+        auto *box = child<QComboBox>(w, "appearanceBox");
+        msg::Capture capture;
+        box->setCurrentIndex(0);
+        emit box->activated(0);
+        return !capture.messages.isEmpty();
+    };
+    switchToEditors(w);
+    EditorWindow *editor = editorAt(w, 0);
+    typeInto(editor, QStringLiteral("x"));
+    QVERIFY(refusesAppearance());
+    QTRY_VERIFY(editor->undoController()->canUndo());
+    editor->undoStep(); // back to the text as it was: nothing left to save
+    QVERIFY(!editor->isModified());
+    QCOMPARE(child<QTabWidget>(w, "editorTabs")->tabText(0), QStringLiteral("File 1"));
+    QVERIFY(!refusesAppearance());
 }
 
 // The tabs alone, in a window of their own: what the main window composes.
