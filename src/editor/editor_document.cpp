@@ -54,19 +54,12 @@ void EditorDocument::install(QTextDocument *text)
     QTextDocument *old = m_text;
     m_text = text;
     m_droppedParts.clear();
-    // Undo or redo back to the text last opened or saved leaves nothing to
-    // save: the text document tells so (it keeps that state with its undo
-    // steps) just before it tells of the change itself.
-    connect(text, &QTextDocument::modificationChanged, this, [this](bool changed) {
-        m_backAtSavedText = !changed && !m_clearingModified;
-        if (m_backAtSavedText)
-            setModified(false);
-    });
-    connect(text, &QTextDocument::contentsChanged, this, [this] {
-        if (!m_backAtSavedText)
-            setModified(true);
-        m_backAtSavedText = false;
-    });
+    // A change leaves the document modified, unless an undo or redo took
+    // the text back to what was last opened or saved: the text document
+    // keeps that state with its undo steps.  (A change made with undo off,
+    // a text put in whole, always counts.)
+    connect(text, &QTextDocument::contentsChanged, this,
+            [this] { setModified(m_text->isModified() || !m_text->isUndoRedoEnabled()); });
     emit documentReplaced(text);
     // Later, so that whoever shows the old one lets go of it first.
     if (old)
@@ -201,11 +194,8 @@ QString EditorDocument::title() const
 
 void EditorDocument::setModified(bool modified)
 {
-    if (!modified) {
-        m_clearingModified = true;
+    if (!modified)
         m_text->setModified(false);
-        m_clearingModified = false;
-    }
     if (modified == m_modified)
         return;
     m_modified = modified;

@@ -128,8 +128,6 @@ private:
     QString m_fileName;
     DiskStamp m_onDisk;
     bool m_modified = false;
-    bool m_clearingModified = false; // set while setModified clears the text document's flag
-    bool m_backAtSavedText = false;  // an undo or redo has just reached the saved text
     bool m_protected = false;
     QStringList m_droppedParts;
     QString m_backupFolder;

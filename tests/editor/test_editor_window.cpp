@@ -6,6 +6,7 @@
 #include "editor/editor_settings.h"
 #include "editor/rtf/rtf_document.h"
 #include "editor/ui/editor_control.h"
+#include "editor/ui/editor_file_commands.h"
 #include "editor/ui/editor_window.h"
 #include "support/editor_window_fixture.h"
 #include "support/accessibility.h"
@@ -160,6 +161,7 @@ private slots:
     void failedOpenKeepsDocument();
     void firstSaveNamesWhatIsLeftOut_data();
     void firstSaveNamesWhatIsLeftOut();
+    void conflictCheckedAfterTheOtherQuestions();
     void lockDisablesCutAndClear();
     void indicatorsStayUnderCommandHints();
     void caretFiguresAtStart();
@@ -622,6 +624,31 @@ void TestTextProcessorWindow::failedOpenKeepsDocument()
     QCOMPARE(w->fileName(), named);
     QCOMPARE(w->windowTitle(), QStringLiteral("named.txt"));
     QCOMPARE(w.text(), QStringLiteral("mine"));
+}
+
+void TestTextProcessorWindow::conflictCheckedAfterTheOtherQuestions()
+{
+    // Another program saves the file while the question about the parts
+    // the editor leaves out is open: the save asks about the conflict
+    // before replacing the file, and Cancel keeps the other program's text.
+    auto env = testenv::makeProgramEnv();
+    const QString path = env->prog(QStringLiteral("word.rtf"));
+    writeFile(path, "{\\rtf1\\ansi {\\header\\pard Top\\par}\\pard Body text\\par}");
+    Window w(env->paths, false);
+    w->openFile(path);
+    w.type(QStringLiteral("Mine "));
+    const QByteArray theirs = "{\\rtf1\\ansi Their text\\par}";
+    w->fileCommands()->setQuestionWatcher([&](const QString &question) {
+        if (question.startsWith(QStringLiteral("This document holds")))
+            writeFile(path, theirs);
+    });
+    msg::Capture capture;
+    capture.answers = {QMessageBox::Yes, QMessageBox::Cancel};
+    QVERIFY(!w->saveFile(false));
+    QCOMPARE(capture.messages.size(), 2);
+    QVERIFY(capture.messages.at(1).text.contains(QStringLiteral("was changed by another program")));
+    QCOMPARE(readFile(path), theirs);
+    QVERIFY(w->isModified());
 }
 
 void TestTextProcessorWindow::lockDisablesCutAndClear()

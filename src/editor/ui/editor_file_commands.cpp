@@ -112,11 +112,12 @@ bool EditorFileCommands::confirmDroppedParts()
         return true;
     const QString last = parts.takeLast();
     const QString named = parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
-    const auto answer = msg::ask(&m_window,
-                                 QStringLiteral("This document holds %1, which the editor cannot show. Saving it "
-                                                "leaves them out of the file. Save anyway?")
-                                     .arg(named),
-                                 QGuiApplication::applicationDisplayName(), QMessageBox::Yes | QMessageBox::No,
+    const QString question = QStringLiteral("This document holds %1, which the editor cannot show. Saving it "
+                                            "leaves them out of the file. Save anyway?")
+                                 .arg(named);
+    if (m_questionWatcher)
+        m_questionWatcher(question);
+    const auto answer = msg::ask(&m_window, question, QGuiApplication::applicationDisplayName(), QMessageBox::Yes | QMessageBox::No,
                                  msg::Icon::Warning);
     if (answer != QMessageBox::Yes)
         return false;
@@ -136,6 +137,11 @@ bool EditorFileCommands::saveFile(bool saveAs)
         m_document->setFileName(path);
         emit fileNameChanged();
     }
+    // Whatever was asked first, the file is compared with what the document
+    // read or wrote just before it is replaced: another program may have
+    // saved it while a question was open.
+    if (!confirmDroppedParts())
+        return false;
     if (m_document->changedOnDisk()) {
         switch (askOverwriteChangedFile()) {
         case QMessageBox::Yes: break;
@@ -146,8 +152,6 @@ bool EditorFileCommands::saveFile(bool saveAs)
         default: return false;
         }
     }
-    if (!confirmDroppedParts())
-        return false;
     QString error;
     {
         BusyCursor busy;
@@ -166,9 +170,12 @@ bool EditorFileCommands::saveFile(bool saveAs)
 
 QMessageBox::StandardButton EditorFileCommands::askOverwriteChangedFile()
 {
-    return msg::ask(&m_window,
-                    QStringLiteral("\"%1\" was changed by another program. Overwrite, or keep the other version?")
-                        .arg(m_document->title()),
+    const QString question =
+        QStringLiteral("\"%1\" was changed by another program. Overwrite, or keep the other version?")
+            .arg(m_document->title());
+    if (m_questionWatcher)
+        m_questionWatcher(question);
+    return msg::ask(&m_window, question,
                     QGuiApplication::applicationDisplayName(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                     msg::Icon::Warning,
                     {{QMessageBox::Yes, QStringLiteral("Overwrite")},
@@ -178,8 +185,11 @@ QMessageBox::StandardButton EditorFileCommands::askOverwriteChangedFile()
 
 QMessageBox::StandardButton EditorFileCommands::querySaveFile()
 {
-    return msg::ask(&m_window,
-                    QStringLiteral("Do you want to save the changes you made to \"%1\"?").arg(m_window.windowTitle()),
+    const QString question =
+        QStringLiteral("Do you want to save the changes you made to \"%1\"?").arg(m_window.windowTitle());
+    if (m_questionWatcher)
+        m_questionWatcher(question);
+    return msg::ask(&m_window, question,
                     QGuiApplication::applicationDisplayName(),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, msg::Icon::Question);
 }

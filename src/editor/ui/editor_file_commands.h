@@ -42,6 +42,12 @@ public:
     void setOpenFileHook(std::function<QString()> hook) { m_openFileHook = std::move(hook); }
     void setSaveFileHook(std::function<QString(const QString &)> hook) { m_saveFileHook = std::move(hook); }
     void setPrintHook(std::function<bool(QPrinter &)> hook) { m_printHook = std::move(hook); }
+    // Told each question's text just before it is asked (tests: what
+    // happens while a question is open).
+    void setQuestionWatcher(std::function<void(const QString &question)> watcher)
+    {
+        m_questionWatcher = std::move(watcher);
+    }
 
 signals:
     // The document took another file name (open, save as, new).
@@ -69,4 +75,5 @@ private:
     std::function<QString()> m_openFileHook;
     std::function<QString(const QString &)> m_saveFileHook;
     std::function<bool(QPrinter &)> m_printHook;
+    std::function<void(const QString &)> m_questionWatcher;
 };
