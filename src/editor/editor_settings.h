@@ -19,11 +19,12 @@ struct EditorSettings
     std::optional<int> firstIndent;              // "Margins" "First", points
     int backupScheduled = -1;                    // "Backup" "Scheduled", list index; -1 none
     bool spellingAsYouType = true;               // "Spelling" "AsYouType", 1 on 0 off
+    QString lastFolder;                          // "Folders" "Last": where Open and Save As start; empty: none yet
 
     // Reads the keys; a missing file, key or a value that is not a number
     // (or out of range) gives the default.  Never throws.
     static EditorSettings read(const QString &fileName);
-    // Writes the seven keys in their order; throws IniWriteError when the file
+    // Writes the keys in their order (the last folder only when known); throws IniWriteError when the file
     // cannot be written.  A colour or style left empty is written as the
     // default colour (536870912) or 0.
     void write(const QString &fileName) const;

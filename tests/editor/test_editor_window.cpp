@@ -182,6 +182,7 @@ private slots:
     void twoCopiesOfTheStartDocument_data();
     void twoCopiesOfTheStartDocument();
     void settingsAppliedAtFirstShow();
+    void openAndSaveStartInTheLastFolder();
     void barsLayout_data();
     void barsLayout();
     void printWritesWholeDocument();
@@ -1129,6 +1130,39 @@ void TestTextProcessorWindow::twoCopiesOfTheStartDocument()
         QCOMPARE(capture.messages.size(), 0);
         QCOMPARE(docText(start).trimmed(), QStringLiteral("second copy, later"));
     }
+}
+
+void TestTextProcessorWindow::openAndSaveStartInTheLastFolder()
+{
+    // First the user's documents folder; then the folder last saved to or
+    // opened from, kept in the editor settings for the next run.
+    auto env = testenv::makeProgramEnv();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString drafts = env->prog(QStringLiteral("drafts"));
+    const QString letters = env->prog(QStringLiteral("letters"));
+    QVERIFY(QDir().mkpath(drafts) && QDir().mkpath(letters));
+    writeFile(letters + QStringLiteral("/letter.rtf"), "{\\rtf1\\ansi Dear\\par}");
+    {
+        Window w(env->paths, false);
+        EditorFileCommands *file = w->fileCommands();
+        QCOMPARE(file->startFolder(), documents.isEmpty() ? QDir::homePath() : documents);
+        w.type(QStringLiteral("draft"));
+        w.saveAnswer = drafts + QStringLiteral("/story.rtf");
+        QVERIFY(w->saveFile(true));
+        QCOMPARE(file->startFolder(), drafts);
+        w.openAnswer = letters + QStringLiteral("/letter.rtf");
+        w.action("openAction")->trigger();
+        QCOMPARE(file->startFolder(), letters);
+        EditorSettings kept;
+        kept.lastFolder = file->lastFolder();
+        kept.write(env->paths.editorSettingsFile());
+    }
+    QCOMPARE(EditorSettings::read(env->paths.editorSettingsFile()).lastFolder, letters);
+    Window again(env->paths, false);
+    QCOMPARE(again->fileCommands()->startFolder(), letters);
+    // A folder that went is no place to start.
+    QVERIFY(QDir(letters).removeRecursively());
+    QCOMPARE(again->fileCommands()->startFolder(), documents.isEmpty() ? QDir::homePath() : documents);
 }
 
 void TestTextProcessorWindow::settingsAppliedAtFirstShow()

@@ -9,10 +9,12 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDesktopServices>
+#include <QDir>
 #include <QMenu>
 
-EditorBackupMenu::EditorBackupMenu(EditorWindow &window, EditorDocument *document)
-    : QObject(&window), m_window(window), m_document(document)
+EditorBackupMenu::EditorBackupMenu(EditorWindow &window, EditorDocument *document, const QString &folder)
+    : QObject(&window), m_window(window), m_document(document), m_folder(folder)
 {
     m_list = new QMenu(QStringLiteral("Backup"), &window);
     m_list->setObjectName(QStringLiteral("backupList"));
@@ -21,6 +23,10 @@ EditorBackupMenu::EditorBackupMenu(EditorWindow &window, EditorDocument *documen
     a->setToolTip(QStringLiteral("Backup"));
     a->setIcon(editorglyphs::glyph(QStringLiteral("backup")));
     connect(document, &EditorDocument::backupDue, this, &EditorBackupMenu::writeBackup);
+    m_openFolder = new QAction(QStringLiteral("Open backups folder"), &window);
+    m_openFolder->setObjectName(QStringLiteral("openBackupsFolderAction"));
+    m_openFolder->setStatusTip(QStringLiteral("Show the backups in the file manager"));
+    connect(m_openFolder, &QAction::triggered, this, &EditorBackupMenu::openFolder);
 }
 
 QAction *EditorBackupMenu::listAction() const { return m_list->menuAction(); }
@@ -39,6 +45,20 @@ void EditorBackupMenu::populate(int scheduleIndex)
     }
     editorcommands::selectListIndex(m_list, scheduleIndex);
     m_document->setBackupSchedule(scheduleIndex);
+}
+
+void EditorBackupMenu::openFolder()
+{
+    if (!QDir().mkpath(m_folder)) {
+        editorcommands::reportError(&m_window, QStringLiteral("The backups folder \"%1\" cannot be made.")
+                                                   .arg(QDir::toNativeSeparators(m_folder)));
+        return;
+    }
+    const QUrl url = QUrl::fromLocalFile(QDir(m_folder).absolutePath());
+    const bool opened = m_opener ? m_opener(url) : QDesktopServices::openUrl(url);
+    if (!opened)
+        editorcommands::reportError(&m_window, QStringLiteral("The backups folder \"%1\" cannot be opened.")
+                                                   .arg(QDir::toNativeSeparators(m_folder)));
 }
 
 int EditorBackupMenu::scheduleIndex() const { return editorcommands::listIndex(m_list); }

@@ -9,6 +9,8 @@
 #include "editor/ui/editor_window.h"
 
 #include <QAction>
+#include <QDir>
+#include <QStandardPaths>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -20,8 +22,8 @@ namespace {
 QString rtfFilter() { return QStringLiteral("Rich Text Files (*.RTF)"); }
 } // namespace
 
-EditorFileCommands::EditorFileCommands(EditorWindow &window, EditorDocument *document, const ProgramPaths &paths)
-    : QObject(&window), m_window(window), m_document(document), m_paths(paths)
+EditorFileCommands::EditorFileCommands(EditorWindow &window, EditorDocument *document)
+    : QObject(&window), m_window(window), m_document(document)
 {
     using editorcommands::makeAction;
     const auto ctrl = [](int key) { return QKeySequence(Qt::CTRL | key); };
@@ -53,7 +55,7 @@ QString EditorFileCommands::askOpenPath()
 {
     if (m_openFileHook)
         return m_openFileHook();
-    QFileDialog dialog(&m_window, QStringLiteral("Open"), m_paths.dataFolder(), rtfFilter());
+    QFileDialog dialog(&m_window, QStringLiteral("Open"), startFolder(), rtfFilter());
     dialog.setObjectName(QStringLiteral("OpenDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     a11y::nameFileDialogBoxes(&dialog);
@@ -70,15 +72,13 @@ QString EditorFileCommands::askSavePath(const QString &current)
     const QString suggested = current.isEmpty() ? QString() : QFileInfo(current).completeBaseName();
     if (m_saveFileHook)
         return m_saveFileHook(suggested);
-    QFileDialog dialog(&m_window, QStringLiteral("Save As"), m_paths.dataFolder(), rtfFilter());
+    QFileDialog dialog(&m_window, QStringLiteral("Save As"), startFolder(), rtfFilter());
     dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     a11y::nameFileDialogBoxes(&dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("rtf"));
-    if (!current.isEmpty())
-        dialog.setDirectory(QFileInfo(current).absolutePath());
     dialog.selectFile(suggested);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         return dialog.selectedFiles().constFirst();
@@ -101,8 +101,17 @@ void EditorFileCommands::openFile(const QString &fileName)
         editorcommands::reportError(&m_window, error);
         return;
     }
+    m_lastFolder = QFileInfo(m_document->fileName()).absolutePath();
     emit fileNameChanged();
     m_window.updateControls();
+}
+
+QString EditorFileCommands::startFolder() const
+{
+    if (!m_lastFolder.isEmpty() && QFileInfo(m_lastFolder).isDir())
+        return m_lastFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
 bool EditorFileCommands::confirmDroppedParts()
@@ -135,6 +144,7 @@ bool EditorFileCommands::saveFile(bool saveAs)
         if (QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".rtf");
         m_document->setFileName(path);
+        m_lastFolder = QFileInfo(m_document->fileName()).absolutePath();
         emit fileNameChanged();
     }
     // Whatever was asked first, the file is compared with what the document

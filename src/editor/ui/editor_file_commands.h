@@ -4,7 +4,6 @@
 #include <QString>
 #include <functional>
 
-#include "base/program_paths.h"
 
 class EditorDocument;
 class EditorWindow;
@@ -18,7 +17,7 @@ class EditorFileCommands : public QObject
 {
     Q_OBJECT
 public:
-    EditorFileCommands(EditorWindow &window, EditorDocument *document, const ProgramPaths &paths);
+    EditorFileCommands(EditorWindow &window, EditorDocument *document);
 
     QAction *newAction() const { return m_new; }
     QAction *openAction() const { return m_open; }
@@ -38,6 +37,12 @@ public:
     void startNewDocument();
     // The commands' states from the document.
     void refresh();
+
+    // Where Open and Save As start: the folder last opened from or saved
+    // to, while it exists; else the user's documents folder.
+    QString startFolder() const;
+    QString lastFolder() const { return m_lastFolder; }
+    void setLastFolder(const QString &folder) { m_lastFolder = folder; }
 
     void setOpenFileHook(std::function<QString()> hook) { m_openFileHook = std::move(hook); }
     void setSaveFileHook(std::function<QString(const QString &)> hook) { m_saveFileHook = std::move(hook); }
@@ -70,7 +75,7 @@ private:
 
     EditorWindow &m_window;
     EditorDocument *m_document;
-    ProgramPaths m_paths;
+    QString m_lastFolder;
     QAction *m_new = nullptr, *m_open = nullptr, *m_save = nullptr, *m_saveAs = nullptr, *m_print = nullptr;
     std::function<QString()> m_openFileHook;
     std::function<QString(const QString &)> m_saveFileHook;

@@ -5,6 +5,7 @@
 #include "base/ui/messages.h"
 #include "editor/editor_settings.h"
 #include "editor/ui/editor_control.h"
+#include "editor/ui/editor_file_commands.h"
 #include "editor/ui/editor_window.h"
 
 #include <QDir>
@@ -192,6 +193,7 @@ void EditorTabs::writeSettings()
     s.firstIndent = editor->paraFirstIndent();
     s.backupScheduled = window->backupScheduleIndex();
     s.spellingAsYouType = window->checksSpellingAsYouType();
+    s.lastFolder = window->fileCommands()->lastFolder();
     try {
         s.write(m_paths.editorSettingsFile());
     } catch (const AppError &e) {

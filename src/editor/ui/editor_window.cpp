@@ -47,12 +47,12 @@ EditorWindow::EditorWindow(const ProgramPaths &paths, bool openStartDocument, QW
     connect(m_document, &EditorDocument::documentReplaced, this, &EditorWindow::showTextDocument);
     showTextDocument(m_document->textDocument());
 
-    m_file = new EditorFileCommands(*this, m_document, m_paths);
+    m_file = new EditorFileCommands(*this, m_document);
     createEditActions();
     m_find = new EditorFindCommands(*this);
     m_format = new EditorFormatCommands(*this);
     m_insert = new EditorInsertCommands(*this, m_paths);
-    m_backup = new EditorBackupMenu(*this, m_document);
+    m_backup = new EditorBackupMenu(*this, m_document, m_paths.backupFolder());
     m_words = new EditorWordItems(*this);
     connect(m_file, &EditorFileCommands::fileNameChanged, this, &EditorWindow::updateCaption);
     connect(m_document, &EditorDocument::modifiedChanged, this, &EditorWindow::documentStateChanged);
@@ -133,7 +133,7 @@ void EditorWindow::createMenus()
 
     addAll(addMenu("fileMenu", QStringLiteral("&File")),
            {m_file->newAction(), m_file->openAction(), m_file->saveAction(), m_file->saveAsAction(),
-            m_backup->listAction(), nullptr, m_file->printAction()});
+            m_backup->listAction(), m_backup->openFolderAction(), nullptr, m_file->printAction()});
     addAll(addMenu("editMenu", QStringLiteral("&Edit")),
            {m_undo, m_redo, nullptr, m_cut, m_copy, m_paste, nullptr, m_selectAll, m_format->highlightAreaAction(),
             nullptr, m_find->findAction(), m_find->replaceAction(), m_words->checkSpellingAction()});
@@ -262,6 +262,7 @@ void EditorWindow::firstShow()
         m_file->startNewDocument();
     const EditorSettings settings = EditorSettings::read(m_paths.editorSettingsFile());
     m_backup->populate(settings.backupScheduled);
+    m_file->setLastFolder(settings.lastFolder);
     applyEditorSettings(settings);
     m_format->populateLists();
     updateControls();
