@@ -171,6 +171,8 @@ private slots:
     void modifiedIndicator();
     void narrowStatusBarKeepsTheFigures_data();
     void narrowStatusBarKeepsTheFigures();
+    void narrowStatusBarKeepsTheWordCount_data();
+    void narrowStatusBarKeepsTheWordCount();
     void undoKinds();
     void undoCommandsFollowTheControl();
     void dropPasteAndTypingKinds();
@@ -811,6 +813,36 @@ void TestTextProcessorWindow::narrowStatusBarKeepsTheFigures_data()
     QTest::newRow("wide") << 900 << true;
 }
 
+void TestTextProcessorWindow::narrowStatusBarKeepsTheWordCount_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("captionShown"); // false: as much as the room allows
+    QTest::newRow("half of a 1024-pixel screen") << 455 << false;
+    QTest::newRow("wide") << 900 << true;
+}
+
+void TestTextProcessorWindow::narrowStatusBarKeepsTheWordCount()
+{
+    // The count never covers the caret's figures: where the bar has no
+    // room for its caption it shows the number alone.
+    QFETCH(int, width);
+    QFETCH(bool, captionShown);
+    auto env = testenv::makeProgramEnv();
+    Window w(env->paths, false);
+    w.w->resize(width, 400);
+    w.type(QStringLiteral("Hello there"));
+    auto *count = w->findChild<QLabel *>(QStringLiteral("wordCountIndicator"));
+    if (captionShown)
+        QTRY_COMPARE(count->text(), QStringLiteral("Words: 2"));
+    else
+        QVERIFY(count->text() == QStringLiteral("Words: 2") || count->text() == QStringLiteral("2"));
+    const QString shown = count->text();
+    QCOMPARE(count->toolTip(), QStringLiteral("2 words, 11 characters, 10 characters without spaces"));
+    QToolButton *column = w.button("cursorColumnIndicator");
+    QTRY_VERIFY(count->geometry().left() >= column->geometry().right());
+    QTRY_VERIFY(count->width() >= count->fontMetrics().horizontalAdvance(shown));
+}
+
 void TestTextProcessorWindow::narrowStatusBarKeepsTheFigures()
 {
     // Beside the word columns on a small screen the bar once cut the
@@ -1137,7 +1169,9 @@ void TestTextProcessorWindow::openAndSaveStartInTheLastFolder()
     // First the user's documents folder; then the folder last saved to or
     // opened from, kept in the editor settings for the next run.
     auto env = testenv::makeProgramEnv();
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(documents).isDir())
+        documents.clear(); // a documents folder that is not there is no place to start
     const QString drafts = env->prog(QStringLiteral("drafts"));
     const QString letters = env->prog(QStringLiteral("letters"));
     QVERIFY(QDir().mkpath(drafts) && QDir().mkpath(letters));

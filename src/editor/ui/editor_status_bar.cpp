@@ -128,14 +128,14 @@ EditorStatusBar::EditorStatusBar(EditorWindow &window, EditorDocument *document,
 void EditorStatusBar::showCounts()
 {
     const TextCounts c = m_counter->counts();
-    const QString text = QStringLiteral("Words: %1").arg(c.words);
+    const QString text = m_compactWords ? QString::number(c.words) : fullWordsText();
     if (text != m_words->text()) {
         const bool resized = text.size() != m_words->text().size();
         m_words->setText(text);
         // As with the caret's figures, the width stays while the number of
         // digits does, so that a new count repaints the label alone.
         if (resized)
-            m_words->setFixedWidth(m_words->fontMetrics().horizontalAdvance(text) + 4);
+            m_words->setFixedWidth(wordsWidth(text));
     }
     const QString said = QStringLiteral("%1 %2, %3 characters, %4 characters without spaces")
                          .arg(c.words)
@@ -183,7 +183,7 @@ bool EditorStatusBar::eventFilter(QObject *watched, QEvent *event)
         || (watched == m_modified && (type == QEvent::Show || type == QEvent::Hide)))
         fit();
     if (watched == m_words && (type == QEvent::FontChange || type == QEvent::StyleChange))
-        m_words->setFixedWidth(m_words->fontMetrics().horizontalAdvance(m_words->text()) + 4);
+        m_words->setFixedWidth(wordsWidth(m_words->text()));
     return QObject::eventFilter(watched, event);
 }
 
@@ -193,15 +193,41 @@ void EditorStatusBar::fit()
     const QList<QToolButton *> captioned{m_lock, m_modified, m_zoom};
     const int spacing = 6; // the bar's spacing between items
     int needed = 4;        // and its margins
+    int captions = 0;      // what the captions beside the icons take
     for (QWidget *w : sb->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (w->isHidden() || w->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding)
             continue;
+        if (w == m_words) {
+            needed += wordsWidth(fullWordsText()) + spacing;
+            continue;
+        }
         auto *button = qobject_cast<QToolButton *>(w);
         needed += w->sizeHint().width() + spacing;
-        if (button && captioned.contains(button) && button->toolButtonStyle() != Qt::ToolButtonTextBesideIcon)
-            needed += button->fontMetrics().horizontalAdvance(button->text()) + 12; // the caption beside the icon
+        if (button && captioned.contains(button)) {
+            const int caption = button->fontMetrics().horizontalAdvance(button->text()) + 12;
+            captions += caption;
+            if (button->toolButtonStyle() != Qt::ToolButtonTextBesideIcon)
+                needed += caption; // the caption beside the icon
+        }
     }
     const Qt::ToolButtonStyle style = needed > sb->width() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
     for (QToolButton *button : captioned)
         button->setToolButtonStyle(style);
+    // Where even the icons alone leave no room, the word count shows its
+    // number alone (its tooltip and description still say what it counts).
+    const bool compact = needed - captions > sb->width();
+    if (compact != m_compactWords) {
+        m_compactWords = compact;
+        showCounts();
+    }
+}
+
+QString EditorStatusBar::fullWordsText() const
+{
+    return QStringLiteral("Words: %1").arg(m_counter->counts().words);
+}
+
+int EditorStatusBar::wordsWidth(const QString &text) const
+{
+    return m_words->fontMetrics().horizontalAdvance(text) + 4;
 }

@@ -39,6 +39,8 @@ private:
     // position figures; their names and tooltips keep the captions.
     void fit();
     void showCounts();
+    QString fullWordsText() const;
+    int wordsWidth(const QString &text) const;
 
     EditorWindow &m_window;
     EditorDocument *m_document;
@@ -46,6 +48,7 @@ private:
     StatusFigure *m_line = nullptr, *m_column = nullptr;
     QLabel *m_words = nullptr;
     DocumentCounter *m_counter = nullptr;
+    bool m_compactWords = false; // the count shows its number alone
     QLabel *m_name = nullptr;
     QToolButton *m_lock = nullptr, *m_modified = nullptr, *m_zoom = nullptr, *m_backup = nullptr;
 };
