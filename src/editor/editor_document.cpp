@@ -54,7 +54,12 @@ void EditorDocument::install(QTextDocument *text)
     QTextDocument *old = m_text;
     m_text = text;
     m_droppedParts.clear();
-    connect(text, &QTextDocument::contentsChanged, this, [this] { setModified(true); });
+    // A change leaves the document modified, unless an undo or redo took
+    // the text back to what was last opened or saved: the text document
+    // keeps that state with its undo steps.  (A change made with undo off,
+    // a text put in whole, always counts.)
+    connect(text, &QTextDocument::contentsChanged, this,
+            [this] { setModified(m_text->isModified() || !m_text->isUndoRedoEnabled()); });
     emit documentReplaced(text);
     // Later, so that whoever shows the old one lets go of it first.
     if (old)

@@ -11,6 +11,7 @@ const QString kFont = QStringLiteral("Font");
 const QString kMargins = QStringLiteral("Margins");
 const QString kBackup = QStringLiteral("Backup");
 const QString kSpelling = QStringLiteral("Spelling");
+const QString kFolders = QStringLiteral("Folders");
 
 // The integer stored under a key, or none when it is missing or no number.
 std::optional<int> readInt(const IniFile &ini, const QString &section, const QString &key)
@@ -60,6 +61,9 @@ EditorSettings EditorSettings::read(const QString &fileName)
             s.backupScheduled = *v;
         if (const auto v = readInt(ini, kSpelling, QStringLiteral("AsYouType")); v && (*v == 0 || *v == 1))
             s.spellingAsYouType = *v == 1;
+        const QString folder = ini.readString(kFolders, QStringLiteral("Last"), QString()).trimmed();
+        if (folder.size() <= 4096)
+            s.lastFolder = folder;
     } catch (const std::exception &e) {
         // an unreadable file gives the defaults
         qCWarning(editorLog) << "the editor settings" << fileName << "cannot be read, the defaults stand:" << e.what();
@@ -79,5 +83,7 @@ Result<void> EditorSettings::write(const QString &fileName) const
     (void)ini.writeInteger(kMargins, QStringLiteral("First"), firstIndent.value_or(0));
     (void)ini.writeInteger(kBackup, QStringLiteral("Scheduled"), backupScheduled);
     (void)ini.writeInteger(kSpelling, QStringLiteral("AsYouType"), spellingAsYouType ? 1 : 0);
+    if (!lastFolder.isEmpty())
+        (void)ini.writeString(kFolders, QStringLiteral("Last"), lastFolder);
     return ini.endUpdate();
 }

@@ -20,14 +20,15 @@ struct EditorSettings
     std::optional<int> firstIndent;              // "Margins" "First", points
     int backupScheduled = -1;                    // "Backup" "Scheduled", list index; -1 none
     bool spellingAsYouType = true;               // "Spelling" "AsYouType", 1 on 0 off
+    QString lastFolder;                          // "Folders" "Last": where Open and Save As start; empty: none yet
 
     // Reads the keys; a missing file, key or a value that is not a number
     // (or out of range) gives the default.  Never throws.
     static EditorSettings read(const QString &fileName);
-    // Writes the seven keys in their order, in one update of the file; fails
-    // with "Unable to write to <file>: <reason>" when it cannot be written.
-    // A colour or style left empty is written as the default colour
-    // (536870912) or 0.
+    // Writes the keys in their order (the last folder only when known), in
+    // one update of the file; fails with "Unable to write to <file>:
+    // <reason>" when it cannot be written.  A colour or style left empty is
+    // written as the default colour (536870912) or 0.
     Result<void> write(const QString &fileName) const;
 
     // The stored colour value: red in the lowest byte, then green, then blue.

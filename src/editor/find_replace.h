@@ -39,10 +39,11 @@ struct ReplaceResult
 ReplaceResult replaceOnce(QTextCursor &cursor, const QString &findText, const QString &replaceText,
                           Options options);
 
-// Replace All: repeats Replace until no occurrence is left after the current
-// position, as one undoable step.  When something was replaced the caret
-// returns to where the selection started (empty selection).  Returns the
-// number of replacements.
+// Replace All: replaces what repeating Replace until no occurrence is left
+// after the current position would (the selection too, when it is an
+// occurrence), as one undoable step, in time linear in the text's length.
+// When something was replaced the caret returns to where the selection
+// started (empty selection).  Returns the number of replacements.
 int replaceAll(QTextCursor &cursor, const QString &findText, const QString &replaceText, Options options);
 
 } // namespace findreplace

@@ -3,6 +3,7 @@
 // width buttons and what the editors take part in at closing.
 #include "base/ini_file.h"
 #include "base/program_paths.h"
+#include "base/system_language.h"
 #include "app/ui/main_window.h"
 #include "base/ui/messages.h"
 #include "editor/ui/editor_control.h"
@@ -69,6 +70,7 @@ class TestEditorTabs : public QObject
 private slots:
     void initTestCase();
     void everySwitchAddsANamedTab();
+    void tabsAndTitleNameTheFile();
     void onlyTheFirstTabOpensTheStartDocument();
     void widthButtons();
     void formatBarWholeAtHalfWidth();
@@ -77,6 +79,7 @@ private slots:
     void closingWritesTheEditorSettings();
     void closingAfterNewKeepsTheStoredSize();
     void appearanceChangeRefusedWhileModified();
+    void appearanceFreeAgainAfterEverythingUndone();
     void tabsWithoutTheMainWindow();
 };
 
@@ -111,6 +114,46 @@ void TestEditorTabs::everySwitchAddsANamedTab()
     // Switching to another page adds nothing.
     child<QTabWidget>(w, "rightTabs")->setCurrentWidget(child<QWidget>(w, "infoTab"));
     QCOMPARE(child<QTabWidget>(w, "editorTabs")->count(), 3);
+}
+
+void TestEditorTabs::tabsAndTitleNameTheFile()
+{
+    auto env = testenv::makeProgramEnv();
+    MainWindow w(env->paths, offlineOptions());
+    w.show();
+    const QString title = QStringLiteral("Ideaburst Business Edition v. ") + buildInfoText();
+    QCOMPARE(w.windowTitle(), title);
+    switchToEditors(w);
+    switchToEditors(w);
+    auto *tabs = child<QTabWidget>(w, "editorTabs");
+    EditorWindow *first = editorAt(w, 0);
+    // Untitled, a tab keeps its number and the title names no file.
+    QCOMPARE(tabs->tabText(0), QStringLiteral("File 1"));
+    QVERIFY(tabs->tabToolTip(0).isEmpty());
+    QCOMPARE(w.windowTitle(), title);
+
+    const QString path = env->prog(QStringLiteral("story.rtf"));
+    first->setSaveFileHook([path](const QString &) { return path; });
+    typeInto(first, QStringLiteral("Once"));
+    first->saveFile(true);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("story.rtf"));
+    QCOMPARE(tabs->tabToolTip(0), QDir::toNativeSeparators(path));
+    QCOMPARE(w.windowTitle(), QStringLiteral("story.rtf \u2013 ") + title);
+    // Unsaved changes show in the tab; a save clears the mark.
+    typeInto(first, QStringLiteral(" more"));
+    QCOMPARE(tabs->tabText(0), QStringLiteral("story.rtf*"));
+    first->saveFile(false);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("story.rtf"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("File 2"));
+
+    // The title follows the shown tab, and leaves the file when another
+    // page of the side panel is shown.
+    tabs->setCurrentIndex(1);
+    QCOMPARE(w.windowTitle(), title);
+    tabs->setCurrentIndex(0);
+    QCOMPARE(w.windowTitle(), QStringLiteral("story.rtf \u2013 ") + title);
+    child<QTabWidget>(w, "rightTabs")->setCurrentWidget(child<QWidget>(w, "infoTab"));
+    QCOMPARE(w.windowTitle(), title);
 }
 
 void TestEditorTabs::onlyTheFirstTabOpensTheStartDocument()
@@ -332,6 +375,29 @@ void TestEditorTabs::appearanceChangeRefusedWhileModified()
     QVERIFY(!refusesAppearance());
     typeInto(editorAt(w, 0), QStringLiteral("x"));
     QVERIFY(refusesAppearance());
+}
+
+void TestEditorTabs::appearanceFreeAgainAfterEverythingUndone()
+{
+    auto env = testenv::makeProgramEnv();
+    MainWindow w(env->paths, offlineOptions());
+    w.show();
+    auto refusesAppearance = [&w] {
+        auto *box = child<QComboBox>(w, "appearanceBox");
+        msg::Capture capture;
+        box->setCurrentIndex(0);
+        emit box->activated(0);
+        return !capture.messages.isEmpty();
+    };
+    switchToEditors(w);
+    EditorWindow *editor = editorAt(w, 0);
+    typeInto(editor, QStringLiteral("x"));
+    QVERIFY(refusesAppearance());
+    QTRY_VERIFY(editor->undoController()->canUndo());
+    editor->undoStep(); // back to the text as it was: nothing left to save
+    QVERIFY(!editor->isModified());
+    QCOMPARE(child<QTabWidget>(w, "editorTabs")->tabText(0), QStringLiteral("File 1"));
+    QVERIFY(!refusesAppearance());
 }
 
 // The tabs alone, in a window of their own: what the main window composes.

@@ -5,6 +5,7 @@
 #include "base/ui/messages.h"
 #include "editor/rtf/rtf_document.h"
 #include "editor/ui/editor_control.h"
+#include "editor/ui/editor_backup_menu.h"
 #include "editor/ui/editor_window.h"
 #include "support/editor_window_fixture.h"
 #include "support/test_env.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+#include <QUrl>
 
 #include <memory>
 
@@ -53,6 +55,7 @@ private slots:
     void tickWritesReadableBackup();
     void tickKeepsSixBackups();
     void failedSaveReportedTimerStaysOn();
+    void openBackupsFolder();
 };
 
 void TestEditorBackup::folderCreatedWithTheWindow()
@@ -209,6 +212,33 @@ void TestEditorBackup::failedSaveReportedTimerStaysOn()
     QCOMPARE(capture.messages.size(), 1);
     QCOMPARE(capture.messages.constFirst().icon, msg::Icon::Error);
     QVERIFY(win.timer()->isActive());
+}
+
+
+void TestEditorBackup::openBackupsFolder()
+{
+    // The File menu's "Open backups folder" shows the folder the backups go
+    // to; a desktop that cannot show it is told.
+    Window win;
+    QDir(win.paths->backupFolder()).removeRecursively();
+    QList<QUrl> opened;
+    bool canOpen = true;
+    win.w->backupMenu()->setFolderOpener([&](const QUrl &url) {
+        opened << url;
+        return canOpen;
+    });
+    QAction *open = win.action("openBackupsFolderAction");
+    QVERIFY(open);
+    QVERIFY(win.w->findChild<QMenu *>(QStringLiteral("fileMenu"))->actions().contains(open));
+    open->trigger();
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.first(), QUrl::fromLocalFile(QDir(win.paths->backupFolder()).absolutePath()));
+    QVERIFY(QFileInfo(win.paths->backupFolder()).isDir()); // made when missing
+    canOpen = false;
+    msg::Capture capture;
+    open->trigger();
+    QCOMPARE(capture.messages.size(), 1);
+    QVERIFY(capture.messages.first().text.contains(QStringLiteral("cannot be opened")));
 }
 
 QTEST_MAIN(TestEditorBackup)

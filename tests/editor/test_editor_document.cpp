@@ -97,7 +97,7 @@ void TestEditorDocument::openSaveRoundTrip()
 
 void TestEditorDocument::modifiedFlag_data()
 {
-    QTest::addColumn<QString>("steps"); // e edit, s save, o open, n startNew + untitled, c clear flag
+    QTest::addColumn<QString>("steps"); // e edit, s save, o open, n startNew + untitled, c clear flag, u undo, r redo
     QTest::addColumn<bool>("modified");
     QTest::addColumn<bool>("canSave");
     QTest::newRow("fresh") << "" << false << false;
@@ -107,6 +107,12 @@ void TestEditorDocument::modifiedFlag_data()
     QTest::newRow("opened") << "eo" << false << false;
     QTest::newRow("new document") << "esn" << false << true;
     QTest::newRow("flag cleared") << "esec" << false << false;
+    QTest::newRow("edit undone") << "eu" << false << false;
+    QTest::newRow("edit after saving undone") << "eseu" << false << false;
+    QTest::newRow("undone past the saved text") << "esu" << true << true;
+    QTest::newRow("undone and redone") << "eur" << true << true;
+    QTest::newRow("undone back to the second save") << "esesu" << true << true;
+    QTest::newRow("opened, edited, undone") << "oeu" << false << false;
 }
 
 void TestEditorDocument::modifiedFlag()
@@ -131,6 +137,8 @@ void TestEditorDocument::modifiedFlag()
             doc.setModified(false);
             break;
         case 'c': doc.setModified(false); break;
+        case 'u': doc.textDocument()->undo(); break;
+        case 'r': doc.textDocument()->redo(); break;
         }
     }
     QCOMPARE(doc.isModified(), modified);

@@ -63,6 +63,8 @@ private slots:
     void alignmentUncheckMakesLeft();
     void bulletsOnAndOff();
     void numberList();
+    void listButtonsShowTheListUnderTheCaret_data();
+    void listButtonsShowTheListUnderTheCaret();
     void numberingStartIsTheDocuments();
     void firstLineIndent();
     void lineSpacingMarks_data();
@@ -159,10 +161,46 @@ void TestEditorFormat::numberList()
     const QTextBlock second = win.e()->document()->begin().next();
     QVERIFY(second.textList());
     QCOMPARE(second.textList()->itemText(second), QStringLiteral("2."));
-    QVERIFY(win.action("bulletsAction")->isChecked());
-    // Bullets unchecked removes the numbering
-    win.action("bulletsAction")->trigger();
+    // The numbering button, not Bullets, shows the numbered list; unchecked,
+    // it removes the numbering.
+    QVERIFY(win.action("numberListAction")->isChecked());
+    QVERIFY(!win.action("bulletsAction")->isChecked());
+    win.action("numberListAction")->trigger();
     QCOMPARE(win.e()->paraNumbering(), EditorControl::Numbering::None);
+    QVERIFY(!win.action("numberListAction")->isChecked());
+}
+
+void TestEditorFormat::listButtonsShowTheListUnderTheCaret_data()
+{
+    QTest::addColumn<int>("paragraph"); // where the caret goes
+    QTest::addColumn<bool>("bullets");
+    QTest::addColumn<bool>("numbers");
+    QTest::newRow("bulleted") << 0 << true << false;
+    QTest::newRow("numbered") << 2 << false << true;
+    QTest::newRow("no list") << 4 << false << false;
+}
+
+void TestEditorFormat::listButtonsShowTheListUnderTheCaret()
+{
+    QFETCH(int, paragraph);
+    QFETCH(bool, bullets);
+    QFETCH(bool, numbers);
+    Window win;
+    win.setText(QStringLiteral("b1\nb2\nn1\nn2\nplain"));
+    QTextDocument *doc = win.e()->document();
+    const auto selectParagraphs = [&](int first, int last) {
+        QTextCursor c(doc->findBlockByNumber(first));
+        c.setPosition(doc->findBlockByNumber(last).position(), QTextCursor::KeepAnchor);
+        win.e()->setTextCursor(c);
+    };
+    selectParagraphs(0, 1);
+    win.action("bulletsAction")->trigger();
+    selectParagraphs(2, 3);
+    win.action("numberListAction")->trigger();
+    QTextCursor caret(doc->findBlockByNumber(paragraph));
+    win.e()->setTextCursor(caret);
+    QCOMPARE(win.action("bulletsAction")->isChecked(), bullets);
+    QCOMPARE(win.action("numberListAction")->isChecked(), numbers);
 }
 
 void TestEditorFormat::numberingStartIsTheDocuments()

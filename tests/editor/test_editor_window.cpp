@@ -6,6 +6,7 @@
 #include "editor/editor_settings.h"
 #include "editor/rtf/rtf_document.h"
 #include "editor/ui/editor_control.h"
+#include "editor/ui/editor_file_commands.h"
 #include "editor/ui/editor_window.h"
 #include "support/editor_window_fixture.h"
 #include "support/accessibility.h"
@@ -25,6 +26,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QMimeData>
 #include <QPointer>
 #include <QPrinter>
@@ -148,6 +150,7 @@ private slots:
     void fileDialogBoxesNamed_data();
     void fileDialogBoxesNamed();
     void saveOnUntitledAsksForName();
+    void theDocumentIsNamed();
     void newThenSaveAsksForName();
     void openWithUnsavedChangesAsksFirst();
     void saveChangesAnswers_data();
@@ -158,14 +161,18 @@ private slots:
     void failedOpenKeepsDocument();
     void firstSaveNamesWhatIsLeftOut_data();
     void firstSaveNamesWhatIsLeftOut();
+    void conflictCheckedAfterTheOtherQuestions();
     void lockDisablesCutAndClear();
     void indicatorsStayUnderCommandHints();
     void caretFiguresAtStart();
+    void wordCountFollowsTheText();
     void caretFiguresCountDisplayLines();
     void saveStateFollowsNameAndChanges();
     void modifiedIndicator();
     void narrowStatusBarKeepsTheFigures_data();
     void narrowStatusBarKeepsTheFigures();
+    void narrowStatusBarKeepsTheWordCount_data();
+    void narrowStatusBarKeepsTheWordCount();
     void undoKinds();
     void undoCommandsFollowTheControl();
     void dropPasteAndTypingKinds();
@@ -177,6 +184,7 @@ private slots:
     void twoCopiesOfTheStartDocument_data();
     void twoCopiesOfTheStartDocument();
     void settingsAppliedAtFirstShow();
+    void openAndSaveStartInTheLastFolder();
     void barsLayout_data();
     void barsLayout();
     void printWritesWholeDocument();
@@ -271,6 +279,68 @@ void TestTextProcessorWindow::fileDialogBoxesNamed()
     });
     w.action(command.toLatin1().constData())->trigger();
     QCOMPARE(names, (QStringList{"Look in", "Files of type"}));
+}
+
+void TestTextProcessorWindow::wordCountFollowsTheText()
+{
+    auto env = testenv::makeProgramEnv();
+    Window w(env->paths, false);
+    auto *count = w->findChild<QLabel *>(QStringLiteral("wordCountIndicator"));
+    QVERIFY(count);
+    QCOMPARE(count->text().simplified(), QStringLiteral("Words: 0"));
+    w.type(QStringLiteral("Once upon a time"));
+    QCOMPARE(count->text().simplified(), QStringLiteral("Words: 4"));
+    const QString said = QStringLiteral("4 words, 16 characters, 13 characters without spaces");
+    QCOMPARE(count->toolTip(), said);
+    QCOMPARE(count->accessibleDescription(), said);
+    QTest::keyClick(w.editor(), Qt::Key_Return);
+    w.type(QStringLiteral("it's"));
+    QCOMPARE(count->text().simplified(), QStringLiteral("Words: 5"));
+    QCOMPARE(count->toolTip(), QStringLiteral("5 words, 20 characters, 17 characters without spaces"));
+    // Another document is counted from its first show.
+    writeFile(env->prog(QStringLiteral("one.rtf")), "{\\rtf1\\ansi word\\par}");
+    w->openFile(env->prog(QStringLiteral("one.rtf")));
+    QCOMPARE(count->text().simplified(), QStringLiteral("Words: 1"));
+    QCOMPARE(count->toolTip(), QStringLiteral("1 word, 4 characters, 4 characters without spaces"));
+    // Undone typing is uncounted again.
+    w.editor()->moveCursor(QTextCursor::End);
+    w.type(QStringLiteral(" more"));
+    QCOMPARE(count->text().simplified(), QStringLiteral("Words: 2"));
+    w.settle();
+    w->undoStep();
+    QCOMPARE(count->text().simplified(), QStringLiteral("Words: 1"));
+}
+
+void TestTextProcessorWindow::theDocumentIsNamed()
+{
+    // The status bar and a screen reader say which file is open: "New
+    // Document.rtf" until it has a name, then the file's name.
+    auto env = testenv::makeProgramEnv();
+    Window w(env->paths, false);
+    auto *name = w->findChild<QLabel *>(QStringLiteral("documentNameIndicator"));
+    QVERIFY(name);
+    QCOMPARE(name->text(), QStringLiteral("New Document.rtf"));
+    QCOMPARE(w.editor()->accessibleName(), QStringLiteral("Document"));
+    QVERIFY(w->documentName().isEmpty());
+
+    w.type(QStringLiteral("Once upon a time"));
+    w.saveAnswer = env->prog(QStringLiteral("story"));
+    w.action("saveAsAction")->trigger();
+    QCOMPARE(name->text(), QStringLiteral("story.rtf"));
+    QCOMPARE(name->toolTip(), env->prog(QStringLiteral("story.rtf")));
+    QCOMPARE(name->accessibleName(), QStringLiteral("File name story.rtf"));
+    QCOMPARE(w.editor()->accessibleName(), QStringLiteral("Document story.rtf"));
+    QCOMPARE(w->documentName(), QStringLiteral("story.rtf"));
+
+    // Another file opened names that one; New is untitled again.
+    writeFile(env->prog(QStringLiteral("other.rtf")), "{\\rtf1\\ansi other\\par}");
+    w.openAnswer = env->prog(QStringLiteral("other.rtf"));
+    w.action("openAction")->trigger();
+    QCOMPARE(name->text(), QStringLiteral("other.rtf"));
+    QCOMPARE(w.editor()->accessibleName(), QStringLiteral("Document other.rtf"));
+    w.action("newAction")->trigger();
+    QCOMPARE(name->text(), QStringLiteral("New Document.rtf"));
+    QCOMPARE(w.editor()->accessibleName(), QStringLiteral("Document"));
 }
 
 void TestTextProcessorWindow::saveOnUntitledAsksForName()
@@ -559,6 +629,31 @@ void TestTextProcessorWindow::failedOpenKeepsDocument()
     QCOMPARE(w.text(), QStringLiteral("mine"));
 }
 
+void TestTextProcessorWindow::conflictCheckedAfterTheOtherQuestions()
+{
+    // Another program saves the file while the question about the parts
+    // the editor leaves out is open: the save asks about the conflict
+    // before replacing the file, and Cancel keeps the other program's text.
+    auto env = testenv::makeProgramEnv();
+    const QString path = env->prog(QStringLiteral("word.rtf"));
+    writeFile(path, "{\\rtf1\\ansi {\\header\\pard Top\\par}\\pard Body text\\par}");
+    Window w(env->paths, false);
+    w->openFile(path);
+    w.type(QStringLiteral("Mine "));
+    const QByteArray theirs = "{\\rtf1\\ansi Their text\\par}";
+    w->fileCommands()->setQuestionWatcher([&](const QString &question) {
+        if (question.startsWith(QStringLiteral("This document holds")))
+            writeFile(path, theirs);
+    });
+    msg::Capture capture;
+    capture.answers = {QMessageBox::Yes, QMessageBox::Cancel};
+    QVERIFY(!w->saveFile(false));
+    QCOMPARE(capture.messages.size(), 2);
+    QVERIFY(capture.messages.at(1).text.contains(QStringLiteral("was changed by another program")));
+    QCOMPARE(readFile(path), theirs);
+    QVERIFY(w->isModified());
+}
+
 void TestTextProcessorWindow::lockDisablesCutAndClear()
 {
     auto env = testenv::makeProgramEnv();
@@ -716,6 +811,36 @@ void TestTextProcessorWindow::narrowStatusBarKeepsTheFigures_data()
     QTest::newRow("half of a 1024-pixel screen") << 455 << false;
     QTest::newRow("just room for the captions") << 600 << true;
     QTest::newRow("wide") << 900 << true;
+}
+
+void TestTextProcessorWindow::narrowStatusBarKeepsTheWordCount_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("captionShown"); // false: as much as the room allows
+    QTest::newRow("half of a 1024-pixel screen") << 455 << false;
+    QTest::newRow("wide") << 900 << true;
+}
+
+void TestTextProcessorWindow::narrowStatusBarKeepsTheWordCount()
+{
+    // The count never covers the caret's figures: where the bar has no
+    // room for its caption it shows the number alone.
+    QFETCH(int, width);
+    QFETCH(bool, captionShown);
+    auto env = testenv::makeProgramEnv();
+    Window w(env->paths, false);
+    w.w->resize(width, 400);
+    w.type(QStringLiteral("Hello there"));
+    auto *count = w->findChild<QLabel *>(QStringLiteral("wordCountIndicator"));
+    if (captionShown)
+        QTRY_COMPARE(count->text(), QStringLiteral("Words: 2"));
+    else
+        QVERIFY(count->text() == QStringLiteral("Words: 2") || count->text() == QStringLiteral("2"));
+    const QString shown = count->text();
+    QCOMPARE(count->toolTip(), QStringLiteral("2 words, 11 characters, 10 characters without spaces"));
+    QToolButton *column = w.button("cursorColumnIndicator");
+    QTRY_VERIFY(count->geometry().left() >= column->geometry().right());
+    QTRY_VERIFY(count->width() >= count->fontMetrics().horizontalAdvance(shown));
 }
 
 void TestTextProcessorWindow::narrowStatusBarKeepsTheFigures()
@@ -1037,6 +1162,41 @@ void TestTextProcessorWindow::twoCopiesOfTheStartDocument()
         QCOMPARE(capture.messages.size(), 0);
         QCOMPARE(docText(start).trimmed(), QStringLiteral("second copy, later"));
     }
+}
+
+void TestTextProcessorWindow::openAndSaveStartInTheLastFolder()
+{
+    // First the user's documents folder; then the folder last saved to or
+    // opened from, kept in the editor settings for the next run.
+    auto env = testenv::makeProgramEnv();
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(documents).isDir())
+        documents.clear(); // a documents folder that is not there is no place to start
+    const QString drafts = env->prog(QStringLiteral("drafts"));
+    const QString letters = env->prog(QStringLiteral("letters"));
+    QVERIFY(QDir().mkpath(drafts) && QDir().mkpath(letters));
+    writeFile(letters + QStringLiteral("/letter.rtf"), "{\\rtf1\\ansi Dear\\par}");
+    {
+        Window w(env->paths, false);
+        EditorFileCommands *file = w->fileCommands();
+        QCOMPARE(file->startFolder(), documents.isEmpty() ? QDir::homePath() : documents);
+        w.type(QStringLiteral("draft"));
+        w.saveAnswer = drafts + QStringLiteral("/story.rtf");
+        QVERIFY(w->saveFile(true));
+        QCOMPARE(file->startFolder(), drafts);
+        w.openAnswer = letters + QStringLiteral("/letter.rtf");
+        w.action("openAction")->trigger();
+        QCOMPARE(file->startFolder(), letters);
+        EditorSettings kept;
+        kept.lastFolder = file->lastFolder();
+        kept.write(env->paths.editorSettingsFile());
+    }
+    QCOMPARE(EditorSettings::read(env->paths.editorSettingsFile()).lastFolder, letters);
+    Window again(env->paths, false);
+    QCOMPARE(again->fileCommands()->startFolder(), letters);
+    // A folder that went is no place to start.
+    QVERIFY(QDir(letters).removeRecursively());
+    QCOMPARE(again->fileCommands()->startFolder(), documents.isEmpty() ? QDir::homePath() : documents);
 }
 
 void TestTextProcessorWindow::settingsAppliedAtFirstShow()

@@ -486,6 +486,16 @@ void MainWindow::wireSignals()
     connect(m_editorTabs, &EditorTabs::fullWidthRequested, this, [this] { setRightPanelFull(); });
     connect(m_editorTabs, &EditorTabs::halfWidthRequested, this, [this] { setRightPanelHalf(); });
     connect(m_editorTabs, &EditorTabs::editorOpened, this, &MainWindow::wireEditor);
+    // While the text processor is shown, the title names its document:
+    // "story.rtf – Ideaburst Business Edition v. …".
+    const auto nameShownDocument = [this] {
+        const QString title = QStringLiteral("Ideaburst Business Edition v. ") + buildInfoText();
+        const QString name =
+            rightTabs->currentWidget() == textProcessorTab ? m_editorTabs->shownDocumentName() : QString();
+        setWindowTitle(name.isEmpty() ? title : name + QStringLiteral(" \u2013 ") + title);
+    };
+    connect(m_editorTabs, &EditorTabs::shownDocumentChanged, this, nameShownDocument);
+    connect(rightTabs, &QTabWidget::currentChanged, this, nameShownDocument);
 
     // progress dialog and timers
     connect(progressTimer, &QTimer::timeout, this, [this] { advanceProgress(); });

@@ -4,8 +4,10 @@
 #include "base/ui/messages.h"
 #include "editor/editor_settings.h"
 #include "editor/ui/editor_control.h"
+#include "editor/ui/editor_file_commands.h"
 #include "editor/ui/editor_window.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -34,6 +36,9 @@ protected:
         }
     }
 };
+
+// The caption a tab keeps while its document is untitled.
+const char *const kUntitledCaption = "untitledCaption";
 
 QPushButton *toolButton(const char *name, QStyle::StandardPixmap icon, const QString &tip, const QString &spoken,
                         QWidget *parent)
@@ -80,6 +85,7 @@ EditorTabs::EditorTabs(const ProgramPaths &paths, QWidget *window) : QObject(win
     layout->setSpacing(0);
     layout->addWidget(m_tools);
     layout->addWidget(m_tabs, 1);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &EditorTabs::shownDocumentChanged);
 }
 
 EditorTabs::~EditorTabs()
@@ -124,9 +130,35 @@ void EditorTabs::openEditor()
     emit editorOpened(editor);
     layout->addWidget(editor);
     // Adding a tab keeps the shown tab (the very first one becomes current).
-    const int index = m_tabs->addTab(sheet, QString());
-    m_tabs->setTabText(index, QStringLiteral("File ") + QString::number(m_tabs->count()));
+    m_tabs->addTab(sheet, QString());
+    sheet->setProperty(kUntitledCaption, QStringLiteral("File ") + QString::number(m_tabs->count()));
+    nameTab(sheet);
+    connect(editor, &EditorWindow::documentStateChanged, this, [this, sheet] {
+        nameTab(sheet);
+        if (m_tabs->currentWidget() == sheet)
+            emit shownDocumentChanged();
+    });
     editor->show();
+}
+
+void EditorTabs::nameTab(QWidget *sheet)
+{
+    const int index = m_tabs->indexOf(sheet);
+    const EditorWindow *editor = editorAt(index);
+    if (!editor)
+        return;
+    const QString name = editor->documentName();
+    const QString caption = name.isEmpty() ? sheet->property(kUntitledCaption).toString()
+                                           : name + (editor->isModified() ? QStringLiteral("*") : QString());
+    if (m_tabs->tabText(index) != caption)
+        m_tabs->setTabText(index, caption);
+    m_tabs->setTabToolTip(index, name.isEmpty() ? QString() : QDir::toNativeSeparators(editor->fileName()));
+}
+
+QString EditorTabs::shownDocumentName() const
+{
+    const EditorWindow *editor = editorAt(m_tabs->currentIndex());
+    return editor ? editor->documentName() : QString();
 }
 
 bool EditorTabs::allowClose()
@@ -160,6 +192,7 @@ void EditorTabs::writeSettings()
     s.firstIndent = editor->paraFirstIndent();
     s.backupScheduled = window->backupScheduleIndex();
     s.spellingAsYouType = window->checksSpellingAsYouType();
+    s.lastFolder = window->fileCommands()->lastFolder();
     // The closing goes on; the user learns that the settings were not kept.
     if (const Result<void> saved = s.write(m_paths.editorSettingsFile()); !saved)
         msg::show(m_window, saved.message(), QStringLiteral("Error"), msg::Icon::Error);

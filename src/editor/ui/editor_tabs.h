@@ -34,6 +34,10 @@ public:
     // The editor of tab `index`, or none.
     EditorWindow *editorAt(int index) const;
 
+    // The file name of the shown tab's document; empty while it is untitled
+    // or no editor is open.
+    QString shownDocumentName() const;
+
     // Closing: every editor with unsaved changes asks its question in turn;
     // false keeps the program open (Cancel, or a save that did not happen).
     bool allowClose();
@@ -48,8 +52,16 @@ signals:
     void halfWidthRequested();
     // A new editor, before it shows: the window wires it to the other features.
     void editorOpened(EditorWindow *editor);
+    // Another tab is shown, or the shown document took another name: the
+    // window's title follows (shownDocumentName).
+    void shownDocumentChanged();
 
 private:
+    // A tab names its document's file, with "*" while it holds unsaved
+    // changes, the full path in its tooltip.  An untitled document keeps
+    // the tab's "File <n>": the numbers tell untitled documents apart, where
+    // "New Document.rtf" would repeat in every tab.
+    void nameTab(QWidget *sheet);
     ProgramPaths m_paths;
     QWidget *m_window;
     QWidget *m_panel = nullptr;

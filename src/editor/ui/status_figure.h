@@ -23,16 +23,17 @@ public:
     }
 
     // Takes the place of QToolButton::setText for this class: the refresh
-    // sets the figure, and its tooltip and description follow in one step.
-    void setText(const QString &text)
+    // sets the figure, and its tooltip and description follow in one step
+    // (the figure's own words, or `spoken` when it says more).
+    void setText(const QString &text, const QString &spoken = QString())
     {
         const QString old = QToolButton::text();
-        if (text == old)
+        if (text == old && (spoken.isEmpty() || spoken == toolTip()))
             return;
         QToolButton::setText(text);
-        const QString spoken = text.simplified();
-        setToolTip(spoken);
-        setAccessibleDescription(spoken);
+        const QString said = spoken.isEmpty() ? text.simplified() : spoken;
+        setToolTip(said);
+        setAccessibleDescription(said);
         // In a fixed-pitch font as many characters need the same room, so
         // the size is not measured again (which costs more than the rest).
         if (!m_fixedPitch || text.size() != old.size() || !isPinned())

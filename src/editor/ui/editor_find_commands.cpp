@@ -1,14 +1,17 @@
-// Find and replace in the editor window (m_findDialog, m_replaceDialog).  Every
-// search runs forward from the end of the selection to the end of the text;
-// there is no wrap-around.
-#include "editor/ui/editor_window.h"
+// Find and replace in the editor window.  Every search runs forward from the
+// end of the selection to the end of the text; there is no wrap-around.
+#include "editor/ui/editor_find_commands.h"
 
 #include "base/ui/busy_cursor.h"
 #include "base/ui/messages.h"
 #include "editor/find_replace.h"
+#include "editor/ui/editor_commands.h"
 #include "editor/ui/editor_control.h"
+#include "editor/ui/editor_window.h"
 #include "editor/ui/find_dialogs.h"
+#include "editor/undo_controller.h"
 
+#include <QAction>
 #include <QScreen>
 #include <QTextCursor>
 
@@ -78,52 +81,45 @@ bool findStepFor(QWidget *window, EditorControl *editor, FindReplaceDialog *dial
 
 } // namespace
 
-void EditorWindow::showFindDialog()
+EditorFindCommands::EditorFindCommands(EditorWindow &window)
+    : QObject(&window), m_window(window), m_editor(window.editor())
+{
+    using editorcommands::makeAction;
+    m_find = makeAction(&window, "findAction", QStringLiteral("&Find"), QStringLiteral("Find"),
+                        QKeySequence(Qt::CTRL | Qt::Key_F), QStringLiteral("find"));
+    m_replace = makeAction(&window, "replaceAction", QStringLiteral("&Replace"), QStringLiteral("Replace"),
+                           QKeySequence(Qt::CTRL | Qt::Key_H), QStringLiteral("replace"));
+    connect(m_find, &QAction::triggered, this, [this] { showDialog(m_findDialog, false); });
+    connect(m_replace, &QAction::triggered, this, [this] { showDialog(m_replaceDialog, true); });
+}
+
+void EditorFindCommands::refresh()
+{
+    m_find->setEnabled(true);
+    m_replace->setEnabled(true);
+}
+
+void EditorFindCommands::showDialog(FindReplaceDialog *&dialog, bool withReplace)
 {
     QTextCursor c = m_editor->textCursor();
     c.setPosition(c.selectionStart());
     m_editor->setTextCursor(c);
-    if (!m_findDialog) {
-        auto *d = new FindReplaceDialog(FindReplaceDialog::FindOnly, this);
-        connect(d, &FindReplaceDialog::find, this, &EditorWindow::findNextMatch);
-        m_findDialog = d;
+    if (!dialog) {
+        auto *d = new FindReplaceDialog(withReplace ? FindReplaceDialog::FindAndReplace : FindReplaceDialog::FindOnly,
+                                        &m_window);
+        connect(d, &FindReplaceDialog::find, this, [this, d] { findStepFor(&m_window, m_editor, d, false); });
+        if (withReplace)
+            connect(d, &FindReplaceDialog::replace, this, &EditorFindCommands::replaceMatches);
+        dialog = d;
     }
-    m_findDialog->show();
-    m_findDialog->raise();
-    m_findDialog->activateWindow();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
-void EditorWindow::showReplaceDialog()
+void EditorFindCommands::replaceMatches()
 {
-    QTextCursor c = m_editor->textCursor();
-    c.setPosition(c.selectionStart());
-    m_editor->setTextCursor(c);
-    if (!m_replaceDialog) {
-        auto *d = new FindReplaceDialog(FindReplaceDialog::FindAndReplace, this);
-        connect(d, &FindReplaceDialog::find, this, &EditorWindow::findNextForReplace);
-        connect(d, &FindReplaceDialog::replace, this, &EditorWindow::replaceMatches);
-        m_replaceDialog = d;
-    }
-    m_replaceDialog->show();
-    m_replaceDialog->raise();
-    m_replaceDialog->activateWindow();
-}
-
-void EditorWindow::findNextMatch()
-{
-    if (auto *d = qobject_cast<FindReplaceDialog *>(m_findDialog))
-        findStepFor(this, m_editor, d, false);
-}
-
-void EditorWindow::findNextForReplace()
-{
-    if (auto *d = qobject_cast<FindReplaceDialog *>(m_replaceDialog))
-        findStepFor(this, m_editor, d, false);
-}
-
-void EditorWindow::replaceMatches()
-{
-    auto *d = qobject_cast<FindReplaceDialog *>(m_replaceDialog);
+    FindReplaceDialog *d = m_replaceDialog;
     if (!d)
         return;
     const QString findText = d->findText();
@@ -133,17 +129,17 @@ void EditorWindow::replaceMatches()
     if (!d->replaceAll()) {
         // Replace the selection when it is an occurrence, then find the next.
         QTextCursor c = m_editor->textCursor();
-        if (findreplace::selectionMatches(c, findText, options.matchCase) && !isLocked()) {
+        if (findreplace::selectionMatches(c, findText, options.matchCase) && !m_window.isLocked()) {
             m_editor->editAs(UndoKind::Typing, [&] { c.insertText(replaceText); });
             m_editor->setTextCursor(c);
         }
-        findStepFor(this, m_editor, d, false);
+        findStepFor(&m_window, m_editor, d, false);
         return;
     }
 
-    if (isLocked()) {
+    if (m_window.isLocked()) {
         // A protected document is not changed; say what would be found.
-        findStepFor(this, m_editor, d, false);
+        findStepFor(&m_window, m_editor, d, false);
         return;
     }
     int count = 0;
@@ -152,11 +148,11 @@ void EditorWindow::replaceMatches()
         QTextCursor c = m_editor->textCursor();
         // One undoable step, from the home position to the end of the text.
         m_editor->editAs(UndoKind::Typing,
-                       [&] { count = findreplace::replaceAll(c, findText, replaceText, options); });
+                         [&] { count = findreplace::replaceAll(c, findText, replaceText, options); });
         m_editor->setTextCursor(c);
     }
     if (count == 0)
-        information(this, QString::fromLatin1(kNotFound));
+        information(&m_window, QString::fromLatin1(kNotFound));
     else
-        information(this, QStringLiteral("Replaced %1 occurrences.").arg(count));
+        information(&m_window, QStringLiteral("Replaced %1 occurrences.").arg(count));
 }

@@ -1,17 +1,27 @@
-// Editor window: spelling as you type and synonyms in place, both from the
-// context menu of the document.
-#include "editor/ui/editor_window.h"
+// Spelling as you type and words in place in the editor window: the
+// marks, the Check spelling command and the document's context menu items.
+#include "editor/ui/editor_word_items.h"
 
+#include "base/ui/messages.h"
+#include "editor/ui/editor_commands.h"
 #include "editor/ui/editor_control.h"
-#include "editor/word_menu.h"
+#include "editor/ui/editor_glyphs.h"
+#include "editor/ui/editor_window.h"
 #include "editor/ui/spelling_highlighter.h"
+#include "editor/undo_controller.h"
+#include "editor/word_menu.h"
 #include "spelling/spell_checker.h"
 #include "thesaurus/synonym_provider.h"
 #include "thesaurus/ui/result_column.h"
+#include "thesaurus/ui/spelling_dialog.h"
 #include "thesaurus/word_source.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -23,29 +33,75 @@ QString caption(const QString &word)
     s.replace(QLatin1Char('&'), QLatin1String("&&"));
     return s;
 }
+
+// The glyph of "Check spelling": "abc" over a red wavy line, or the
+// desktop theme's icon when there is one.
+QIcon spellingGlyph()
+{
+    if (!QIcon::themeName().isEmpty() && QIcon::hasThemeIcon(QStringLiteral("tools-check-spelling")))
+        return QIcon::fromTheme(QStringLiteral("tools-check-spelling"));
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont f = p.font();
+    f.setPixelSize(9);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(40, 60, 110));
+    p.drawText(QRect(0, 0, 16, 11), Qt::AlignCenter, QStringLiteral("abc"));
+    QPainterPath wave(QPointF(1, 13));
+    for (int x = 1; x < 15; x += 2)
+        wave.quadTo(QPointF(x + 0.5, (x / 2) % 2 ? 15.5 : 10.5), QPointF(x + 2, 13));
+    p.setPen(QPen(QColor(210, 40, 40), 1.2));
+    p.drawPath(wave);
+    p.end();
+    return QIcon(editorglyphs::withRim(pm));
+}
+
 } // namespace
 
-void EditorWindow::createSpellingExtras()
+EditorWordItems::EditorWordItems(EditorWindow &window) : QObject(&window), m_window(window), m_editor(window.editor())
 {
+    m_checkSpelling = editorcommands::makeAction(&window, "checkSpellingAction", QStringLiteral("Check spelling"),
+                                                 QStringLiteral("Check spelling"), QKeySequence(Qt::Key_F7), QString());
+    m_checkSpelling->setIcon(spellingGlyph());
+    connect(m_checkSpelling, &QAction::triggered, this, &EditorWordItems::checkSpelling);
+
     m_spelling = new SpellingHighlighter(m_editor);
     m_spelling->attach(m_editor->document());
-    connect(m_editor, &EditorControl::documentReplaced, this,
-            [this] { m_spelling->attach(m_editor->document()); });
+    connect(m_editor, &EditorControl::documentReplaced, this, [this] { m_spelling->attach(m_editor->document()); });
 
-    checkSpellingAsYouTypeAction = makeAction("checkSpellingAsYouTypeAction", QStringLiteral("Check spelling as you type"),
-                                              QStringLiteral("Underline the words the dictionary does not know"),
-                                              QKeySequence(), QString(), true);
-    checkSpellingAsYouTypeAction->setChecked(true);
-    connect(checkSpellingAsYouTypeAction, &QAction::toggled, this,
-            [this](bool on) { m_spelling->setEnabled(on); });
-    viewMenu->addAction(checkSpellingAsYouTypeAction);
+    m_checkAsYouType = editorcommands::makeAction(&window, "checkSpellingAsYouTypeAction",
+                                                  QStringLiteral("Check spelling as you type"),
+                                                  QStringLiteral("Underline the words the dictionary does not know"),
+                                                  QKeySequence(), QString(), true);
+    m_checkAsYouType->setChecked(true);
+    connect(m_checkAsYouType, &QAction::toggled, this, [this](bool on) { m_spelling->setEnabled(on); });
 
     m_editor->setContextMenuExtender([this](QMenu *menu, const QPoint &pos) {
         addWordItems(menu, m_editor->cursorForPosition(pos).position());
     });
 }
 
-void EditorWindow::setSpellChecker(SynonymProvider *provider)
+EditorWordItems::~EditorWordItems()
+{
+    // The marks go while the control can still lay its document out.
+    delete m_spelling;
+}
+
+void EditorWordItems::checkSpelling()
+{
+    if (!m_synonymProvider) {
+        msg::show(&m_window, QStringLiteral("Spell Check not Active"), QString(), msg::Icon::Error);
+        return;
+    }
+    if (editorcommands::refusedWithMessage(m_window))
+        return;
+    checkRichTextSpelling(*m_synonymProvider, m_editor);
+}
+
+void EditorWordItems::setSpellChecker(SynonymProvider *provider)
 {
     m_synonymProvider = provider;
     if (!provider) {
@@ -55,13 +111,9 @@ void EditorWindow::setSpellChecker(SynonymProvider *provider)
     m_spelling->setSpellChecker(&provider->spellChecker(), [provider] { return provider->language().locale(); });
 }
 
-bool EditorWindow::checksSpellingAsYouType() const { return checkSpellingAsYouTypeAction->isChecked(); }
-
-void EditorWindow::setCheckSpellingAsYouType(bool on) { checkSpellingAsYouTypeAction->setChecked(on); }
-
-bool EditorWindow::replaceWord(int start, int length, const QString &replacement)
+bool EditorWordItems::replaceWord(int start, int length, const QString &replacement)
 {
-    if (isLocked() || length <= 0 || replacement.isEmpty() || start < 0 || start + length > m_editor->textLength())
+    if (m_window.isLocked() || length <= 0 || replacement.isEmpty() || start < 0 || start + length > m_editor->textLength())
         return false;
     QTextCursor c(m_editor->document());
     c.setPosition(start);
@@ -78,11 +130,11 @@ bool EditorWindow::replaceWord(int start, int length, const QString &replacement
     return true;
 }
 
-void EditorWindow::addWordItems(QMenu *menu, int position)
+void EditorWordItems::addWordItems(QMenu *menu, int position)
 {
     wordmenu::Situation situation;
-    situation.locked = isLocked();
-    situation.spelling = m_synonymProvider && checksSpellingAsYouType();
+    situation.locked = m_window.isLocked();
+    situation.spelling = m_synonymProvider && m_checkAsYouType->isChecked();
     if (situation.spelling) {
         int markStart = 0, markLength = 0;
         if (m_spelling->markedWordAt(position, &markStart, &markLength)) {
@@ -128,7 +180,7 @@ void EditorWindow::addWordItems(QMenu *menu, int position)
     }
 }
 
-QAction *EditorWindow::makeWordItem(QMenu *menu, const wordmenu::Item &item)
+QAction *EditorWordItems::makeWordItem(QMenu *menu, const wordmenu::Item &item)
 {
     using wordmenu::ItemKind;
     const QString text = item.kind == ItemKind::Define ? wordlist::defineItemText(item.word) : caption(item.text);
@@ -149,7 +201,7 @@ QAction *EditorWindow::makeWordItem(QMenu *menu, const wordmenu::Item &item)
         connect(a, &QAction::triggered, this, [this, word] {
             const Result<void> added = m_spelling->addWord(word);
             if (!added)
-                reportError(QStringLiteral("The personal word list cannot be saved: %1").arg(added.message()));
+                editorcommands::reportError(&m_window, QStringLiteral("The personal word list cannot be saved: %1").arg(added.message()));
         });
         break;
     case ItemKind::MoreSynonyms:
@@ -170,7 +222,7 @@ QAction *EditorWindow::makeWordItem(QMenu *menu, const wordmenu::Item &item)
     return a;
 }
 
-QMenu *EditorWindow::makeWordList(QMenu *parent, const wordmenu::Item &list)
+QMenu *EditorWordItems::makeWordList(QMenu *parent, const wordmenu::Item &list)
 {
     auto *menu = new QMenu(list.text, parent);
     menu->setObjectName(list.kind == wordmenu::ItemKind::Synonyms ? QStringLiteral("synonymsMenu")
