@@ -158,6 +158,12 @@ void EditorWordItems::addWordItems(QMenu *menu, int position)
         m_synonymProvider->wordSource().meanings(m_synonymProvider->language().locale(), phrase, &meanings);
         return meanings;
     };
+    // A form made for a synonym ("ascended" for "climbed") is offered only
+    // where the dictionary of the document's language knows it; without a
+    // dictionary every form the rules make is offered.
+    sources.accepts = [this](const QString &word) {
+        return !m_spelling->hasDictionary() || m_spelling->isAccepted(word);
+    };
     sources.opposites = [this](const QString &phrase) {
         QStringList words;
         if (m_oppositesOf)
