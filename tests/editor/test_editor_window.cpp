@@ -1189,7 +1189,7 @@ void TestTextProcessorWindow::openAndSaveStartInTheLastFolder()
         QCOMPARE(file->startFolder(), letters);
         EditorSettings kept;
         kept.lastFolder = file->lastFolder();
-        kept.write(env->paths.editorSettingsFile());
+        QVERIFY(kept.write(env->paths.editorSettingsFile()));
     }
     QCOMPARE(EditorSettings::read(env->paths.editorSettingsFile()).lastFolder, letters);
     Window again(env->paths, false);
