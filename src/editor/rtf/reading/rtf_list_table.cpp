@@ -214,6 +214,16 @@ ListChoice ListNumbering::listFor(int ls, int ilvl, const PnProps &pn)
             std::u16string_view text = level->text;
             if (!text.empty())
                 text.remove_prefix(1); // the length byte
+            // A label sits in front of one line: a line feed, tab or other
+            // control character in the level text is dropped here as the
+            // \pntext numbering drops it, since the writer writes a label as
+            // text (a line feed would come back as a line break the level
+            // text cannot hold), so a label reads the same after a save.
+            std::u16string shown;
+            for (const char16_t c : text)
+                if (c >= 0x20 || kLevelNumbers.find(c) != std::u16string_view::npos)
+                    shown.push_back(c);
+            text = shown;
             if (text.ends_with(u';'))
                 text.remove_suffix(1);
             if (level->nfc == 23 || level->nfc == 255) {
