@@ -133,8 +133,12 @@ void ListTable::readLevelCharacter(char16_t c)
 
 void ListTable::finishList()
 {
-    if (m_inList && m_haveListId)
+    if (!m_inList || !m_haveListId)
+        return;
+    if (m_lists.count(m_listId) > 0 || limit.admits(m_lists.size()))
         m_lists[m_listId] = m_list;
+    else
+        m_haveListId = false; // counted once, though the list's end calls again
 }
 
 Destination ListTable::readOverrideWord(ControlWord word, int parameter)
@@ -149,7 +153,7 @@ Destination ListTable::readOverrideWord(ControlWord word, int parameter)
             m_overrideId = parameter;
         return Destination::ListOverrideTable;
     case ControlWord::ListOverrideIndex:
-        if (m_inOverride)
+        if (m_inOverride && (m_overrides.count(parameter) > 0 || limit.admits(m_overrides.size())))
             m_overrides[parameter] = m_overrideId;
         return Destination::ListOverrideTable;
     case ControlWord::List:
