@@ -35,12 +35,12 @@ constexpr int kDefaultPointSize = 12;
 void read(const QByteArray &data, QTextDocument *document, QStringList *droppedParts = nullptr);
 
 // The bounds on what a read keeps.  A long novel has some tens of thousands
-// of paragraphs; a million is far beyond any (and costs the document about
-// 150 MB and seconds), while data of mere paragraph marks would otherwise
+// of paragraphs; half a million is far beyond any (and costs the document
+// about 70 MB and a few seconds), while data of mere paragraph marks would otherwise
 // take the memory of the machine (16 MB of \par, four million empty
 // paragraphs, took 2 GB).  A header table of a real document has a few
 // hundred entries (see kMaxTableEntries in reading/table_limit.h).
-constexpr int kMaxParagraphs = 1'000'000;
+constexpr int kMaxParagraphs = 500'000;
 struct ReadLimits
 {
     int maxParagraphs = kMaxParagraphs;

@@ -59,7 +59,7 @@ public:
     void finishParagraph(const ParaProps &props, bool pageBreakBefore) override;
 
     // Whether the data held more paragraphs than the bound.
-    bool full() const { return m_full; }
+    bool full() const override { return m_full; }
 
 private:
     QTextCharFormat charFormat(const CharProps &p);

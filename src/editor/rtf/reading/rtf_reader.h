@@ -88,6 +88,9 @@ public:
     // The paragraph is finished with these properties; `pageBreakBefore`
     // also when a \page ended the paragraph before.
     virtual void finishParagraph(const ParaProps &props, bool pageBreakBefore) = 0;
+    // True once the sink takes nothing more (a document at its bound): the
+    // reader then stops rather than read the rest for nothing.
+    virtual bool full() const { return false; }
 };
 
 // Reads the RTF data into the sink.  Never throws, never hangs: malformed
