@@ -218,14 +218,16 @@ ListChoice ListNumbering::listFor(int ls, int ilvl, const PnProps &pn)
             std::u16string_view text = level->text;
             if (!text.empty())
                 text.remove_prefix(1); // the length byte
-            // A label sits in front of one line: a line feed, tab or other
-            // control character in the level text is dropped here as the
-            // \pntext numbering drops it, since the writer writes a label as
-            // text (a line feed would come back as a line break the level
-            // text cannot hold), so a label reads the same after a save.
+            // A label sits in front of one line: a line feed or other
+            // control character in the level text is dropped here, as the
+            // \pntext numbering drops it.  The writer writes a label as
+            // text, where a line feed would come back as a line break the
+            // level text cannot hold; so a label reads the same after a
+            // save.  A tab (a label ending in one) is written as \tab and
+            // read back, so it stays.
             std::u16string shown;
             for (const char16_t c : text)
-                if (c >= 0x20 || kLevelNumbers.find(c) != std::u16string_view::npos)
+                if (c >= 0x20 || c == u'\t' || kLevelNumbers.find(c) != std::u16string_view::npos)
                     shown.push_back(c);
             text = shown;
             if (text.ends_with(u';'))
