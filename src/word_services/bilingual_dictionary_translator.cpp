@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -21,6 +22,39 @@ constexpr qsizetype kMaxWordLength = 64;
 constexpr qsizetype kMaxEntries = 200;
 // At most this many candidates are checked in the reverse dictionary.
 constexpr qsizetype kMaxReverseLookups = 40;
+// The ranking looks at the clock after this many candidates (or examples).
+constexpr qsizetype kDeadlineStride = 4096;
+// Phrases (candidates of more than one word) looked for in the examples;
+// a real entry has a handful, each costs a search of every example.
+constexpr qsizetype kMaxPhraseSearches = 256;
+// The longest shorter candidate looked for inside another.
+constexpr qsizetype kMaxInnerWord = 48;
+
+// Whether `text` is one word of letters and digits, which a look-up in the
+// examples' words finds as a whole-word search would.
+bool isSingleWord(const QString &text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// The words of `text`, case-folded, each once: runs of what a whole-word
+// search counts as word characters.
+QSet<QString> foldedWords(const QString &text)
+{
+    QSet<QString> out;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool inWord = i < text.size()
+                            && (text.at(i).isLetterOrNumber() || text.at(i).isMark() || text.at(i) == QLatin1Char('_'));
+        if (inWord && start < 0)
+            start = i;
+        else if (!inWord && start >= 0) {
+            out.insert(text.mid(start, i - start).toCaseFolded());
+            start = -1;
+        }
+    }
+    return out;
+}
 
 QString stripMarks(QString text)
 {
@@ -201,10 +235,13 @@ BilingualDictionaryTranslator::Entry BilingualDictionaryTranslator::parseEntry(c
             splitOutsideBrackets(QString(line).replace(numbered, QStringLiteral(";")), QLatin1Char(';'));
         for (const QString &sense : senses) {
             QStringList words;
+            QSet<QString> seen; // a list's contains() made a long sense quadratic
             for (const QString &part : splitOutsideBrackets(sense, QLatin1Char(','))) {
                 const QString word = stripMarks(part);
-                if (!word.isEmpty() && !words.contains(word))
+                if (!word.isEmpty() && !seen.contains(word)) {
+                    seen.insert(word);
                     words << word;
+                }
             }
             // A line with a gender or part of speech ("hell, leuchtend
             // <adj>": the mark closes the list) gives dictionary forms;
@@ -280,7 +317,15 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::candidatesOf(const QSt
                                                               const QString &to)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_deadline = QDeadlineTimer(QDeadlineTimer::Forever);
     return rankCandidates(word, from, to);
+}
+
+void BilingualDictionaryTranslator::checkDeadline(qsizetype step) const
+{
+    if (step % kDeadlineStride == 0 && m_deadline.hasExpired())
+        throw TranslationError(
+            QStringLiteral("The dictionary did not finish the translation within %1 seconds.").arg(m_timeoutMs / 1000));
 }
 
 QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const QString &word, const QString &from,
@@ -299,26 +344,34 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
         int senses = 0;
         int order = 0;
     };
+    // Each pass over the candidates is one look-up per candidate (hash
+    // sets, no list searches), so a huge entry costs time in proportion to
+    // its size, and the deadline is looked at as the passes go.
     QList<Weighed> weighed;
+    QHash<QString, qsizetype> indexOf; // text -> place in weighed
+    qsizetype steps = 0;
     for (const Entry &entry : entries) {
+        const QSet<QString> withGrammar(entry.withGrammar.begin(), entry.withGrammar.end());
         for (const QStringList &sense : entry.senses) {
             for (qsizetype i = 0; i < sense.size(); ++i) {
+                checkDeadline(++steps);
                 const QString &text = sense.at(i);
                 double score = std::min(entry.examples, 4) * 0.75;
                 if (entry.marked)
                     score -= 2;
-                if (entry.withGrammar.contains(text))
+                if (withGrammar.contains(text))
                     score += 1.5;
                 score -= 0.5 * double(std::min<qsizetype>(i, 4));
                 if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('.')))
                     score -= 2.5;
-                auto it = std::find_if(weighed.begin(), weighed.end(),
-                                       [&](const Weighed &w) { return w.text == text; });
-                if (it == weighed.end()) {
+                const auto found = indexOf.constFind(text);
+                if (found == indexOf.constEnd()) {
+                    indexOf.insert(text, weighed.size());
                     weighed << Weighed{text, score, 1, int(weighed.size())};
                 } else {
-                    it->best = std::max(it->best, score);
-                    ++it->senses;
+                    Weighed &w = weighed[*found];
+                    w.best = std::max(w.best, score);
+                    ++w.senses;
                 }
             }
         }
@@ -326,24 +379,47 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
 
     // A candidate the examples use is a usual translation; one that holds a
     // shorter candidate ("Trinkmilch", "weitersehen") is a narrower word.
+    // A one-word candidate is looked up among the examples' words (each
+    // example counted once); a phrase is searched for in them, whole words.
     QStringList examples;
     for (const Entry &entry : entries)
         examples << entry.exampleTranslations;
+    QHash<QString, int> examplesUsing; // folded word -> examples using it
+    for (const QString &example : std::as_const(examples)) {
+        checkDeadline(++steps);
+        for (const QString &w : foldedWords(example))
+            ++examplesUsing[w];
+    }
+    // The candidates another one may hold: three letters or more, no blank.
+    QSet<QString> innerWords;
+    for (const Weighed &w : std::as_const(weighed))
+        if (w.text.size() >= 3 && !w.text.contains(QLatin1Char(' ')))
+            innerWords.insert(w.text.toCaseFolded());
+    qsizetype phraseSearches = 0;
     for (Weighed &w : weighed) {
+        checkDeadline(++steps);
         int uses = 0;
-        const QRegularExpression whole(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(w.text)),
-                                       QRegularExpression::CaseInsensitiveOption
-                                           | QRegularExpression::UseUnicodePropertiesOption);
-        for (const QString &example : std::as_const(examples))
-            if (example.contains(whole))
-                ++uses;
+        if (isSingleWord(w.text)) {
+            uses = examplesUsing.value(w.text.toCaseFolded());
+        } else if (!examples.isEmpty() && phraseSearches++ < kMaxPhraseSearches) {
+            const QRegularExpression whole(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(w.text)),
+                                           QRegularExpression::CaseInsensitiveOption
+                                               | QRegularExpression::UseUnicodePropertiesOption);
+            for (const QString &example : std::as_const(examples))
+                if (example.contains(whole))
+                    ++uses;
+        }
         w.best += 0.5 * std::min(uses, 6);
-        for (const Weighed &other : std::as_const(weighed))
-            if (other.text.size() >= 3 && other.text.size() < w.text.size() && !other.text.contains(QLatin1Char(' '))
-                && w.text.contains(other.text, Qt::CaseInsensitive)) {
-                w.best -= 1.5;
-                break;
-            }
+        const QString folded = w.text.toCaseFolded();
+        bool holdsShorter = false;
+        for (qsizetype length = 3; !holdsShorter && length < folded.size() && length <= kMaxInnerWord; ++length)
+            for (qsizetype start = 0; start + length <= folded.size(); ++start)
+                if (innerWords.contains(folded.mid(start, length))) {
+                    holdsShorter = true;
+                    break;
+                }
+        if (holdsShorter)
+            w.best -= 1.5;
     }
 
     // The reverse dictionary: a translation whose own entries give the word
@@ -363,6 +439,7 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
     }
     ThesaurusFile *thesaurus = thesaurusOf(to);
     for (qsizetype n = 0; n < weighed.size(); ++n) {
+        checkDeadline(++steps);
         Weighed &w = weighed[n];
         w.best += 0.75 * std::min(w.senses - 1, 3);
         if (reverse && n < kMaxReverseLookups) {
@@ -420,6 +497,7 @@ QString BilingualDictionaryTranslator::translate(const QString &text, const QStr
     if (from == to || text.trimmed().isEmpty())
         return text;
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_deadline = QDeadlineTimer(std::max(0, m_timeoutMs));
     // Word by word: the letters of each run are looked up, what stands
     // between them stays.  A word costs a few milliseconds; a long text is
     // bounded by its number of words and by the time-out.

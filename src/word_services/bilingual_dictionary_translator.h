@@ -1,4 +1,5 @@
 #pragma once
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -102,6 +103,10 @@ private:
     QList<DictionaryPair> m_pairs;
     QString m_thesaurusFolder;
     int m_timeoutMs = kDefaultTimeoutMs;
+    // When the translation under way must end; the ranking of one word
+    // looks at it every few thousand candidates (throwing the time-out).
+    QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
+    void checkDeadline(qsizetype step) const;
     std::mutex m_mutex; // one lookup at a time: the readers keep state
     std::map<QString, std::unique_ptr<DictdFile>> m_open;
     std::map<QString, std::unique_ptr<ThesaurusFile>> m_thesauri; // nullptr: none installed

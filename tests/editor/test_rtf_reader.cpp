@@ -99,6 +99,9 @@ private slots:
     void notRtfIsPlainText_data();
     void notRtfIsPlainText();
     void fuzzRegressions();
+    void paragraphsBeyondTheBoundAreRefused_data();
+    void paragraphsBeyondTheBoundAreRefused();
+    void tableEntriesBeyondTheBoundAreIgnored();
 };
 
 void TestRtfReader::wordpadText()
@@ -504,6 +507,78 @@ void TestRtfReader::fuzzRegressions()
         rtf::read(rtf::write(&doc), &again);
         QCOMPARE(rtf::plainText(&again, true), rtf::plainText(&doc, true));
     }
+}
+
+void TestRtfReader::paragraphsBeyondTheBoundAreRefused_data()
+{
+    QTest::addColumn<int>("paragraphs");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("at the bound") << 100 << true;
+    QTest::newRow("one more") << 101 << false;
+    QTest::newRow("mere paragraph marks") << 5000 << false;
+}
+
+void TestRtfReader::paragraphsBeyondTheBoundAreRefused()
+{
+    // A file of mere paragraph marks would take the memory of the machine as
+    // a document: beyond the bound it is refused, with a reason, not kept.
+    QFETCH(int, paragraphs);
+    QFETCH(bool, opens);
+    QByteArray data("{\\rtf1 ");
+    for (int i = 1; i < paragraphs; ++i)
+        data.append("x\\par ");
+    data.append("last}");
+    rtf::ReadLimits limits;
+    limits.maxParagraphs = 100;
+    QTextDocument doc;
+    QStringList dropped{QStringLiteral("before")};
+    const Result<void> read = rtf::readWithin(data, &doc, &dropped, limits);
+    QCOMPARE(read.ok(), opens);
+    if (opens) {
+        QCOMPARE(doc.blockCount(), paragraphs);
+        QCOMPARE(doc.lastBlock().text(), QStringLiteral("last"));
+    } else {
+        QCOMPARE(read.message(), QStringLiteral("The document has more than 100 paragraphs, more than the editor opens"));
+        QCOMPARE(doc.blockCount(), 1);
+        QVERIFY(doc.isEmpty());
+        QVERIFY(dropped.isEmpty());
+    }
+    // A paste (read) is not refused: it keeps what fits under the default bound.
+    QTextDocument pasted;
+    rtf::read(data, &pasted);
+    QCOMPARE(pasted.blockCount(), paragraphs);
+}
+
+void TestRtfReader::tableEntriesBeyondTheBoundAreIgnored()
+{
+    // A header table naming more entries than the bound keeps the first
+    // ones; what refers past them reads as if the entry were missing.
+    QByteArray data("{\\rtf1{\\fonttbl");
+    for (int i = 0; i < 30; ++i)
+        data.append("{\\f" + QByteArray::number(i) + " Font" + QByteArray::number(i) + ";}");
+    data.append("}{\\colortbl;");
+    for (int i = 1; i < 30; ++i)
+        data.append("\\red" + QByteArray::number(i) + "\\green0\\blue0;");
+    data.append("}{\\*\\listtable");
+    for (int i = 1; i <= 30; ++i)
+        data.append("{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00);}}\\listid" + QByteArray::number(i) + "}");
+    data.append("}{\\*\\listoverridetable");
+    for (int i = 1; i <= 30; ++i)
+        data.append("{\\listoverride\\listid" + QByteArray::number(i) + "\\ls" + QByteArray::number(i) + "}");
+    data.append("}\\f5\\cf5 kept\\par\\f25\\cf25 past\\par\\ls5 listed\\par\\pard\\ls25 not listed\\par}");
+    rtf::ReadLimits limits;
+    limits.maxTableEntries = 10;
+    QTextDocument doc;
+    QVERIFY(rtf::readWithin(data, &doc, nullptr, limits).ok());
+    const QTextCharFormat kept = doc.findBlockByNumber(0).begin().fragment().charFormat();
+    QCOMPARE(family(kept), QStringLiteral("Font5"));
+    QCOMPARE(kept.foreground().color(), QColor(5, 0, 0));
+    const QTextCharFormat past = doc.findBlockByNumber(1).begin().fragment().charFormat();
+    QCOMPARE(family(past), QString());
+    QVERIFY(!past.hasProperty(QTextFormat::ForegroundBrush));
+    QVERIFY(doc.findBlockByNumber(2).textList());
+    QCOMPARE(doc.findBlockByNumber(2).textList()->format().numberSuffix(), QStringLiteral(")"));
+    QCOMPARE(rtf::plainText(&doc, true), QStringLiteral("kept\npast\n1) listed\n• not listed\n"));
 }
 
 QTEST_MAIN(TestRtfReader)

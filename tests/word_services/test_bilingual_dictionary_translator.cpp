@@ -55,6 +55,20 @@ std::unique_ptr<BilingualDictionaryTranslator> swedish()
     return std::make_unique<BilingualDictionaryTranslator>(QStringList{swedishDictionaries()}, QString());
 }
 
+// An English-French dictionary whose entry "huge" lists `translations`
+// words in one sense ("w0 <n>, w1 <n>, ..."), as a damaged or hostile
+// dictionary might; "small" is an ordinary entry.
+QString hugeEntryDictionary(int translations)
+{
+    const QString d = testenv::makeTempDir();
+    QByteArray huge("huge /hjuːdʒ/\n");
+    for (int i = 0; i < translations; ++i)
+        huge += (i ? ", w" : "w") + QByteArray::number(i) + " <n>";
+    huge += "\n";
+    dictdfixture::write(d, "freedict-eng-fra", {{"huge", huge}, {"small", "small /smɔːl/\npetit <adj>\n"}});
+    return d;
+}
+
 QStringList codesOf(const QList<TargetLanguage> &targets)
 {
     QStringList out;
@@ -129,6 +143,35 @@ private slots:
         QFETCH(QString, translation);
         auto t = swedish();
         QCOMPARE(t->translate(text, "en", "sv"), translation);
+    }
+
+    void hugeEntryIsRankedWhole()
+    {
+        // Ranking takes time in proportion to the entry: every translation
+        // is weighed, the first (no shorter word inside it) comes first.
+        const int count = qEnvironmentVariableIntValue("IDEABURST_HUGE_ENTRY") > 0
+                              ? qEnvironmentVariableIntValue("IDEABURST_HUGE_ENTRY")
+                              : 20000;
+        BilingualDictionaryTranslator t({hugeEntryDictionary(count)}, QString());
+        const QList<DictionaryCandidate> found = t.candidatesOf("huge", "en", "fr");
+        QCOMPARE(found.size(), count);
+        QCOMPARE(found.first().text, QStringLiteral("w0"));
+        QCOMPARE(t.translate("huge small", "en", "fr"), QStringLiteral("w0 petit"));
+    }
+
+    void timeOutInterruptsOneWord()
+    {
+        // The time-out stops the ranking of one huge entry too, not only
+        // the walk from word to word.
+        BilingualDictionaryTranslator t({hugeEntryDictionary(20000)}, QString());
+        t.setTimeoutMs(0);
+        QString message;
+        try {
+            t.translate("huge", "en", "fr");
+        } catch (const TranslationError &e) {
+            message = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(message, QStringLiteral("The dictionary did not finish the translation within 0 seconds."));
     }
 
     void listsItsPairs()

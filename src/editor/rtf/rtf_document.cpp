@@ -1,6 +1,7 @@
 #include "editor/rtf/rtf_document.h"
 #include "editor/rtf/reading/list_labels.h"
 #include "editor/rtf/reading/rtf_text.h"
+#include "editor/rtf/rtf_log.h"
 #include "base/std_strings.h"
 
 #include "base/atomic_file.h"
@@ -16,7 +17,8 @@
 
 namespace rtf {
 
-QStringList readRtf(const QByteArray &data, QTextDocument *document); // rtf_document_sink.cpp
+QStringList readRtf(const QByteArray &data, QTextDocument *document, const ReadLimits &limits,
+                    bool *cut); // rtf_document_sink.cpp
 
 namespace {
 
@@ -77,24 +79,49 @@ void readPlainText(const QByteArray &data, QTextDocument *document)
     replaceContent(document, [&] { QTextCursor(document).insertText(text); });
 }
 
-void read(const QByteArray &data, QTextDocument *document, QStringList *droppedParts)
+namespace {
+
+// Reads the data; true when it held more paragraphs than the bound.
+bool readBounded(const QByteArray &data, QTextDocument *document, QStringList *droppedParts, const ReadLimits &limits)
 {
     if (droppedParts)
         droppedParts->clear();
     if (!looksLikeRtf(stdstrings::bytesOf(data))) {
         readPlainText(data, document);
-        return;
+        return false;
     }
     // RTF text that names no size (\fs) is 12 pt, whatever default the
     // document had before: it takes that default.
     QFont base = document->defaultFont();
     base.setPointSize(kDefaultPointSize);
     document->setDefaultFont(base);
+    bool cut = false;
     replaceContent(document, [&] {
-        const QStringList dropped = readRtf(data, document);
+        const QStringList dropped = readRtf(data, document, limits, &cut);
         if (droppedParts)
             *droppedParts = dropped;
     });
+    return cut;
+}
+
+} // namespace
+
+void read(const QByteArray &data, QTextDocument *document, QStringList *droppedParts)
+{
+    if (readBounded(data, document, droppedParts, ReadLimits()))
+        qCWarning(rtfLog) << "RTF data holds more than" << kMaxParagraphs << "paragraphs; the rest is left out";
+}
+
+Result<void> readWithin(const QByteArray &data, QTextDocument *document, QStringList *droppedParts,
+                        const ReadLimits &limits)
+{
+    if (!readBounded(data, document, droppedParts, limits))
+        return {};
+    replaceContent(document, [] {});
+    if (droppedParts)
+        droppedParts->clear();
+    return Result<void>::failed(
+        QStringLiteral("The document has more than %L1 paragraphs, more than the editor opens").arg(limits.maxParagraphs));
 }
 
 QString plainText(const QTextDocument *document, bool listLabels)
@@ -153,8 +180,8 @@ QString load(const QString &path, QTextDocument *document, QStringList *droppedP
         return QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString());
     if (isTextName(path))
         rtf::readPlainText(data, document);
-    else
-        rtf::read(data, document, droppedParts);
+    else if (const Result<void> read = rtf::readWithin(data, document, droppedParts); !read)
+        return QStringLiteral("Cannot open \"%1\": %2").arg(path, read.message());
     document->setModified(false);
     return QString();
 }

@@ -2,6 +2,8 @@
 #include "editor/rtf/linear_lists.h" // the document type to read into
 #include "editor/rtf/reading/list_labels.h"
 #include "editor/rtf/reading/rtf_text.h"
+#include "editor/rtf/reading/table_limit.h"
+#include "base/result.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -31,6 +33,27 @@ constexpr int kDefaultPointSize = 12;
 // LinearListDocument: a plain QTextDocument takes time growing with the
 // square of a list's items.
 void read(const QByteArray &data, QTextDocument *document, QStringList *droppedParts = nullptr);
+
+// The bounds on what a read keeps.  A long novel has some tens of thousands
+// of paragraphs; half a million is far beyond any (and costs the document
+// about 70 MB and a few seconds), while data of mere paragraph marks would otherwise
+// take the memory of the machine (16 MB of \par, four million empty
+// paragraphs, took 2 GB).  A header table of a real document has a few
+// hundred entries (see kMaxTableEntries in reading/table_limit.h).
+constexpr int kMaxParagraphs = 500'000;
+struct ReadLimits
+{
+    int maxParagraphs = kMaxParagraphs;
+    int maxTableEntries = int(kMaxTableEntries);
+};
+
+// As read(), for a whole file the user opens: RTF data with more
+// paragraphs than `limits.maxParagraphs` is refused, failing with "The
+// document has more than <n> paragraphs, more than the editor opens", and
+// the document is left empty.  read() keeps the first paragraphs of such
+// data (a paste) and logs what it left out.
+Result<void> readWithin(const QByteArray &data, QTextDocument *document, QStringList *droppedParts,
+                        const ReadLimits &limits = ReadLimits());
 
 // The document as RTF, ending with a newline.
 QByteArray write(const QTextDocument *document);

@@ -5,6 +5,7 @@
 #include "editor/rtf/rtf_document.h"
 #include "editor/rtf/rtf_lists.h"
 #include "editor/rtf/rtf_pictures.h"
+#include "editor/rtf/rtf_log.h"
 #include "base/std_strings.h"
 #include "editor/rtf/reading/rtf_reader.h"
 
@@ -23,8 +24,9 @@ namespace {
 class DocumentSink : public ReadSink
 {
 public:
-    DocumentSink(QTextDocument *document, const ReadTables &tables)
-        : m_tables(tables)
+    DocumentSink(QTextDocument *document, const ReadTables &tables, int maxParagraphs)
+        : m_maxParagraphs(maxParagraphs)
+        , m_tables(tables)
         , m_cursor(document)
         , m_lists(m_cursor, tables.lists)
         , m_pictures(document)
@@ -33,23 +35,38 @@ public:
 
     void startParagraph(const CharProps &props) override
     {
+        // Past the bound the rest is only read through, not kept: each
+        // block costs the document about a hundred bytes and its time.
+        if (++m_paragraphs > m_maxParagraphs) {
+            m_full = true;
+            return;
+        }
         m_cursor.insertBlock(QTextBlockFormat(), charFormat(props));
     }
     void insertText(std::u16string_view text, const CharProps &props) override
     {
+        if (m_full)
+            return;
         // A string of its own, not one over the reader's buffer: the reader
         // reuses that buffer, and the document may keep what it is given.
         m_cursor.insertText(stdstrings::toQString(text), charFormat(props));
     }
     void insertPicture(const PictInfo &picture, const CharProps &props) override
     {
-        m_cursor.insertImage(m_pictures.imageFormat(picture, charFormat(props)));
+        if (!m_full)
+            m_cursor.insertImage(m_pictures.imageFormat(picture, charFormat(props)));
     }
     void finishParagraph(const ParaProps &props, bool pageBreakBefore) override;
+
+    // Whether the data held more paragraphs than the bound.
+    bool full() const override { return m_full; }
 
 private:
     QTextCharFormat charFormat(const CharProps &p);
 
+    const int m_maxParagraphs;
+    int m_paragraphs = 1; // a document starts with one
+    bool m_full = false;
     const ReadTables &m_tables;
     QTextCursor m_cursor;
     DocumentLists m_lists;
@@ -109,6 +126,8 @@ QTextCharFormat DocumentSink::charFormat(const CharProps &p)
 
 void DocumentSink::finishParagraph(const ParaProps &p, bool pageBreakBefore)
 {
+    if (m_full)
+        return;
     QTextBlockFormat bf;
     switch (p.align) {
     case 1: bf.setAlignment(Qt::AlignHCenter); break;
@@ -161,16 +180,23 @@ void DocumentSink::finishParagraph(const ParaProps &p, bool pageBreakBefore)
 
 } // namespace
 
-// The parts of the data the document could not keep (rtf::read).
-QStringList readRtf(const QByteArray &data, QTextDocument *document)
+// The parts of the data the document could not keep (rtf::read); `cut`
+// tells whether the data held more than `limits.maxParagraphs` paragraphs
+// (the document then holds the first ones).
+QStringList readRtf(const QByteArray &data, QTextDocument *document, const ReadLimits &limits, bool *cut)
 {
     // One edit block: the cursor then does not lay out each block it writes to.
     QTextCursor block(document);
     block.beginEditBlock();
     ReadTables tables;
-    DocumentSink sink(document, tables);
+    tables.setMaxTableEntries(size_t(std::max(0, limits.maxTableEntries)));
+    DocumentSink sink(document, tables, limits.maxParagraphs);
     const QStringList dropped = stdstrings::toQStringList(readRtf(stdstrings::bytesOf(data), tables, sink));
     block.endEditBlock();
+    if (const size_t ignored = tables.ignoredTableEntries(); ignored > 0)
+        qCWarning(rtfLog) << "RTF data names more than" << limits.maxTableEntries
+                          << "fonts, colours or lists in a table; ignored" << ignored << "entries beyond";
+    *cut = sink.full();
     return dropped;
 }
 

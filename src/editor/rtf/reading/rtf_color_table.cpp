@@ -27,7 +27,8 @@ void ColorTable::readText(std::string_view bytes)
     for (const char c : bytes) {
         if (c != ';')
             continue;
-        m_colors.push_back(m_set ? TableColor{m_red, m_green, m_blue, true} : TableColor());
+        if (limit.admits(m_colors.size()))
+            m_colors.push_back(m_set ? TableColor{m_red, m_green, m_blue, true} : TableColor());
         m_red = m_green = m_blue = 0;
         m_set = false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "editor/rtf/reading/rtf_control_words.h"
+#include "editor/rtf/reading/table_limit.h"
 
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ public:
     // The colour at the index; invalid for the default colour and for an
     // index past the table.
     TableColor color(int index) const;
+
+    // At most kMaxTableEntries colours are kept (see TableLimit).
+    TableLimit limit;
 
 private:
     std::vector<TableColor> m_colors;

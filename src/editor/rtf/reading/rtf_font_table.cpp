@@ -39,7 +39,10 @@ Destination FontTable::readWord(ControlWord word, int parameter)
     case ControlWord::Font:
         finishName();
         m_current = std::max(0, parameter);
-        m_fonts.try_emplace(m_current);
+        if (m_fonts.count(m_current) == 0 && !limit.admits(m_fonts.size()))
+            m_current = -1; // its name and code page go with it
+        else
+            m_fonts.try_emplace(m_current);
         return Destination::FontTable;
     case ControlWord::FontCharset:
         if (m_current >= 0)

@@ -1,5 +1,6 @@
 #pragma once
 #include "editor/rtf/reading/rtf_control_words.h"
+#include "editor/rtf/reading/table_limit.h"
 
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ public:
     void readText(std::string_view bytes);
     void readCharacter(char16_t c);
     void finishName();
+
+    // At most kMaxTableEntries fonts are kept (see TableLimit).
+    TableLimit limit;
 
 private:
     struct Font

@@ -133,8 +133,12 @@ void ListTable::readLevelCharacter(char16_t c)
 
 void ListTable::finishList()
 {
-    if (m_inList && m_haveListId)
+    if (!m_inList || !m_haveListId)
+        return;
+    if (m_lists.count(m_listId) > 0 || limit.admits(m_lists.size()))
         m_lists[m_listId] = m_list;
+    else
+        m_haveListId = false; // counted once, though the list's end calls again
 }
 
 Destination ListTable::readOverrideWord(ControlWord word, int parameter)
@@ -149,7 +153,7 @@ Destination ListTable::readOverrideWord(ControlWord word, int parameter)
             m_overrideId = parameter;
         return Destination::ListOverrideTable;
     case ControlWord::ListOverrideIndex:
-        if (m_inOverride)
+        if (m_inOverride && (m_overrides.count(parameter) > 0 || limit.admits(m_overrides.size())))
             m_overrides[parameter] = m_overrideId;
         return Destination::ListOverrideTable;
     case ControlWord::List:
@@ -214,6 +218,18 @@ ListChoice ListNumbering::listFor(int ls, int ilvl, const PnProps &pn)
             std::u16string_view text = level->text;
             if (!text.empty())
                 text.remove_prefix(1); // the length byte
+            // A label sits in front of one line: a line feed or other
+            // control character in the level text is dropped here, as the
+            // \pntext numbering drops it.  The writer writes a label as
+            // text, where a line feed would come back as a line break the
+            // level text cannot hold; so a label reads the same after a
+            // save.  A tab (a label ending in one) is written as \tab and
+            // read back, so it stays.
+            std::u16string shown;
+            for (const char16_t c : text)
+                if (c >= 0x20 || c == u'\t' || kLevelNumbers.find(c) != std::u16string_view::npos)
+                    shown.push_back(c);
+            text = shown;
             if (text.ends_with(u';'))
                 text.remove_suffix(1);
             if (level->nfc == 23 || level->nfc == 255) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "editor/rtf/reading/list_labels.h"
 #include "editor/rtf/reading/rtf_control_words.h"
+#include "editor/rtf/reading/table_limit.h"
 
 #include <map>
 #include <string>
@@ -67,6 +68,9 @@ public:
 
     // The level of the list that \ls names; null when there is none.
     const LevelDef *level(int ls, int ilvl) const;
+
+    // At most kMaxTableEntries lists and as many overrides are kept (see TableLimit).
+    TableLimit limit;
 
 private:
     std::map<int, ListDef> m_lists; // by \listid

@@ -137,7 +137,7 @@ private:
 
 void Reader::run()
 {
-    for (Token token = m_tokens.next(); token.kind != Token::End; token = m_tokens.next()) {
+    for (Token token = m_tokens.next(); token.kind != Token::End && !m_sink.full(); token = m_tokens.next()) {
         if (m_overflow > 0) {
             // Inside a group too deep to read only the braces count.
             if (token.kind == Token::GroupStart)

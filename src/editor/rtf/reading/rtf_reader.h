@@ -58,6 +58,20 @@ struct ReadTables
     ColorTable colors;
     ListTable lists;
     std::vector<std::u16string> hrefs;
+
+    // Each header table keeps at most this many entries (kMaxTableEntries
+    // unless set lower, as the tests do).
+    void setMaxTableEntries(size_t count)
+    {
+        fonts.limit.setMaxEntries(count);
+        colors.limit.setMaxEntries(count);
+        lists.limit.setMaxEntries(count);
+    }
+    // The entries left out of the tables for that bound, for the log.
+    size_t ignoredTableEntries() const
+    {
+        return fonts.limit.ignored() + colors.limit.ignored() + lists.limit.ignored();
+    }
 };
 
 // Where the text goes.  A document starts with one empty paragraph; the
@@ -74,6 +88,9 @@ public:
     // The paragraph is finished with these properties; `pageBreakBefore`
     // also when a \page ended the paragraph before.
     virtual void finishParagraph(const ParaProps &props, bool pageBreakBefore) = 0;
+    // True once the sink takes nothing more (a document at its bound): the
+    // reader then stops rather than read the rest for nothing.
+    virtual bool full() const { return false; }
 };
 
 // Reads the RTF data into the sink.  Never throws, never hangs: malformed
