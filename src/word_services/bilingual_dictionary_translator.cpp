@@ -154,15 +154,57 @@ QString BilingualDictionaryTranslator::missingPairMessage(const QString &from, c
              QLocale::languageToCode(QLocale::codeToLanguage(to), QLocale::ISO639Part2T));
 }
 
-BilingualDictionaryTranslator::Entry BilingualDictionaryTranslator::parseEntry(const QString &entry)
+namespace {
+
+// "II.  <V> 1.  podlewać": the Roman numeral of a group of senses of one
+// part of speech (English-Polish), taken off with its mark; `phrase` is set
+// when the group is about another headword ("<V Phras>water down",
+// "<N Comp>water lily"), whose translations are not the word's.
+QString withoutGroupNumeral(const QString &line, bool *group, bool *phrase)
+{
+    static const QRegularExpression numeral(QStringLiteral("^([IVX]+)\\.\\s+(?:<([^>]*)>)?"));
+    const QRegularExpressionMatch m = numeral.match(line);
+    *group = m.hasMatch();
+    *phrase = false;
+    if (!m.hasMatch())
+        return line;
+    const QString mark = m.captured(2).trimmed();
+    *phrase = mark.contains(QLatin1Char(' '));
+    return line.mid(m.capturedEnd()).trimmed();
+}
+
+// An idiom's own line ("at heart (:at :heart)", "sb's heart sinks (PROPOSS
+// :heart sink V:)"): English words with their pattern, no translation.
+bool isIdiomLine(const QString &sense)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\([^)]*(?:^|[\\s(]):[^\\s)]+[^)]*\\)"));
+    return pattern.match(sense).hasMatch();
+}
+
+// True when a sense carries a subject mark ("[techn.]", "[w kartach]").
+bool senseHasSubjectMark(const QString &sense)
 {
     static const QRegularExpression bracketMark(QStringLiteral("\\[([^\\]]*)\\]"));
+    auto marks = bracketMark.globalMatch(sense);
+    while (marks.hasNext())
+        if (isSubjectMark(marks.next().captured(1).trimmed()))
+            return true;
+    return false;
+}
+
+} // namespace
+
+BilingualDictionaryTranslator::Entry BilingualDictionaryTranslator::parseEntry(const QString &entry)
+{
     static const QRegularExpression angleMark(QStringLiteral("<([^>]*)>"));
     Entry out;
     const QStringList lines = entry.split(QLatin1Char('\n'));
     bool headword = true;
+    // Inside a group about another headword, or after an idiom's line: the
+    // lines that follow translate something else.
+    bool otherHeadword = false;
     for (const QString &raw : lines) {
-        const QString line = raw.trimmed();
+        QString line = raw.trimmed();
         if (line.isEmpty())
             continue;
         if (headword) {
@@ -182,23 +224,36 @@ BilingualDictionaryTranslator::Entry BilingualDictionaryTranslator::parseEntry(c
                 out.exampleTranslations << line.mid(dash + 3).trimmed();
             continue;
         }
+        if (line.startsWith(QLatin1String("- "))) {
+            // The translation of the idiom on the line before ("- w sercu").
+            ++out.examples;
+            out.exampleTranslations << line.mid(2).trimmed();
+            continue;
+        }
         if (line.startsWith(QLatin1String("Note:"))) {
             out.marked = true;
+            out.noted = true;
             continue;
         }
         if (line.startsWith(QLatin1String("Synonym")) || line.startsWith(QLatin1String("Antonym"))
             || line.startsWith(QLatin1String("see:")) || line.startsWith(QLatin1String("Example"))
             || line.startsWith(QLatin1Char('{')))
             continue;
-        auto marks = bracketMark.globalMatch(line);
-        while (marks.hasNext())
-            if (isSubjectMark(marks.next().captured(1).trimmed()))
-                out.marked = true;
+        bool group = false, phrase = false;
+        line = withoutGroupNumeral(line, &group, &phrase);
+        if (group)
+            otherHeadword = phrase;
+        if (otherHeadword)
+            continue;
         // Senses are separated by ";" or numbered; words of one sense by ",".
-        static const QRegularExpression numbered(QStringLiteral("(?:^|\\s)\\d+\\.\\s"));
+        // A number may close the line ("1. heart 2.": the second sense is a
+        // definition on the lines below).
+        static const QRegularExpression numbered(QStringLiteral("(?:^|\\s)\\d+\\.(?:\\s|$)"));
         const QStringList senses =
             splitOutsideBrackets(QString(line).replace(numbered, QStringLiteral(";")), QLatin1Char(';'));
         for (const QString &sense : senses) {
+            if (isIdiomLine(sense))
+                continue;
             QStringList words;
             for (const QString &part : splitOutsideBrackets(sense, QLatin1Char(','))) {
                 const QString word = stripMarks(part);
@@ -208,13 +263,25 @@ BilingualDictionaryTranslator::Entry BilingualDictionaryTranslator::parseEntry(c
             // A line with a gender or part of speech ("hell, leuchtend
             // <adj>": the mark closes the list) gives dictionary forms;
             // inflected forms ("gekommen") come without one.
-            if (line.contains(QLatin1Char('<')))
+            if (line.contains(QLatin1Char('<')) || group)
                 out.withGrammar << words;
-            if (!words.isEmpty())
-                out.senses << words;
+            if (words.isEmpty())
+                continue;
+            out.senses << words;
+            // A subject mark weighs against its own sense only: "[w
+            // kartach] kier" (hearts, in cards) is no reason to doubt "serce".
+            if (senseHasSubjectMark(sense)) {
+                out.marked = true;
+                out.markedSenses << words;
+            }
         }
     }
     return out;
+}
+
+bool BilingualDictionaryTranslator::Entry::weighsAsMarked(const QStringList &sense) const
+{
+    return noted || markedSenses.contains(sense);
 }
 
 DictdFile *BilingualDictionaryTranslator::dictionaryOf(const QString &from, const QString &to, QString *error)
@@ -306,7 +373,7 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
             for (qsizetype i = 0; i < sense.size(); ++i) {
                 const QString &text = sense.at(i);
                 double score = std::min(entry.examples, 4) * 0.75;
-                if (entry.marked)
+                if (entry.weighsAsMarked(sense))
                     score -= 2;
                 if (entry.withGrammar.contains(text))
                     score += 1.5;

@@ -82,7 +82,12 @@ public:
         int examples = 0;          // quoted examples
         QStringList exampleTranslations; // their translated sides
         bool marked = false;       // a subject mark ([techn.]) or a note
+        bool noted = false;        // a note, which weighs on the whole entry
+        QList<QStringList> markedSenses; // the senses with a subject mark
         QString partOfSpeech;      // the headword line's mark ("v"), if any
+        // True when `sense` (one of `senses`) counts as a specialist's: the
+        // entry has a note, or the sense its own subject mark.
+        bool weighsAsMarked(const QStringList &sense) const;
     };
     static Entry parseEntry(const QString &entry);
     // The code of a FreeDict language name as the router shows it ("deu"

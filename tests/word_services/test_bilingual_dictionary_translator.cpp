@@ -93,6 +93,15 @@ private slots:
             << false;
         QTest::newRow("semicolons") << "go <v>\ngehen; fahren, reisen\n" << QStringList{"gehen", "fahren|reisen"}
                                     << 0 << false;
+        QTest::newRow("Roman-numeral groups, phrase groups left out")
+            << "water /ˈwɔ:tə/\nI.  <N>  woda\nII.  <V> 1.  podlewać\n 2.  łzawić, ciec\n"
+               "III.  <V Phras>water down   rozwadniać\nIV.  <N Comp>water lily /ˈwɔ:təlɪlɪ/   nenufar, lilia wodna\n"
+            << QStringList{"woda", "podlewać", "łzawić|ciec"} << 0 << false;
+        QTest::newRow("idioms are examples, not senses")
+            << "heart /hɑ:t/ <N>\n 1.  serce\n 2.  [w kartach]  kier\n 3.  at heart (:at :heart)\n - w sercu\n"
+            << QStringList{"serce", "kier"} << 1 << true;
+        QTest::newRow("a number closing the line")
+            << "serce /ˈsɛrʦ̑ɛ/ <n>\n1. heart 2.\n" << QStringList{"heart"} << 0 << false;
     }
     void parsesEntries()
     {
@@ -107,6 +116,19 @@ private slots:
         QCOMPARE(got, senses);
         QCOMPARE(parsed.examples, examples);
         QCOMPARE(parsed.marked, marked);
+    }
+
+    // One subject mark does not sink the senses beside it.
+    void subjectMarkWeighsOnItsOwnSense()
+    {
+        const BilingualDictionaryTranslator::Entry parsed = BilingualDictionaryTranslator::parseEntry(
+            "heart /hɑ:t/ <N>\n 1.  serce\n 2.  [w kartach]  kier\n");
+        QCOMPARE(parsed.senses.size(), 2);
+        QVERIFY(!parsed.weighsAsMarked(parsed.senses.at(0)));
+        QVERIFY(parsed.weighsAsMarked(parsed.senses.at(1)));
+        const BilingualDictionaryTranslator::Entry noted =
+            BilingualDictionaryTranslator::parseEntry("king /kˈɪŋ/\nDame <fem>\n         Note: Doppelstein\n");
+        QVERIFY(noted.weighsAsMarked(noted.senses.at(0)));
     }
 
     void choosesTheEverydayWord_data()
