@@ -10,6 +10,7 @@
 
 #include "meanings/dictd_file.h"
 #include "thesaurus/thesaurus_file.h"
+#include "word_services/word_services_log.h"
 
 namespace {
 
@@ -366,6 +367,8 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
         double best = -1e9;
         int senses = 0;
         int order = 0;
+        double back = 0;   // what the reverse dictionary said for it
+        bool held = false; // the target's thesaurus holds it
     };
     QList<Weighed> weighed;
     for (const Entry &entry : entries) {
@@ -422,6 +425,8 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
     });
     QString reverseError;
     DictdFile *reverse = serves(to, from) ? dictionaryOf(to, from, &reverseError) : nullptr;
+    if (!reverse)
+        noteMissingReverse(from, to, reverseError);
     ThesaurusFile *thesaurus = thesaurusOf(to);
     for (qsizetype n = 0; n < weighed.size(); ++n) {
         Weighed &w = weighed[n];
@@ -447,15 +452,19 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
                 }
             }
             w.best += back;
+            w.back = back;
         }
         if (thesaurus) {
             QList<QStringList> meanings;
-            if (thesaurus->lookupExact(w.text, &meanings))
+            if (thesaurus->lookupExact(w.text, &meanings)) {
                 w.best += 1.0;
+                w.held = true;
+            }
         }
     }
     std::stable_sort(weighed.begin(), weighed.end(), [](const Weighed &a, const Weighed &b) {
-        return a.best > b.best || (a.best == b.best && a.order < b.order);
+        return a.best > b.best
+               || (a.best == b.best && winsTie({a.held, a.back, a.order}, {b.held, b.back, b.order}));
     });
     QList<DictionaryCandidate> out;
     for (const Weighed &w : std::as_const(weighed))
@@ -463,14 +472,17 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
     return out;
 }
 
-QString BilingualDictionaryTranslator::translateWord(const QString &word, const QString &from, const QString &to)
+QString BilingualDictionaryTranslator::translateWord(const QString &word, const QString &from, const QString &to,
+                                                     bool *found)
 {
+    *found = false;
     if (word.size() > kMaxWordLength)
         return word;
-    QList<DictionaryCandidate> found = rankCandidates(word, from, to);
-    if (found.isEmpty() && word.at(0).isUpper())
-        found = rankCandidates(word.toLower(), from, to);
-    return found.isEmpty() ? word : found.first().text;
+    QList<DictionaryCandidate> candidates = rankCandidates(word, from, to);
+    if (candidates.isEmpty() && word.at(0).isUpper())
+        candidates = rankCandidates(word.toLower(), from, to);
+    *found = !candidates.isEmpty();
+    return candidates.isEmpty() ? word : candidates.first().text;
 }
 
 QString BilingualDictionaryTranslator::translate(const QString &text, const QString &from, const QString &to)
@@ -488,6 +500,7 @@ QString BilingualDictionaryTranslator::translate(const QString &text, const QStr
     clock.start();
     QString out;
     int words = 0;
+    bool translatedAny = false;
     qsizetype i = 0;
     while (i < text.size()) {
         if (clock.elapsed() > m_timeoutMs)
@@ -506,8 +519,65 @@ QString BilingualDictionaryTranslator::translate(const QString &text, const QStr
             throw TranslationError(QStringLiteral("The dictionary translates at most %1 words at a time; "
                                                   "translate a shorter text.")
                                        .arg(kMaxWords));
-        out += translateWord(text.mid(i, end - i), from, to);
+        bool found = false;
+        out += translateWord(text.mid(i, end - i), from, to, &found);
+        translatedAny = translatedAny || found;
         i = end;
     }
+    // A text none of whose words the dictionary holds is no translation:
+    // handed on, "car" would pass for Polish (where it means a tsar).
+    if (!translatedAny)
+        throw TranslationError(noTranslationMessage(text.trimmed(), from, to));
     return out;
+}
+
+bool BilingualDictionaryTranslator::winsTie(const TieBreak &a, const TieBreak &b)
+{
+    // Equal weights: the word the target's thesaurus holds (it gets a
+    // column of synonyms), then the one the reverse dictionary gives the
+    // source word back for more surely, then the dictionary's order.
+    if (a.held != b.held)
+        return a.held;
+    if (a.back != b.back)
+        return a.back > b.back;
+    return a.order < b.order;
+}
+
+QString BilingualDictionaryTranslator::noTranslationMessage(const QString &text, const QString &from,
+                                                            const QString &to) const
+{
+    QString dictionary;
+    for (const DictionaryPair &p : m_pairs)
+        if (p.from == from && p.to == to)
+            dictionary = p.name;
+    return QStringLiteral("No translation of \u201c%1\u201d into %2: the dictionary %3 does not hold it.")
+        .arg(text, QLocale::languageToString(QLocale::codeToLanguage(to)), dictionary);
+}
+
+void BilingualDictionaryTranslator::noteMissingReverse(const QString &from, const QString &to,
+                                                       const QString &error)
+{
+    const QString key = from + QLatin1Char('>') + to;
+    std::lock_guard<std::mutex> lock(m_notesMutex);
+    if (m_reverseNotes.contains(key))
+        return;
+    const QString reverse = QStringLiteral("freedict-%1-%2")
+                                .arg(QLocale::languageToCode(QLocale::codeToLanguage(to), QLocale::ISO639Part2T),
+                                     QLocale::languageToCode(QLocale::codeToLanguage(from), QLocale::ISO639Part2T));
+    const QString note =
+        error.isEmpty()
+            ? QStringLiteral("The reverse dictionary %1 is not installed: the translation is the likeliest "
+                             "of the dictionary's, unchecked (sudo apt install dict-%1).")
+                  .arg(reverse)
+            : QStringLiteral("The reverse dictionary %1 cannot be read (%2): the translation is the likeliest "
+                             "of the dictionary's, unchecked.")
+                  .arg(reverse, error);
+    qCWarning(wordServicesLog).noquote() << note;
+    m_reverseNotes.insert(key, note);
+}
+
+QString BilingualDictionaryTranslator::noteFor(const QString &from, const QString &to) const
+{
+    std::lock_guard<std::mutex> lock(m_notesMutex);
+    return m_reverseNotes.value(from + QLatin1Char('>') + to);
 }

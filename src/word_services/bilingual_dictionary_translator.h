@@ -59,8 +59,14 @@ public:
     QStringList sourceLanguages() const override;
     QList<TargetLanguage> targetsOf(const QString &from) const override;
     QString missingPairMessage(const QString &from, const QString &to) const override;
-    // Word by word; a word the dictionary lacks stays as it is.
+    // Word by word; a word the dictionary lacks stays as it is.  A text of
+    // which the dictionary holds no word raises TranslationError ("No
+    // translation of “car” into Polish…").
     QString translate(const QString &text, const QString &from, const QString &to) override;
+    // What the user should know of the translations from `from` to `to`: a
+    // reverse dictionary missing or unreadable, so that the choice among a
+    // word's translations went unchecked.  Empty when nothing.
+    QString noteFor(const QString &from, const QString &to) const override;
 
     const QList<DictionaryPair> &pairs() const { return m_pairs; }
     bool serves(const QString &from, const QString &to) const;
@@ -93,12 +99,25 @@ public:
     // The code of a FreeDict language name as the router shows it ("deu"
     // -> "de"); empty when unknown.
     static QString routerCode(const QString &freedictCode);
+    // The order of two candidates of equal weight: true when `a` goes first.
+    struct TieBreak
+    {
+        bool held;   // the target's thesaurus holds it
+        double back; // what the reverse dictionary said for it (0: nothing)
+        int order;   // its place in the dictionary
+    };
+    static bool winsTie(const TieBreak &a, const TieBreak &b);
 
 private:
     DictdFile *dictionaryOf(const QString &from, const QString &to, QString *error);
     ThesaurusFile *thesaurusOf(const QString &language);
     QList<Entry> entriesOf(DictdFile *dictionary, const QString &word);
-    QString translateWord(const QString &word, const QString &from, const QString &to);
+    // `found`: whether the dictionary held the word (else it is returned).
+    QString translateWord(const QString &word, const QString &from, const QString &to, bool *found);
+    QString noTranslationMessage(const QString &text, const QString &from, const QString &to) const;
+    // Logs, once per pair, that the reverse dictionary is missing or
+    // unreadable (`error`), and keeps it as the pair's note.
+    void noteMissingReverse(const QString &from, const QString &to, const QString &error);
     QList<DictionaryCandidate> rankCandidates(const QString &word, const QString &from, const QString &to);
 
     QList<DictionaryPair> m_pairs;
@@ -107,4 +126,6 @@ private:
     std::mutex m_mutex; // one lookup at a time: the readers keep state
     std::map<QString, std::unique_ptr<DictdFile>> m_open;
     std::map<QString, std::unique_ptr<ThesaurusFile>> m_thesauri; // nullptr: none installed
+    mutable std::mutex m_notesMutex;
+    QHash<QString, QString> m_reverseNotes; // by "from>to"
 };

@@ -153,6 +153,46 @@ private slots:
         QCOMPARE(t->translate(text, "en", "sv"), translation);
     }
 
+    // A word the dictionary lacks is never handed on as its own
+    // translation: alone it is an error that names the word and the language.
+    void aTextWithNoWordKnownIsAnError()
+    {
+        auto t = swedish();
+        try {
+            const QString got = t->translate("xyzzy", "en", "sv");
+            QFAIL(qPrintable("translated into " + got));
+        } catch (const TranslationError &e) {
+            QVERIFY2(e.message().contains("\u201cxyzzy\u201d") && e.message().contains("Swedish"),
+                     qPrintable(e.message()));
+        }
+    }
+
+    // Without the reverse dictionary the choice goes unchecked: the router
+    // is told, not left to guess.
+    void aMissingReverseDictionaryIsSaid()
+    {
+        const QString d = testenv::makeTempDir();
+        dictdfixture::write(d, "freedict-eng-swe", {{"night", "night /nˈaɪt/\nnatt <c>\n"}});
+        BilingualDictionaryTranslator t({d}, QString());
+        QVERIFY(t.noteFor("en", "sv").isEmpty());
+        QCOMPARE(t.translate("night", "en", "sv"), "natt");
+        QVERIFY2(t.noteFor("en", "sv").contains("freedict-swe-eng"), qPrintable(t.noteFor("en", "sv")));
+        auto both = swedish();
+        both->translate("night", "en", "sv");
+        QVERIFY(both->noteFor("en", "sv").isEmpty());
+    }
+
+    // Equal weights: the thesaurus's word, then the reverse dictionary's,
+    // then the dictionary's order.
+    void tiesGoToTheThesaurusThenTheReverseDictionary()
+    {
+        using T = BilingualDictionaryTranslator;
+        QVERIFY(T::winsTie({true, 0, 5}, {false, 4, 0}));
+        QVERIFY(!T::winsTie({false, 4, 0}, {true, 0, 5}));
+        QVERIFY(T::winsTie({false, 4, 5}, {false, 3, 0}));
+        QVERIFY(T::winsTie({false, 0, 0}, {false, 0, 1}));
+    }
+
     void listsItsPairs()
     {
         auto t = swedish();
