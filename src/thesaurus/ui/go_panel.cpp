@@ -302,7 +302,7 @@ void GoPanel::endRun(const GoReport &report)
     // A refusal before the pieces were counted keeps the previous note with
     // the previous columns.
     if (report.wordsInPhrase >= 0) {
-        const QString note = GoSession::noColumnNote(report.wordsWithoutColumn);
+        const QString note = GoSession::noColumnNote(report);
         m_noColumnsLabel->setText(note);
         m_noColumnsLabel->setVisible(!note.isEmpty());
     }
