@@ -1,5 +1,7 @@
 #include "thesaurus/go_session.h"
 
+#include <QLocale>
+
 #include <atomic>
 #include <mutex>
 
@@ -111,7 +113,12 @@ bool GoSession::start(const Request &given)
                 emit columnStarted(number, caption);
             });
         };
-        hooks.captionChanged = [&job, this](const QString &caption) {
+        if (request.router)
+            report.translatedInto = QLocale::languageToString(QLocale::codeToLanguage(request.routerTo));
+        hooks.captionChanged = [&job, this, &report, &pendingWord](const QString &caption) {
+            // The router's caption is the translation of the pending word.
+            if (!pendingWord.isEmpty())
+                report.translations.insert(pendingWord, caption.trimmed());
             job.post([this, caption] {
                 m_pending.caption = caption;
                 emit captionChanged(caption);
@@ -158,7 +165,7 @@ void GoSession::end(Result<GoReport> outcome)
     // Any other failure (a lookup that threw) is an error the user reads as
     // such; the job runner has logged it.
     GoReport report = outcome ? std::move(outcome).value()
-                              : GoReport{GoFailure{outcome.message(), GoFailure::Severity::Error}, -1, {}};
+                              : GoReport{GoFailure{outcome.message(), GoFailure::Severity::Error}, -1, {}, {}, {}};
     if (report.wordsInPhrase >= 0)
         m_wordsInPhrase = report.wordsInPhrase;
     // The run counts as under way until its end is told: a window that
@@ -172,4 +179,23 @@ QString GoSession::noColumnNote(const QStringList &wordsWithoutColumn)
     if (wordsWithoutColumn.isEmpty())
         return QString();
     return QStringLiteral("No synonyms found for: ") + wordsWithoutColumn.join(QStringLiteral(", "));
+}
+
+QString GoSession::noColumnNote(const GoReport &report)
+{
+    QStringList untranslated;
+    QStringList translated;
+    for (const QString &word : report.wordsWithoutColumn) {
+        const QString translation = report.translations.value(word);
+        if (translation.isEmpty())
+            untranslated << word;
+        else
+            translated << QStringLiteral("No synonyms of \u201c%1\u201d (the %2 translation of \u201c%3\u201d)")
+                              .arg(translation, report.translatedInto, word);
+    }
+    QStringList lines;
+    if (!untranslated.isEmpty())
+        lines << noColumnNote(untranslated);
+    lines << translated;
+    return lines.join(QLatin1Char('\n'));
 }

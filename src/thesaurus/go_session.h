@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <atomic>
 #include <QList>
 #include <QObject>
@@ -45,6 +46,11 @@ struct GoReport
     // The words of the phrase whose lookup gave no column, in phrase order;
     // without a note the user would not know they were tried.
     QStringList wordsWithoutColumn;
+    // The router's translation of each word that had one, and the name of
+    // the language translated into ("German"): a word without a column was
+    // looked up as its translation, which the note names.
+    QHash<QString, QString> translations;
+    QString translatedInto;
 };
 
 // One "GO": the word lists of a phrase, built by WordListGenerator on a
@@ -65,6 +71,9 @@ public:
     // The line shown under the columns for the words that gave none; empty
     // when every word gave a column.
     static QString noColumnNote(const QStringList &wordsWithoutColumn);
+    // The same, a translated word named with its translation: "No synonyms
+    // of “intelligent” (the German translation of “bright”)".
+    static QString noColumnNote(const GoReport &report);
 
     // Called on GO's worker, never on the interface thread: it must be safe
     // there.  A failure's message is what the user reads.

@@ -1,4 +1,5 @@
 #include "thesaurus/word_list_generator.h"
+#include "thesaurus/wordnet_database.h"
 
 #include "base/caught_reason.h"
 
@@ -237,6 +238,14 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
                                           ? hooks.translate(source, request.routerFrom, request.routerTo)
                                           : source;
                     lookup(t, L);
+                    // The translation as the target's thesaurus may spell it
+                    // ("coeur" from Apertium, "cœur" in the thesaurus).
+                    for (const QString &variant : spellingVariants(lookupText(t))) {
+                        if (!L.isEmpty())
+                            break;
+                        lookup(variant, L);
+                        B.exclude(variant);
+                    }
                     B.exclude(lookupText(t));
                     B.exclude(hyphenForm(lookupText(t)));
                     if (hooks.captionChanged)

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include "base/job_runner.h"
+#include "thesaurus/wordnet_database.h"
 #include "word_services/word_services_log.h"
 
 #include <algorithm>
@@ -741,6 +742,42 @@ QString ApertiumTranslator::pivotOf(const QString &from, const QString &to) cons
     return QString();
 }
 
+bool ApertiumTranslator::isMostlyEnglishVerb(const QString &word, const QString &wordNetFolder)
+{
+    static const QRegularExpression letters(QStringLiteral("^[A-Za-z]+$"));
+    if (!letters.match(word).hasMatch())
+        return false;
+    const std::shared_ptr<WordNetDatabase> wordNet = WordNetDatabase::shared(wordNetFolder);
+    if (!wordNet || !wordNet->isInstalled())
+        return false;
+    // How often the most used sense of each class was met in WordNet's
+    // tagged texts: "read" and "run" are mostly verbs, "water" and "work"
+    // mostly nouns, "cold" an adjective.
+    auto usesOfFirstSense = [&](WordNetDatabase::WordClass wordClass) {
+        const QList<qint64> senses = wordNet->senseOffsets(word.toLower(), wordClass);
+        if (senses.isEmpty())
+            return -1;
+        const std::optional<WordNetDatabase::Synset> synset = wordNet->synset(wordClass, senses.first());
+        return synset ? wordNet->tagCount(word.toLower(), *synset) : 0;
+    };
+    const int verb = usesOfFirstSense(WordNetDatabase::WordClass::Verb);
+    if (verb <= 0)
+        return false;
+    return verb > usesOfFirstSense(WordNetDatabase::WordClass::Noun)
+           && verb > usesOfFirstSense(WordNetDatabase::WordClass::Adjective);
+}
+
+QString ApertiumTranslator::translateThroughPairs(const QString &text, const QString &from, const QString &to)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const QString pivot = pivotOf(from, to);
+    if (pivot.isEmpty())
+        return runPair(text, from, to, m_timeoutMs);
+    const QString middle = runPair(text, from, pivot, m_timeoutMs);
+    return runPair(middle, pivot, to, qMax<int>(1, m_timeoutMs - int(clock.elapsed())));
+}
+
 QString ApertiumTranslator::translate(const QString &text, const QString &from, const QString &to)
 {
     const QString problem = missingPairMessage(from, to);
@@ -749,15 +786,41 @@ QString ApertiumTranslator::translate(const QString &text, const QString &from, 
     if (from == to || text.trimmed().isEmpty())
         return text;
 
-    QElapsedTimer clock;
-    clock.start();
-    const QString pivot = pivotOf(from, to);
-    QString result;
-    if (pivot.isEmpty()) {
-        result = runPair(text, from, to, m_timeoutMs);
-    } else {
-        const QString middle = runPair(text, from, pivot, m_timeoutMs);
-        result = runPair(middle, pivot, to, qMax<int>(1, m_timeoutMs - int(clock.elapsed())));
+    // The text goes in as the apertium command would take it, a sentence
+    // with its end: without one the tagger reads a lone word as it would
+    // the start of a longer sentence ("voiture" as a verb).  An English word
+    // that is mostly a verb goes in as its infinitive ("to read."), else
+    // Apertium takes it for a participle or a noun ("letto", "rêve"); the
+    // translation of "to" is taken off the answer.
+    const QString trimmed = text.trimmed();
+    static const QRegularExpression sentenceEnd(QStringLiteral("[.!?…]$"));
+    const bool ended = sentenceEnd.match(trimmed).hasMatch();
+    const bool asVerb = from == QLatin1String("en") && isMostlyEnglishVerb(trimmed, m_wordNetFolder);
+    QString sentence = asVerb ? QStringLiteral("to ") + trimmed : trimmed;
+    if (!ended)
+        sentence += QLatin1Char('.');
+    QString result = translateThroughPairs(sentence, from, to);
+    if (!ended && result.endsWith(QLatin1Char('.')))
+        result.chop(1);
+    if (asVerb) {
+        const QStringList words = result.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() >= 2)
+            result = words.mid(1).join(QLatin1Char(' '));
+    }
+    result = result.trimmed();
+    // A word Apertium does not know as spelt ("cœur") may be known with its
+    // ligature written out ("coeur").
+    if (result.compare(trimmed, Qt::CaseInsensitive) == 0) {
+        for (const QString &variant : spellingVariants(trimmed)) {
+            QString again = translateThroughPairs(variant + (ended ? QString() : QStringLiteral(".")), from, to);
+            if (!ended && again.endsWith(QLatin1Char('.')))
+                again.chop(1);
+            again = again.trimmed();
+            if (!again.isEmpty() && again.compare(variant, Qt::CaseInsensitive) != 0) {
+                result = again;
+                break;
+            }
+        }
     }
     // Apertium starts a sentence with a capital; a word typed in lower case
     // stays in lower case, as the thesaurus has it.

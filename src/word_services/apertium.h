@@ -148,6 +148,13 @@ public:
     DebianRoute debianRouteFor(const QString &from, const QString &to) const;
     // "English" for "en" (the code itself when unknown).
     static QString languageName(const QString &code);
+    // True when WordNet (in `wordNetFolder`) holds the English word mostly as
+    // a verb: its most used verb sense met more often than its most used
+    // noun or adjective sense.
+    static bool isMostlyEnglishVerb(const QString &word, const QString &wordNetFolder);
+    // Where WordNet is looked for in telling an English verb (the system's
+    // by default; empty: never).
+    void setWordNetFolder(const QString &folder) { m_wordNetFolder = folder; }
 
 private:
     bool hasPair(const QString &from, const QString &to) const;
@@ -155,8 +162,10 @@ private:
     QString runPair(const QString &text, const QString &from, const QString &to, int timeoutMs);
     std::shared_ptr<ApertiumPipeline> pipelineOf(const QString &from, const QString &to);
     QString pivotOf(const QString &from, const QString &to) const;
+    QString translateThroughPairs(const QString &text, const QString &from, const QString &to);
 
     QList<ApertiumPair> m_pairs;
+    QString m_wordNetFolder = QStringLiteral("/usr/share/wordnet");
     int m_timeoutMs = kDefaultTimeoutMs;
     std::mutex m_pipelinesMutex;
     QHash<QString, std::shared_ptr<ApertiumPipeline>> m_pipelines; // by mode file

@@ -189,15 +189,57 @@ QString BilingualDictionaryTranslator::missingPairMessage(const QString &from, c
              QLocale::languageToCode(QLocale::codeToLanguage(to), QLocale::ISO639Part2T));
 }
 
-BilingualDictionaryTranslator::Entry BilingualDictionaryTranslator::parseEntry(const QString &entry)
+namespace {
+
+// "II.  <V> 1.  podlewać": the Roman numeral of a group of senses of one
+// part of speech (English-Polish), taken off with its mark; `phrase` is set
+// when the group is about another headword ("<V Phras>water down",
+// "<N Comp>water lily"), whose translations are not the word's.
+QString withoutGroupNumeral(const QString &line, bool *group, bool *phrase)
+{
+    static const QRegularExpression numeral(QStringLiteral("^([IVX]+)\\.\\s+(?:<([^>]*)>)?"));
+    const QRegularExpressionMatch m = numeral.match(line);
+    *group = m.hasMatch();
+    *phrase = false;
+    if (!m.hasMatch())
+        return line;
+    const QString mark = m.captured(2).trimmed();
+    *phrase = mark.contains(QLatin1Char(' '));
+    return line.mid(m.capturedEnd()).trimmed();
+}
+
+// An idiom's own line ("at heart (:at :heart)", "sb's heart sinks (PROPOSS
+// :heart sink V:)"): English words with their pattern, no translation.
+bool isIdiomLine(const QString &sense)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\([^)]*(?:^|[\\s(]):[^\\s)]+[^)]*\\)"));
+    return pattern.match(sense).hasMatch();
+}
+
+// True when a sense carries a subject mark ("[techn.]", "[w kartach]").
+bool senseHasSubjectMark(const QString &sense)
 {
     static const QRegularExpression bracketMark(QStringLiteral("\\[([^\\]]*)\\]"));
+    auto marks = bracketMark.globalMatch(sense);
+    while (marks.hasNext())
+        if (isSubjectMark(marks.next().captured(1).trimmed()))
+            return true;
+    return false;
+}
+
+} // namespace
+
+BilingualDictionaryTranslator::Entry BilingualDictionaryTranslator::parseEntry(const QString &entry)
+{
     static const QRegularExpression angleMark(QStringLiteral("<([^>]*)>"));
     Entry out;
     const QStringList lines = entry.split(QLatin1Char('\n'));
     bool headword = true;
+    // Inside a group about another headword, or after an idiom's line: the
+    // lines that follow translate something else.
+    bool otherHeadword = false;
     for (const QString &raw : lines) {
-        const QString line = raw.trimmed();
+        QString line = raw.trimmed();
         if (line.isEmpty())
             continue;
         if (headword) {
@@ -217,23 +259,36 @@ BilingualDictionaryTranslator::Entry BilingualDictionaryTranslator::parseEntry(c
                 out.exampleTranslations << line.mid(dash + 3).trimmed();
             continue;
         }
+        if (line.startsWith(QLatin1String("- "))) {
+            // The translation of the idiom on the line before ("- w sercu").
+            ++out.examples;
+            out.exampleTranslations << line.mid(2).trimmed();
+            continue;
+        }
         if (line.startsWith(QLatin1String("Note:"))) {
             out.marked = true;
+            out.noted = true;
             continue;
         }
         if (line.startsWith(QLatin1String("Synonym")) || line.startsWith(QLatin1String("Antonym"))
             || line.startsWith(QLatin1String("see:")) || line.startsWith(QLatin1String("Example"))
             || line.startsWith(QLatin1Char('{')))
             continue;
-        auto marks = bracketMark.globalMatch(line);
-        while (marks.hasNext())
-            if (isSubjectMark(marks.next().captured(1).trimmed()))
-                out.marked = true;
+        bool group = false, phrase = false;
+        line = withoutGroupNumeral(line, &group, &phrase);
+        if (group)
+            otherHeadword = phrase;
+        if (otherHeadword)
+            continue;
         // Senses are separated by ";" or numbered; words of one sense by ",".
-        static const QRegularExpression numbered(QStringLiteral("(?:^|\\s)\\d+\\.\\s"));
+        // A number may close the line ("1. heart 2.": the second sense is a
+        // definition on the lines below).
+        static const QRegularExpression numbered(QStringLiteral("(?:^|\\s)\\d+\\.(?:\\s|$)"));
         const QStringList senses =
             splitOutsideBrackets(QString(line).replace(numbered, QStringLiteral(";")), QLatin1Char(';'));
         for (const QString &sense : senses) {
+            if (isIdiomLine(sense))
+                continue;
             QStringList words;
             QSet<QString> seen; // a list's contains() made a long sense quadratic
             for (const QString &part : splitOutsideBrackets(sense, QLatin1Char(','))) {
@@ -246,13 +301,25 @@ BilingualDictionaryTranslator::Entry BilingualDictionaryTranslator::parseEntry(c
             // A line with a gender or part of speech ("hell, leuchtend
             // <adj>": the mark closes the list) gives dictionary forms;
             // inflected forms ("gekommen") come without one.
-            if (line.contains(QLatin1Char('<')))
+            if (line.contains(QLatin1Char('<')) || group)
                 out.withGrammar << words;
-            if (!words.isEmpty())
-                out.senses << words;
+            if (words.isEmpty())
+                continue;
+            out.senses << words;
+            // A subject mark weighs against its own sense only: "[w
+            // kartach] kier" (hearts, in cards) is no reason to doubt "serce".
+            if (senseHasSubjectMark(sense)) {
+                out.marked = true;
+                out.markedSenses << words;
+            }
         }
     }
     return out;
+}
+
+bool BilingualDictionaryTranslator::Entry::weighsAsMarked(const QStringList &sense) const
+{
+    return noted || markedSenses.contains(sense);
 }
 
 Result<DictdFile *> BilingualDictionaryTranslator::dictionaryOf(const QString &from, const QString &to)
@@ -343,6 +410,8 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
         double best = -1e9;
         int senses = 0;
         int order = 0;
+        double back = 0;   // what the reverse dictionary said for it
+        bool held = false; // the target's thesaurus holds it
     };
     // Each pass over the candidates is one look-up per candidate (hash
     // sets, no list searches), so a huge entry costs time in proportion to
@@ -357,7 +426,7 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
                 checkDeadline(++steps);
                 const QString &text = sense.at(i);
                 double score = std::min(entry.examples, 4) * 0.75;
-                if (entry.marked)
+                if (entry.weighsAsMarked(sense))
                     score -= 2;
                 if (withGrammar.contains(text))
                     score += 1.5;
@@ -428,15 +497,19 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
     std::stable_sort(weighed.begin(), weighed.end(), [](const Weighed &a, const Weighed &b) {
         return a.best + 0.75 * std::min(a.senses - 1, 3) > b.best + 0.75 * std::min(b.senses - 1, 3);
     });
+    // Without the reverse dictionary the ranking only loses a hint, and
+    // the user is told once why the choice may be less sure.
     DictdFile *reverse = nullptr;
+    QString reverseError;
     if (serves(to, from)) {
-        // Without the reverse dictionary the ranking only loses a hint.
         const Result<DictdFile *> reverseOpened = dictionaryOf(to, from);
         if (reverseOpened)
             reverse = *reverseOpened;
         else
-            qCInfo(wordServicesLog, "The reverse dictionary is not used: %s", qUtf8Printable(reverseOpened.message()));
+            reverseError = reverseOpened.message();
     }
+    if (!reverse)
+        noteMissingReverse(from, to, reverseError);
     ThesaurusFile *thesaurus = thesaurusOf(to);
     for (qsizetype n = 0; n < weighed.size(); ++n) {
         checkDeadline(++steps);
@@ -463,15 +536,19 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
                 }
             }
             w.best += back;
+            w.back = back;
         }
         if (thesaurus) {
             QList<QStringList> meanings;
-            if (thesaurus->lookupExact(w.text, &meanings))
+            if (thesaurus->lookupExact(w.text, &meanings)) {
                 w.best += 1.0;
+                w.held = true;
+            }
         }
     }
     std::stable_sort(weighed.begin(), weighed.end(), [](const Weighed &a, const Weighed &b) {
-        return a.best > b.best || (a.best == b.best && a.order < b.order);
+        return a.best > b.best
+               || (a.best == b.best && winsTie({a.held, a.back, a.order}, {b.held, b.back, b.order}));
     });
     QList<DictionaryCandidate> out;
     for (const Weighed &w : std::as_const(weighed))
@@ -479,14 +556,17 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
     return out;
 }
 
-QString BilingualDictionaryTranslator::translateWord(const QString &word, const QString &from, const QString &to)
+QString BilingualDictionaryTranslator::translateWord(const QString &word, const QString &from, const QString &to,
+                                                     bool *found)
 {
+    *found = false;
     if (word.size() > kMaxWordLength)
         return word;
-    QList<DictionaryCandidate> found = rankCandidates(word, from, to);
-    if (found.isEmpty() && word.at(0).isUpper())
-        found = rankCandidates(word.toLower(), from, to);
-    return found.isEmpty() ? word : found.first().text;
+    QList<DictionaryCandidate> candidates = rankCandidates(word, from, to);
+    if (candidates.isEmpty() && word.at(0).isUpper())
+        candidates = rankCandidates(word.toLower(), from, to);
+    *found = !candidates.isEmpty();
+    return candidates.isEmpty() ? word : candidates.first().text;
 }
 
 QString BilingualDictionaryTranslator::translate(const QString &text, const QString &from, const QString &to)
@@ -505,6 +585,7 @@ QString BilingualDictionaryTranslator::translate(const QString &text, const QStr
     clock.start();
     QString out;
     int words = 0;
+    bool translatedAny = false;
     qsizetype i = 0;
     while (i < text.size()) {
         if (clock.elapsed() > m_timeoutMs)
@@ -523,8 +604,65 @@ QString BilingualDictionaryTranslator::translate(const QString &text, const QStr
             throw TranslationError(QStringLiteral("The dictionary translates at most %1 words at a time; "
                                                   "translate a shorter text.")
                                        .arg(kMaxWords));
-        out += translateWord(text.mid(i, end - i), from, to);
+        bool found = false;
+        out += translateWord(text.mid(i, end - i), from, to, &found);
+        translatedAny = translatedAny || found;
         i = end;
     }
+    // A text none of whose words the dictionary holds is no translation:
+    // handed on, "car" would pass for Polish (where it means a tsar).
+    if (!translatedAny)
+        throw TranslationError(noTranslationMessage(text.trimmed(), from, to));
     return out;
+}
+
+bool BilingualDictionaryTranslator::winsTie(const TieBreak &a, const TieBreak &b)
+{
+    // Equal weights: the word the target's thesaurus holds (it gets a
+    // column of synonyms), then the one the reverse dictionary gives the
+    // source word back for more surely, then the dictionary's order.
+    if (a.held != b.held)
+        return a.held;
+    if (a.back != b.back)
+        return a.back > b.back;
+    return a.order < b.order;
+}
+
+QString BilingualDictionaryTranslator::noTranslationMessage(const QString &text, const QString &from,
+                                                            const QString &to) const
+{
+    QString dictionary;
+    for (const DictionaryPair &p : m_pairs)
+        if (p.from == from && p.to == to)
+            dictionary = p.name;
+    return QStringLiteral("No translation of \u201c%1\u201d into %2: the dictionary %3 does not hold it.")
+        .arg(text, QLocale::languageToString(QLocale::codeToLanguage(to)), dictionary);
+}
+
+void BilingualDictionaryTranslator::noteMissingReverse(const QString &from, const QString &to,
+                                                       const QString &error)
+{
+    const QString key = from + QLatin1Char('>') + to;
+    std::lock_guard<std::mutex> lock(m_notesMutex);
+    if (m_reverseNotes.contains(key))
+        return;
+    const QString reverse = QStringLiteral("freedict-%1-%2")
+                                .arg(QLocale::languageToCode(QLocale::codeToLanguage(to), QLocale::ISO639Part2T),
+                                     QLocale::languageToCode(QLocale::codeToLanguage(from), QLocale::ISO639Part2T));
+    const QString note =
+        error.isEmpty()
+            ? QStringLiteral("The reverse dictionary %1 is not installed: the translation is the likeliest "
+                             "of the dictionary's, unchecked (sudo apt install dict-%1).")
+                  .arg(reverse)
+            : QStringLiteral("The reverse dictionary %1 cannot be read (%2): the translation is the likeliest "
+                             "of the dictionary's, unchecked.")
+                  .arg(reverse, error);
+    qCWarning(wordServicesLog).noquote() << note;
+    m_reverseNotes.insert(key, note);
+}
+
+QString BilingualDictionaryTranslator::noteFor(const QString &from, const QString &to) const
+{
+    std::lock_guard<std::mutex> lock(m_notesMutex);
+    return m_reverseNotes.value(from + QLatin1Char('>') + to);
 }

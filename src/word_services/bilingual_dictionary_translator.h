@@ -61,8 +61,14 @@ public:
     QStringList sourceLanguages() const override;
     QList<TargetLanguage> targetsOf(const QString &from) const override;
     QString missingPairMessage(const QString &from, const QString &to) const override;
-    // Word by word; a word the dictionary lacks stays as it is.
+    // Word by word; a word the dictionary lacks stays as it is.  A text of
+    // which the dictionary holds no word raises TranslationError ("No
+    // translation of “car” into Polish…").
     QString translate(const QString &text, const QString &from, const QString &to) override;
+    // What the user should know of the translations from `from` to `to`: a
+    // reverse dictionary missing or unreadable, so that the choice among a
+    // word's translations went unchecked.  Empty when nothing.
+    QString noteFor(const QString &from, const QString &to) const override;
 
     const QList<DictionaryPair> &pairs() const { return m_pairs; }
     bool serves(const QString &from, const QString &to) const;
@@ -84,12 +90,25 @@ public:
         int examples = 0;          // quoted examples
         QStringList exampleTranslations; // their translated sides
         bool marked = false;       // a subject mark ([techn.]) or a note
+        bool noted = false;        // a note, which weighs on the whole entry
+        QList<QStringList> markedSenses; // the senses with a subject mark
         QString partOfSpeech;      // the headword line's mark ("v"), if any
+        // True when `sense` (one of `senses`) counts as a specialist's: the
+        // entry has a note, or the sense its own subject mark.
+        bool weighsAsMarked(const QStringList &sense) const;
     };
     static Entry parseEntry(const QString &entry);
     // The code of a FreeDict language name as the router shows it ("deu"
     // -> "de"); empty when unknown.
     static QString routerCode(const QString &freedictCode);
+    // The order of two candidates of equal weight: true when `a` goes first.
+    struct TieBreak
+    {
+        bool held;   // the target's thesaurus holds it
+        double back; // what the reverse dictionary said for it (0: nothing)
+        int order;   // its place in the dictionary
+    };
+    static bool winsTie(const TieBreak &a, const TieBreak &b);
 
 private:
     // The open dictionary of the pair; a failure says why there is none
@@ -97,7 +116,12 @@ private:
     Result<DictdFile *> dictionaryOf(const QString &from, const QString &to);
     ThesaurusFile *thesaurusOf(const QString &language);
     QList<Entry> entriesOf(DictdFile *dictionary, const QString &word);
-    QString translateWord(const QString &word, const QString &from, const QString &to);
+    // `found`: whether the dictionary held the word (else it is returned).
+    QString translateWord(const QString &word, const QString &from, const QString &to, bool *found);
+    QString noTranslationMessage(const QString &text, const QString &from, const QString &to) const;
+    // Logs, once per pair, that the reverse dictionary is missing or
+    // unreadable (`error`), and keeps it as the pair's note.
+    void noteMissingReverse(const QString &from, const QString &to, const QString &error);
     QList<DictionaryCandidate> rankCandidates(const QString &word, const QString &from, const QString &to);
 
     QList<DictionaryPair> m_pairs;
@@ -110,4 +134,6 @@ private:
     std::mutex m_mutex; // one lookup at a time: the readers keep state
     std::map<QString, std::unique_ptr<DictdFile>> m_open;
     std::map<QString, std::unique_ptr<ThesaurusFile>> m_thesauri; // nullptr: none installed
+    mutable std::mutex m_notesMutex;
+    QHash<QString, QString> m_reverseNotes; // by "from>to"
 };

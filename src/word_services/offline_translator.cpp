@@ -84,3 +84,9 @@ QString OfflineTranslator::translate(const QString &text, const QString &from, c
         throw TranslationError(missingPairMessage(from, to));
     return engine->translate(text, from, to);
 }
+
+QString OfflineTranslator::noteFor(const QString &from, const QString &to) const
+{
+    TranslatorEngine *engine = engineFor(from, to);
+    return engine ? engine->noteFor(from, to) : QString();
+}

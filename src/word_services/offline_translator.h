@@ -24,6 +24,8 @@ public:
     QList<TargetLanguage> targetsOf(const QString &from) const override;
     QString missingPairMessage(const QString &from, const QString &to) const override;
     QString translate(const QString &text, const QString &from, const QString &to) override;
+    // The note of the engine that translates `from` -> `to`.
+    QString noteFor(const QString &from, const QString &to) const override;
 
     // The engine that translates `from` -> `to`; nullptr when none does.
     TranslatorEngine *engineFor(const QString &from, const QString &to) const;

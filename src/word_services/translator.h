@@ -54,4 +54,14 @@ public:
 
     // The translation of `text`; raises TranslationError.
     virtual QString translate(const QString &text, const QString &from, const QString &to) = 0;
+
+    // What the user should know of the translations from `from` to `to`
+    // made so far (a reverse dictionary missing: the choice went
+    // unchecked); empty when nothing.  Safe from any thread.
+    virtual QString noteFor(const QString &from, const QString &to) const
+    {
+        Q_UNUSED(from);
+        Q_UNUSED(to);
+        return QString();
+    }
 };

@@ -154,6 +154,22 @@ private slots:
         QVERIFY(panel->noColumnsLabel()->isVisibleTo(window.get()));
     }
 
+    // A translated column says what became what; a translation without
+    // synonyms is named with the word it came from.
+    void translatedColumnsSayWhatBecameWhat()
+    {
+        panel->setTranslator([](const QString &text, const QString &, const QString &) -> Result<QString> {
+            return text == QLatin1String("slice") ? QStringLiteral("cut") : QStringLiteral("zzzqx");
+        });
+        context->setRouter(RouterChoice{true, QStringLiteral("en"), QStringLiteral("en")});
+        go(QStringLiteral("slice dog"));
+        QCOMPARE(columns().size(), 1);
+        QCOMPARE(columns().first()->label()->toolTip(), QString("slice \u2192 cut (en)"));
+        QCOMPARE(columns().first()->list()->accessibleDescription(), QString("slice \u2192 cut (en)"));
+        QCOMPARE(panel->noColumnsLabel()->text(),
+                 QString("No synonyms of \u201czzzqx\u201d (the English translation of \u201cdog\u201d)"));
+    }
+
     void columnMenuAsksTheOtherFeatures()
     {
         go(QStringLiteral("cut"));

@@ -96,6 +96,21 @@ private slots:
         QCOMPARE(GoSession::noColumnNote(words), note);
     }
 
+    // A word looked up as its translation is named with it: the user learns
+    // which step gave nothing.
+    void noColumnNoteNamesTheTranslation()
+    {
+        GoReport report;
+        report.wordsWithoutColumn = QStringList{"xyzzyq", "dog"};
+        report.translations.insert("dog", "cane");
+        report.translatedInto = "Italian";
+        QCOMPARE(GoSession::noColumnNote(report),
+                 QString("No synonyms found for: xyzzyq\n"
+                         "No synonyms of \u201ccane\u201d (the Italian translation of \u201cdog\u201d)"));
+        report.translations.clear();
+        QCOMPARE(GoSession::noColumnNote(report), QString("No synonyms found for: xyzzyq, dog"));
+    }
+
     // "trees" is not in the thesaurus: its column holds the words of
     // "tree", under the word as typed, and says which form it shows.
     void inflectedWordGetsItsBaseFormsColumn()

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <csignal>
@@ -266,6 +267,35 @@ private slots:
         QVERIFY2(t.missingPairMessage("en", "es").isEmpty(), "apertium-eng-spa is not installed");
         QCOMPARE(t.translate(text, from, to), expected);
         // The same pipeline serves the next call.
+        QCOMPARE(t.translate(text, from, to), expected);
+    }
+
+    // A lone word goes in as the apertium command would take it, a sentence
+    // with its end, and an English verb as its infinitive: no participle,
+    // no conjugated form, no noun for a verb.
+    void installedPairsGiveTheEverydayWord_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("verb, not its participle") << "read" << "en" << "fr" << "lire";
+        QTest::newRow("verb, not a noun") << "sleep" << "en" << "fr" << "dormir";
+        QTest::newRow("verb, not its third person") << "eat" << "en" << "it" << "mangiare";
+        QTest::newRow("noun stays a noun") << "water" << "en" << "it" << "acqua";
+        QTest::newRow("ligature written out") << "cœur" << "fr" << "en" << "heart";
+    }
+    void installedPairsGiveTheEverydayWord()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, expected);
+        static ApertiumTranslator t;
+        if (!t.missingPairMessage(from, to).isEmpty())
+            QSKIP("the Apertium pairs of this row are not installed");
+        if (from == "en" && !QFileInfo::exists("/usr/share/wordnet/index.verb"))
+            QSKIP("WordNet is not installed");
         QCOMPARE(t.translate(text, from, to), expected);
     }
 

@@ -107,6 +107,15 @@ private slots:
             << false;
         QTest::newRow("semicolons") << "go <v>\ngehen; fahren, reisen\n" << QStringList{"gehen", "fahren|reisen"}
                                     << 0 << false;
+        QTest::newRow("Roman-numeral groups, phrase groups left out")
+            << "water /ˈwɔ:tə/\nI.  <N>  woda\nII.  <V> 1.  podlewać\n 2.  łzawić, ciec\n"
+               "III.  <V Phras>water down   rozwadniać\nIV.  <N Comp>water lily /ˈwɔ:təlɪlɪ/   nenufar, lilia wodna\n"
+            << QStringList{"woda", "podlewać", "łzawić|ciec"} << 0 << false;
+        QTest::newRow("idioms are examples, not senses")
+            << "heart /hɑ:t/ <N>\n 1.  serce\n 2.  [w kartach]  kier\n 3.  at heart (:at :heart)\n - w sercu\n"
+            << QStringList{"serce", "kier"} << 1 << true;
+        QTest::newRow("a number closing the line")
+            << "serce /ˈsɛrʦ̑ɛ/ <n>\n1. heart 2.\n" << QStringList{"heart"} << 0 << false;
     }
     void parsesEntries()
     {
@@ -121,6 +130,19 @@ private slots:
         QCOMPARE(got, senses);
         QCOMPARE(parsed.examples, examples);
         QCOMPARE(parsed.marked, marked);
+    }
+
+    // One subject mark does not sink the senses beside it.
+    void subjectMarkWeighsOnItsOwnSense()
+    {
+        const BilingualDictionaryTranslator::Entry parsed = BilingualDictionaryTranslator::parseEntry(
+            "heart /hɑ:t/ <N>\n 1.  serce\n 2.  [w kartach]  kier\n");
+        QCOMPARE(parsed.senses.size(), 2);
+        QVERIFY(!parsed.weighsAsMarked(parsed.senses.at(0)));
+        QVERIFY(parsed.weighsAsMarked(parsed.senses.at(1)));
+        const BilingualDictionaryTranslator::Entry noted =
+            BilingualDictionaryTranslator::parseEntry("king /kˈɪŋ/\nDame <fem>\n         Note: Doppelstein\n");
+        QVERIFY(noted.weighsAsMarked(noted.senses.at(0)));
     }
 
     void choosesTheEverydayWord_data()
@@ -172,6 +194,46 @@ private slots:
             message = QString::fromUtf8(e.what());
         }
         QCOMPARE(message, QStringLiteral("The dictionary did not finish the translation within 0 seconds."));
+    }
+
+    // A word the dictionary lacks is never handed on as its own
+    // translation: alone it is an error that names the word and the language.
+    void aTextWithNoWordKnownIsAnError()
+    {
+        auto t = swedish();
+        try {
+            const QString got = t->translate("xyzzy", "en", "sv");
+            QFAIL(qPrintable("translated into " + got));
+        } catch (const TranslationError &e) {
+            QVERIFY2(e.message().contains("\u201cxyzzy\u201d") && e.message().contains("Swedish"),
+                     qPrintable(e.message()));
+        }
+    }
+
+    // Without the reverse dictionary the choice goes unchecked: the router
+    // is told, not left to guess.
+    void aMissingReverseDictionaryIsSaid()
+    {
+        const QString d = testenv::makeTempDir();
+        dictdfixture::write(d, "freedict-eng-swe", {{"night", "night /nˈaɪt/\nnatt <c>\n"}});
+        BilingualDictionaryTranslator t({d}, QString());
+        QVERIFY(t.noteFor("en", "sv").isEmpty());
+        QCOMPARE(t.translate("night", "en", "sv"), "natt");
+        QVERIFY2(t.noteFor("en", "sv").contains("freedict-swe-eng"), qPrintable(t.noteFor("en", "sv")));
+        auto both = swedish();
+        both->translate("night", "en", "sv");
+        QVERIFY(both->noteFor("en", "sv").isEmpty());
+    }
+
+    // Equal weights: the thesaurus's word, then the reverse dictionary's,
+    // then the dictionary's order.
+    void tiesGoToTheThesaurusThenTheReverseDictionary()
+    {
+        using T = BilingualDictionaryTranslator;
+        QVERIFY(T::winsTie({true, 0, 5}, {false, 4, 0}));
+        QVERIFY(!T::winsTie({false, 4, 0}, {true, 0, 5}));
+        QVERIFY(T::winsTie({false, 4, 5}, {false, 3, 0}));
+        QVERIFY(T::winsTie({false, 0, 0}, {false, 0, 1}));
     }
 
     void listsItsPairs()

@@ -584,7 +584,11 @@ int run(int argc, char **argv)
     GoHooks hooks;
     hooks.level = [&o] { return o.level; };
     hooks.columnStarted = [&current](int, const QString &caption) { current = Column{caption, {}, {}}; };
-    hooks.captionChanged = [&current](const QString &caption) { current.caption = caption; };
+    QString translatedCaption; // the router's translation of the last word
+    hooks.captionChanged = [&current, &translatedCaption](const QString &caption) {
+        current.caption = caption;
+        translatedCaption = caption.trimmed();
+    };
     hooks.otherFormShown = [&current](const QString &word, const QString &form) {
         current.shownForm = form;
         writeErr(QStringLiteral("ideaburst-words: %1: synonyms of %2\n").arg(word, form));
@@ -645,6 +649,29 @@ int run(int argc, char **argv)
                                        .toJson(QJsonDocument::Compact)) +
                  QLatin1Char('\n'));
         return 0;
+    }
+    // A translation that gives nothing to print is said, and not as
+    // success: a script must not take an empty answer for a list of words.
+    // (A plain lookup that finds nothing stays a quiet success.)
+    if (columns.isEmpty() && o.router) {
+        QString why = QStringLiteral("No synonyms found for: ") + request.phrase;
+        if (!translatedCaption.isEmpty())
+            why = QStringLiteral("No synonyms of \u201c%1\u201d (the %2 translation of \u201c%3\u201d)")
+                      .arg(translatedCaption, QLocale::languageToString(QLocale::codeToLanguage(o.routerTo)),
+                           request.phrase);
+        if (translator) {
+            const QString note = translator->noteFor(o.routerFrom, o.routerTo);
+            if (!note.isEmpty())
+                why += QLatin1Char('\n') + note;
+        }
+        return refuse(o, why);
+    }
+    if (translator) {
+        // What the user should know of the translation (a reverse
+        // dictionary missing) goes with the words, on standard error.
+        const QString note = translator->noteFor(o.routerFrom, o.routerTo);
+        if (!note.isEmpty())
+            writeErr(QStringLiteral("ideaburst-words: ") + note + QLatin1Char('\n'));
     }
     QString text;
     for (qsizetype i = 0; i < columns.size(); ++i) {

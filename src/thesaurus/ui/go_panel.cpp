@@ -252,8 +252,14 @@ void GoPanel::wire()
     connect(m_go, &GoSession::progressPosition, m_progress, &ProgressDialog::setPosition);
     connect(m_go, &GoSession::columnStarted, this, &GoPanel::startColumn);
     connect(m_go, &GoSession::captionChanged, this, [this](const QString &caption) {
-        if (m_column)
-            m_column->setCaption(caption);
+        if (!m_column)
+            return;
+        // The router's caption is the translation of the word typed: the
+        // column says what became what.
+        const QString source = m_column->caption().trimmed();
+        m_column->setCaption(caption);
+        if (!m_runRouterTo.isEmpty())
+            m_column->setTranslatedFrom(source, m_runRouterTo);
     });
     connect(m_go, &GoSession::columnDropped, this, [this] { delete m_column.data(); });
     connect(m_go, &GoSession::columnCompleted, this, &GoPanel::completeColumn);
@@ -286,6 +292,7 @@ void GoPanel::runGo()
     request.router = router.enabled;
     request.routerFrom = router.from;
     request.routerTo = router.to;
+    m_runRouterTo = router.enabled ? router.to : QString();
     m_busyCursor = std::make_unique<BusyCursor>();
     m_context.setBusy(true);
     m_go->start(request);
@@ -302,7 +309,7 @@ void GoPanel::endRun(const GoReport &report)
     // A refusal before the pieces were counted keeps the previous note with
     // the previous columns.
     if (report.wordsInPhrase >= 0) {
-        const QString note = GoSession::noColumnNote(report.wordsWithoutColumn);
+        const QString note = GoSession::noColumnNote(report);
         m_noColumnsLabel->setText(note);
         m_noColumnsLabel->setVisible(!note.isEmpty());
     }

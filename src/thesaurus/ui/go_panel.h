@@ -148,6 +148,7 @@ private:
     QGridLayout *m_listButtons = nullptr;
 
     std::function<QString()> m_routerProblem;
+    QString m_runRouterTo; // the language the running GO translates into; empty: none
     std::function<QString()> m_delimiter;
     std::function<int()> m_wideColumnWidth;
     std::function<QString(const QString &)> m_senseOf;

@@ -319,10 +319,18 @@ void ResultColumn::setShownForm(const QString &form)
     describe();
 }
 
+void ResultColumn::setTranslatedFrom(const QString &source, const QString &language)
+{
+    m_translatedFrom = QStringLiteral("%1 \u2192 %2 (%3)").arg(source, caption().trimmed(), language);
+    describe();
+}
+
 void ResultColumn::describe()
 {
     const QString word = caption().trimmed();
-    const QString note = m_shownForm.isEmpty() ? QString() : QStringLiteral("%1: synonyms of %2").arg(word, m_shownForm);
+    QString note = m_shownForm.isEmpty() ? QString() : QStringLiteral("%1: synonyms of %2").arg(word, m_shownForm);
+    if (!m_translatedFrom.isEmpty())
+        note = note.isEmpty() ? m_translatedFrom : m_translatedFrom + QLatin1Char('\n') + note;
     m_label->setToolTip(note);
     m_label->setAccessibleDescription(note);
     if (!m_list)

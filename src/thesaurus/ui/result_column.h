@@ -155,6 +155,10 @@ public:
     // ("climbed: synonyms of climb"); empty: the caption's own.
     void setShownForm(const QString &form);
     QString shownForm() const { return m_shownForm; }
+    // The caption is the router's translation of `source` into `language`
+    // (a code): the caption's tooltip and the list's description say so
+    // ("bright → intelligent (de)").
+    void setTranslatedFrom(const QString &source, const QString &language);
 
     // Second construction step: the word list (fixed item height), the
     // toolbar with its two buttons (wired to the list) and the column menu.
@@ -219,5 +223,6 @@ private:
     QAction *m_rhymeAction = nullptr;
     bool m_wide = false;
     QString m_shownForm;
+    QString m_translatedFrom; // "bright → intelligent (de)"; empty: not translated
     FontSizeSteps m_sizeSteps;
 };

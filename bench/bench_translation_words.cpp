@@ -1,0 +1,97 @@
+// How often the language router's offline translator gives a writer the
+// everyday word: for each pair's list of everyday words
+// (tests/data/translation/<from>-<to>.tsv), the share whose translation
+// (its first word) is one of the accepted everyday translations, and how
+// many came back empty or untranslated without a word of explanation.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringList>
+
+#include <cstdio>
+
+#include "online/services_config.h"
+#include "word_services/translator.h"
+#include "word_services/translator_choice.h"
+
+namespace {
+
+struct Row
+{
+    QString word;
+    QStringList accepted;
+};
+
+QList<Row> readList(const QString &path)
+{
+    QList<Row> rows;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return rows;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() == 2)
+            rows << Row{fields.at(0), fields.at(1).split(QLatin1Char(','))};
+    }
+    return rows;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const bool verbose = app.arguments().contains(QStringLiteral("-v"));
+    ServicesConfig services;
+    services.apertiumModes = QStringLiteral("/usr/share/apertium/modes");
+    TranslatorOptions options;
+    options.dictionaryFolders = {QStringLiteral("/usr/share/dictd")};
+    auto engine = makeTranslator(TranslatorEngineKind::Offline, services, nullptr, options);
+    const QDir data(QStringLiteral(IB_SOURCE_DIR "/tests/data/translation"));
+    const QStringList lists = data.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
+    std::printf("%-8s %6s %9s %8s %14s %9s\n", "pair", "words", "everyday", "share", "silent empty", "ms/word");
+    for (const QString &list : lists) {
+        const QStringList codes = list.chopped(4).split(QLatin1Char('-'));
+        const QString from = codes.value(0), to = codes.value(1);
+        const QList<Row> rows = readList(data.filePath(list));
+        if (!engine->missingPairMessage(from, to).isEmpty()) {
+            std::printf("%-8s skipped: %s\n", qPrintable(from + "->" + to),
+                        qPrintable(engine->missingPairMessage(from, to)));
+            continue;
+        }
+        int good = 0, silent = 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (const Row &row : rows) {
+            QString first, full;
+            bool failed = false;
+            try {
+                full = engine->translate(row.word, from, to).trimmed();
+                first = full.section(QLatin1Char(' '), 0, 0);
+            } catch (const TranslationError &e) {
+                // Said, not silent: counts as a miss only.
+                failed = true;
+                full = QStringLiteral("(") + e.message() + QLatin1Char(')');
+            }
+            const bool ok = !failed
+                            && std::any_of(row.accepted.cbegin(), row.accepted.cend(), [&](const QString &a) {
+                                   return a.compare(first, Qt::CaseInsensitive) == 0;
+                               });
+            // Empty, or the word handed on as if it were its own translation.
+            const bool silentEmpty = !failed && !ok
+                                     && (full.isEmpty() || full.compare(row.word, Qt::CaseInsensitive) == 0);
+            good += ok;
+            silent += silentEmpty;
+            if (verbose && !ok)
+                std::printf("   %s %s -> %s (want %s)\n", silentEmpty ? "SILENT" : "miss  ", qPrintable(row.word),
+                            qPrintable(full), qPrintable(row.accepted.join(QLatin1Char('/'))));
+        }
+        std::printf("%-8s %6lld %9d %7.0f%% %14d %9.1f\n", qPrintable(from + "->" + to), qlonglong(rows.size()), good,
+                    rows.isEmpty() ? 0.0 : 100.0 * good / rows.size(), silent,
+                    rows.isEmpty() ? 0.0 : double(clock.elapsed()) / rows.size());
+    }
+    return 0;
+}
