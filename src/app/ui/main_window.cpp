@@ -96,18 +96,18 @@ MainWindow::MainWindow(const ProgramPaths &paths, const MainWindowOptions &optio
     setWindowTitle(QStringLiteral("Ideaburst"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/ideaburst.png")));
 
-    synonymProvider = new SynonymProvider(this, m_options.wordSource);
-    synonymProvider->setObjectName(QStringLiteral("synonymProvider"));
+    m_synonymProvider = new SynonymProvider(this, m_options.wordSource);
+    m_synonymProvider->setObjectName(QStringLiteral("synonymProvider"));
     // What the features share: made before any of them.
     m_context = new WordContext(this);
     m_context->setObjectName(QStringLiteral("wordContext"));
-    m_meanings = new MeaningsFeature(dictdFolders(), *synonymProvider, this);
+    m_meanings = new MeaningsFeature(dictdFolders(), *m_synonymProvider, this);
     m_editorTabs = new EditorTabs(m_paths, this);
     m_boxes = new WritingBoxOpener(this);
-    progressDialog = new ProgressDialog(this);
-    m_goPanel = new GoPanel(*m_context, *synonymProvider, this, progressDialog);
-    progressTimer = named(new QTimer(this), "progressTimer");
-    progressTimer->setInterval(500);
+    m_progressDialog = new ProgressDialog(this);
+    m_goPanel = new GoPanel(*m_context, *m_synonymProvider, this, m_progressDialog);
+    m_progressTimer = named(new QTimer(this), "progressTimer");
+    m_progressTimer->setInterval(500);
     const QString languageCode = m_options.userLanguageId.isEmpty() ? systemLanguageId() : m_options.userLanguageId;
     m_pages = new InfoPagesPanel({m_paths.editorSettingsFile(), m_paths.webCacheFolder(), languageCode,
                                   m_options.isOnline, m_options.closingClock, {}},
@@ -124,14 +124,14 @@ MainWindow::MainWindow(const ProgramPaths &paths, const MainWindowOptions &optio
     buildFooter();
     buildRightPanel();
     buildBody();
-    m_row = new RightPanelRow(bodyPanels, rightTabs, central);
+    m_row = new RightPanelRow(m_bodyPanels, m_rightTabs, central);
     m_row->setObjectName(QStringLiteral("bodyRow"));
-    m_row->setPanelPages(rightTabs->findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly),
+    m_row->setPanelPages(m_rightTabs->findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly),
                          kCollapsedWidth);
 
-    layout->addWidget(topTabs);
+    layout->addWidget(m_topTabs);
     layout->addWidget(m_row, 1);
-    layout->addWidget(footerPanel);
+    layout->addWidget(m_footerPanel);
     setCentralWidget(central);
 
     // Design size; the placement of the last run (when there is one) wins,
@@ -158,26 +158,26 @@ MainWindow::~MainWindow()
 
 void MainWindow::buildTopStrip()
 {
-    topTabs = named(new QTabWidget(this), "topTabs");
-    topTabs->setFixedHeight(105);
-    topTabs->setDocumentMode(false);
+    m_topTabs = named(new QTabWidget(this), "topTabs");
+    m_topTabs->setFixedHeight(105);
+    m_topTabs->setDocumentMode(false);
 
-    thesaurusTab = named(new QWidget, "thesaurusTab");
-    helpTab = named(new QWidget, "helpTab");
-    aboutTab = named(new QWidget, "aboutTab");
-    contactTab = named(new QWidget, "contactTab");
-    settingsTab = named(new QWidget, "settingsTab");
-    supportTab = named(new QWidget, "supportTab");
-    topTabs->addTab(thesaurusTab, QStringLiteral("Thesaurus Tool"));
-    topTabs->addTab(helpTab, QStringLiteral("Help"));
-    topTabs->addTab(aboutTab, QStringLiteral("About"));
-    topTabs->addTab(contactTab, QStringLiteral("Contact"));
-    topTabs->addTab(settingsTab, QStringLiteral("Settings"));
-    topTabs->addTab(supportTab, QStringLiteral("Support"));
+    m_thesaurusTab = named(new QWidget, "thesaurusTab");
+    m_helpTab = named(new QWidget, "helpTab");
+    m_aboutTab = named(new QWidget, "aboutTab");
+    m_contactTab = named(new QWidget, "contactTab");
+    m_settingsTab = named(new QWidget, "settingsTab");
+    m_supportTab = named(new QWidget, "supportTab");
+    m_topTabs->addTab(m_thesaurusTab, QStringLiteral("Thesaurus Tool"));
+    m_topTabs->addTab(m_helpTab, QStringLiteral("Help"));
+    m_topTabs->addTab(m_aboutTab, QStringLiteral("About"));
+    m_topTabs->addTab(m_contactTab, QStringLiteral("Contact"));
+    m_topTabs->addTab(m_settingsTab, QStringLiteral("Settings"));
+    m_topTabs->addTab(m_supportTab, QStringLiteral("Support"));
 
     // The banner views fill their tabs.
     const std::pair<QWidget *, const char *> banners[] = {
-        {helpTab, "helpBanner"}, {aboutTab, "aboutBanner"}, {contactTab, "contactBanner"}};
+        {m_helpTab, "helpBanner"}, {m_aboutTab, "aboutBanner"}, {m_contactTab, "contactBanner"}};
     for (const auto &[tab, view] : banners) {
         auto *l = new QVBoxLayout(tab);
         l->setContentsMargins(0, 0, 0, 0);
@@ -185,29 +185,29 @@ void MainWindow::buildTopStrip()
     }
 
     buildInputRow();
-    m_settings = new SettingsPage(m_paths.mainSettingsFile(), *m_context, settingsTab);
+    m_settings = new SettingsPage(m_paths.mainSettingsFile(), *m_context, m_settingsTab);
     // Row 2 of the settings grid: the router's translator line.
-    if (auto *grid = qobject_cast<QGridLayout *>(settingsTab->layout()))
+    if (auto *grid = qobject_cast<QGridLayout *>(m_settingsTab->layout()))
         grid->addWidget(m_routerControls->translatorLabel(), 2, 0, 1, 5);
 }
 
 void MainWindow::buildInputRow()
 {
-    logoImage = makeLabel(QString(), "logoImage", thesaurusTab);
-    logoImage->setFixedSize(75, 77);
-    logoImage->setAlignment(Qt::AlignCenter);
+    m_logoImage = makeLabel(QString(), "logoImage", m_thesaurusTab);
+    m_logoImage->setFixedSize(75, 77);
+    m_logoImage->setAlignment(Qt::AlignCenter);
     QPixmap logo(QStringLiteral(":/icons/ideaburst.png"));
     if (!logo.isNull())
-        logoImage->setPixmap(logo.scaled(66, 66, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        m_logoImage->setPixmap(logo.scaled(66, 66, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
     // The phrase and level boxes, GO and the word-list buttons are the GO
     // panel's; the row places them.
-    phraseEdit = m_goPanel->phraseEdit();
+    m_phraseEdit = m_goPanel->phraseEdit();
 
 
 
-    helpButton = makeButton(QStringLiteral("Help"), "helpButton", thesaurusTab);
-    updateButton = m_pages->updateButton();
+    m_helpButton = makeButton(QStringLiteral("Help"), "helpButton", m_thesaurusTab);
+    m_updateButton = m_pages->updateButton();
 
     // The panel's grid holds the phrase and level boxes in columns 0 and 1;
     // the router's controls go to its columns 2 and 3.
@@ -219,26 +219,26 @@ void MainWindow::buildInputRow()
     m_helpColumn = new QVBoxLayout;
     m_helpColumn->setContentsMargins(0, 0, 0, 0);
     m_helpColumn->setSpacing(2);
-    m_helpColumn->addWidget(helpButton);
-    m_helpColumn->addWidget(updateButton);
+    m_helpColumn->addWidget(m_helpButton);
+    m_helpColumn->addWidget(m_updateButton);
 
-    m_inputRow = new QHBoxLayout(thesaurusTab);
+    m_inputRow = new QHBoxLayout(m_thesaurusTab);
     m_inputRow->setContentsMargins(4, 0, 8, 0);
     m_inputRow->setSpacing(10);
-    m_inputRow->addWidget(logoImage);
+    m_inputRow->addWidget(m_logoImage);
     m_inputRow->addLayout(grid, 1);
     m_inputRow->addWidget(m_goPanel->goButton());
     m_inputRow->addLayout(m_goPanel->listButtons());
     m_inputRow->addLayout(m_helpColumn);
 
     // Help and UPDATE's place beside the section tabs, for a narrow window.
-    m_helpCorner = named(new QWidget(topTabs), "helpCorner");
+    m_helpCorner = named(new QWidget(m_topTabs), "helpCorner");
     auto *corner = new QHBoxLayout(m_helpCorner);
     corner->setContentsMargins(0, 2, 4, 0);
     corner->setSpacing(4);
-    topTabs->setCornerWidget(m_helpCorner, Qt::TopRightCorner);
+    m_topTabs->setCornerWidget(m_helpCorner, Qt::TopRightCorner);
     m_helpCorner->hide();
-    new EventHook(thesaurusTab, QEvent::Resize, [this](QEvent *) {
+    new EventHook(m_thesaurusTab, QEvent::Resize, [this](QEvent *) {
         reflowInputRow();
         return false;
     });
@@ -249,24 +249,24 @@ void MainWindow::reflowInputRow()
     if (!m_inputRow)
         return;
     const int spacing = m_inputRow->spacing();
-    const int logoCost = logoImage->width() + spacing;
-    const int helpCost = qMax(helpButton->sizeHint().width(), updateButton->sizeHint().width()) + spacing;
-    const bool helpAside = m_helpCorner->isVisibleTo(topTabs);
+    const int logoCost = m_logoImage->width() + spacing;
+    const int helpCost = qMax(m_helpButton->sizeHint().width(), m_updateButton->sizeHint().width()) + spacing;
+    const bool helpAside = m_helpCorner->isVisibleTo(m_topTabs);
     // What the row needs with everything in it, whatever it holds now.
     m_inputRow->invalidate();
     int needed = m_inputRow->minimumSize().width();
-    if (logoImage->isHidden())
+    if (m_logoImage->isHidden())
         needed += logoCost;
     if (helpAside)
         needed += helpCost;
-    const int room = thesaurusTab->width();
+    const int room = m_thesaurusTab->width();
     const bool hideLogo = needed > room;
     const bool moveHelp = needed - logoCost > room;
-    logoImage->setVisible(!hideLogo);
+    m_logoImage->setVisible(!hideLogo);
     if (moveHelp == helpAside)
         return;
     QBoxLayout *target = moveHelp ? static_cast<QBoxLayout *>(m_helpCorner->layout()) : m_helpColumn;
-    for (QWidget *button : {static_cast<QWidget *>(helpButton), static_cast<QWidget *>(updateButton)}) {
+    for (QWidget *button : {static_cast<QWidget *>(m_helpButton), static_cast<QWidget *>(m_updateButton)}) {
         const bool shown = !button->isHidden();
         target->addWidget(button);
         button->setVisible(shown);
@@ -275,7 +275,7 @@ void MainWindow::reflowInputRow()
     // (and hides the corner it had: shown again after).
     m_helpCorner->layout()->activate();
     m_helpCorner->adjustSize();
-    topTabs->setCornerWidget(m_helpCorner, Qt::TopRightCorner);
+    m_topTabs->setCornerWidget(m_helpCorner, Qt::TopRightCorner);
     m_helpCorner->setVisible(moveHelp);
     // A moved control keeps its place in the reading order.
     setReadingTabOrder();
@@ -283,37 +283,37 @@ void MainWindow::reflowInputRow()
 
 void MainWindow::buildFooter()
 {
-    footerPanel = named(new QWidget(this), "footerPanel");
-    footerPanel->setFixedHeight(31);
-    footerPanel->setAttribute(Qt::WA_StyledBackground, true);
-    footerPanel->setStyleSheet(QStringLiteral(
+    m_footerPanel = named(new QWidget(this), "footerPanel");
+    m_footerPanel->setFixedHeight(31);
+    m_footerPanel->setAttribute(Qt::WA_StyledBackground, true);
+    m_footerPanel->setStyleSheet(QStringLiteral(
         "#footerPanel { background-color: #2f4356; }"
         "#footerPanel QLabel { color: #e8eef3; }"));
 
-    auto *brought = makeLabel(QStringLiteral("Brought to You By"), "lblBroughtBy", footerPanel);
-    authorsLink = named(new LinkLabel(footerPanel), "authorsLink");
-    authorsLink->setTextFormat(Qt::RichText);
-    authorsLink->setText(QStringLiteral(
+    auto *brought = makeLabel(QStringLiteral("Brought to You By"), "lblBroughtBy", m_footerPanel);
+    m_authorsLink = named(new LinkLabel(m_footerPanel), "authorsLink");
+    m_authorsLink->setTextFormat(Qt::RichText);
+    m_authorsLink->setText(QStringLiteral(
         "<a href=\"https://www.example.org/ideaburst/\" style=\"color:#ffffff;\">"
         "<b>the Ideaburst authors</b></a>"));
-    authorsLink->setOpenExternalLinks(false);
-    authorsLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    authorsLink->setCursor(Qt::PointingHandCursor);
+    m_authorsLink->setOpenExternalLinks(false);
+    m_authorsLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_authorsLink->setCursor(Qt::PointingHandCursor);
     auto *visit = makeLabel(QStringLiteral("Visit today for more information"), "lblVisit",
-                            footerPanel);
-    systemLanguageLabel = makeLabel(QStringLiteral("System language :"), "systemLanguageLabel", footerPanel);
-    systemLanguageLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                            m_footerPanel);
+    m_systemLanguageLabel = makeLabel(QStringLiteral("System language :"), "systemLanguageLabel", m_footerPanel);
+    m_systemLanguageLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    auto *row = new QHBoxLayout(footerPanel);
+    auto *row = new QHBoxLayout(m_footerPanel);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(6);
     row->addWidget(brought);
-    row->addWidget(authorsLink);
+    row->addWidget(m_authorsLink);
     row->addWidget(visit);
     row->addStretch(1);
     // Says for a few seconds what the top Copy did: no box to close, and a
     // screen reader hears the change of its text.
-    m_copyNotice = makeLabel(QString(), "copyNotice", footerPanel);
+    m_copyNotice = makeLabel(QString(), "copyNotice", m_footerPanel);
     m_copyNotice->setAccessibleDescription(QStringLiteral("What was just copied"));
     m_copyNoticeTimer = named(new QTimer(this), "copyNoticeTimer");
     m_copyNoticeTimer->setSingleShot(true);
@@ -324,7 +324,7 @@ void MainWindow::buildFooter()
     });
     row->addWidget(m_copyNotice);
     row->addSpacing(12);
-    row->addWidget(systemLanguageLabel);
+    row->addWidget(m_systemLanguageLabel);
 }
 
 void MainWindow::tellCopied()
@@ -338,64 +338,64 @@ void MainWindow::tellCopied()
 
 void MainWindow::buildRightPanel()
 {
-    rightTabs = named(new QTabWidget, "rightTabs");
-    rightTabs->setTabPosition(QTabWidget::West);
-    rightTabs->setUsesScrollButtons(true);
-    setPixelSize(rightTabs->tabBar(), 16);
-    rightTabs->tabBar()->setCursor(Qt::PointingHandCursor);
-    rightTabs->setMinimumSize(0, 0);
-    rightTabs->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_rightTabs = named(new QTabWidget, "rightTabs");
+    m_rightTabs->setTabPosition(QTabWidget::West);
+    m_rightTabs->setUsesScrollButtons(true);
+    setPixelSize(m_rightTabs->tabBar(), 16);
+    m_rightTabs->tabBar()->setCursor(Qt::PointingHandCursor);
+    m_rightTabs->setMinimumSize(0, 0);
+    m_rightTabs->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-    infoTab = named(new QWidget, "infoTab");
-    infoBar = named(new QWidget(infoTab), "infoBar");
-    infoBar->setFixedHeight(30);
-    hideInfoButton = makeButton(QStringLiteral("Hide"), "hideInfoButton", infoBar);
-    auto *bar = new QHBoxLayout(infoBar);
+    m_infoTab = named(new QWidget, "infoTab");
+    m_infoBar = named(new QWidget(m_infoTab), "infoBar");
+    m_infoBar->setFixedHeight(30);
+    m_hideInfoButton = makeButton(QStringLiteral("Hide"), "hideInfoButton", m_infoBar);
+    auto *bar = new QHBoxLayout(m_infoBar);
     bar->setContentsMargins(2, 2, 2, 2);
     bar->addStretch(1);
-    bar->addWidget(hideInfoButton);
+    bar->addWidget(m_hideInfoButton);
     QWidget *infoViewSlot = m_pages->host(QStringLiteral("infoView"));
-    auto *infoLayout = new QVBoxLayout(infoTab);
+    auto *infoLayout = new QVBoxLayout(m_infoTab);
     infoLayout->setContentsMargins(0, 0, 0, 0);
     infoLayout->setSpacing(0);
-    infoLayout->addWidget(infoBar);
+    infoLayout->addWidget(m_infoBar);
     infoLayout->addWidget(infoViewSlot, 1);
 
-    textProcessorTab = named(new QWidget, "textProcessorTab");
+    m_textProcessorTab = named(new QWidget, "textProcessorTab");
     m_editorTabs->addToolButton(m_boxes->button());
-    auto *tabLayout = new QVBoxLayout(textProcessorTab);
+    auto *tabLayout = new QVBoxLayout(m_textProcessorTab);
     tabLayout->setContentsMargins(0, 0, 0, 0);
     tabLayout->addWidget(m_editorTabs->panel());
 
-    rightTabs->addTab(infoTab, QStringLiteral("Click for info"));
-    rightTabs->addTab(textProcessorTab, QStringLiteral("Text Processor"));
-    rightTabs->setCurrentWidget(infoTab);
+    m_rightTabs->addTab(m_infoTab, QStringLiteral("Click for info"));
+    m_rightTabs->addTab(m_textProcessorTab, QStringLiteral("Text Processor"));
+    m_rightTabs->setCurrentWidget(m_infoTab);
 }
 
 void MainWindow::buildBody()
 {
-    bodyPanels = named(new QStackedWidget, "bodyPanels");
-    bodyPanels->setMinimumSize(0, 0);
-    bodyPanels->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_bodyPanels = named(new QStackedWidget, "bodyPanels");
+    m_bodyPanels->setMinimumSize(0, 0);
+    m_bodyPanels->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-    searchPanel = named(new QWidget, "searchPanel");
-    auto *searchLayout = new QVBoxLayout(searchPanel);
+    m_searchPanel = named(new QWidget, "searchPanel");
+    auto *searchLayout = new QVBoxLayout(m_searchPanel);
     searchLayout->setContentsMargins(0, 0, 0, 0);
     searchLayout->addWidget(m_goPanel->columnsArea());
     searchLayout->addWidget(m_goPanel->noColumnsLabel());
 
-    helpPanel = m_pages->bodyPanel(QStringLiteral("helpPanel"), QStringLiteral("Help"), QStringLiteral("helpView"));
-    aboutPanel = m_pages->bodyPanel(QStringLiteral("aboutPanel"), QStringLiteral("About"), QStringLiteral("aboutView"));
-    contactsPanel = m_pages->bodyPanel(QStringLiteral("contactsPanel"), QStringLiteral("Contacts"),
+    m_helpPanel = m_pages->bodyPanel(QStringLiteral("helpPanel"), QStringLiteral("Help"), QStringLiteral("helpView"));
+    m_aboutPanel = m_pages->bodyPanel(QStringLiteral("aboutPanel"), QStringLiteral("About"), QStringLiteral("aboutView"));
+    m_contactsPanel = m_pages->bodyPanel(QStringLiteral("contactsPanel"), QStringLiteral("Contacts"),
                                        QStringLiteral("contactsView"));
-    settingsPanel = m_pages->bodyPanel(QStringLiteral("settingsPanel"), QStringLiteral("Settings"),
+    m_settingsPanel = m_pages->bodyPanel(QStringLiteral("settingsPanel"), QStringLiteral("Settings"),
                                        QStringLiteral("settingsView"));
-    supportPanel = m_pages->bodyPanel(QStringLiteral("supportPanel"), QStringLiteral("Support"),
+    m_supportPanel = m_pages->bodyPanel(QStringLiteral("supportPanel"), QStringLiteral("Support"),
                                       QStringLiteral("supportView"));
-    for (QWidget *p : {searchPanel, helpPanel, aboutPanel, contactsPanel, settingsPanel,
-                       supportPanel})
-        bodyPanels->addWidget(p);
-    bodyPanels->setCurrentWidget(searchPanel);
+    for (QWidget *p : {m_searchPanel, m_helpPanel, m_aboutPanel, m_contactsPanel, m_settingsPanel,
+                       m_supportPanel})
+        m_bodyPanels->addWidget(p);
+    m_bodyPanels->setCurrentWidget(m_searchPanel);
 }
 
 // Names a screen reader speaks for controls whose caption does not say what
@@ -405,11 +405,11 @@ void MainWindow::describeForAssistiveTechnology()
     // The GO panel, the router's controls, the settings page, the editor
     // tabs and the writing-box button name their own controls.
     const std::pair<QWidget *, const char *> names[] = {
-        {helpButton, "Help"},
-        {hideInfoButton, "Hide information panel"},
-        {authorsLink, "The Ideaburst authors"},
-        {topTabs->tabBar(), "Sections"},
-        {rightTabs->tabBar(), "Side panel"},
+        {m_helpButton, "Help"},
+        {m_hideInfoButton, "Hide information panel"},
+        {m_authorsLink, "The Ideaburst authors"},
+        {m_topTabs->tabBar(), "Sections"},
+        {m_rightTabs->tabBar(), "Side panel"},
     };
     for (const auto &[widget, name] : names)
         widget->setAccessibleName(QString::fromUtf8(name));
@@ -422,13 +422,13 @@ void MainWindow::describeForAssistiveTechnology()
 void MainWindow::setReadingTabOrder()
 {
     const QList<QWidget *> order = QList<QWidget *>{
-        topTabs, phraseEdit, m_goPanel->levelBox(), m_routerControls->routerCheck(), m_routerControls->fromBox(),
+        m_topTabs, m_phraseEdit, m_goPanel->levelBox(), m_routerControls->routerCheck(), m_routerControls->fromBox(),
         m_routerControls->toBox(),
         m_goPanel->goButton(), m_goPanel->saveButton(), m_goPanel->copyButton(),
         m_goPanel->clearClipboardButton(), m_goPanel->fontButton(), m_goPanel->growFontButton(),
-        m_goPanel->shrinkFontButton(), helpButton, updateButton} + m_settings->tabOrder()
-        + QList<QWidget *>{m_goPanel->columnsArea(), rightTabs, hideInfoButton} + m_editorTabs->tabOrder()
-        + QList<QWidget *>{authorsLink};
+        m_goPanel->shrinkFontButton(), m_helpButton, m_updateButton} + m_settings->tabOrder()
+        + QList<QWidget *>{m_goPanel->columnsArea(), m_rightTabs, m_hideInfoButton} + m_editorTabs->tabOrder()
+        + QList<QWidget *>{m_authorsLink};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
 }
@@ -436,21 +436,21 @@ void MainWindow::setReadingTabOrder()
 void MainWindow::wireSignals()
 {
     // top tabs: the show handler of a banner tab, then the body panel
-    connect(topTabs, &QTabWidget::currentChanged, this, [this](int index) {
-        QWidget *page = topTabs->widget(index);
-        if (page == helpTab)
+    connect(m_topTabs, &QTabWidget::currentChanged, this, [this](int index) {
+        QWidget *page = m_topTabs->widget(index);
+        if (page == m_helpTab)
             m_pages->showBanner(QStringLiteral("helpBanner"));
-        else if (page == aboutTab)
+        else if (page == m_aboutTab)
             m_pages->showBanner(QStringLiteral("aboutBanner"));
-        else if (page == contactTab)
+        else if (page == m_contactTab)
             m_pages->showBanner(QStringLiteral("contactBanner"));
         topTabChanged();
     });
 
     // input row
-    m_phraseTranslation = new PhraseTranslation(m_routerControls, phraseEdit, this);
-    new SearchBoxMenu(phraseEdit, {m_phraseTranslation, m_meanings, synonymProvider, m_context}, this);
-    connect(helpButton, &QPushButton::clicked, this, [this] { showHelp(); });
+    m_phraseTranslation = new PhraseTranslation(m_routerControls, m_phraseEdit, this);
+    new SearchBoxMenu(m_phraseEdit, {m_phraseTranslation, m_meanings, m_synonymProvider, m_context}, this);
+    connect(m_helpButton, &QPushButton::clicked, this, [this] { showHelp(); });
     // After the GO panel's own handler, which did the copying.
     connect(m_goPanel->copyButton(), &QPushButton::clicked, this, &MainWindow::tellCopied);
     connect(m_pages, &InfoPagesPanel::siteFound, this, &MainWindow::goOnline);
@@ -459,25 +459,25 @@ void MainWindow::wireSignals()
     m_settings->setStyleChangeBlocker([this] { return m_editorTabs->blockStyleChange(); });
 
     // footer
-    connect(authorsLink, &QLabel::linkActivated, this,
+    connect(m_authorsLink, &QLabel::linkActivated, this,
             [this](const QString &link) { openAuthorsLink(link); });
 
     // right panel
-    connect(hideInfoButton, &QPushButton::clicked, this, [this] { hideInfoPanel(); });
+    connect(m_hideInfoButton, &QPushButton::clicked, this, [this] { hideInfoPanel(); });
     // A tab chosen from the keyboard or by an assistive technology opens the
     // collapsed panel, as a click on it does.
-    connect(rightTabs, &QTabWidget::currentChanged, this, [this](int) {
+    connect(m_rightTabs, &QTabWidget::currentChanged, this, [this](int) {
         openCollapsedPanel();
-        if (rightTabs->currentWidget() == textProcessorTab)
+        if (m_rightTabs->currentWidget() == m_textProcessorTab)
             m_editorTabs->openEditor();
     });
-    new EventHook(rightTabs->tabBar(), QEvent::KeyPress, [this](QEvent *event) {
+    new EventHook(m_rightTabs->tabBar(), QEvent::KeyPress, [this](QEvent *event) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
             openCollapsedPanel();
         return false;
     });
-    for (QWidget *pressed : {static_cast<QWidget *>(rightTabs), static_cast<QWidget *>(rightTabs->tabBar())})
+    for (QWidget *pressed : {static_cast<QWidget *>(m_rightTabs), static_cast<QWidget *>(m_rightTabs->tabBar())})
         new EventHook(pressed, QEvent::MouseButtonPress, [this](QEvent *event) {
             if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
                 openCollapsedPanel();
@@ -491,14 +491,14 @@ void MainWindow::wireSignals()
     const auto nameShownDocument = [this] {
         const QString title = QStringLiteral("Ideaburst Business Edition v. ") + buildInfoText();
         const QString name =
-            rightTabs->currentWidget() == textProcessorTab ? m_editorTabs->shownDocumentName() : QString();
+            m_rightTabs->currentWidget() == m_textProcessorTab ? m_editorTabs->shownDocumentName() : QString();
         setWindowTitle(name.isEmpty() ? title : name + QStringLiteral(" \u2013 ") + title);
     };
     connect(m_editorTabs, &EditorTabs::shownDocumentChanged, this, nameShownDocument);
-    connect(rightTabs, &QTabWidget::currentChanged, this, nameShownDocument);
+    connect(m_rightTabs, &QTabWidget::currentChanged, this, nameShownDocument);
 
     // progress dialog and timers
-    connect(progressTimer, &QTimer::timeout, this, [this] { advanceProgress(); });
+    connect(m_progressTimer, &QTimer::timeout, this, [this] { advanceProgress(); });
 
     wireGoPanel();
 }
@@ -544,10 +544,10 @@ void MainWindow::goOnline()
 void MainWindow::finishCreation()
 {
     BusyCursor busy;
-    bodyPanels->setCurrentWidget(searchPanel);
+    m_bodyPanels->setCurrentWidget(m_searchPanel);
     {
-        QSignalBlocker block(topTabs);
-        topTabs->setCurrentWidget(thesaurusTab);
+        QSignalBlocker block(m_topTabs);
+        m_topTabs->setCurrentWidget(m_thesaurusTab);
     }
 
     const bool online = isOnline();
@@ -558,7 +558,7 @@ void MainWindow::finishCreation()
     m_pages->start(online);
 
     m_settings->fillAppearances();
-    bodyPanels->setCurrentWidget(searchPanel);
+    m_bodyPanels->setCurrentWidget(m_searchPanel);
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -601,13 +601,13 @@ void MainWindow::firstShow()
     // in the background and fills the lists when it arrives.
     startTranslator(isOnline());
     preselectThesaurusLanguage();
-    phraseEdit->setFocus(Qt::OtherFocusReason);
+    m_phraseEdit->setFocus(Qt::OtherFocusReason);
     // The thesaurus the first GO will use opens on another thread once the
     // window is up, while the user types the phrase; so does the thesaurus
     // of a language chosen later.
     // The faces of the word font load meanwhile too.
     QTimer::singleShot(0, this, [this] {
-        auto openChosen = [this] { synonymProvider->openThesaurusInBackground(m_context->thesaurusLanguage()); };
+        auto openChosen = [this] { m_synonymProvider->openThesaurusInBackground(m_context->thesaurusLanguage()); };
         openChosen();
         connect(m_context, &WordContext::thesaurusLanguageChanged, this, openChosen);
         WordItemDelegate::loadFaces(m_context->wordFont());
@@ -629,12 +629,12 @@ Language MainWindow::startLanguage() const { return langs::startLanguage(systemL
 
 void MainWindow::preselectThesaurusLanguage()
 {
-    systemLanguageLabel->setText(QStringLiteral("System language :") + systemLanguage());
+    m_systemLanguageLabel->setText(QStringLiteral("System language :") + systemLanguage());
 
     const Language language = startLanguage();
     if (!m_settings->chooseLanguage(language))
         return;
-    synonymProvider->setLanguage(language);
+    m_synonymProvider->setLanguage(language);
     m_routerControls->chooseSource(language.code());
 }
 
@@ -657,11 +657,11 @@ void MainWindow::makeWordServices()
 
     m_rhymes = new RhymesFeature({m_paths.editorSettingsFile(), rhymeIndexFolder(m_paths)}, m_context, this);
     connect(m_rhymes, &RhymesFeature::busyStarted, this, [this](const QString &text) {
-        progressDialog->setText(text);
-        progressDialog->setShowCancel(false);
-        progressDialog->show();
+        m_progressDialog->setText(text);
+        m_progressDialog->setShowCancel(false);
+        m_progressDialog->show();
     });
-    connect(m_rhymes, &RhymesFeature::busyEnded, progressDialog, &ProgressDialog::hide);
+    connect(m_rhymes, &RhymesFeature::busyEnded, m_progressDialog, &ProgressDialog::hide);
     connect(m_rhymes, &RhymesFeature::windowOpened, this, [this](RhymeWindow *window) { applyWordFontColor(window); });
 
     m_dictionaryPage = new DictionaryPageOpener(m_paths.editorSettingsFile(), m_context, this);
@@ -725,7 +725,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         waitForPagesThenClose();
         return;
     }
-    progressTimer->stop();
+    m_progressTimer->stop();
     m_closeAccepted = true;
     m_placement->store();
     event->accept();
@@ -743,7 +743,7 @@ void MainWindow::waitForPagesThenClose()
             return;
         poll->deleteLater();
         m_closing = false;
-        progressTimer->stop();
+        m_progressTimer->stop();
         m_closeAccepted = true;
         m_placement->store();
         close();
@@ -759,8 +759,8 @@ bool MainWindow::mayClose()
     const auto done = qScopeGuard([this] { m_closing = false; });
 
     {
-        QSignalBlocker block(topTabs);
-        topTabs->setCurrentWidget(thesaurusTab);
+        QSignalBlocker block(m_topTabs);
+        m_topTabs->setCurrentWidget(m_thesaurusTab);
     }
     m_settings->write();
 
@@ -772,12 +772,12 @@ bool MainWindow::mayClose()
 
     m_routerControls->releaseTokenManager();
 
-    progressTimer->start();
-    progressDialog->setMaximum(1000);
-    progressDialog->setCaption(QStringLiteral("Closing down application..."));
-    progressDialog->setShowCancel(false);
-    progressDialog->setText(QStringLiteral("Please wait ..."));
-    progressDialog->show();
+    m_progressTimer->start();
+    m_progressDialog->setMaximum(1000);
+    m_progressDialog->setCaption(QStringLiteral("Closing down application..."));
+    m_progressDialog->setShowCancel(false);
+    m_progressDialog->setText(QStringLiteral("Please wait ..."));
+    m_progressDialog->show();
     return true;
 }
 
@@ -786,33 +786,33 @@ bool MainWindow::mayClose()
 
 QWidget *MainWindow::bodyPanelOfTab(int index) const
 {
-    QWidget *page = topTabs->widget(index);
-    if (page == helpTab)
-        return helpPanel;
-    if (page == aboutTab)
-        return aboutPanel;
-    if (page == contactTab)
-        return contactsPanel;
-    if (page == settingsTab)
-        return settingsPanel;
-    if (page == supportTab)
-        return supportPanel;
-    return searchPanel;
+    QWidget *page = m_topTabs->widget(index);
+    if (page == m_helpTab)
+        return m_helpPanel;
+    if (page == m_aboutTab)
+        return m_aboutPanel;
+    if (page == m_contactTab)
+        return m_contactsPanel;
+    if (page == m_settingsTab)
+        return m_settingsPanel;
+    if (page == m_supportTab)
+        return m_supportPanel;
+    return m_searchPanel;
 }
 
 void MainWindow::topTabChanged()
 {
     BusyCursor busy;
-    bodyPanels->setCurrentWidget(bodyPanelOfTab(topTabs->currentIndex()));
+    m_bodyPanels->setCurrentWidget(bodyPanelOfTab(m_topTabs->currentIndex()));
     m_pages->pageShown(); // the site may have come back (or gone)
 }
 
 void MainWindow::showHelp()
 {
-    if (topTabs->currentWidget() != helpTab) {
+    if (m_topTabs->currentWidget() != m_helpTab) {
         {
-            QSignalBlocker block(topTabs);
-            topTabs->setCurrentWidget(helpTab);
+            QSignalBlocker block(m_topTabs);
+            m_topTabs->setCurrentWidget(m_helpTab);
         }
         m_pages->showBanner(QStringLiteral("helpBanner")); // the tab became visible
     }
@@ -828,7 +828,7 @@ void MainWindow::openAuthorsLink(const QString &link)
         QDesktopServices::openUrl(url);
 }
 
-void MainWindow::advanceProgress() { progressDialog->setPosition(progressDialog->position() + 1); }
+void MainWindow::advanceProgress() { m_progressDialog->setPosition(m_progressDialog->position() + 1); }
 
 // ---------------------------------------------------------------------------
 // the features' wiring
@@ -841,9 +841,9 @@ void MainWindow::openCollapsedPanel()
 
 void MainWindow::wireEditor(EditorWindow *editor)
 {
-    editor->setSpellChecker(synonymProvider);
+    editor->setSpellChecker(m_synonymProvider);
     connect(editor, &EditorWindow::lookUpRequested, this, [this](const QString &word) {
-        phraseEdit->setText(word);
+        m_phraseEdit->setText(word);
         runGo();
     });
     connect(editor, &EditorWindow::synonymTreeRequested, this, &MainWindow::openSynonymTreeOf);

@@ -159,42 +159,42 @@ protected:
 
 private:
     // ---- shared by the features ----
-    SynonymProvider *synonymProvider = nullptr;
-    ProgressDialog *progressDialog = nullptr;
-    QTabWidget *topTabs = nullptr;
-    QWidget *thesaurusTab = nullptr, *helpTab = nullptr, *aboutTab = nullptr, *contactTab = nullptr;
-    QLineEdit *phraseEdit = nullptr; // the GO panel's phrase box
-    QPushButton *helpButton = nullptr;      // "Help"
-    QPushButton *updateButton = nullptr; // "UPDATE", the information pages'
+    SynonymProvider *m_synonymProvider = nullptr;
+    ProgressDialog *m_progressDialog = nullptr;
+    QTabWidget *m_topTabs = nullptr;
+    QWidget *m_thesaurusTab = nullptr, *m_helpTab = nullptr, *m_aboutTab = nullptr, *m_contactTab = nullptr;
+    QLineEdit *m_phraseEdit = nullptr; // the GO panel's phrase box
+    QPushButton *m_helpButton = nullptr;      // "Help"
+    QPushButton *m_updateButton = nullptr; // "UPDATE", the information pages'
 
     // ---- non-visual parts ----
     // GO with its columns.
     GoPanel *m_goPanel = nullptr;
-    QTimer *progressTimer = nullptr;            // 500 ms, progress position + 1
+    QTimer *m_progressTimer = nullptr;            // 500 ms, progress position + 1
 
     // ---- top strip ----
-    QWidget *settingsTab = nullptr, *supportTab = nullptr;
+    QWidget *m_settingsTab = nullptr, *m_supportTab = nullptr;
 
-    // input row on thesaurusTab
-    QLabel *logoImage = nullptr;
+    // input row on m_thesaurusTab
+    QLabel *m_logoImage = nullptr;
 
     // ---- footer ----
-    QWidget *footerPanel = nullptr;
-    QLabel *authorsLink = nullptr;
-    QLabel *systemLanguageLabel = nullptr;
+    QWidget *m_footerPanel = nullptr;
+    QLabel *m_authorsLink = nullptr;
+    QLabel *m_systemLanguageLabel = nullptr;
 
     // ---- right panel ----
-    QTabWidget *rightTabs = nullptr;
-    QWidget *infoTab = nullptr;
-    QWidget *infoBar = nullptr;
-    QPushButton *hideInfoButton = nullptr;   // "Hide"
-    QWidget *textProcessorTab = nullptr;
+    QTabWidget *m_rightTabs = nullptr;
+    QWidget *m_infoTab = nullptr;
+    QWidget *m_infoBar = nullptr;
+    QPushButton *m_hideInfoButton = nullptr;   // "Hide"
+    QWidget *m_textProcessorTab = nullptr;
 
     // ---- body ----
-    QStackedWidget *bodyPanels = nullptr;
-    QWidget *searchPanel = nullptr;
-    QWidget *helpPanel = nullptr, *aboutPanel = nullptr, *contactsPanel = nullptr,
-            *settingsPanel = nullptr, *supportPanel = nullptr;
+    QStackedWidget *m_bodyPanels = nullptr;
+    QWidget *m_searchPanel = nullptr;
+    QWidget *m_helpPanel = nullptr, *m_aboutPanel = nullptr, *m_contactsPanel = nullptr,
+            *m_settingsPanel = nullptr, *m_supportPanel = nullptr;
 
     // ---- right-panel widths ----
     void setRightPanelWidth(int width);

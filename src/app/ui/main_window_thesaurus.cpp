@@ -56,7 +56,7 @@ void MainWindow::wireGoPanel()
     m_goPanel->setDelimiter([this] { return m_settings->delimiter(); });
     m_goPanel->setWideColumnWidth([this] { return halfOf(clientWidth()); });
     m_goPanel->setSenseDescriber([this](const QString &word) {
-        return m_meanings->lookup().firstSenseShort(word, synonymProvider->language().locale());
+        return m_meanings->lookup().firstSenseShort(word, m_synonymProvider->language().locale());
     });
     connect(m_goPanel, &GoPanel::rhymesRequested, this, [this](const QString &word) { showRhymesOf(word); });
     connect(m_goPanel, &GoPanel::dictionaryPageRequested, this,
