@@ -585,10 +585,10 @@ void MainWindow::firstShow()
         MainWindow *w;
         ~Restore()
         {
-            w->progressDialog->hide();
-            w->progressDialog->setShowCancel(true);
-            w->progressTimer->stop();
-            w->progressDialog->setCaption(QString::fromLatin1(ProgressDialog::kRestingCaption));
+            w->m_progressDialog->hide();
+            w->m_progressDialog->setShowCancel(true);
+            w->m_progressTimer->stop();
+            w->m_progressDialog->setCaption(QString::fromLatin1(ProgressDialog::kRestingCaption));
         }
     };
     BusyCursor busy;
