@@ -83,15 +83,15 @@ int main(int argc, char **argv)
     std::printf("  ratio IniFile / QSettings: %.2f\n", ours / peer);
 
     t.restart();
-    try {
+    {
         IniFile ini(path);
         ini.beginUpdate();
         for (int k = 0; k < 5; ++k)
-            ini.writeInteger(QStringLiteral("Section9"), QStringLiteral("Key%1").arg(k), k);
-        ini.endUpdate();
-    } catch (const IniWriteError &e) {
-        std::printf("bench_ini: %s\n", qPrintable(e.message()));
-        return 1;
+            (void)ini.writeInteger(QStringLiteral("Section9"), QStringLiteral("Key%1").arg(k), k);
+        if (const Result<void> written = ini.endUpdate(); !written) {
+            std::printf("bench_ini: %s\n", qPrintable(written.message()));
+            return 1;
+        }
     }
     std::printf("  five keys written in one update: %.1f ms\n", t.nsecsElapsed() / 1e6);
     return 0;

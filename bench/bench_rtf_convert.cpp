@@ -154,12 +154,11 @@ int main(int argc, char **argv)
     for (int i = 0; i < kRuns; ++i) {
         QElapsedTimer t;
         t.start();
-        if (!atomicfile::write(tmp.filePath(QStringLiteral("atomic.txt")), text).isEmpty())
+        if (!atomicfile::write(tmp.filePath(QStringLiteral("atomic.txt")), text))
             return 1;
         atomicTimes.push_back(double(t.nsecsElapsed()) / 1e6);
         t.restart();
-        if (!atomicfile::write(tmp.filePath(QStringLiteral("reserved.txt")), text, atomicfile::Durability::Reserved)
-                 .isEmpty())
+        if (!atomicfile::write(tmp.filePath(QStringLiteral("reserved.txt")), text, atomicfile::Durability::Reserved))
             return 1;
         reservedTimes.push_back(double(t.nsecsElapsed()) / 1e6);
         t.restart();
