@@ -27,20 +27,20 @@
 using testenv::child;
 
 namespace {
-QString status(WritingBox *box) { return box->statusLine->currentMessage(); }
-QString text(WritingBox *box) { return box->textEdit->toPlainText(); }
+QString status(WritingBox *box) { return box->statusLine()->currentMessage(); }
+QString text(WritingBox *box) { return box->textEdit()->toPlainText(); }
 
 std::unique_ptr<WritingBox> makeBox(int maxChars, int maxWords)
 {
     std::unique_ptr<WritingBox> box(WritingBox::create(nullptr, maxChars, maxWords));
     if (box) {
         box->show();
-        box->textEdit->setFocus();
+        box->textEdit()->setFocus();
     }
     return box;
 }
 
-void typeInto(WritingBox *box, const QString &keys) { QTest::keyClicks(box->textEdit, keys); }
+void typeInto(WritingBox *box, const QString &keys) { QTest::keyClicks(box->textEdit(), keys); }
 } // namespace
 
 class TestWritingBoxes : public QObject
@@ -146,8 +146,8 @@ void TestWritingBoxes::limitsFromFields()
         return;
     }
     QVERIFY(box);
-    QCOMPARE(box->maxChars, maxChars);
-    QCOMPARE(box->maxWords, maxWords);
+    QCOMPARE(box->maxChars(), maxChars);
+    QCOMPARE(box->maxWords(), maxWords);
 }
 
 void TestWritingBoxes::boxLooks()
@@ -156,8 +156,8 @@ void TestWritingBoxes::boxLooks()
     QVERIFY(box->windowFlags() & Qt::Tool);
     QVERIFY(box->windowTitle().isEmpty());
     QCOMPARE(box->size(), QSize(407, 220));
-    QCOMPARE(box->textEdit->palette().color(QPalette::Base), QColor(222, 234, 245));
-    QCOMPARE(box->findChild<QStatusBar *>("statusLine"), box->statusLine);
+    QCOMPARE(box->textEdit()->palette().color(QPalette::Base), QColor(222, 234, 245));
+    QCOMPARE(box->findChild<QStatusBar *>("statusLine"), box->statusLine());
     QCOMPARE(status(box.get()), QStringLiteral("Max 10 characters. 10 remaining"));
 }
 
@@ -168,7 +168,7 @@ void TestWritingBoxes::statusShowsStateAfterEachKey()
     QCOMPARE(status(box.get()), QStringLiteral("Max 10 characters. 9 remaining"));
     typeInto(box.get(), QStringLiteral("b"));
     QCOMPARE(status(box.get()), QStringLiteral("Max 10 characters. 8 remaining"));
-    QTest::keyClick(box->textEdit, Qt::Key_Backspace);
+    QTest::keyClick(box->textEdit(), Qt::Key_Backspace);
     QCOMPARE(status(box.get()), QStringLiteral("Max 10 characters. 9 remaining"));
 }
 
@@ -177,8 +177,8 @@ void TestWritingBoxes::characterLimitRefusesFurtherKeys()
     auto box = makeBox(5, 0);
     typeInto(box.get(), QStringLiteral("abcdefgh"));
     QCOMPARE(text(box.get()), QStringLiteral("abcde"));
-    QTest::keyClick(box->textEdit, Qt::Key_Return);
-    QTest::keyClick(box->textEdit, Qt::Key_Tab);
+    QTest::keyClick(box->textEdit(), Qt::Key_Return);
+    QTest::keyClick(box->textEdit(), Qt::Key_Tab);
     QCOMPARE(text(box.get()), QStringLiteral("abcde"));
     QCOMPARE(status(box.get()), QStringLiteral("Max 5 characters. 0 remaining"));
 }
@@ -187,12 +187,12 @@ void TestWritingBoxes::backspaceAndDeleteWorkAtTheLimit()
 {
     auto box = makeBox(5, 0);
     typeInto(box.get(), QStringLiteral("abcde"));
-    QTest::keyClick(box->textEdit, Qt::Key_Backspace);
+    QTest::keyClick(box->textEdit(), Qt::Key_Backspace);
     QCOMPARE(text(box.get()), QStringLiteral("abcd"));
     typeInto(box.get(), QStringLiteral("xy"));
     QCOMPARE(text(box.get()), QStringLiteral("abcdx"));
-    QTest::keyClick(box->textEdit, Qt::Key_Home);
-    QTest::keyClick(box->textEdit, Qt::Key_Delete);
+    QTest::keyClick(box->textEdit(), Qt::Key_Home);
+    QTest::keyClick(box->textEdit(), Qt::Key_Delete);
     QCOMPARE(text(box.get()), QStringLiteral("bcdx"));
     QCOMPARE(status(box.get()), QStringLiteral("Max 5 characters. 1 remaining"));
 }
@@ -201,7 +201,7 @@ void TestWritingBoxes::typingOverASelectionAtTheLimit()
 {
     auto box = makeBox(3, 0);
     typeInto(box.get(), QStringLiteral("abc"));
-    QTest::keyClick(box->textEdit, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(box->textEdit(), Qt::Key_Left, Qt::ShiftModifier);
     typeInto(box.get(), QStringLiteral("Z"));
     QCOMPARE(text(box.get()), QStringLiteral("abZ"));
 }
@@ -211,7 +211,7 @@ void TestWritingBoxes::negativeCharacterLimit()
     auto box = makeBox(-5, 0);
     QCOMPARE(status(box.get()), QStringLiteral("Max -5 characters. -5 remaining"));
     typeInto(box.get(), QStringLiteral("abc"));
-    QTest::keyClick(box->textEdit, Qt::Key_Return);
+    QTest::keyClick(box->textEdit(), Qt::Key_Return);
     QVERIFY(text(box.get()).isEmpty());
     QCOMPARE(status(box.get()), QStringLiteral("Max -5 characters. -5 remaining"));
 }
@@ -230,9 +230,9 @@ void TestWritingBoxes::pasteIsCutToTheRoomLeft()
     typeInto(box.get(), QStringLiteral("ab"));
     QGuiApplication::clipboard()->setText(QStringLiteral("hello world"));
     if (byKey)
-        QTest::keyClick(box->textEdit, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(box->textEdit(), Qt::Key_V, Qt::ControlModifier);
     else
-        box->textEdit->paste();
+        box->textEdit()->paste();
     QCOMPARE(text(box.get()), QStringLiteral("abhello "));
     QCOMPARE(status(box.get()), QStringLiteral("Max 8 characters. 0 remaining"));
 }
@@ -242,11 +242,11 @@ void TestWritingBoxes::pasteAtTheLimitInsertsNothing()
     auto box = makeBox(4, 0);
     typeInto(box.get(), QStringLiteral("abcd"));
     QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
-    QTest::keyClick(box->textEdit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(box->textEdit(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(text(box.get()), QStringLiteral("abcd"));
     // Over a selection the pasted text takes the selection's room.
-    box->textEdit->selectAll();
-    box->textEdit->paste();
+    box->textEdit()->selectAll();
+    box->textEdit()->paste();
     QCOMPARE(text(box.get()), QStringLiteral("xyz"));
 }
 
@@ -256,8 +256,8 @@ void TestWritingBoxes::dropIsCutToo()
     typeInto(box.get(), QStringLiteral("abc"));
     QMimeData data;
     data.setText(QStringLiteral("defghij"));
-    QWidget *target = box->textEdit->viewport();
-    const QPointF at = box->textEdit->cursorRect().center();
+    QWidget *target = box->textEdit()->viewport();
+    const QPointF at = box->textEdit()->cursorRect().center();
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -270,7 +270,7 @@ void TestWritingBoxes::dropIsCutToo()
 void TestWritingBoxes::textFromElsewhereIsCut()
 {
     auto box = makeBox(6, 0);
-    box->textEdit->insertPlainText(QStringLiteral("0123456789"));
+    box->textEdit()->insertPlainText(QStringLiteral("0123456789"));
     QCOMPARE(text(box.get()), QStringLiteral("012345"));
     QCOMPARE(status(box.get()), QStringLiteral("Max 6 characters. 0 remaining"));
 }
@@ -284,7 +284,7 @@ void TestWritingBoxes::wordBoxRefusesBlankAtTheLimit()
     QCOMPARE(text(box.get()), QStringLiteral("one two"));
     typeInto(box.get(), QStringLiteral("s"));
     QCOMPARE(text(box.get()), QStringLiteral("one twos"));
-    QTest::keyClick(box->textEdit, Qt::Key_Return);
+    QTest::keyClick(box->textEdit(), Qt::Key_Return);
     typeInto(box.get(), QStringLiteral("x"));
     QCOMPARE(text(box.get()), QStringLiteral("one twos\nx"));
     QCOMPARE(status(box.get()), QStringLiteral("Max 2 words. -1 remaining"));
@@ -295,14 +295,14 @@ void TestWritingBoxes::wordPasteIsCutToTheWordsLeft()
     auto box = makeBox(0, 3);
     typeInto(box.get(), QStringLiteral("one "));
     QGuiApplication::clipboard()->setText(QStringLiteral("two three four five"));
-    box->textEdit->paste();
+    box->textEdit()->paste();
     QCOMPARE(text(box.get()), QStringLiteral("one two three "));
     QCOMPARE(status(box.get()), QStringLiteral("Max 3 words. 0 remaining"));
     // At the limit, letters may still lengthen the last word.
-    box->textEdit->moveCursor(QTextCursor::End);
-    QTest::keyClick(box->textEdit, Qt::Key_Backspace);
+    box->textEdit()->moveCursor(QTextCursor::End);
+    QTest::keyClick(box->textEdit(), Qt::Key_Backspace);
     QGuiApplication::clipboard()->setText(QStringLiteral("s and more"));
-    box->textEdit->paste();
+    box->textEdit()->paste();
     QCOMPARE(text(box.get()), QStringLiteral("one two threes "));
 }
 
@@ -325,15 +325,15 @@ void bring(WritingBox *box, Arrival how, const QString &incoming)
     switch (how) {
     case Arrival::Key: {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, incoming);
-        QApplication::sendEvent(box->textEdit, &press);
+        QApplication::sendEvent(box->textEdit(), &press);
         break;
     }
     case Arrival::Paste:
         QGuiApplication::clipboard()->setText(incoming);
-        box->textEdit->paste();
+        box->textEdit()->paste();
         break;
     case Arrival::Insert:
-        box->textEdit->insertPlainText(incoming);
+        box->textEdit()->insertPlainText(incoming);
         break;
     }
 }
@@ -520,7 +520,7 @@ void TestWritingBoxes::mainWindowOpensBoxes()
     const QList<WritingBox *> boxes = visibleBoxes(w.get());
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first()->parentWidget(), w.get());
-    QCOMPARE(boxes.first()->maxChars, 20);
+    QCOMPARE(boxes.first()->maxChars(), 20);
     QCOMPARE(status(boxes.first()), QStringLiteral("Max 20 characters. 20 remaining"));
     boxes.first()->close();
     QVERIFY(!boxes.first()->isVisible());
@@ -540,8 +540,8 @@ void TestWritingBoxes::bothFieldsGiveWordBox()
     openBox(*w);
     const QList<WritingBox *> boxes = visibleBoxes(w.get());
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.first()->maxWords, 3);
-    QCOMPARE(boxes.first()->maxChars, 0);
+    QCOMPARE(boxes.first()->maxWords(), 3);
+    QCOMPARE(boxes.first()->maxChars(), 0);
     QCOMPARE(status(boxes.first()), QStringLiteral("Max 3 words. 3 remaining"));
 }
 
@@ -650,7 +650,7 @@ void TestWritingBoxes::newBoxOpensOverTheWindowWithTheFocus()
     WritingBox *first = boxes.first();
     QVERIFY2((first->frameGeometry().center() - w->frameGeometry().center()).manhattanLength() <= 10,
              qPrintable(QStringLiteral("box %1,%2 %3x%4, window %5,%6 %7x%8").arg(first->x()).arg(first->y()).arg(first->width()).arg(first->height()).arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height())));
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(first->textEdit));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(first->textEdit()));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
     QCOMPARE(text(first), QStringLiteral("abc"));
 
@@ -659,7 +659,7 @@ void TestWritingBoxes::newBoxOpensOverTheWindowWithTheFocus()
     QCOMPARE(boxes.size(), 2);
     WritingBox *second = boxes.first() == first ? boxes.last() : boxes.first();
     QCOMPARE(second->pos() - first->pos(), QPoint(WritingBox::kCascadeStep, WritingBox::kCascadeStep));
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(second->textEdit));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(second->textEdit()));
 }
 
 // Quitting the program asks for each open box that holds text; a No keeps
@@ -674,7 +674,7 @@ void TestWritingBoxes::quitAsksForEveryBoxWithText()
     openBox(*w);
     const QList<WritingBox *> boxes = visibleBoxes(w.get());
     QCOMPARE(boxes.size(), 2);
-    WritingBox *words = boxes.first()->maxWords != 0 ? boxes.first() : boxes.last();
+    WritingBox *words = boxes.first()->maxWords() != 0 ? boxes.first() : boxes.last();
     typeInto(words, QStringLiteral("two words"));
 
     msg::Capture capture;

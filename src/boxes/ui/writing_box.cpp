@@ -79,25 +79,25 @@ WritingBox::WritingBox(QWidget *owner) : QWidget(owner, Qt::Tool)
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(407, 220);
 
-    textEdit = new WritingBoxEdit(this);
-    textEdit->setObjectName(QStringLiteral("textEdit"));
-    QPalette pal = textEdit->palette();
+    m_textEdit = new WritingBoxEdit(this);
+    m_textEdit->setObjectName(QStringLiteral("textEdit"));
+    QPalette pal = m_textEdit->palette();
     pal.setColor(QPalette::Base, QColor(222, 234, 245));
     pal.setColor(QPalette::Text, Qt::black);
-    textEdit->setPalette(pal);
+    m_textEdit->setPalette(pal);
 
-    statusLine = new QStatusBar(this);
-    statusLine->setObjectName(QStringLiteral("statusLine"));
-    statusLine->setSizeGripEnabled(true);
+    m_statusLine = new QStatusBar(this);
+    m_statusLine->setObjectName(QStringLiteral("statusLine"));
+    m_statusLine->setSizeGripEnabled(true);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(textEdit, 1);
-    layout->addWidget(statusLine);
+    layout->addWidget(m_textEdit, 1);
+    layout->addWidget(m_statusLine);
 
-    connect(textEdit->document(), &QTextDocument::contentsChange, this, &WritingBox::guardContents);
-    connect(textEdit, &QPlainTextEdit::textChanged, this, &WritingBox::updateStatus);
+    connect(m_textEdit->document(), &QTextDocument::contentsChange, this, &WritingBox::guardContents);
+    connect(m_textEdit, &QPlainTextEdit::textChanged, this, &WritingBox::updateStatus);
 }
 
 WritingBox *WritingBox::create(QWidget *owner, int maxChars, int maxWords)
@@ -106,16 +106,16 @@ WritingBox *WritingBox::create(QWidget *owner, int maxChars, int maxWords)
         return nullptr;
     auto *box = new WritingBox(owner);
     if (maxChars != 0) {
-        box->maxWords = 0;
-        box->maxChars = maxChars;
+        box->m_maxWords = 0;
+        box->m_maxChars = maxChars;
     }
     if (maxWords != 0) {
-        box->maxWords = maxWords;
-        box->maxChars = 0;
+        box->m_maxWords = maxWords;
+        box->m_maxChars = 0;
     }
-    const QString name = box->maxWords != 0 ? QStringLiteral("Writing box of %1 words").arg(box->maxWords)
-                                             : QStringLiteral("Writing box of %1 characters").arg(box->maxChars);
-    box->textEdit->setAccessibleName(name);
+    const QString name = box->m_maxWords != 0 ? QStringLiteral("Writing box of %1 words").arg(box->m_maxWords)
+                                             : QStringLiteral("Writing box of %1 characters").arg(box->m_maxChars);
+    box->m_textEdit->setAccessibleName(name);
     // The window has no caption; a screen reader names it by this instead.
     box->setAccessibleName(name);
     box->updateStatus();
@@ -141,7 +141,7 @@ void WritingBox::showOver(const QWidget *window, int cascade)
     show();
     raise();
     activateWindow();
-    textEdit->setFocus(Qt::ActiveWindowFocusReason);
+    m_textEdit->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 QString WritingBox::boxText() const
@@ -149,7 +149,7 @@ QString WritingBox::boxText() const
     // The document's own characters: toPlainText() would turn a no-break
     // space into a blank, and the count would then split a word the limit
     // let in as one.
-    QString text = textEdit->document()->toRawText();
+    QString text = m_textEdit->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return text;
@@ -158,30 +158,30 @@ QString WritingBox::boxText() const
 int WritingBox::usedCount() const
 {
     const QString text = boxText();
-    return maxChars != 0 ? BoxText::countCharacters(text) : BoxText::countWords(text);
+    return m_maxChars != 0 ? BoxText::countCharacters(text) : BoxText::countWords(text);
 }
 
 QString WritingBox::statusText() const
 {
-    if (maxChars != 0)
-        return formatStatus("Max %1 characters. %2 remaining", maxChars, maxChars - usedCount());
-    if (maxWords != 0)
-        return formatStatus("Max %1 words. %2 remaining", maxWords, maxWords - usedCount());
+    if (m_maxChars != 0)
+        return formatStatus("Max %1 characters. %2 remaining", m_maxChars, m_maxChars - usedCount());
+    if (m_maxWords != 0)
+        return formatStatus("Max %1 words. %2 remaining", m_maxWords, m_maxWords - usedCount());
     return QString();
 }
 
 void WritingBox::updateStatus()
 {
-    statusLine->showMessage(statusText());
+    m_statusLine->showMessage(statusText());
 }
 
 bool WritingBox::acceptsTyped(const QString &typed) const
 {
     if (typed.isEmpty())
         return true;
-    if (maxChars != 0)
+    if (m_maxChars != 0)
         return allowedInsertion(typed) == normalisedBreaks(typed);
-    if (maxWords == 0)
+    if (m_maxWords == 0)
         return true;
     // A word box refuses the blank that would start a word past the limit;
     // letters may still lengthen the last word.
@@ -189,35 +189,35 @@ bool WritingBox::acceptsTyped(const QString &typed) const
         return true;
     const QString text = boxText();
     const int words = BoxText::countWords(text);
-    const QTextCursor cursor = textEdit->textCursor();
+    const QTextCursor cursor = m_textEdit->textCursor();
     const int selected = int(cursor.selectionEnd() - cursor.selectionStart());
     if (selected == 0)
-        return words < maxWords;
+        return words < m_maxWords;
     QString after = text;
     after.replace(cursor.selectionStart(), selected, typed);
-    return BoxText::countWords(after) <= qMax(maxWords, words);
+    return BoxText::countWords(after) <= qMax(m_maxWords, words);
 }
 
 QString WritingBox::allowedInsertion(const QString &incoming) const
 {
     const QString current = boxText();
-    const QTextCursor cursor = textEdit->textCursor();
+    const QTextCursor cursor = m_textEdit->textCursor();
     const int start = cursor.selectionStart();
     const int selected = cursor.selectionEnd() - start;
     // QPlainTextEdit stores line breaks as paragraph separators; count each
     // as one character, as the box's text does.
     const QString normalised = normalisedBreaks(incoming);
-    if (maxChars == 0 && maxWords == 0)
+    if (m_maxChars == 0 && m_maxWords == 0)
         return normalised;
 
     QString base = current;
     base.remove(start, selected);
     // A word box lets a text that is over its limit already stay as long.
-    const int allowed = maxChars != 0 ? maxChars : qMax(maxWords, BoxText::countWords(current));
+    const int allowed = m_maxChars != 0 ? m_maxChars : qMax(m_maxWords, BoxText::countWords(current));
     auto fits = [&](qsizetype n) {
         QString probe = base;
         probe.insert(start, QStringView(normalised).left(n));
-        const int used = maxChars != 0 ? BoxText::countCharacters(probe) : BoxText::countWords(probe);
+        const int used = m_maxChars != 0 ? BoxText::countCharacters(probe) : BoxText::countWords(probe);
         return used <= allowed;
     };
     if (fits(normalised.size()))
@@ -242,11 +242,11 @@ void WritingBox::guardContents(int position, int charsRemoved, int charsAdded)
     // Last line of defence for a character box: whatever brought text in
     // (input methods included), the box never holds more than its limit,
     // and what it cuts is whole characters of what came in.
-    if (m_guarding || maxChars == 0 || charsAdded <= 0)
+    if (m_guarding || m_maxChars == 0 || charsAdded <= 0)
         return;
     const QString text = boxText();
     const QList<qsizetype> boundaries = BoxText::characterBoundaries(text);
-    const int excess = int(boundaries.size() - 1) - qMax(maxChars, 0);
+    const int excess = int(boundaries.size() - 1) - qMax(m_maxChars, 0);
     if (excess <= 0)
         return;
     const qsizetype end = qMin<qsizetype>(position + charsAdded, text.size());
@@ -260,7 +260,7 @@ void WritingBox::guardContents(int position, int charsRemoved, int charsAdded)
     if (cutFrom >= endIndex)
         return;
     m_guarding = true;
-    QTextCursor cut(textEdit->document());
+    QTextCursor cut(m_textEdit->document());
     cut.setPosition(int(boundaries.at(cutFrom)));
     cut.setPosition(int(boundaries.at(endIndex)), QTextCursor::KeepAnchor);
     cut.removeSelectedText();
@@ -291,7 +291,7 @@ bool WritingBox::mayClose()
         return true;
     // Said in the box's own unit: what its status line counts.
     const int used = usedCount();
-    const QString what = maxChars != 0 ? (used == 1 ? QStringLiteral("1 character") : QStringLiteral("%1 characters").arg(used))
+    const QString what = m_maxChars != 0 ? (used == 1 ? QStringLiteral("1 character") : QStringLiteral("%1 characters").arg(used))
                                        : (used == 1 ? QStringLiteral("1 word") : QStringLiteral("%1 words").arg(used));
     const QString question = used == 1 ? QStringLiteral("%1 holds %2. Close it and lose it?")
                                        : QStringLiteral("%1 holds %2. Close it and lose them?");

@@ -35,10 +35,11 @@ public:
     // is not 0 wins over a character limit.  nullptr when both are 0.
     static WritingBox *create(QWidget *owner, int maxChars, int maxWords);
 
-    QStatusBar *statusLine = nullptr;
-    WritingBoxEdit *textEdit = nullptr;
-    int maxWords = 0;
-    int maxChars = 0;
+    QStatusBar *statusLine() const { return m_statusLine; }
+    WritingBoxEdit *textEdit() const { return m_textEdit; }
+    // The limit: exactly one of the two is not 0 for a box made by create().
+    int maxWords() const { return m_maxWords; }
+    int maxChars() const { return m_maxChars; }
 
     // Guard for what a key types (a line break as "\r"): false when the box
     // refuses it; a character box takes it whole or not at all.
@@ -81,6 +82,10 @@ private:
     // Characters or words used, by the box's limit.
     int usedCount() const;
 
+    QStatusBar *m_statusLine = nullptr;
+    WritingBoxEdit *m_textEdit = nullptr;
+    int m_maxWords = 0;
+    int m_maxChars = 0;
     bool m_closed = false;
     bool m_guarding = false;
     bool m_closeAllowed = false; // the user said to close it, text and all
