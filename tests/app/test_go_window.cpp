@@ -86,7 +86,7 @@ class TestGoWindow : public QObject
     static SynonymTreeWindow *treeOf(const QString &word)
     {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *t = qobject_cast<SynonymTreeWindow *>(w); t && t->rootWord == word && t->isVisible())
+            if (auto *t = qobject_cast<SynonymTreeWindow *>(w); t && t->rootWord() == word && t->isVisible())
                 return t;
         return nullptr;
     }
@@ -590,10 +590,10 @@ private slots:
         QCOMPARE(SynonymTreeWindow::liveCount(), before + 1);
         SynonymTreeWindow *newest = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *t = qobject_cast<SynonymTreeWindow *>(w); t && t->rootWord == QStringLiteral("slash"))
+            if (auto *t = qobject_cast<SynonymTreeWindow *>(w); t && t->rootWord() == QStringLiteral("slash"))
                 newest = t;
         QVERIFY(newest);
-        QCOMPARE(newest->tree->topLevelItem(0)->childCount(), 3);
+        QCOMPARE(newest->tree()->topLevelItem(0)->childCount(), 3);
         newest->close();
         flushDeletes();
     }
@@ -618,7 +618,7 @@ private slots:
             if (auto *t = qobject_cast<SynonymTreeWindow *>(w))
                 tree = t;
         QVERIFY(tree);
-        QCOMPARE(tree->rootWord, QStringLiteral("trim"));
+        QCOMPARE(tree->rootWord(), QStringLiteral("trim"));
         QCOMPARE(tree->windowTitle(), QStringLiteral("trim"));
         QVERIFY(tree->isVisible());
         QVERIFY(!child<ProgressDialog>(*mainWindow, "progressDialog")->isVisible());
@@ -735,10 +735,10 @@ private slots:
         columns().constFirst()->alpha3Action()->trigger();
         SynonymTreeWindow *tree = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *t = qobject_cast<SynonymTreeWindow *>(w); t && t->rootWord == QStringLiteral("slash"))
+            if (auto *t = qobject_cast<SynonymTreeWindow *>(w); t && t->rootWord() == QStringLiteral("slash"))
                 tree = t;
         QVERIFY(tree);
-        QCOMPARE(tree->tree->palette().color(QPalette::Text), red);
+        QCOMPARE(tree->tree()->palette().color(QPalette::Text), red);
         tree->close();
         flushDeletes();
 

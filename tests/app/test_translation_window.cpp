@@ -623,10 +623,10 @@ private slots:
             if (auto *t = qobject_cast<SynonymTreeWindow *>(w); t && t->isVisible())
                 tree = t;
         QVERIFY2(tree, "no tree window");
-        QCOMPARE(tree->tree->topLevelItemCount(), 1);
-        QCOMPARE(tree->tree->topLevelItem(0)->text(0), QStringLiteral("Haus"));
-        QVERIFY(tree->tree->topLevelItem(0)->childCount() > 0);
-        QCOMPARE(tree->tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("Gebäude"));
+        QCOMPARE(tree->tree()->topLevelItemCount(), 1);
+        QCOMPARE(tree->tree()->topLevelItem(0)->text(0), QStringLiteral("Haus"));
+        QVERIFY(tree->tree()->topLevelItem(0)->childCount() > 0);
+        QCOMPARE(tree->tree()->topLevelItem(0)->child(0)->text(0), QStringLiteral("Gebäude"));
         // English chosen there: "Haus" has no English synonyms, no window stays.
         tree->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

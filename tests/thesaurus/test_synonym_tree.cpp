@@ -93,7 +93,7 @@ private slots:
         QVERIFY(window->isVisible());
         QCOMPARE(window->windowTitle(), QStringLiteral("tree"));
         QTreeWidget *tree = window->findChild<QTreeWidget *>("tree");
-        QVERIFY(tree == window->tree);
+        QVERIFY(tree == window->tree());
         QCOMPARE(tree->topLevelItemCount(), 1);
         QTreeWidgetItem *root = tree->topLevelItem(0);
         QCOMPARE(root->text(0), QStringLiteral("tree"));
@@ -144,8 +144,8 @@ private slots:
     {
         QPointer<SynonymTreeWindow> window = SynonymTreeWindow::open(QStringLiteral("cut"), context());
         QVERIFY(window);
-        QCOMPARE(window->tree->headerItem()->text(0), QStringLiteral("Synonyms"));
-        QCOMPARE(window->tree->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Synonyms"));
+        QCOMPARE(window->tree()->headerItem()->text(0), QStringLiteral("Synonyms"));
+        QCOMPARE(window->tree()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Synonyms"));
         window->close();
         flushDeletes();
     }
@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("cut"));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
-        QTest::keyClick(window->tree, Qt::Key_Escape);
+        QTest::keyClick(window->tree(), Qt::Key_Escape);
         QTRY_VERIFY(window.isNull() || !window->isVisible());
         flushDeletes();
         QVERIFY(window.isNull());
@@ -174,8 +174,8 @@ private slots:
         QPointer<SynonymTreeWindow> second = SynonymTreeWindow::open(QStringLiteral("cut"), context());
         QVERIFY(first && second && first != second);
         QCOMPARE(SynonymTreeWindow::liveCount(), 2);
-        QCOMPARE(first->tree->topLevelItem(0)->childCount(), 3);
-        QCOMPARE(second->tree->topLevelItem(0)->childCount(), 3);
+        QCOMPARE(first->tree()->topLevelItem(0)->childCount(), 3);
+        QCOMPARE(second->tree()->topLevelItem(0)->childCount(), 3);
     }
 
     void wordWithoutSynonymsClosesWithoutMessage()
@@ -196,8 +196,8 @@ private slots:
         c.cancelled = [] { return true; };
         QPointer<SynonymTreeWindow> window = SynonymTreeWindow::open(QStringLiteral("tree"), c);
         QVERIFY(window);
-        QCOMPARE(childTexts(window->tree->topLevelItem(0)), QStringList{"alpha"});
-        QCOMPARE(window->tree->topLevelItem(0)->child(0)->childCount(), 2);
+        QCOMPARE(childTexts(window->tree()->topLevelItem(0)), QStringList{"alpha"});
+        QCOMPARE(window->tree()->topLevelItem(0)->child(0)->childCount(), 2);
     }
 
     void routerSetsTheSettingsLanguage()

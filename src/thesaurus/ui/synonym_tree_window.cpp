@@ -52,7 +52,7 @@ QTreeWidgetItem *findRootNode(const QString &word, QTreeWidget *treeView)
 SynonymTreeWindow::SynonymTreeWindow(const SynonymTreeContext &context, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      rootWord(), tree(new QTreeWidget(this)), m_context(context)
+      m_tree(new QTreeWidget(this)), m_context(context)
 {
     // Announced as a window of its own, as the desktop's windows are.
     a11y::installInterfaces();
@@ -67,17 +67,17 @@ SynonymTreeWindow::SynonymTreeWindow(const SynonymTreeContext &context, QWidget 
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 
-    tree->setObjectName(QStringLiteral("tree"));
-    tree->setHeaderHidden(true);
-    tree->setColumnCount(1);
+    m_tree->setObjectName(QStringLiteral("tree"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setColumnCount(1);
     // The hidden header still names the column for a screen reader.
-    tree->setHeaderLabel(QStringLiteral("Synonyms"));
-    tree->setIndentation(19);
-    tree->setUniformRowHeights(true);
-    tree->setRootIsDecorated(true);
+    m_tree->setHeaderLabel(QStringLiteral("Synonyms"));
+    m_tree->setIndentation(19);
+    m_tree->setUniformRowHeights(true);
+    m_tree->setRootIsDecorated(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(tree);
+    layout->addWidget(m_tree);
     resize(444, 619);
 }
 
@@ -94,7 +94,7 @@ int SynonymTreeWindow::liveCount()
 QPointer<SynonymTreeWindow> SynonymTreeWindow::open(const QString &word, const SynonymTreeContext &context)
 {
     QPointer<SynonymTreeWindow> window = new SynonymTreeWindow(context, nullptr);
-    window->rootWord = word;
+    window->m_rootWord = word;
     // The tree is built before the window first appears; a failure leaves
     // no window behind and reaches the caller, never the show step.
     bool keep = false;
@@ -134,8 +134,8 @@ void SynonymTreeWindow::closeEvent(QCloseEvent *event)
 
 bool SynonymTreeWindow::buildTree()
 {
-    setWindowTitle(rootWord);
-    tree->setAccessibleName(QStringLiteral("Synonym tree of ") + rootWord);
+    setWindowTitle(m_rootWord);
+    m_tree->setAccessibleName(QStringLiteral("Synonym tree of ") + m_rootWord);
     if (m_context.clearCancel)
         m_context.clearCancel();
     BusyCursor busy;
@@ -146,9 +146,9 @@ bool SynonymTreeWindow::buildTree()
         SynonymTreeWindow *self;
         ~Ending()
         {
-            if (self->tree->topLevelItemCount() > 0)
-                self->tree->setCurrentItem(self->tree->topLevelItem(0));
-            self->tree->setUpdatesEnabled(true);
+            if (self->m_tree->topLevelItemCount() > 0)
+                self->m_tree->setCurrentItem(self->m_tree->topLevelItem(0));
+            self->m_tree->setUpdatesEnabled(true);
             if (self->m_context.progressHide)
                 self->m_context.progressHide();
         }
@@ -156,13 +156,13 @@ bool SynonymTreeWindow::buildTree()
 
     QStringList level1;
     SeenList seen;
-    tree->setFont(m_context.font);
+    m_tree->setFont(m_context.font);
     if (m_context.textColor.isValid()) {
-        QPalette palette = tree->palette();
+        QPalette palette = m_tree->palette();
         palette.setColor(QPalette::Text, m_context.textColor);
-        tree->setPalette(palette);
+        m_tree->setPalette(palette);
     }
-    new QTreeWidgetItem(tree, QStringList{rootWord});
+    new QTreeWidgetItem(m_tree, QStringList{m_rootWord});
 
     SynonymProvider *provider = m_context.provider;
     if (!provider)
@@ -172,11 +172,11 @@ bool SynonymTreeWindow::buildTree()
             provider->setLanguage(m_context.thesaurusLanguage);
     }
 
-    provider->lookUpSynonyms(rootWord, level1);
+    provider->lookUpSynonyms(m_rootWord, level1);
     if (level1.isEmpty())
         return false;
 
-    tree->setUpdatesEnabled(false);
+    m_tree->setUpdatesEnabled(false);
     if (m_context.progressShow)
         m_context.progressShow();
     QStringList level2, level3;
@@ -188,7 +188,7 @@ bool SynonymTreeWindow::buildTree()
             m_context.progressText(word1);
 
         // Level 1 shows the provider's list as it is, repeats included.
-        QTreeWidgetItem *root = findRootNode(rootWord, tree);
+        QTreeWidgetItem *root = findRootNode(m_rootWord, m_tree);
         QTreeWidgetItem *node1 = nullptr;
         if (root) {
             node1 = new QTreeWidgetItem(root, QStringList{word1});
@@ -217,6 +217,6 @@ bool SynonymTreeWindow::buildTree()
         if (m_context.cancelled && m_context.cancelled())
             break;
     }
-    tree->expandAll();
+    m_tree->expandAll();
     return true;
 }

@@ -47,8 +47,8 @@ public:
     // caller, and no window stays.
     static QPointer<SynonymTreeWindow> open(const QString &word, const SynonymTreeContext &context);
 
-    QString rootWord;
-    QTreeWidget *tree;
+    QString rootWord() const { return m_rootWord; }
+    QTreeWidget *tree() const { return m_tree; }
 
     // Number of windows alive (tests and the main window's bookkeeping).
     static int liveCount();
@@ -61,6 +61,8 @@ private:
     // closes at once).
     bool buildTree();
 
+    QString m_rootWord;
+    QTreeWidget *m_tree;
     SynonymTreeContext m_context;
     bool m_closing = false;
 };
