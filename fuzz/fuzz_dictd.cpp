@@ -5,39 +5,25 @@
 //   ./fuzz_dictd -max_total_time=600 -timeout=5 -rss_limit_mb=2048 corpus/ ../tests/data/dictd
 #include "meanings/dictd_file.h"
 #include "meanings/meanings.h"
+#include "fuzz_scratch.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <QString>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
 QString g_folder;
 
-void writeWhole(const QString &path, const char *data, qsizetype size)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data, size) != size)
-        std::abort(); // the fuzzing machine's own trouble, not a finding
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/fuzz_dictd.XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        std::abort();
-    g_folder = QString::fromLocal8Bit(pattern);
-    // The folder goes when the run ends, as libFuzzer and the replay end it.
-    std::atexit([] { QDir(g_folder).removeRecursively(); });
+    g_folder = fuzzscratch::makeFolder("fuzz_dictd");
     return 0;
 }
 
@@ -52,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const qsizetype indexSize = nul ? nul - rest : restSize;
     const QString index = g_folder + QStringLiteral("/x.index");
     const QString dict = g_folder + (compressed ? QStringLiteral("/x.dict.dz") : QStringLiteral("/x.dict"));
-    writeWhole(index, rest, indexSize);
-    writeWhole(dict, nul ? nul + 1 : rest, nul ? restSize - indexSize - 1 : 0);
+    fuzzscratch::writeWhole(index, rest, indexSize);
+    fuzzscratch::writeWhole(dict, nul ? nul + 1 : rest, nul ? restSize - indexSize - 1 : 0);
 
     Result<std::unique_ptr<DictdFile>> opened = DictdFile::open(index, dict);
     if (!opened) {

@@ -4,9 +4,9 @@
 // every other key as it was.  Run from the build folder:
 //   ./fuzz_settings -max_total_time=600 -timeout=5 -rss_limit_mb=2048 corpus/ ../tests/data/settings_fuzz
 #include "base/ini_file.h"
+#include "fuzz_scratch.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QPair>
@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
@@ -39,11 +38,7 @@ QStringList sectionNames(const QByteArray &bytes)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/fuzz_settings.XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        std::abort();
-    g_folder = QString::fromLocal8Bit(pattern);
-    std::atexit([] { QDir(g_folder).removeRecursively(); });
+    g_folder = fuzzscratch::makeFolder("fuzz_settings");
     return 0;
 }
 
@@ -51,11 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString path = g_folder + QStringLiteral("/settings.ini");
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-            std::abort(); // the fuzzing machine's own trouble, not a finding
-    }
+    fuzzscratch::writeWhole(path, bytes.constData(), bytes.size());
     QList<QPair<QPair<QString, QString>, QString>> seen;
     {
         IniFile ini(path);
