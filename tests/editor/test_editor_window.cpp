@@ -768,9 +768,11 @@ void TestTextProcessorWindow::caretFiguresCountDisplayLines()
     QVERIFY(e->lineIndex(line) <= end);
     QCOMPARE(e->lineFromChar(e->lineIndex(line)), line);
     e->setSelection(end, 0);
-    QCOMPARE(w.button("cursorLineIndicator")->text(), QString::asprintf(" Line: %3d ", line + 1));
-    QCOMPARE(w.button("cursorColumnIndicator")->text(),
-             QString::asprintf(" Position: %3d ", end - e->lineIndex(line) + 1));
+    // So narrow a bar shows the figures without captions; what they say
+    // keeps them.
+    QCOMPARE(w.button("cursorLineIndicator")->accessibleDescription(), QStringLiteral("Line: %1").arg(line + 1));
+    QCOMPARE(w.button("cursorColumnIndicator")->accessibleDescription(),
+             QStringLiteral("Position: %1").arg(end - e->lineIndex(line) + 1));
 }
 
 void TestTextProcessorWindow::saveStateFollowsNameAndChanges()
@@ -810,6 +812,7 @@ void TestTextProcessorWindow::narrowStatusBarKeepsTheFigures_data()
     QTest::addColumn<bool>("captions");
     QTest::newRow("half of a 1024-pixel screen") << 455 << false;
     QTest::newRow("just room for the captions") << 600 << true;
+    QTest::newRow("beside the columns at 800 logical pixels") << 340 << false;
     QTest::newRow("wide") << 900 << true;
 }
 
@@ -818,6 +821,7 @@ void TestTextProcessorWindow::narrowStatusBarKeepsTheWordCount_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("captionShown"); // false: as much as the room allows
     QTest::newRow("half of a 1024-pixel screen") << 455 << false;
+    QTest::newRow("beside the columns at 800 logical pixels") << 340 << false;
     QTest::newRow("wide") << 900 << true;
 }
 
@@ -865,6 +869,21 @@ void TestTextProcessorWindow::narrowStatusBarKeepsTheFigures()
         QVERIFY(!button->text().isEmpty()); // the name and tooltip keep it
         QTRY_VERIFY2(button->width() >= button->sizeHint().width(), name);
     }
+    // Nothing lies over anything else, and the figures still say what they are.
+    QStatusBar *bar = w->statusBar();
+    const auto overlapping = [bar] {
+        QStringList found;
+        const QList<QWidget *> items = bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (QWidget *a : items)
+            for (QWidget *b : items)
+                if (a < b && a->isVisible() && b->isVisible() && a->width() > 1 && b->width() > 1
+                    && a->geometry().intersects(b->geometry()))
+                    found << a->objectName() + QLatin1Char('/') + b->objectName();
+        return found;
+    };
+    QTRY_COMPARE(overlapping(), QStringList());
+    QCOMPARE(w.button("cursorColumnIndicator")->accessibleDescription(), QStringLiteral("Position: 12"));
+    QCOMPARE(w.button("cursorLineIndicator")->toolTip(), QStringLiteral("Line: 1"));
 }
 
 void TestTextProcessorWindow::undoKinds()

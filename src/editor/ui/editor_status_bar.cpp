@@ -8,6 +8,7 @@
 #include "editor/ui/status_figure.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QStatusBar>
@@ -157,8 +158,8 @@ void EditorStatusBar::refresh()
     const int start = editor->selStart();
     const int line = editor->lineFromChar(start);
     const int column = start - editor->lineIndex(line);
-    m_line->setText(QString::asprintf(" Line: %3d ", line + 1));
-    m_column->setText(QString::asprintf(" Position: %3d ", column + 1));
+    m_line->setText(lineText(line + 1), QStringLiteral("Line: %1").arg(line + 1));
+    m_column->setText(columnText(column + 1), QStringLiteral("Position: %1").arg(column + 1));
     const QString name = m_document->title();
     if (m_name->text() != name) {
         m_name->setText(name);
@@ -169,6 +170,24 @@ void EditorStatusBar::refresh()
     const QString hint = lockHint();
     m_lock->setToolTip(hint);
     m_lock->setStatusTip(hint);
+}
+
+QString EditorStatusBar::lineText(int line) const
+{
+    return m_tightFigures ? QString::number(line) : QString::asprintf(" Line: %3d ", line);
+}
+
+QString EditorStatusBar::columnText(int column) const
+{
+    return m_tightFigures ? QString::number(column) : QString::asprintf(" Position: %3d ", column);
+}
+
+// The width a figure would take showing `text`: its frame and margins as
+// they are now, around that text.
+int EditorStatusBar::figureWidth(const StatusFigure *figure, const QString &text) const
+{
+    const QFontMetrics metrics = figure->fontMetrics();
+    return figure->sizeHint().width() - metrics.horizontalAdvance(figure->text()) + metrics.horizontalAdvance(text);
 }
 
 QString EditorStatusBar::lockHint() const
@@ -194,11 +213,28 @@ void EditorStatusBar::fit()
     const int spacing = 6; // the bar's spacing between items
     int needed = 4;        // and its margins
     int captions = 0;      // what the captions beside the icons take
+    int wordsCaption = 0;  // what "Words: " takes beside the number
+    const int words = m_counter->counts().words;
     for (QWidget *w : sb->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (w->isHidden() || w->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding)
             continue;
         if (w == m_words) {
-            needed += wordsWidth(fullWordsText()) + spacing;
+            const int full = wordsWidth(fullWordsText());
+            needed += full + spacing;
+            wordsCaption = full - wordsWidth(QString::number(words));
+            continue;
+        }
+        if (w == m_line || w == m_column) {
+            // Measured for the figures the caret has now, with their
+            // captions, whichever way they show at the moment.
+            auto *figure = static_cast<StatusFigure *>(w);
+            const QString said = figure->toolTip();
+            const QString number = said.section(QLatin1Char(' '), -1);
+            const bool isLine = w == m_line;
+            const int n = number.toInt();
+            const QString full = isLine ? QString::asprintf(" Line: %3d ", n) : QString::asprintf(" Position: %3d ", n);
+            const int fullWidth = figureWidth(figure, full);
+            needed += fullWidth + spacing;
             continue;
         }
         auto *button = qobject_cast<QToolButton *>(w);
@@ -214,11 +250,17 @@ void EditorStatusBar::fit()
     for (QToolButton *button : captioned)
         button->setToolButtonStyle(style);
     // Where even the icons alone leave no room, the word count shows its
-    // number alone (its tooltip and description still say what it counts).
+    // number alone (its tooltip and description still say what it counts),
+    // and where that is not enough either, so do the caret's figures.
     const bool compact = needed - captions > sb->width();
+    const bool tight = needed - captions - wordsCaption > sb->width();
     if (compact != m_compactWords) {
         m_compactWords = compact;
         showCounts();
+    }
+    if (tight != m_tightFigures) {
+        m_tightFigures = tight;
+        refresh();
     }
 }
 

@@ -35,9 +35,15 @@ protected:
 
 private:
     // A narrow bar (the editor beside the word columns on a small screen)
-    // shows the buttons' icons alone rather than cutting the line and
-    // position figures; their names and tooltips keep the captions.
+    // gives up room in steps rather than laying one item over another: the
+    // buttons show their icons alone, then the word count its number alone,
+    // then the caret's figures their numbers alone.  Names, tooltips and
+    // descriptions keep every caption.
     void fit();
+    // The caret's figures as shown: " Line:   2 ", or "2" in a tight bar.
+    QString lineText(int line) const;
+    QString columnText(int column) const;
+    int figureWidth(const StatusFigure *figure, const QString &text) const;
     void showCounts();
     QString fullWordsText() const;
     int wordsWidth(const QString &text) const;
@@ -49,6 +55,7 @@ private:
     QLabel *m_words = nullptr;
     DocumentCounter *m_counter = nullptr;
     bool m_compactWords = false; // the count shows its number alone
+    bool m_tightFigures = false; // the caret's figures show their numbers alone
     QLabel *m_name = nullptr;
     QToolButton *m_lock = nullptr, *m_modified = nullptr, *m_zoom = nullptr, *m_backup = nullptr;
 };
