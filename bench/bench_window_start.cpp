@@ -10,6 +10,7 @@
 // nothing.  Built without the X client library it says that instead.
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
@@ -148,9 +149,29 @@ private:
     xcb_atom_t m_pidAtom = 0;
 };
 
-// Milliseconds from spawning `program` to its first mapped window, or
-// nothing when it shows none within 20 s.
-std::optional<double> timeToWindow(Screen &screen, const std::string &display, const std::string &program)
+// The processor time all threads of a process have had so far, in ms: on a
+// busy machine a steadier figure than the time on the clock.
+double processorMs(pid_t pid)
+{
+    double total = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+        if (stat.open(QIODevice::ReadOnly))
+            total += stat.readAll().split(' ').value(0).toDouble() / 1e6;
+    }
+    return total;
+}
+
+struct Start
+{
+    double clockMs = 0;
+    double processorMs = 0;
+};
+
+// From spawning `program` to its first mapped window: the time on the clock
+// and the processor time it took, or nothing when it shows none within 20 s.
+std::optional<Start> timeToWindow(Screen &screen, const std::string &display, const std::string &program)
 {
     QTemporaryDir home;
     if (!home.isValid())
@@ -162,10 +183,10 @@ std::optional<double> timeToWindow(Screen &screen, const std::string &display, c
                                         "QT_QPA_PLATFORM=xcb"});
     if (pid < 0)
         return std::nullopt;
-    std::optional<double> shown;
+    std::optional<Start> shown;
     while (nowMs() - started < 20000) {
         if (screen.showsWindowOf(pid)) {
-            shown = nowMs() - started;
+            shown = Start{nowMs() - started, processorMs(pid)};
             break;
         }
         int status = 0;
@@ -209,14 +230,18 @@ int main(int argc, char **argv)
         if (!screen.isOpen()) {
             std::printf("window start: skipped (no connection to the Xvfb screen %s)\n", display.c_str());
         } else {
-            std::vector<double> ours, theirs;
+            std::vector<double> ours, theirs, oursCpu, theirsCpu;
             timeToWindow(screen, display, program); // warms the file cache for both
             timeToWindow(screen, display, peer.toStdString());
             for (int i = 0; i < pairs; ++i) {
-                if (const auto t = timeToWindow(screen, display, program))
-                    ours.push_back(*t);
-                if (const auto t = timeToWindow(screen, display, peer.toStdString()))
-                    theirs.push_back(*t);
+                if (const auto t = timeToWindow(screen, display, program)) {
+                    ours.push_back(t->clockMs);
+                    oursCpu.push_back(t->processorMs);
+                }
+                if (const auto t = timeToWindow(screen, display, peer.toStdString())) {
+                    theirs.push_back(t->clockMs);
+                    theirsCpu.push_back(t->processorMs);
+                }
             }
             if (ours.empty() || theirs.empty()) {
                 std::printf("window start: no window shown (%zu of ours, %zu of FocusWriter's)\n", ours.size(),
@@ -227,6 +252,8 @@ int main(int argc, char **argv)
                 std::printf("window start: %.1f ms, FocusWriter %.1f ms: %.2fx (medians of %zu and %zu runs, goal <= "
                             "0.6x)\n",
                             a, b, a / b, ours.size(), theirs.size());
+                const double c = median(oursCpu), d = median(theirsCpu);
+                std::printf("window start, processor time: %.1f ms, FocusWriter %.1f ms: %.2fx\n", c, d, c / d);
             }
         }
     }

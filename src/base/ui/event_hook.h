@@ -16,8 +16,13 @@ public:
         watched->installEventFilter(this);
     }
 
+    void setOnEvent(std::function<bool(QEvent *)> onEvent) { m_onEvent = std::move(onEvent); }
+
 protected:
-    bool eventFilter(QObject *, QEvent *event) override { return event->type() == m_type && m_onEvent(event); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == m_type && m_onEvent && m_onEvent(event);
+    }
 
 private:
     QEvent::Type m_type;

@@ -1,5 +1,6 @@
 #include "boxes/ui/writing_box_opener.h"
 
+#include "base/ui/icon_when_shown.h"
 #include "base/ui/messages.h"
 #include "boxes/ui/box_settings_dialog.h"
 #include "boxes/ui/writing_box.h"
@@ -13,7 +14,8 @@ WritingBoxOpener::WritingBoxOpener(QWidget *window) : QObject(window), m_window(
     m_button = new QPushButton;
     m_button->setObjectName(QStringLiteral("newBoxButton"));
     m_button->setAutoDefault(false);
-    m_button->setIcon(window->style()->standardIcon(QStyle::SP_FileIcon));
+    QPushButton *button = m_button;
+    setIconWhenShown(button, [button] { return button->style()->standardIcon(QStyle::SP_FileIcon); });
     m_button->setToolTip(QStringLiteral("New writing box"));
     m_button->setAccessibleName(QStringLiteral("New writing box"));
     m_button->setFixedSize(24, 25);

@@ -1,6 +1,7 @@
 #include "editor/ui/editor_tabs.h"
 
 #include "base/ui/busy_cursor.h"
+#include "base/ui/icon_when_shown.h"
 #include "base/ui/messages.h"
 #include "editor/editor_settings.h"
 #include "editor/ui/editor_control.h"
@@ -46,7 +47,7 @@ QPushButton *toolButton(const char *name, QStyle::StandardPixmap icon, const QSt
     auto *button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setAutoDefault(false);
-    button->setIcon(parent->style()->standardIcon(icon));
+    setIconWhenShown(button, [button, icon] { return button->style()->standardIcon(icon); });
     button->setToolTip(tip);
     button->setAccessibleName(spoken);
     button->setFixedSize(24, 25);

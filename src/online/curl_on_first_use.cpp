@@ -1,11 +1,13 @@
-// libcurl is loaded on the first web request (the rhymes, the router's
-// translations) instead of at start.  A quick lookup never goes online, and
-// libcurl with the thirty-odd libraries it pulls in costs several times
-// what the lookup itself does.  The libcurl functions that the web code
-// calls are defined here and forward to the library opened with dlopen;
-// with them in the program the linker has no use for libcurl and, linking
-// as needed, leaves it out.  A libcurl function used by the web code and
-// missing here only brings the library back to start-up: nothing breaks.
+// libcurl is loaded on the first web request (an information page, the
+// update check, the rhymes, the router's translations) instead of at start.
+// The window's start and a quick lookup never need it before then, and
+// libcurl with the thirty-odd libraries it pulls in costs the start more
+// than many of the window's own steps (mapping and binding them all).  The
+// libcurl functions that the web code calls are defined here and forward to
+// the library opened with dlopen; with them in the program the linker has
+// no use for libcurl and, linking as needed, leaves it out.  A libcurl
+// function used by the web code and missing here only brings the library
+// back to start-up: nothing breaks.
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
