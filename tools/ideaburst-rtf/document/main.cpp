@@ -1,8 +1,9 @@
 // ideaburst-rtf-document INPUT OUTPUT
 //
 // The part of ideaburst-rtf that needs a QTextDocument: ideaburst-rtf starts
-// it (in place of itself, with the same arguments) for .rtf, .html and .htm
-// output, and for anything that is not a plain two-name text conversion.
+// it (in place of itself, with the same arguments) for .rtf output, and for
+// anything that is not a plain two-name text or HTML conversion (a Qt option
+// among the arguments, a usage error).  Its own HTML is QTextDocument's.
 // It takes the same arguments, writes the same messages and exits with the
 // same status as ideaburst-rtf (see ../main.cpp).
 //
