@@ -44,10 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     DiscardedPictures pictures;
-    std::string error;
-    const std::string page = rtf::htmlOfRtf(bytes, pictures, &error);
-    if (!error.empty())
+    rtf::HtmlProblem problem;
+    const std::string page = rtf::htmlOfRtf(bytes, pictures, &problem);
+    if (!problem.pictureError.empty())
         std::abort();
+    if (problem.tooManyParagraphs)
+        return 0;
     const std::string_view body = std::string_view(page).substr(page.find("<body"));
     const std::string text = rtf::utf8TextOfRtf(bytes);
     const size_t lines = count(text, "\n");

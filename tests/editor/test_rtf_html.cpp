@@ -35,8 +35,8 @@ public:
 QString newHtml(const QByteArray &rtfData, MemoryPictures *pictures = nullptr)
 {
     MemoryPictures own;
-    std::string error;
-    const std::string html = rtf::htmlOfRtf(stdstrings::bytesOf(rtfData), pictures ? *pictures : own, &error);
+    rtf::HtmlProblem problem;
+    const std::string html = rtf::htmlOfRtf(stdstrings::bytesOf(rtfData), pictures ? *pictures : own, &problem);
     return QString::fromUtf8(html.data(), qsizetype(html.size()));
 }
 
@@ -227,6 +227,7 @@ private slots:
     void pagesShowWhatTheyShowedBefore();
     void picturesAreSavedOnceEach();
     void textIsEscaped();
+    void paragraphsAreBounded();
     void plainTextPage();
 };
 
@@ -301,6 +302,20 @@ void TestRtfHtml::textIsEscaped()
     QVERIFY2(html.contains(QStringLiteral("a&lt;b&gt;&amp;&quot;c&quot;")), qPrintable(html));
     QVERIFY2(html.contains(QStringLiteral("font-family:'Times \\'New\\' &lt;Roman&gt; &amp; Co'")), qPrintable(html));
     QVERIFY(!html.contains(QStringLiteral("<b>")));
+}
+
+// Past the editor's bound on paragraphs no page is made (four bytes of RTF
+// make fifty of HTML); at the bound it is.
+void TestRtfHtml::paragraphsAreBounded()
+{
+    MemoryPictures pictures;
+    rtf::HtmlProblem problem;
+    const std::string data = "{\\rtf1 one\\par two\\par three\\line\\u8233?four}";
+    QVERIFY(!rtf::htmlOfRtf(data, pictures, &problem, 4).empty());
+    QVERIFY(!problem.tooManyParagraphs);
+    QVERIFY(rtf::htmlOfRtf(data, pictures, &problem, 3).empty());
+    QVERIFY(problem.tooManyParagraphs);
+    QVERIFY(problem.pictureError.empty());
 }
 
 void TestRtfHtml::plainTextPage()

@@ -84,6 +84,7 @@ private slots:
     void htmlPicturesBesideIt_data();
     void htmlPicturesBesideIt();
     void htmlPicturesSweepLeftovers();
+    void htmlRefusesWhatTheEditorRefuses();
     void toRtf();
     void unsizedTextIsTwelvePoints();
     void plainTextInput();
@@ -206,6 +207,24 @@ void TestIdeaburstRtf::htmlPicturesSweepLeftovers()
     QVERIFY2(files.contains(QStringLiteral(".picture-9.png.89abcdef.tmp")), qPrintable(files.join(u' ')));
     QVERIFY2(files.contains(QStringLiteral("picture-1.png")), qPrintable(files.join(u' ')));
     QVERIFY(!QImage(folder + QStringLiteral("/picture-1.png")).isNull());
+}
+
+// A document of more paragraphs than the editor opens is refused for HTML
+// as it always was (each four bytes of "\\par" would make fifty of HTML).
+void TestIdeaburstRtf::htmlRefusesWhatTheEditorRefuses()
+{
+    const QString dir = testenv::makeTempDir();
+    QByteArray data = "{\\rtf1 ";
+    for (int i = 0; i < 500'001; ++i)
+        data += "\\par";
+    data += "}";
+    QVERIFY(testenv::writeFile(dir + QStringLiteral("/many.rtf"), data));
+    const Run r = runTool({dir + QStringLiteral("/many.rtf"), dir + QStringLiteral("/many.html")});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains("ideaburst-rtf: Cannot open \"" + QFile::encodeName(dir)
+                            + "/many.rtf\": The document has more than 500,000 paragraphs, more than the editor opens"),
+             r.err.constData());
+    QVERIFY(!QFile::exists(dir + QStringLiteral("/many.html")));
 }
 
 void TestIdeaburstRtf::toRtf()

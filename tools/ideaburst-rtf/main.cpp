@@ -272,10 +272,15 @@ int main(int argc, char **argv)
     std::string data;
     if (namesHtmlFile(output)) {
         PictureFolder pictures(output);
-        std::string error;
-        data = namesTextFile(input) ? rtf::htmlOfPlainText(source) : rtf::htmlOfRtf(source, pictures, &error);
-        if (!error.empty()) {
-            printError("ideaburst-rtf: " + error);
+        rtf::HtmlProblem problem;
+        data = namesTextFile(input) ? rtf::htmlOfPlainText(source) : rtf::htmlOfRtf(source, pictures, &problem);
+        if (!problem.pictureError.empty()) {
+            printError("ideaburst-rtf: " + problem.pictureError);
+            return 1;
+        }
+        if (problem.tooManyParagraphs) {
+            // As the editor refuses to open it.
+            printError("ideaburst-rtf: Cannot open \"" + input + "\": " + rtf::kTooManyParagraphs);
             return 1;
         }
     } else {

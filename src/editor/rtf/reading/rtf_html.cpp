@@ -271,8 +271,9 @@ std::string bmpFileFromDib(std::string_view dib)
 class HtmlSink : public ReadSink
 {
 public:
-    HtmlSink(const ReadTables &tables, PictureFiles &pictures, size_t expectedSize)
-        : m_tables(tables)
+    HtmlSink(const ReadTables &tables, PictureFiles &pictures, size_t expectedSize, int maxParagraphs)
+        : m_maxParagraphs(maxParagraphs)
+        , m_tables(tables)
         , m_numbering(tables.lists)
         , m_pictures(pictures)
     {
@@ -281,7 +282,13 @@ public:
         m_out += kPageStart;
     }
 
-    void startParagraph(const CharProps &) override { writeParagraph(); }
+    void startParagraph(const CharProps &) override
+    {
+        writeParagraph();
+        // Past the bound the rest is only read through, not kept.
+        if (++m_paragraphs > m_maxParagraphs)
+            m_tooMany = true;
+    }
     void insertText(std::u16string_view text, const CharProps &props) override
     {
         size_t from = 0;
@@ -289,7 +296,7 @@ public:
             if (endsParagraph(text[i])) {
                 // The paragraph the cursor leaves behind has no format of its own.
                 appendRun(text.substr(from, i - from), props);
-                writeParagraph();
+                startParagraph(props);
                 from = i + 1;
             }
         }
@@ -310,14 +317,14 @@ public:
             m_numbering.paragraphOutsideLists();
         }
     }
-    bool full() const override { return !m_error.empty(); }
+    bool full() const override { return !m_error.empty() || m_tooMany; }
 
-    // The page, or an empty string with the reason a picture could not be
-    // saved.
-    std::string finish(std::string *error)
+    // The page, or an empty string with what kept it from being made.
+    std::string finish(HtmlProblem *problem)
     {
-        if (!m_error.empty()) {
-            *error = m_error;
+        if (!m_error.empty() || m_tooMany) {
+            problem->pictureError = m_error;
+            problem->tooManyParagraphs = m_tooMany && m_error.empty();
             return std::string();
         }
         writeParagraph();
@@ -333,6 +340,9 @@ private:
     void writeParagraph();
     void closeList();
 
+    const int m_maxParagraphs;
+    int m_paragraphs = 1; // a document starts with one
+    bool m_tooMany = false;
     const ReadTables &m_tables;
     ListNumbering m_numbering;
     PictureFiles &m_pictures;
@@ -626,14 +636,14 @@ std::string percentEncoded(std::string_view bytes)
     return out;
 }
 
-std::string htmlOfRtf(std::string_view data, PictureFiles &pictures, std::string *error)
+std::string htmlOfRtf(std::string_view data, PictureFiles &pictures, HtmlProblem *problem, int maxParagraphs)
 {
     if (!looksLikeRtf(data))
         return htmlOfPlainText(data);
     ReadTables tables;
-    HtmlSink sink(tables, pictures, data.size());
+    HtmlSink sink(tables, pictures, data.size(), maxParagraphs);
     readRtf(data, tables, sink, true);
-    return sink.finish(error);
+    return sink.finish(problem);
 }
 
 std::string htmlOfPlainText(std::string_view data)

@@ -25,13 +25,29 @@ public:
     virtual std::string save(std::string_view bytes, std::string_view extension, std::string *error) = 0;
 };
 
+// At most this many paragraphs are converted, as the editor opens at most
+// rtf::kMaxParagraphs: a page takes some fifty bytes for an empty
+// paragraph, which RTF writes in four ("\par").
+inline constexpr int kMaxHtmlParagraphs = 500'000;
+
+// Why a page could not be made.
+struct HtmlProblem
+{
+    std::string pictureError; // a picture could not be saved: the reason
+    bool tooManyParagraphs = false; // more than the bound: no page made
+};
+
+// The message for HtmlProblem::tooManyParagraphs, the editor's own words.
+inline constexpr char kTooManyParagraphs[] = "The document has more than 500,000 paragraphs, more than the editor opens";
+
 // The page of RTF data; data that is not RTF is taken as plain text
 // (htmlOfPlainText).  The pictures go to `pictures`: a PNG or JPEG with
 // the bytes it came with, a device-independent bitmap as a BMP file, any
 // other kind (metafiles) as the grey placeholder the editor shows.  Stops
-// at the first picture that cannot be saved and returns an empty string
-// with the reason in *error.
-std::string htmlOfRtf(std::string_view data, PictureFiles &pictures, std::string *error);
+// at the first picture that cannot be saved, or past `maxParagraphs`
+// paragraphs of RTF, and returns an empty string with *problem set.
+std::string htmlOfRtf(std::string_view data, PictureFiles &pictures, HtmlProblem *problem,
+                      int maxParagraphs = kMaxHtmlParagraphs);
 
 // The page of plain-text data as the editor reads it (plainTextToInsert):
 // one paragraph per line.
