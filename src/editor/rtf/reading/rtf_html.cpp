@@ -18,9 +18,9 @@ namespace rtf {
 
 namespace {
 
-// As the editor's document: 15 twips a pixel, text without a size 12 pt.
+// As the editor's document: 15 twips a pixel (text without a size is
+// 12 pt, the page's body says so).
 constexpr double kTwipsPerPixel = 15.0;
-constexpr int kDefaultPointSize = 12;
 
 // The grey placeholder (64 x 48, crossed) the editor shows for a picture it
 // cannot show, as a PNG file.
