@@ -9,6 +9,13 @@
 // as it once did; it loads no Qt library), and what the atomic writer
 // costs for the 25 KB document's text, flushed (documents, settings) and
 // reserved (the converter's output), against a plain write.
+//
+// Then ideaburst-rtf INPUT.rtf OUTPUT.html against `unrtf --html` at 25 KB
+// and 2.5 MB (goals: at most 1.0x and 0.3x unrtf's time), and a document
+// with 2,000 pictures against the same text without them (goal: at most
+// 1.5x, once what cp takes to make the same picture files is taken off:
+// creating 2,000 files is the disk's cost, not the conversion's); CPU time (user + system) and wall time, medians of runs that take
+// turns, ratios the medians of neighbouring pairs.
 #include "base/atomic_file.h"
 #include "bench_support.h"
 
@@ -19,8 +26,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <QDir>
+
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -65,6 +75,36 @@ std::vector<std::vector<double>> interleavedTimes(int runs, const std::vector<Jo
     for (std::vector<double> &t : times)
         if (std::find(t.begin(), t.end(), -1.0) != t.end())
             t.clear();
+    return times;
+}
+
+struct Times
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+};
+
+// Wall and CPU times of each job, the jobs taking turns run by run; empty
+// for a job that failed.  Each command runs after `prepare` (which removes
+// what the last run left, the pictures folder).
+std::vector<Times> interleavedRuns(int runs, const std::vector<Job> &jobs, const std::function<void()> &prepare)
+{
+    std::vector<Times> times(jobs.size());
+    for (const Job &job : jobs) { // warm the page cache
+        prepare();
+        runToFile(job.command, job.outputFile);
+    }
+    for (int i = 0; i < runs; ++i) {
+        for (size_t j = 0; j < jobs.size(); ++j) {
+            prepare();
+            const benchsupport::Run r = benchsupport::runOnce(jobs[j].command, jobs[j].outputFile.toLocal8Bit());
+            times[j].wall.push_back(r.exitStatus == 0 ? r.wallMs : -1);
+            times[j].cpu.push_back(r.exitStatus == 0 ? r.cpuMs : -1);
+        }
+    }
+    for (Times &t : times)
+        if (std::find(t.wall.begin(), t.wall.end(), -1.0) != t.wall.end())
+            t = Times();
     return times;
 }
 
@@ -172,5 +212,125 @@ int main(int argc, char **argv)
                 "rename) %.2f ms, plain write %.2f ms\n",
                 benchsupport::median(atomicTimes), benchsupport::median(reservedTimes),
                 benchsupport::median(plainTimes));
+
+    // HTML.
+    std::printf("ideaburst-rtf -> .html as a whole process\n");
+    const QString pagesDir = tmp.filePath(QStringLiteral("pages"));
+    QDir().mkpath(pagesDir);
+    const auto removePictures = [&pagesDir]() {
+        QDir(pagesDir + QStringLiteral("/ours_files")).removeRecursively();
+        QDir(pagesDir + QStringLiteral("/plain_files")).removeRecursively();
+    };
+    const auto writeInput = [&tmp](const QString &name, const QByteArray &data) {
+        QFile f(tmp.filePath(name));
+        return f.open(QIODevice::WriteOnly) && f.write(data) == data.size() ? f.fileName() : QString();
+    };
+    struct HtmlSize
+    {
+        const char *name;
+        qsizetype bytes;
+        double goal;
+        int runs;
+    };
+    for (const HtmlSize &size : {HtmlSize{"25KB", 25 << 10, 1.0, kRuns}, HtmlSize{"2.5MB", 2500 << 10, 0.3, 11}}) {
+        const QString input = writeInput(QStringLiteral("page-%1.rtf").arg(QLatin1String(size.name)),
+                                         benchsupport::wordPadDocument(size.bytes));
+        if (input.isEmpty())
+            return 1;
+        std::vector<Job> jobs{{{tool, input, pagesDir + QStringLiteral("/ours.html")}, tmp.filePath("ours.out")}};
+        if (!unrtf.isEmpty())
+            jobs.push_back({{unrtf, QStringLiteral("--html"), input}, tmp.filePath(QStringLiteral("unrtf.html"))});
+        const std::vector<Times> times = interleavedRuns(size.runs, jobs, removePictures);
+        if (times[0].wall.empty()) {
+            std::printf("ideaburst-rtf failed (build the ideaburst-rtf target)\n");
+            return 1;
+        }
+        if (unrtf.isEmpty() || times[1].wall.empty()) {
+            std::printf("  %-6s ours cpu %.2f ms, wall %.2f ms (%s: no comparison)\n", size.name,
+                        benchsupport::median(times[0].cpu), benchsupport::median(times[0].wall),
+                        unrtf.isEmpty() ? "unrtf not installed" : "unrtf failed");
+            continue;
+        }
+        const double ratio = pairedRatio(times[0].cpu, times[1].cpu);
+        std::printf("  %-6s ours cpu %.2f ms (wall %.2f), unrtf --html cpu %.2f ms (wall %.2f): cpu ratio %.2f, "
+                    "wall ratio %.2f (goal <= %.1f) %s\n",
+                    size.name, benchsupport::median(times[0].cpu), benchsupport::median(times[0].wall),
+                    benchsupport::median(times[1].cpu), benchsupport::median(times[1].wall), ratio,
+                    pairedRatio(times[0].wall, times[1].wall), size.goal, ratio <= size.goal ? "met" : "NOT MET");
+    }
+
+    // 2,000 small PNG pictures in a 2.5 MB document against the same text
+    // without them: each picture is one file written beside the page.
+    {
+        const QByteArray text = benchsupport::wordPadDocument(2500 << 10);
+        const QByteArray picture =
+            "{\\pict\\picw4\\pich3\\picwgoal600\\pichgoal450\\pngblip "
+            "89504e470d0a1a0a0000000d49484452000000040000000308020000003b9639"
+            "910000001049444154789c63f8cfc000470c383900f5310bf5357bfb82000000"
+            "0049454e44ae426082}";
+        QByteArray withPictures;
+        withPictures.reserve(text.size() + 2000 * picture.size());
+        int pictures = 0;
+        qsizetype from = 0;
+        const int paragraphs = int(text.count("\\par\r\n"));
+        const int every = std::max(1, paragraphs / 2000);
+        for (int n = 0;; ++n) {
+            const qsizetype at = text.indexOf("\\par\r\n", from);
+            if (at < 0)
+                break;
+            withPictures += text.mid(from, at - from);
+            if (n % every == 0 && pictures < 2000) {
+                withPictures += picture;
+                ++pictures;
+            }
+            withPictures += "\\par\r\n";
+            from = at + 6;
+        }
+        withPictures += text.mid(from);
+        const QString plainInput = writeInput(QStringLiteral("no-pictures.rtf"), text);
+        const QString picturesInput = writeInput(QStringLiteral("pictures.rtf"), withPictures);
+        // The bytes written: cp making the same picture files, from a
+        // folder one conversion made.
+        const QString reference = tmp.filePath(QStringLiteral("reference"));
+        QDir().mkpath(reference);
+        if (benchsupport::runOnce({tool, picturesInput, reference + QStringLiteral("/ours.html")},
+                                  tmp.filePath("ours.out").toLocal8Bit())
+                .exitStatus
+            != 0) {
+            std::printf("ideaburst-rtf failed on the pictures document\n");
+            return 1;
+        }
+        const QString copy = tmp.filePath(QStringLiteral("copy_files"));
+        const std::vector<Job> jobs{
+            {{tool, picturesInput, pagesDir + QStringLiteral("/ours.html")}, tmp.filePath("ours.out")},
+            {{tool, plainInput, pagesDir + QStringLiteral("/plain.html")}, tmp.filePath("plain.out")},
+            {{QStringLiteral("cp"), QStringLiteral("-r"), reference + QStringLiteral("/ours_files"), copy},
+             tmp.filePath("cp.out")}};
+        const std::vector<Times> times = interleavedRuns(11, jobs, [&]() {
+            removePictures();
+            QDir(copy).removeRecursively();
+        });
+        if (times[0].wall.empty() || times[1].wall.empty() || times[2].wall.empty()) {
+            std::printf("ideaburst-rtf or cp failed on the pictures document\n");
+            return 1;
+        }
+        // The pictures' cost less the files' own, against the text alone:
+        // pair by pair, (pictures - cp) / without pictures.
+        const auto extra = [&times](const std::vector<double> Times::*kind) {
+            std::vector<double> ratios;
+            for (size_t i = 0; i < (times[0].*kind).size(); ++i)
+                ratios.push_back(((times[0].*kind)[i] - (times[2].*kind)[i]) / (times[1].*kind)[i]);
+            return benchsupport::median(ratios);
+        };
+        const double ratio = extra(&Times::cpu);
+        std::printf("  %d pictures: cpu %.2f ms (wall %.2f), the same text without them cpu %.2f ms (wall %.2f), "
+                    "cp of the %d picture files cpu %.2f ms (wall %.2f): cpu ratio %.2f, wall ratio %.2f, "
+                    "without the files' own cost cpu ratio %.2f, wall ratio %.2f (goal <= 1.5) %s\n",
+                    pictures, benchsupport::median(times[0].cpu), benchsupport::median(times[0].wall),
+                    benchsupport::median(times[1].cpu), benchsupport::median(times[1].wall), pictures,
+                    benchsupport::median(times[2].cpu), benchsupport::median(times[2].wall),
+                    pairedRatio(times[0].cpu, times[1].cpu), pairedRatio(times[0].wall, times[1].wall), ratio,
+                    extra(&Times::wall), ratio <= 1.5 ? "met" : "NOT MET");
+    }
     return 0;
 }

@@ -20,11 +20,14 @@ QString nameProblem(const QString &path) { return fromUtf8(textNameProblem(utf16
 
 QString nameProblem(const QByteArray &nativePath) { return fromUtf8(nativeNameProblem(bytesOf(nativePath))); }
 
-Result<void> write(const QString &path, const QByteArray &data, Durability durability, ReadOnlyTarget readOnly)
+void sweepLeftovers(const QString &folder) { sweepLeftovers(bytesOf(QFile::encodeName(folder))); }
+
+Result<void> write(const QString &path, const QByteArray &data, Durability durability, ReadOnlyTarget readOnly,
+                   Leftovers leftovers)
 {
     if (const std::string problem = textNameProblem(utf16Of(path)); !problem.empty())
         return Result<void>::failed(fromUtf8(problem));
-    const std::string why = writeNative(bytesOf(QFile::encodeName(path)), bytesOf(data), durability, readOnly);
+    const std::string why = writeNative(bytesOf(QFile::encodeName(path)), bytesOf(data), durability, readOnly, leftovers);
     if (!why.empty())
         return Result<void>::failed(fromUtf8(why));
     return {};

@@ -35,7 +35,11 @@ namespace atomicfile {
 // the refusal above or what is wrong with the name (see nameProblem),
 // without the path.
 Result<void> write(const QString &path, const QByteArray &data, Durability durability = Durability::Synced,
-                   ReadOnlyTarget readOnly = ReadOnlyTarget::Refuse);
+                   ReadOnlyTarget readOnly = ReadOnlyTarget::Refuse, Leftovers leftovers = Leftovers::Sweep);
+
+// The sweep a save makes of its folder (above), once for many files that
+// are then saved with Leftovers::AlreadySwept (see atomic_file_core.h).
+void sweepLeftovers(const QString &folder);
 
 // A file of the program's cache folder (an index, a page's copy): it is the
 // program's own, so no link at `path` is followed.  Whatever else stands at

@@ -368,8 +368,14 @@ std::string absoluteName(std::string_view nativePath)
     return clean;
 }
 
+void sweepLeftovers(std::string_view nativeFolder)
+{
+    removeLeftovers(std::string(nativeFolder.empty() ? std::string_view(".") : nativeFolder),
+                    std::time(nullptr) - kLeftoverAgeSeconds);
+}
+
 std::string writeNative(std::string_view nativePath, std::string_view data, Durability durability,
-                        ReadOnlyTarget readOnly)
+                        ReadOnlyTarget readOnly, Leftovers leftovers)
 {
     if (std::string problem = nativeNameProblem(nativePath); !problem.empty())
         return problem;
@@ -399,7 +405,8 @@ std::string writeNative(std::string_view nativePath, std::string_view data, Dura
     const std::string folder = slash == 0 ? std::string("/") : target.substr(0, slash == std::string::npos ? 0 : slash);
     const std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1);
 
-    removeLeftovers(folder, cutoff);
+    if (leftovers == Leftovers::Sweep)
+        removeLeftovers(folder, cutoff);
 
     std::string tempPath;
     Descriptor fd(createTemporary(slash == 0 ? std::string() : folder, name, tempPath));

@@ -37,6 +37,16 @@ enum class ReadOnlyTarget {
     Replace,
 };
 
+// Whether a save first sweeps its folder for the temporary files of killed
+// saves.  A sweep reads the whole folder, so a caller that writes many
+// files into one folder (a converter's pictures) sweeps it once itself
+// (sweepLeftovers) and saves each file with Leftovers::AlreadySwept: one
+// sweep per file made such a conversion grow with the square of its files.
+enum class Leftovers {
+    Sweep,
+    AlreadySwept,
+};
+
 // The reasons a save refuses what is at the end of the link chain, without
 // the path: something that is not a regular file is never replaced by one.
 inline constexpr char kReadOnlyProblem[] = "The file is read-only; it was left as it was";
@@ -49,7 +59,14 @@ inline constexpr char kSocketProblem[] = "It is a socket, not a regular file; it
 // message, or what is wrong with the name: see nativeNameProblem).
 std::string writeNative(std::string_view nativePath, std::string_view data,
                         Durability durability = Durability::Synced,
-                        ReadOnlyTarget readOnly = ReadOnlyTarget::Refuse);
+                        ReadOnlyTarget readOnly = ReadOnlyTarget::Refuse,
+                        Leftovers leftovers = Leftovers::Sweep);
+
+// Removes from the folder (the system's bytes) the temporary files that
+// killed saves left there, as a save does before it writes (see
+// atomicfile::write): the sweep a caller makes once before it saves many
+// files there with Leftovers::AlreadySwept.  Failures are ignored.
+void sweepLeftovers(std::string_view nativeFolder);
 
 // The reason a name given as the system's bytes cannot be used, or an
 // empty string: a NUL byte, or bytes that are not UTF-8 text (the program's

@@ -15,6 +15,8 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -81,6 +83,8 @@ private slots:
     void toHtml();
     void htmlPicturesBesideIt_data();
     void htmlPicturesBesideIt();
+    void htmlPicturesSweepLeftovers();
+    void htmlRefusesWhatTheEditorRefuses();
     void toRtf();
     void unsizedTextIsTwelvePoints();
     void plainTextInput();
@@ -180,6 +184,47 @@ void TestIdeaburstRtf::htmlPicturesBesideIt()
     // the PNG of the document is written as it came
     QVERIFY(sources.contains(link + QStringLiteral("/picture-1.png")));
     QCOMPARE(QDir(dir + QLatin1Char('/') + folder).entryList(QDir::Files).size(), QSet<QString>(sources.cbegin(), sources.cend()).size());
+}
+
+// The leftovers of a killed conversion in the pictures folder are removed
+// (once for the whole folder, no longer once per picture), and the new
+// pictures are kept; a fresh temporary file, maybe a running save's, stays.
+void TestIdeaburstRtf::htmlPicturesSweepLeftovers()
+{
+    const QString dir = testenv::makeTempDir();
+    const QString folder = dir + QStringLiteral("/doc_files");
+    QVERIFY(QDir().mkpath(folder));
+    const QString stale = folder + QStringLiteral("/.picture-1.png.0123abcd.tmp");
+    const QString fresh = folder + QStringLiteral("/.picture-9.png.89abcdef.tmp");
+    QVERIFY(testenv::writeFile(stale, "killed"));
+    QVERIFY(testenv::writeFile(fresh, "running"));
+    const timespec old[2] = {{::time(nullptr) - 600, 0}, {::time(nullptr) - 600, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(stale).constData(), old, 0), 0);
+
+    QCOMPARE(runTool({fixture("picture.rtf"), dir + QStringLiteral("/doc.html")}).status, 0);
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QVERIFY2(!files.contains(QStringLiteral(".picture-1.png.0123abcd.tmp")), qPrintable(files.join(u' ')));
+    QVERIFY2(files.contains(QStringLiteral(".picture-9.png.89abcdef.tmp")), qPrintable(files.join(u' ')));
+    QVERIFY2(files.contains(QStringLiteral("picture-1.png")), qPrintable(files.join(u' ')));
+    QVERIFY(!QImage(folder + QStringLiteral("/picture-1.png")).isNull());
+}
+
+// A document of more paragraphs than the editor opens is refused for HTML
+// as it always was (each four bytes of "\\par" would make fifty of HTML).
+void TestIdeaburstRtf::htmlRefusesWhatTheEditorRefuses()
+{
+    const QString dir = testenv::makeTempDir();
+    QByteArray data = "{\\rtf1 ";
+    for (int i = 0; i < 500'001; ++i)
+        data += "\\par";
+    data += "}";
+    QVERIFY(testenv::writeFile(dir + QStringLiteral("/many.rtf"), data));
+    const Run r = runTool({dir + QStringLiteral("/many.rtf"), dir + QStringLiteral("/many.html")});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains("ideaburst-rtf: Cannot open \"" + QFile::encodeName(dir)
+                            + "/many.rtf\": The document has more than 500,000 paragraphs, more than the editor opens"),
+             r.err.constData());
+    QVERIFY(!QFile::exists(dir + QStringLiteral("/many.html")));
 }
 
 void TestIdeaburstRtf::toRtf()

@@ -1,4 +1,4 @@
-// ideaburst-rtf's text output loads no Qt library at all (QtCore's start
+// ideaburst-rtf's text and HTML output load no Qt library at all (QtCore's start
 // alone costs as much as a peer's whole run): a small conversion costs
 // little more than starting a process.  The other outputs, made by
 // its helper, still work from the build folder.
@@ -43,20 +43,25 @@ private slots:
 void TestIdeaburstRtfText::textOutputLoadsNoQtLibrary_data()
 {
     QTest::addColumn<QString>("input");
-    QTest::newRow("rtf") << fixture("lists_word.rtf");
-    QTest::newRow("rtf with a picture") << fixture("picture.rtf");
-    QTest::newRow("not rtf") << fixture("not_rtf.rtf");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("rtf") << fixture("lists_word.rtf") << "out.txt";
+    QTest::newRow("rtf with a picture") << fixture("picture.rtf") << "out.txt";
+    QTest::newRow("not rtf") << fixture("not_rtf.rtf") << "out.txt";
+    QTest::newRow("rtf to html") << fixture("lists_word.rtf") << "out.html";
+    QTest::newRow("rtf with pictures to html") << fixture("picture.rtf") << "out.htm";
+    QTest::newRow("text to html") << fixture("utf8.txt") << "out.html";
 }
 
 void TestIdeaburstRtfText::textOutputLoadsNoQtLibrary()
 {
     QFETCH(QString, input);
-    const QString out = testenv::makeTempDir() + QStringLiteral("/out.txt");
+    QFETCH(QString, output);
+    const QString out = testenv::makeTempDir() + QLatin1Char('/') + output;
     int status = -1;
     const QByteArray libraries = loadedLibraries({input, out}, &status);
     QCOMPARE(status, 0);
     QVERIFY2(libraries.contains("file=libc.so"), "the loader's report was not seen");
-    QVERIFY2(!libraries.contains("libQt6"), "text output loaded a Qt library");
+    QVERIFY2(!libraries.contains("libQt6"), "text or HTML output loaded a Qt library");
     QVERIFY(QFile::exists(out));
 }
 

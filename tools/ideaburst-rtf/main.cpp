@@ -8,19 +8,20 @@
 //           .txt  UTF-8 text, LF line ends, one line per paragraph; a list item
 //                 starts with its label ("•" or "1.") and a blank; pictures
 //                 leave no character
-//           .html/.htm  QTextDocument's HTML; its pictures go beside it in a
-//                 folder named after the output ("doc.html": "doc_files/",
-//                 PNG or JPEG files) that the <img> elements point to
+//           .html/.htm  HTML written by the reader's HTML sink (rtf_html.h);
+//                 its pictures go beside it in a folder named after the
+//                 output ("doc.html": "doc_files/", PNG, JPEG or BMP files)
+//                 that the <img> elements point to
 // Exit status: 0 done, 1 unreadable input or unwritable output (message on
 // standard error), 2 usage error.  A file name whose bytes are not UTF-8
 // text is refused (status 1): Qt would replace those bytes, and the tool
 // would read or write another file than the one named.
 //
-// This program loads no Qt library: text output is read by the editor's RTF
-// reader, which is plain C++, into its text sink, with no QTextDocument,
-// and written by the Qt-free core of the atomic writer, so a small
-// conversion costs little more than starting a process.  Every other
-// conversion needs QtGui; for those the program becomes
+// This program loads no Qt library: text and HTML output are read by the
+// editor's RTF reader, which is plain C++, into its text or HTML sink, with
+// no QTextDocument, and written by the Qt-free core of the atomic writer, so
+// a small conversion costs little more than starting a process.  RTF
+// output needs QtGui; for those the program becomes
 // ideaburst-rtf-document (exec, same arguments), which is installed beside
 // it or in the program's libexec folder.  The messages and the names it
 // accepts are those of the Qt code it replaces (QFile, QFileInfo), word
@@ -29,6 +30,7 @@
 #include "input_limits.h"
 #include "plain_messages.h"
 #include "base/atomic_file_core.h"
+#include "editor/rtf/reading/rtf_html.h"
 #include "editor/rtf/reading/rtf_text.h"
 
 #include <algorithm>
@@ -79,21 +81,95 @@ int runDocumentConverter(char **argv)
     return 1;
 }
 
-// True when the file name part of `name` (after its last slash) ends in
-// ".txt" in any case, as QFileInfo(name).suffix() compares: "a.TXT" and
-// ".txt" do, "x.txt/" and "dir.txt/x" do not.  Non-ASCII text has no
-// letter whose lower case is an ASCII one of these, so bytes suffice.
-bool namesTextFile(std::string_view name)
+// The file name part of `name`: after its last slash.
+std::string_view fileNameOf(std::string_view name)
 {
     const size_t slash = name.rfind('/');
-    const std::string_view file = slash == std::string_view::npos ? name : name.substr(slash + 1);
-    const size_t dot = file.rfind('.');
-    if (dot == std::string_view::npos)
-        return false;
-    const std::string_view suffix = file.substr(dot + 1);
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return suffix.size() == 3 && lower(suffix[0]) == 't' && lower(suffix[1]) == 'x' && lower(suffix[2]) == 't';
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
+
+// True when the file name part of `name` ends in "." and `suffix` (lower
+// case) in any case, as QFileInfo(name).suffix() compares: "a.TXT" and
+// ".txt" name text files, "x.txt/" and "dir.txt/x" do not.  Non-ASCII text
+// has no letter whose lower case is an ASCII one, so bytes suffice.
+bool hasSuffix(std::string_view name, std::string_view suffix)
+{
+    const std::string_view file = fileNameOf(name);
+    const size_t dot = file.rfind('.');
+    if (dot == std::string_view::npos || file.size() - dot - 1 != suffix.size())
+        return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i < suffix.size(); ++i)
+        if (lower(file[dot + 1 + i]) != suffix[i])
+            return false;
+    return true;
+}
+
+bool namesTextFile(std::string_view name) { return hasSuffix(name, "txt"); }
+bool namesHtmlFile(std::string_view name) { return hasSuffix(name, "html") || hasSuffix(name, "htm"); }
+
+// Makes the folder and those above it that are missing; false with errno
+// set when one cannot be made.
+bool makePath(const std::string &folder)
+{
+    struct stat st;
+    if (::stat(folder.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return true;
+        errno = ENOTDIR;
+        return false;
+    }
+    const size_t slash = folder.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !makePath(folder.substr(0, slash)))
+        return false;
+    return ::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
+// The pictures of an HTML page go into the folder beside it named after it
+// ("doc.html": "doc_files", as QFileInfo::completeBaseName names it), made
+// with the first picture; the page links to them by a name relative to
+// itself.  The folder is swept of what killed saves left there once, not
+// once a picture: a sweep reads the whole folder.
+class PictureFolder : public rtf::PictureFiles
+{
+public:
+    explicit PictureFolder(const std::string &output)
+    {
+        const std::string absolute = atomicfile::absoluteName(output);
+        const size_t slash = absolute.rfind('/');
+        const std::string_view file = fileNameOf(absolute);
+        const std::string name = std::string(file.substr(0, std::min(file.size(), file.rfind('.')))) + "_files";
+        m_folder = (slash == 0 ? std::string() : absolute.substr(0, slash)) + '/' + name;
+        m_linkBase = rtf::percentEncoded(name) + '/';
+    }
+
+    std::string save(std::string_view bytes, std::string_view extension, std::string *error) override
+    {
+        if (m_count == 0) {
+            if (!makePath(m_folder)) {
+                *error = "cannot make the folder \"" + m_folder + '"';
+                return std::string();
+            }
+            atomicfile::sweepLeftovers(m_folder);
+        }
+        const std::string file = "picture-" + std::to_string(m_count + 1) + '.' + std::string(extension);
+        const std::string path = m_folder + '/' + file;
+        if (const std::string why = atomicfile::writeNative(path, bytes, atomicfile::Durability::Reserved,
+                                                            atomicfile::ReadOnlyTarget::Refuse,
+                                                            atomicfile::Leftovers::AlreadySwept);
+            !why.empty()) {
+            *error = "cannot write \"" + path + "\": " + why;
+            return std::string();
+        }
+        ++m_count;
+        return m_linkBase + file;
+    }
+
+private:
+    std::string m_folder;
+    std::string m_linkBase;
+    int m_count = 0;
+};
 
 // What QFile::errorString() says for a failed open or read: Qt's own words
 // for four errors, the system's for the rest.
@@ -167,11 +243,11 @@ std::string readInput(const std::string &path, std::string *data)
 
 int main(int argc, char **argv)
 {
-    // Text output from exactly two names is done here.  Anything else, usage
+    // Text and HTML output from exactly two names is done here.  Anything else, usage
     // errors among it, goes to the document converter, which reads its
     // arguments as a Qt application does (a Qt option among them is taken
     // out before the names are counted).
-    bool textOnly = argc == 3 && namesTextFile(argv[2]);
+    bool textOnly = argc == 3 && (namesTextFile(argv[2]) || namesHtmlFile(argv[2]));
     for (int i = 1; i < argc && textOnly; ++i)
         if (std::strstr(argv[i], "qmljsdebugger"))
             textOnly = false;
@@ -193,7 +269,23 @@ int main(int argc, char **argv)
         return 1;
     }
     // As the editor opens it: a .txt name is plain text whatever it holds.
-    const std::string data = namesTextFile(input) ? rtf::utf8TextOfPlainText(source) : rtf::utf8TextOfRtf(source);
+    std::string data;
+    if (namesHtmlFile(output)) {
+        PictureFolder pictures(output);
+        rtf::HtmlProblem problem;
+        data = namesTextFile(input) ? rtf::htmlOfPlainText(source) : rtf::htmlOfRtf(source, pictures, &problem);
+        if (!problem.pictureError.empty()) {
+            printError("ideaburst-rtf: " + problem.pictureError);
+            return 1;
+        }
+        if (problem.tooManyParagraphs) {
+            // As the editor refuses to open it.
+            printError("ideaburst-rtf: Cannot open \"" + input + "\": " + rtf::kTooManyParagraphs);
+            return 1;
+        }
+    } else {
+        data = namesTextFile(input) ? rtf::utf8TextOfPlainText(source) : rtf::utf8TextOfRtf(source);
+    }
 
     if (const std::string why = atomicfile::writeNative(output, data, atomicfile::Durability::Reserved);
         !why.empty()) {

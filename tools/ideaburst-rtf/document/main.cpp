@@ -1,8 +1,9 @@
 // ideaburst-rtf-document INPUT OUTPUT
 //
 // The part of ideaburst-rtf that needs a QTextDocument: ideaburst-rtf starts
-// it (in place of itself, with the same arguments) for .rtf, .html and .htm
-// output, and for anything that is not a plain two-name text conversion.
+// it (in place of itself, with the same arguments) for .rtf output, and for
+// anything that is not a plain two-name text or HTML conversion (a Qt option
+// among the arguments, a usage error).  Its own HTML is QTextDocument's.
 // It takes the same arguments, writes the same messages and exits with the
 // same status as ideaburst-rtf (see ../main.cpp).
 //
@@ -100,11 +101,19 @@ QString writePictures(QTextDocument &document, const QString &output)
             const QByteArray data = pictureFile(document, run.format, &extension);
             if (data.isEmpty())
                 continue; // nothing a browser could show: the element stays as it is
-            if (!QDir().mkpath(folder))
-                return QStringLiteral("cannot make the folder \"%1\"").arg(folder);
+            if (links.isEmpty()) {
+                if (!QDir().mkpath(folder))
+                    return QStringLiteral("cannot make the folder \"%1\"").arg(folder);
+                // Once for the whole folder: a save's own sweep reads the
+                // folder each time, which grew with the square of the pictures.
+                atomicfile::sweepLeftovers(folder);
+            }
             const QString file = QStringLiteral("picture-%1.%2").arg(links.size() + 1).arg(extension);
             const QString path = QDir(folder).filePath(file);
-            if (const Result<void> saved = atomicfile::write(path, data, atomicfile::Durability::Reserved); !saved)
+            if (const Result<void> saved = atomicfile::write(path, data, atomicfile::Durability::Reserved,
+                                                             atomicfile::ReadOnlyTarget::Refuse,
+                                                             atomicfile::Leftovers::AlreadySwept);
+                !saved)
                 return QStringLiteral("cannot write \"%1\": %2").arg(path, saved.message());
             link = links.insert(run.format.name(), linkBase + file);
         }

@@ -14,7 +14,7 @@
 // The RTF reader: one pass over the tokens with a stack of group states.
 // It knows RTF (destinations, tables, properties, Unicode skips) and hands
 // what it reads, paragraph by paragraph, to a sink that builds the output:
-// a QTextDocument for the editor, plain text for the converter.
+// a QTextDocument for the editor, plain text or HTML for the converter.
 namespace rtf {
 
 struct CharProps

@@ -1,4 +1,5 @@
 #include "editor/rtf/reading/rtf_text.h"
+#include "editor/rtf/reading/paragraph_text.h"
 #include "editor/rtf/reading/rtf_reader.h"
 #include "editor/rtf/reading/rtf_unicode.h"
 
@@ -7,13 +8,6 @@
 namespace rtf {
 
 namespace {
-
-// The characters a QTextCursor turns into a paragraph end when it inserts
-// text; the text sink ends its paragraph there too.
-bool endsParagraph(char16_t c)
-{
-    return c == u'\n' || c == u'\r' || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
-}
 
 // Paragraph text as a line: line breaks become line feeds.
 void appendLineText(std::u16string &out, std::u16string_view text)
@@ -29,25 +23,6 @@ void appendLineText(std::u16string &out, std::u16string_view text)
         }
     }
     out.append(text.substr(from));
-}
-
-// True when the first letter with a direction of its own is right-to-left:
-// a paragraph with no direction set reads that way, and so does its label.
-bool readsRightToLeft(std::u16string_view text)
-{
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t ucs4 = text[i];
-        if (unicode::startsSurrogatePair(text, i)) {
-            ucs4 = unicode::codePointOfPair(text[i], text[i + 1]);
-            ++i;
-        }
-        switch (unicode::strongDirection(ucs4)) {
-        case unicode::Direction::LeftToRight: return false;
-        case unicode::Direction::RightToLeft: return true;
-        case unicode::Direction::Neutral: break;
-        }
-    }
-    return false;
 }
 
 // A finished line goes out as UTF-16, or for the converter as UTF-8 (the
