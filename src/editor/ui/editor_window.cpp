@@ -256,7 +256,9 @@ void EditorWindow::showEvent(QShowEvent *e)
 void EditorWindow::firstShow()
 {
     const QString start = m_paths.startDocument();
-    if (m_openStartDocument && QFileInfo(start).isFile())
+    if (m_pendingRestore)
+        applyRestore();
+    else if (m_openStartDocument && QFileInfo(start).isFile())
         openFile(start);
     else
         m_file->startNewDocument();
@@ -354,6 +356,31 @@ void EditorWindow::updateCaption()
 void EditorWindow::openFile(const QString &fileName) { m_file->openFile(fileName); }
 bool EditorWindow::saveFile(bool saveAs) { return m_file->saveFile(saveAs); }
 bool EditorWindow::checkSaveChanges() { return m_file->checkSaveChanges(); }
+
+void EditorWindow::restoreDocument(const QByteArray &rtf, const QString &fileName, const QString &diskStamp)
+{
+    m_pendingRestore = PendingRestore{rtf, fileName, diskStamp};
+    if (m_shown)
+        applyRestore();
+}
+
+void EditorWindow::applyRestore()
+{
+    const PendingRestore pending = *std::exchange(m_pendingRestore, std::nullopt);
+    const Result<void> restored = m_document->restore(pending.rtf, pending.fileName, pending.diskStamp);
+    if (!restored) {
+        m_file->startNewDocument();
+        const QString name = pending.fileName.isEmpty() ? QStringLiteral("a document never saved")
+                                                        : QStringLiteral("\"%1\"").arg(QFileInfo(pending.fileName).fileName());
+        editorcommands::reportError(this, QStringLiteral("Unsaved work of %1 could not be put back: %2")
+                                              .arg(name, restored.message()));
+        return;
+    }
+    if (!pending.fileName.isEmpty())
+        m_file->setLastFolder(QFileInfo(pending.fileName).absolutePath());
+    updateCaption();
+    updateControls();
+}
 QString EditorWindow::fileName() const { return m_document->fileName(); }
 QString EditorWindow::documentName() const
 {

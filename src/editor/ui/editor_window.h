@@ -63,6 +63,11 @@ public:
     bool saveFile(bool saveAs);
     // Asks whether to save unsaved changes; false when the user cancelled.
     bool checkSaveChanges();
+    // Puts back a document the journal of unsaved work kept after a crash
+    // (see EditorDocument::restore): modified, under its file name, nothing
+    // written.  Before the first show the window shows it in place of the
+    // start document.  A failure is reported and leaves an empty document.
+    void restoreDocument(const QByteArray &rtf, const QString &fileName, const QString &diskStamp);
     // Refreshes every command and indicator from the document and selection.
     void updateControls();
 
@@ -153,6 +158,7 @@ private:
     // the Format bar gets a row of its own instead of hiding items behind »
     void fitFormatBar();
     void firstShow();
+    void applyRestore();
     void applyEditorSettings(const EditorSettings &settings);
     void showTextDocument(QTextDocument *text);
     void refreshEditActions();
@@ -167,6 +173,14 @@ private:
     bool m_shown = false;
     bool m_designedBarOrder = true;
     bool m_formatBarOwnRow = false;
+    // A document from the journal, waiting for the first show.
+    struct PendingRestore
+    {
+        QByteArray rtf;
+        QString fileName;
+        QString diskStamp;
+    };
+    std::optional<PendingRestore> m_pendingRestore;
     std::function<QDateTime()> m_clock;
     std::unique_ptr<UndoController> m_undoController;
 
