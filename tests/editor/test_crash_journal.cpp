@@ -226,6 +226,11 @@ void TestCrashJournal::restoredWithFormattingNameAndModified()
     QCOMPARE(f.readAll(), onDisk);
     f.close();
     QVERIFY(!restored.changedOnDisk());
+    // An edit undone takes it back to the restored text, not to the file's.
+    typeInto(restored, QStringLiteral("!"));
+    restored.textDocument()->undo();
+    QCOMPARE(restored.textDocument()->toPlainText(), QStringLiteral("plain bold"));
+    QVERIFY(restored.isModified());
     writeFile(story, QByteArrayLiteral("{\\rtf1 someone else's text\\par}\n"));
     QVERIFY(restored.changedOnDisk());
 }

@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -280,13 +281,21 @@ void EditorTabs::restoreFound(const crashjournal::Found &found)
 {
     emit editorsWanted();
     int firstRestored = -1;
+    QList<EditorWindow *> taken;
     for (const crashjournal::Entry &e : found.entries) {
         // A tab that shows the entry's file unchanged takes it, so that no
-        // two tabs hold rival copies of one file.
+        // two tabs hold rival copies of one file; else an empty untitled
+        // tab (the one the text processor just opened).
         EditorWindow *target = nullptr;
         for (int i = 0; i < m_tabs->count() && !target && !e.fileName.isEmpty(); ++i) {
             EditorWindow *editor = editorAt(i);
             if (editor && !editor->isModified() && editor->fileName() == QFileInfo(e.fileName).absoluteFilePath())
+                target = editor;
+        }
+        for (int i = 0; i < m_tabs->count() && !target; ++i) {
+            EditorWindow *editor = editorAt(i);
+            if (editor && !editor->isModified() && editor->fileName().isEmpty()
+                && editor->document()->textDocument()->isEmpty() && !taken.contains(editor))
                 target = editor;
         }
         if (!target) {
@@ -296,6 +305,7 @@ void EditorTabs::restoreFound(const crashjournal::Found &found)
         if (!target)
             continue;
         target->restoreDocument(e.rtf, e.fileName, e.diskStamp);
+        taken << target;
         if (firstRestored < 0)
             firstRestored = m_tabs->indexOf(target->parentWidget());
     }

@@ -256,8 +256,8 @@ void EditorWindow::showEvent(QShowEvent *e)
 void EditorWindow::firstShow()
 {
     const QString start = m_paths.startDocument();
-    if (m_pendingRestore)
-        applyRestore();
+    if (m_restored)
+        ; // the document from the journal stays
     else if (m_openStartDocument && QFileInfo(start).isFile())
         openFile(start);
     else
@@ -284,6 +284,9 @@ void EditorWindow::applyEditorSettings(const EditorSettings &s)
     m_editor->clearUndoHistory();
     m_document->setModified(false);
     m_document->setModified(wasModified);
+    // A document put back from the journal stays modified through any undo.
+    if (wasModified)
+        m_document->textDocument()->setModified(true);
 }
 
 void EditorWindow::showTextDocument(QTextDocument *text)
@@ -359,25 +362,17 @@ bool EditorWindow::checkSaveChanges() { return m_file->checkSaveChanges(); }
 
 void EditorWindow::restoreDocument(const QByteArray &rtf, const QString &fileName, const QString &diskStamp)
 {
-    m_pendingRestore = PendingRestore{rtf, fileName, diskStamp};
-    if (m_shown)
-        applyRestore();
-}
-
-void EditorWindow::applyRestore()
-{
-    const PendingRestore pending = *std::exchange(m_pendingRestore, std::nullopt);
-    const Result<void> restored = m_document->restore(pending.rtf, pending.fileName, pending.diskStamp);
+    // Put back at once, shown or not: the tab names it, and this copy's
+    // journal holds it before the old journal goes.
+    const Result<void> restored = m_document->restore(rtf, fileName, diskStamp);
     if (!restored) {
-        m_file->startNewDocument();
-        const QString name = pending.fileName.isEmpty() ? QStringLiteral("a document never saved")
-                                                        : QStringLiteral("\"%1\"").arg(QFileInfo(pending.fileName).fileName());
+        const QString name = fileName.isEmpty() ? QStringLiteral("a document never saved")
+                                                : QStringLiteral("\"%1\"").arg(QFileInfo(fileName).fileName());
         editorcommands::reportError(this, QStringLiteral("Unsaved work of %1 could not be put back: %2")
                                               .arg(name, restored.message()));
         return;
     }
-    if (!pending.fileName.isEmpty())
-        m_file->setLastFolder(QFileInfo(pending.fileName).absolutePath());
+    m_restored = true;
     updateCaption();
     updateControls();
 }

@@ -65,8 +65,8 @@ public:
     bool checkSaveChanges();
     // Puts back a document the journal of unsaved work kept after a crash
     // (see EditorDocument::restore): modified, under its file name, nothing
-    // written.  Before the first show the window shows it in place of the
-    // start document.  A failure is reported and leaves an empty document.
+    // written.  Before the first show, it takes the place of the start
+    // document.  A failure is reported and leaves the document as it was.
     void restoreDocument(const QByteArray &rtf, const QString &fileName, const QString &diskStamp);
     // Refreshes every command and indicator from the document and selection.
     void updateControls();
@@ -158,7 +158,6 @@ private:
     // the Format bar gets a row of its own instead of hiding items behind »
     void fitFormatBar();
     void firstShow();
-    void applyRestore();
     void applyEditorSettings(const EditorSettings &settings);
     void showTextDocument(QTextDocument *text);
     void refreshEditActions();
@@ -173,14 +172,7 @@ private:
     bool m_shown = false;
     bool m_designedBarOrder = true;
     bool m_formatBarOwnRow = false;
-    // A document from the journal, waiting for the first show.
-    struct PendingRestore
-    {
-        QByteArray rtf;
-        QString fileName;
-        QString diskStamp;
-    };
-    std::optional<PendingRestore> m_pendingRestore;
+    bool m_restored = false; // holds a document from the journal: the first show keeps it
     std::function<QDateTime()> m_clock;
     std::unique_ptr<UndoController> m_undoController;
 
