@@ -278,7 +278,7 @@ void EditorDocument::setBackupSchedule(int index)
 
 QString EditorDocument::writeBackup(const QDateTime &now) const
 {
-    return backups::writeBackup(m_backupFolder, now, m_text);
+    return backups::writeBackup(m_backupFolder, now, m_text, m_fileName.isEmpty() ? m_untitledName : m_fileName);
 }
 
 // ------------------------------------------------------------------ the stored font

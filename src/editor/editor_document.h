@@ -96,8 +96,13 @@ public:
     // Starts or stops the backup timer for an index of the schedule list
     // (backups::schedule()); the interval already in force keeps counting.
     void setBackupSchedule(int index);
-    // Saves the document as a new backup taken at `now` and prunes the old
-    // ones.  Returns an empty string or the error message.
+    // What the backups of an untitled document are named after (its tab's
+    // "File <n>"); a document with a file is named after the file.  Unset
+    // and untitled: the backups carry no name (the earlier form).
+    void setUntitledName(const QString &name) { m_untitledName = name; }
+    // Saves the document as a new backup taken at `now`, named after the
+    // document, and prunes the old ones of that document.  Returns an empty
+    // string or the error message.
     QString writeBackup(const QDateTime &now) const;
 
     // --- the stored font ---------------------------------------------------------
@@ -144,5 +149,6 @@ private:
     bool m_protected = false;
     QStringList m_droppedParts;
     QString m_backupFolder;
+    QString m_untitledName;
     QTimer *m_backupTimer = nullptr;
 };

@@ -146,6 +146,7 @@ void EditorTabs::openEditor()
     // Adding a tab keeps the shown tab (the very first one becomes current).
     m_tabs->addTab(sheet, QString());
     sheet->setProperty(kUntitledCaption, QStringLiteral("File ") + QString::number(m_tabs->count()));
+    editor->document()->setUntitledName(sheet->property(kUntitledCaption).toString());
     nameTab(sheet);
     connect(editor, &EditorWindow::documentStateChanged, this, [this, sheet] {
         nameTab(sheet);
