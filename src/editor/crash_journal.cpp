@@ -331,9 +331,14 @@ void CrashJournal::markChanged(int id)
     if (!m_changedSince.isValid())
         m_changedSince.start();
     // A pause in the typing writes; continuous typing still writes once the
-    // oldest change waiting is maxDelayMs old.
-    const qint64 left = std::max<qint64>(0, m_options.maxDelayMs - m_changedSince.elapsed());
-    m_timer->start(int(std::min<qint64>(m_options.pauseMs, left)));
+    // oldest change waiting is maxDelayMs old.  Turning a long document into
+    // RTF takes a while (some 170 ms at 20,000 paragraphs): the waits grow
+    // with that time, so that the snapshots never take more than a tenth of
+    // the typing, nor come the moment a short pause ends.
+    const qint64 pause = std::max<qint64>(m_options.pauseMs, 3 * m_snapshotMs);
+    const qint64 maxDelay = std::max<qint64>(m_options.maxDelayMs, 10 * m_snapshotMs);
+    const qint64 left = std::max<qint64>(0, maxDelay - m_changedSince.elapsed());
+    m_timer->start(int(std::min<qint64>(pause, left)));
 }
 
 Result<void> CrashJournal::makeFolder()
@@ -387,6 +392,8 @@ void CrashJournal::startRound()
     const QSet<int> changed = std::exchange(m_changed, {});
     QList<Task> tasks;
     bool anyWrite = false;
+    QElapsedTimer snapshot;
+    snapshot.start();
     for (int id : changed) {
         const auto it = m_watched.constFind(id);
         EditorDocument *document = it == m_watched.constEnd() ? nullptr : it->document.data();
@@ -406,6 +413,8 @@ void CrashJournal::startRound()
             tasks << Task{id, QString(), QByteArray()};
         }
     }
+    if (anyWrite)
+        m_snapshotMs = snapshot.elapsed();
     if (tasks.isEmpty() && m_adopted.isEmpty())
         return;
     if (anyWrite) {

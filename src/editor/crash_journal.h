@@ -84,7 +84,8 @@ QString ageText(const QDateTime &written, const QDateTime &now);
 // Keeps the journal of this copy: watches documents and writes their
 // unsaved state a short moment after typing stops (at most `maxDelayMs`
 // after the first change not yet written, however long the typing goes
-// on).  The text is turned into RTF on the interface thread when the moment
+// on; for a document so long that its RTF takes more than a fifth of that,
+// ten times that time).  The text is turned into RTF on the interface thread when the moment
 // comes (never at a key press); the writing goes to a worker, one round at a
 // time, through the atomic writer.
 class CrashJournal : public QObject
@@ -181,6 +182,7 @@ private:
     QSet<int> m_changed;   // entries to write or remove at the next round
     QSet<int> m_onDisk;    // entries written and not removed
     QElapsedTimer m_changedSince;
+    qint64 m_snapshotMs = 0; // how long the last round took to turn its documents into RTF
     QTimer *m_timer = nullptr;
     std::shared_ptr<std::atomic_bool> m_closedFlag;
     QList<crashjournal::Found> m_adopted;
