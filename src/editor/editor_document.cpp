@@ -177,6 +177,58 @@ bool EditorDocument::changedOnDisk() const
     return stampOf(m_fileName, true).hash != m_onDisk.hash;
 }
 
+Result<void> EditorDocument::restore(const QByteArray &rtf, const QString &fileName, const QString &diskStamp)
+{
+    QTextDocument *text = newTextDocument();
+    text->setUndoRedoEnabled(false); // the text put back is no undo step
+    QStringList dropped;
+    if (const Result<void> read = rtf::readWithin(rtf, text, &dropped); !read) {
+        delete text;
+        return read;
+    }
+    text->setUndoRedoEnabled(true);
+    install(text);
+    m_droppedParts = dropped;
+    setFileName(fileName);
+    setDiskStampText(diskStamp);
+    // An undo never takes it back to "unmodified": what is on the disk is
+    // another text.
+    m_text->setModified(true);
+    setModified(true);
+    return {};
+}
+
+QString EditorDocument::diskStampText() const
+{
+    if (!m_onDisk.known)
+        return QString();
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(m_onDisk.device)
+        .arg(m_onDisk.inode)
+        .arg(m_onDisk.size)
+        .arg(m_onDisk.modifiedNs)
+        .arg(QString::fromLatin1(m_onDisk.hash.toHex()));
+}
+
+void EditorDocument::setDiskStampText(const QString &text)
+{
+    m_onDisk = DiskStamp();
+    const QStringList parts = text.split(QLatin1Char(' '));
+    if (parts.size() != 5)
+        return;
+    bool ok[4] = {};
+    DiskStamp stamp;
+    stamp.device = parts.at(0).toULongLong(&ok[0]);
+    stamp.inode = parts.at(1).toULongLong(&ok[1]);
+    stamp.size = parts.at(2).toLongLong(&ok[2]);
+    stamp.modifiedNs = parts.at(3).toLongLong(&ok[3]);
+    stamp.hash = QByteArray::fromHex(parts.at(4).toLatin1());
+    if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || stamp.size < 0)
+        return;
+    stamp.known = true;
+    m_onDisk = stamp;
+}
+
 void EditorDocument::setFileName(const QString &path)
 {
     const QString name = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
@@ -226,7 +278,7 @@ void EditorDocument::setBackupSchedule(int index)
 
 QString EditorDocument::writeBackup(const QDateTime &now) const
 {
-    return backups::writeBackup(m_backupFolder, now, m_text);
+    return backups::writeBackup(m_backupFolder, now, m_text, m_fileName.isEmpty() ? m_untitledName : m_fileName);
 }
 
 // ------------------------------------------------------------------ the stored font

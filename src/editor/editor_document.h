@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTextCharFormat>
 
+#include "base/result.h"
+
 class QDateTime;
 class QTextDocument;
 class QTimer;
@@ -54,6 +56,17 @@ public:
     // save would replace their text.  A file that is gone, or one this
     // document has not read or written yet, counts as unchanged.
     bool changedOnDisk() const;
+    // Takes back a document kept by the journal of unsaved work after a
+    // crash: the RTF replaces the current text, the document takes the file
+    // name and what it knew of that file (diskStampText), and is modified:
+    // it was not saved, and a save still asks when someone else changed the
+    // file meanwhile.  Nothing is written.  Fails (nothing changes) for RTF
+    // beyond the editor's bounds.
+    Result<void> restore(const QByteArray &rtf, const QString &fileName, const QString &diskStamp);
+    // What the document knows of its file on disk, as text for the journal;
+    // setDiskStampText takes it back (text that does not parse: unknown).
+    QString diskStampText() const;
+    void setDiskStampText(const QString &text);
 
     QString fileName() const { return m_fileName; }
     // Takes the absolute form of path; an empty path makes it untitled.
@@ -83,8 +96,13 @@ public:
     // Starts or stops the backup timer for an index of the schedule list
     // (backups::schedule()); the interval already in force keeps counting.
     void setBackupSchedule(int index);
-    // Saves the document as a new backup taken at `now` and prunes the old
-    // ones.  Returns an empty string or the error message.
+    // What the backups of an untitled document are named after (its tab's
+    // "File <n>"); a document with a file is named after the file.  Unset
+    // and untitled: the backups carry no name (the earlier form).
+    void setUntitledName(const QString &name) { m_untitledName = name; }
+    // Saves the document as a new backup taken at `now`, named after the
+    // document, and prunes the old ones of that document.  Returns an empty
+    // string or the error message.
     QString writeBackup(const QDateTime &now) const;
 
     // --- the stored font ---------------------------------------------------------
@@ -131,5 +149,6 @@ private:
     bool m_protected = false;
     QStringList m_droppedParts;
     QString m_backupFolder;
+    QString m_untitledName;
     QTimer *m_backupTimer = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "support/test_env.h"
 #include "support/test_files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,6 +82,7 @@ private slots:
     void appearanceChangeRefusedWhileModified();
     void appearanceFreeAgainAfterEverythingUndone();
     void tabsWithoutTheMainWindow();
+    void backupsNameTheirDocument();
 };
 
 void TestEditorTabs::initTestCase()
@@ -434,6 +436,29 @@ void TestEditorTabs::tabsWithoutTheMainWindow()
     QCOMPARE(order.at(2), extra);
     QCOMPARE(order.last(), tabs->tabs());
     QVERIFY(child<QWidget>(window, "editorToolsPanel")->isAncestorOf(extra));
+}
+
+void TestEditorTabs::backupsNameTheirDocument()
+{
+    // A backup says which tab's document it holds: "File 2" while it was
+    // never saved, the file's name once it has one.
+    auto env = testenv::makeProgramEnv();
+    MainWindow w(env->paths, offlineOptions());
+    w.show();
+    switchToEditors(w);
+    switchToEditors(w);
+    EditorWindow *second = editorAt(w, 1);
+    second->setClock([] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); });
+    typeInto(second, QStringLiteral("draft"));
+    second->writeBackup();
+    const QString story = env->root + QStringLiteral("/prog/story.rtf");
+    second->setSaveFileHook([story](const QString &) { return story; });
+    QVERIFY(second->saveFile(false));
+    second->setClock([] { return QDateTime(QDate(2026, 3, 4), QTime(5, 11, 7)); });
+    second->writeBackup();
+    QCOMPARE(QDir(env->paths.backupFolder()).entryList(QDir::Files, QDir::Name),
+             (QStringList{QStringLiteral("20260304050607_File 2_backup.rtf"),
+                          QStringLiteral("20260304051107_story_backup.rtf")}));
 }
 
 QTEST_MAIN(TestEditorTabs)

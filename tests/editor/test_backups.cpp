@@ -106,6 +106,68 @@ private slots:
         QCOMPARE(disk.files(), six);
     }
 
+    void backupNamesItsDocument_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("part");
+        QTest::newRow("saved file") << "/home/someone/story.rtf" << "20260304050607_story_backup.rtf" << "story";
+        QTest::newRow("never saved") << "File 1" << "20260304050607_File 1_backup.rtf" << "File 1";
+        QTest::newRow("no name: earlier form") << "" << "20260304050607_backup.rtf" << "";
+        QTest::newRow("unsafe characters") << "/x/re:port?*<1>|\"q\".rtf" << "20260304050607_re-port---1---q-_backup.rtf"
+                                           << "re-port---1---q-";
+        QTest::newRow("line break") << "/x/a\nb.txt" << "20260304050607_a-b_backup.rtf" << "a-b";
+        QTest::newRow("hidden file") << "/x/.hidden" << "20260304050607_-hidden_backup.rtf" << "-hidden";
+        QTest::newRow("blanks at the ends") << "/x/  spaced  .rtf" << "20260304050607_spaced_backup.rtf" << "spaced";
+        QTest::newRow("long") << "/x/" + QString(60, QLatin1Char('w')) + ".rtf"
+                              << "20260304050607_" + QString(40, QLatin1Char('w')) + "_backup.rtf"
+                              << QString(40, QLatin1Char('w'));
+        QTest::newRow("long, not cut in a character")
+            << "/x/" + QString(39, QLatin1Char('w')) + QString::fromUtf8("\xF0\x9F\x93\x9D") + "z.rtf"
+            << "20260304050607_" + QString(39, QLatin1Char('w')) + "_backup.rtf" << QString(39, QLatin1Char('w'));
+        QTest::newRow("accented") << QString::fromUtf8("/x/r\xC3\xA9sum\xC3\xA9.rtf")
+                                  << QString::fromUtf8("20260304050607_r\xC3\xA9sum\xC3\xA9_backup.rtf")
+                                  << QString::fromUtf8("r\xC3\xA9sum\xC3\xA9");
+    }
+
+    void backupNamesItsDocument()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, name);
+        QFETCH(QString, part);
+        const QString dir = testenv::makeTempDir();
+        const QDateTime t(QDate(2026, 3, 4), QTime(5, 6, 7));
+        const QString path = backups::nextBackupPath(dir, t, document);
+        QCOMPARE(QFileInfo(path).fileName(), name);
+        QVERIFY(backups::isBackupName(name));
+        QCOMPARE(backups::documentOfBackup(name), part);
+        // A second backup of the same second takes a letter and still names the document.
+        touch(path);
+        const QString second = QFileInfo(backups::nextBackupPath(dir, t, document)).fileName();
+        QCOMPARE(second, QString(name).insert(14, QLatin1Char('b')));
+        QVERIFY(backups::isBackupName(second));
+        QCOMPARE(backups::documentOfBackup(second), part);
+    }
+
+    void pruningKeepsEachDocumentsBackups()
+    {
+        const QString dir = testenv::makeTempDir();
+        for (int i = 0; i < 7; ++i)
+            touch(dir + QStringLiteral("/2026010100000%1_story_backup.rtf").arg(i));
+        touch(dir + "/20251231000000_notes_backup.rtf");
+        touch(dir + "/20251231000001_notes_backup.rtf");
+        for (int i = 0; i < 3; ++i)
+            touch(dir + QStringLiteral("/2025010100000%1_backup.rtf").arg(i)); // the earlier form
+        QCOMPARE(backups::prune(dir), QStringLiteral("20260101000000_story_backup.rtf"));
+        QCOMPARE(backups::prune(dir), QStringLiteral("20260101000001_story_backup.rtf"));
+        QCOMPARE(backups::prune(dir), QString()); // five of story, two of notes, three unnamed
+        QStringList names;
+        backups::backupFileNames(dir, names);
+        QCOMPARE(names.size(), 10);
+        QVERIFY(names.contains("20251231000000_notes_backup.rtf"));
+        QVERIFY(names.contains("20250101000000_backup.rtf"));
+    }
+
     void sameSecondGetsDistinctNames()
     {
         const QString dir = testenv::makeTempDir();

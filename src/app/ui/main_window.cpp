@@ -486,6 +486,10 @@ void MainWindow::wireSignals()
     connect(m_editorTabs, &EditorTabs::fullWidthRequested, this, [this] { setRightPanelFull(); });
     connect(m_editorTabs, &EditorTabs::halfWidthRequested, this, [this] { setRightPanelHalf(); });
     connect(m_editorTabs, &EditorTabs::editorOpened, this, &MainWindow::wireEditor);
+    connect(m_editorTabs, &EditorTabs::editorsWanted, this, [this] {
+        openCollapsedPanel();
+        m_rightTabs->setCurrentWidget(m_textProcessorTab);
+    });
     // While the text processor is shown, the title names its document:
     // "story.rtf – Ideaburst Business Edition v. …".
     const auto nameShownDocument = [this] {
@@ -602,6 +606,8 @@ void MainWindow::firstShow()
     startTranslator(isOnline());
     preselectThesaurusLanguage();
     m_phraseEdit->setFocus(Qt::OtherFocusReason);
+    // Unsaved work of a copy that ended without closing is offered back.
+    m_editorTabs->offerRecovery();
     // The thesaurus the first GO will use opens on another thread once the
     // window is up, while the user types the phrase; so does the thesaurus
     // of a language chosen later.
@@ -769,6 +775,7 @@ bool MainWindow::mayClose()
     if (!m_editorTabs->allowClose())
         return false;
     m_editorTabs->writeSettings();
+    m_editorTabs->closeJournal(); // every change is saved or discarded
 
     m_routerControls->releaseTokenManager();
 

@@ -113,6 +113,11 @@ void EditorInsertCommands::insertPicture()
     }
     if (path.isEmpty())
         return;
+    insertPictureReporting(path);
+}
+
+void EditorInsertCommands::insertPictureReporting(const QString &path)
+{
     Result<void> inserted;
     {
         BusyCursor busy;
@@ -201,14 +206,7 @@ void EditorInsertCommands::dropFiles(const QStringList &files)
         } else if (droprules::isPictureFile(path)) {
             if (editorcommands::refusedWithMessage(m_window))
                 return;
-            Result<void> inserted;
-            {
-                BusyCursor busy;
-                inserted = insertPictureFile(path);
-            }
-            if (!inserted)
-                editorcommands::reportError(&m_window, QStringLiteral("Cannot load the picture \"%1\": %2")
-                                                           .arg(QDir::toNativeSeparators(path), inserted.message()));
+            insertPictureReporting(path);
         }
         return;
     }

@@ -40,6 +40,9 @@ protected:
 private:
     void addDate();
     void insertPicture();
+    // One picture in at the caret under the busy cursor; a failure is
+    // reported with the picture's name and the reason.
+    void insertPictureReporting(const QString &path);
     // Called by the control at a drop; true when the window took the data
     // (the control then imports nothing itself).
     bool acceptsDropData(const QMimeData *data);

@@ -1,20 +1,27 @@
 #include "editor/ui/editor_tabs.h"
 
+#include "base/job_runner.h"
 #include "base/ui/busy_cursor.h"
 #include "base/ui/icon_when_shown.h"
 #include "base/ui/messages.h"
+#include "editor/crash_journal.h"
+#include "editor/editor_document.h"
 #include "editor/editor_settings.h"
 #include "editor/ui/editor_control.h"
 #include "editor/ui/editor_file_commands.h"
 #include "editor/ui/editor_window.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -87,6 +94,13 @@ EditorTabs::EditorTabs(const ProgramPaths &paths, QWidget *window) : QObject(win
     layout->addWidget(m_tools);
     layout->addWidget(m_tabs, 1);
     connect(m_tabs, &QTabWidget::currentChanged, this, &EditorTabs::shownDocumentChanged);
+
+    CrashJournal::Options journal;
+    journal.root = QDir(m_paths.dataFolder()).filePath(QStringLiteral("Journal"));
+    m_journal = new CrashJournal(journal, this);
+    m_journal->setObjectName(QStringLiteral("crashJournal"));
+    connect(m_journal, &CrashJournal::writeFailed, this,
+            [this](const QString &message) { msg::show(m_window, message, QString(), msg::Icon::Warning); });
 }
 
 EditorTabs::~EditorTabs()
@@ -133,13 +147,22 @@ void EditorTabs::openEditor()
     // Adding a tab keeps the shown tab (the very first one becomes current).
     m_tabs->addTab(sheet, QString());
     sheet->setProperty(kUntitledCaption, QStringLiteral("File ") + QString::number(m_tabs->count()));
+    editor->document()->setUntitledName(sheet->property(kUntitledCaption).toString());
     nameTab(sheet);
     connect(editor, &EditorWindow::documentStateChanged, this, [this, sheet] {
         nameTab(sheet);
         if (m_tabs->currentWidget() == sheet)
             emit shownDocumentChanged();
     });
+    m_journal->watch(editor->document(), [this, sheet] { return captionOf(sheet); });
     editor->show();
+}
+
+QString EditorTabs::captionOf(QWidget *sheet) const
+{
+    const EditorWindow *editor = editorAt(m_tabs->indexOf(sheet));
+    const QString name = editor ? editor->documentName() : QString();
+    return name.isEmpty() ? sheet->property(kUntitledCaption).toString() : name;
 }
 
 void EditorTabs::nameTab(QWidget *sheet)
@@ -208,3 +231,89 @@ bool EditorTabs::blockStyleChange() const
     }
     return false;
 }
+
+// ------------------------------------------------------------------ the journal of unsaved work
+
+void EditorTabs::offerRecovery()
+{
+    jobs::run(
+        this,
+        [root = m_journal->root(), own = m_journal->folder()] { return crashjournal::findOrphans(root, own); },
+        [this](Result<crashjournal::Found> found) {
+            if (found)
+                askRecovery(*found);
+            emit recoveryOffered();
+        });
+}
+
+void EditorTabs::askRecovery(const crashjournal::Found &found)
+{
+    if (!found.setAside.isEmpty())
+        msg::show(m_window, found.setAside.join(QStringLiteral("\n\n")), QString(), msg::Icon::Warning);
+    if (found.entries.isEmpty())
+        return;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QStringList lines;
+    for (const crashjournal::Entry &e : found.entries) {
+        const QString name = e.fileName.isEmpty()
+                                 ? (e.caption.isEmpty() ? QStringLiteral("Document") : e.caption)
+                                       + QStringLiteral(" (never saved)")
+                                 : QFileInfo(e.fileName).fileName();
+        lines << name + QStringLiteral(" \u2014 ") + crashjournal::ageText(e.written, now);
+    }
+    const QString question =
+        QStringLiteral("Restore unsaved work?\n\nThe program ended without closing, and kept what was not saved:\n\n%1"
+                       "\n\nRestore opens it in tabs, still to be saved. Discard deletes it. "
+                       "Ask later keeps it and asks again at the next start.")
+            .arg(lines.join(QLatin1Char('\n')));
+    const auto answer = msg::ask(m_window, question, QGuiApplication::applicationDisplayName(),
+                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, msg::Icon::Question,
+                                 {{QMessageBox::Yes, QStringLiteral("Restore")},
+                                  {QMessageBox::No, QStringLiteral("Discard")},
+                                  {QMessageBox::Cancel, QStringLiteral("Ask later")}},
+                                 QMessageBox::Yes);
+    switch (answer) {
+    case QMessageBox::Yes: restoreFound(found); break;
+    case QMessageBox::No: m_journal->discard(found); break;
+    default: break; // kept, and let go of: the next start asks again
+    }
+}
+
+void EditorTabs::restoreFound(const crashjournal::Found &found)
+{
+    emit editorsWanted();
+    int firstRestored = -1;
+    QList<EditorWindow *> taken;
+    for (const crashjournal::Entry &e : found.entries) {
+        // A tab that shows the entry's file unchanged takes it, so that no
+        // two tabs hold rival copies of one file; else an empty untitled
+        // tab (the one the text processor just opened).
+        EditorWindow *target = nullptr;
+        for (int i = 0; i < m_tabs->count() && !target && !e.fileName.isEmpty(); ++i) {
+            EditorWindow *editor = editorAt(i);
+            if (editor && !editor->isModified() && editor->fileName() == QFileInfo(e.fileName).absoluteFilePath())
+                target = editor;
+        }
+        for (int i = 0; i < m_tabs->count() && !target; ++i) {
+            EditorWindow *editor = editorAt(i);
+            if (editor && !editor->isModified() && editor->fileName().isEmpty()
+                && editor->document()->textDocument()->isEmpty() && !taken.contains(editor))
+                target = editor;
+        }
+        if (!target) {
+            openEditor();
+            target = editorAt(m_tabs->count() - 1);
+        }
+        if (!target)
+            continue;
+        target->restoreDocument(e.rtf, e.fileName, e.diskStamp);
+        taken << target;
+        if (firstRestored < 0)
+            firstRestored = m_tabs->indexOf(target->parentWidget());
+    }
+    m_journal->adopt(found);
+    if (firstRestored >= 0)
+        m_tabs->setCurrentIndex(firstRestored);
+}
+
+void EditorTabs::closeJournal() { m_journal->closeCleanly(); }

@@ -4,7 +4,11 @@
 
 #include "base/program_paths.h"
 
+class CrashJournal;
 class EditorWindow;
+namespace crashjournal {
+struct Found;
+}
 class QPushButton;
 class QTabWidget;
 class QWidget;
@@ -47,6 +51,18 @@ public:
     // True while an editor holds unsaved changes: the appearance may not change.
     bool blockStyleChange() const;
 
+    // --- the journal of unsaved work ---------------------------------------------
+    // Every editor's unsaved text is journalled (crash_journal.h) in the
+    // data folder's "Journal".  A failing journal is told once.
+    CrashJournal *journal() const { return m_journal; }
+    // At start: looks (on a worker) for the journals of copies that ended
+    // without closing, and asks whether to restore what they hold.  Restore
+    // opens each document in a tab, modified, under its file name; Discard
+    // deletes them; Cancel (Escape) keeps them for the next start.
+    void offerRecovery();
+    // The program closes with every change saved or discarded: the journal goes.
+    void closeJournal();
+
 signals:
     void fullWidthRequested();
     void halfWidthRequested();
@@ -55,6 +71,10 @@ signals:
     // Another tab is shown, or the shown document took another name: the
     // window's title follows (shownDocumentName).
     void shownDocumentChanged();
+    // Documents are being restored: the window shows the text processor.
+    void editorsWanted();
+    // The recovery question was answered (or there was nothing to ask).
+    void recoveryOffered();
 
 private:
     // A tab names its document's file, with "*" while it holds unsaved
@@ -62,6 +82,10 @@ private:
     // the tab's "File <n>": the numbers tell untitled documents apart, where
     // "New Document.rtf" would repeat in every tab.
     void nameTab(QWidget *sheet);
+    // What a tab's document is called: its file's name, or "File <n>".
+    QString captionOf(QWidget *sheet) const;
+    void askRecovery(const crashjournal::Found &found);
+    void restoreFound(const crashjournal::Found &found);
     ProgramPaths m_paths;
     QWidget *m_window;
     QWidget *m_panel = nullptr;
@@ -70,4 +94,5 @@ private:
     QPushButton *m_halfWidth = nullptr;
     QList<QPushButton *> m_added;
     QTabWidget *m_tabs = nullptr;
+    CrashJournal *m_journal = nullptr;
 };

@@ -256,7 +256,9 @@ void EditorWindow::showEvent(QShowEvent *e)
 void EditorWindow::firstShow()
 {
     const QString start = m_paths.startDocument();
-    if (m_openStartDocument && QFileInfo(start).isFile())
+    if (m_restored)
+        ; // the document from the journal stays
+    else if (m_openStartDocument && QFileInfo(start).isFile())
         openFile(start);
     else
         m_file->startNewDocument();
@@ -282,6 +284,9 @@ void EditorWindow::applyEditorSettings(const EditorSettings &s)
     m_editor->clearUndoHistory();
     m_document->setModified(false);
     m_document->setModified(wasModified);
+    // A document put back from the journal stays modified through any undo.
+    if (wasModified)
+        m_document->textDocument()->setModified(true);
 }
 
 void EditorWindow::showTextDocument(QTextDocument *text)
@@ -354,6 +359,23 @@ void EditorWindow::updateCaption()
 void EditorWindow::openFile(const QString &fileName) { m_file->openFile(fileName); }
 bool EditorWindow::saveFile(bool saveAs) { return m_file->saveFile(saveAs); }
 bool EditorWindow::checkSaveChanges() { return m_file->checkSaveChanges(); }
+
+void EditorWindow::restoreDocument(const QByteArray &rtf, const QString &fileName, const QString &diskStamp)
+{
+    // Put back at once, shown or not: the tab names it, and this copy's
+    // journal holds it before the old journal goes.
+    const Result<void> restored = m_document->restore(rtf, fileName, diskStamp);
+    if (!restored) {
+        const QString name = fileName.isEmpty() ? QStringLiteral("a document never saved")
+                                                : QStringLiteral("\"%1\"").arg(QFileInfo(fileName).fileName());
+        editorcommands::reportError(this, QStringLiteral("Unsaved work of %1 could not be put back: %2")
+                                              .arg(name, restored.message()));
+        return;
+    }
+    m_restored = true;
+    updateCaption();
+    updateControls();
+}
 QString EditorWindow::fileName() const { return m_document->fileName(); }
 QString EditorWindow::documentName() const
 {

@@ -63,6 +63,11 @@ public:
     bool saveFile(bool saveAs);
     // Asks whether to save unsaved changes; false when the user cancelled.
     bool checkSaveChanges();
+    // Puts back a document the journal of unsaved work kept after a crash
+    // (see EditorDocument::restore): modified, under its file name, nothing
+    // written.  Before the first show, it takes the place of the start
+    // document.  A failure is reported and leaves the document as it was.
+    void restoreDocument(const QByteArray &rtf, const QString &fileName, const QString &diskStamp);
     // Refreshes every command and indicator from the document and selection.
     void updateControls();
 
@@ -167,6 +172,7 @@ private:
     bool m_shown = false;
     bool m_designedBarOrder = true;
     bool m_formatBarOwnRow = false;
+    bool m_restored = false; // holds a document from the journal: the first show keeps it
     std::function<QDateTime()> m_clock;
     std::unique_ptr<UndoController> m_undoController;
 
