@@ -185,6 +185,23 @@ QString LanguageRouter::engineNameFor(const QString &from, const QString &to) co
     return m_engine ? m_engine->name() : QString();
 }
 
+QString LanguageRouter::engineMarkFor(const QString &from, const QString &to) const
+{
+    if (!m_engine)
+        return QString();
+    if (m_engine->isOnline())
+        return QStringLiteral("online");
+    if (auto *offline = qobject_cast<OfflineTranslator *>(m_engine.get()))
+        if (offline->engineFor(from, to) == offline->dictionaries())
+            return QStringLiteral("dictionary");
+    return QStringLiteral("Apertium");
+}
+
+QString LanguageRouter::noteFor(const QString &from, const QString &to) const
+{
+    return m_engine ? m_engine->noteFor(from, to) : QString();
+}
+
 QString LanguageRouter::targetMark(const TargetLanguage &target)
 {
     if (!target.pivot.isEmpty())

@@ -74,6 +74,13 @@ public:
     // dictionaries (offline)" where only a dictionary does); the router's
     // translator's name otherwise.
     QString engineNameFor(const QString &from, const QString &to) const;
+    // The same, short, as a translated column names it after the language:
+    // "dictionary", "Apertium" or "online"; empty without a translator.
+    QString engineMarkFor(const QString &from, const QString &to) const;
+    // What the user should know of the translations from `from` to `to`
+    // made so far (a reverse dictionary missing: the choice went
+    // unchecked); empty when nothing.
+    QString noteFor(const QString &from, const QString &to) const;
 
     // The From list, and the entry chosen when it is filled (-1: none).
     QStringList sourceLanguages() const;

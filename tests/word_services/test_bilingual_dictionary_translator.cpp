@@ -303,6 +303,31 @@ private slots:
                  "Translated word by word with the bilingual dictionary to Swedish (sv)");
         QVERIFY(router.problem("en", "sv").isEmpty());
         QCOMPARE(router.translate("bright dog", "en", "sv").value(), "ljus hund");
+        // A translated column names the engine in short.
+        QCOMPARE(router.engineMarkFor("en", "es"), "Apertium");
+        QCOMPARE(router.engineMarkFor("en", "sv"), "dictionary");
+    }
+
+    // The router hands on what the dictionary left unchecked, for the
+    // window to show beside the translation.
+    void routerHandsOnTheMissingReverseDictionary()
+    {
+        const QString d = testenv::makeTempDir();
+        dictdfixture::write(d, "freedict-eng-swe", {{"night", "night /nˈaɪt/\nnatt <c>\n"}});
+        const QString settings = testenv::makeTempDir() + "/ideaburst.ini";
+        testenv::writeFile(settings, ("[Services]\r\nTranslator=offline\r\nApertiumModes=" + testenv::makeTempDir()
+                                      + "\r\n")
+                                         .toUtf8());
+        LanguageRouter::Setup setup;
+        setup.settingsFile = settings;
+        setup.languagesCacheFile = testenv::makeTempDir() + "/languages.txt";
+        setup.dictionaryFolders = {d};
+        setup.thesaurusFolder.clear();
+        LanguageRouter router(setup);
+        router.start(false);
+        QVERIFY(router.noteFor("en", "sv").isEmpty());
+        QCOMPARE(router.translate("night", "en", "sv").value(), "natt");
+        QVERIFY2(router.noteFor("en", "sv").contains("freedict-swe-eng"), qPrintable(router.noteFor("en", "sv")));
     }
 
     // The installed English-German dictionaries: the everyday translation

@@ -15,7 +15,8 @@
 // {"error":"..."}); so do unknown options and unknown languages, with the
 // usage text.  Online failures (a translation that gets no reply, no rhymes
 // fetched) go to standard error with exit status 1, as do a word no
-// dictionary defines and a missing dictionary.  Output that cannot be
+// dictionary defines, a missing dictionary and a look-up that finds no
+// synonyms (nothing printed is never a success).  Output that cannot be
 // written (a full disk, a closed pipe) is said on standard error, with exit
 // status 1.
 #include <QCoreApplication>
@@ -652,7 +653,6 @@ int run(int argc, char **argv)
     }
     // A translation that gives nothing to print is said, and not as
     // success: a script must not take an empty answer for a list of words.
-    // (A plain lookup that finds nothing stays a quiet success.)
     if (columns.isEmpty() && o.router) {
         QString why = QStringLiteral("No synonyms found for: ") + request.phrase;
         if (!translatedCaption.isEmpty())
@@ -673,6 +673,11 @@ int run(int argc, char **argv)
         if (!note.isEmpty())
             writeErr(QStringLiteral("ideaburst-words: ") + note + QLatin1Char('\n'));
     }
+    // Nor is a plain look-up that finds nothing: no output is never a
+    // success, it is said on standard error.
+    if (columns.isEmpty())
+        return nothingFound(QStringLiteral("no synonyms found for \u201c%1\u201d in %2")
+                                .arg(request.phrase, o.language.displayText()));
     QString text;
     for (qsizetype i = 0; i < columns.size(); ++i) {
         if (i > 0)
