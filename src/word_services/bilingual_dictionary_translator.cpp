@@ -11,6 +11,7 @@
 
 #include "meanings/dictd_file.h"
 #include "thesaurus/thesaurus_file.h"
+#include "thesaurus/word_list_generator.h"
 #include "word_services/word_services_log.h"
 
 namespace {
@@ -330,6 +331,7 @@ Result<DictdFile *> BilingualDictionaryTranslator::dictionaryOf(const QString &f
         auto it = m_open.find(p.name);
         // Files replaced on disk (a package upgrade) are opened again.
         if (it != m_open.end() && !it->second->isCurrent()) {
+            m_entriesRead.clear(); // its entries go with it
             m_open.erase(it);
             it = m_open.end();
         }
@@ -352,9 +354,16 @@ ThesaurusFile *BilingualDictionaryTranslator::thesaurusOf(const QString &languag
     std::unique_ptr<ThesaurusFile> file;
     if (!m_thesaurusFolder.isEmpty()) {
         const QDir folder(m_thesaurusFolder);
-        const QStringList found = folder.entryList({QStringLiteral("th_%1_*.idx").arg(language),
-                                                    QStringLiteral("th_%1.idx").arg(language)},
-                                                   QDir::Files, QDir::Name);
+        QStringList found = folder.entryList({QStringLiteral("th_%1_*.idx").arg(language),
+                                              QStringLiteral("th_%1.idx").arg(language)},
+                                             QDir::Files, QDir::Name);
+        // The thesaurus GO would look in first ("th_de_DE" for "German
+        // [de]", not "th_de_CH"), the others after it.
+        const QString locale = WordListGenerator::routerLanguage(language).locale();
+        if (!locale.isEmpty())
+            std::stable_partition(found.begin(), found.end(), [&locale](const QString &idx) {
+                return idx.startsWith(QStringLiteral("th_%1_").arg(locale)) || idx == QStringLiteral("th_%1.idx").arg(locale);
+            });
         for (const QString &idx : found) {
             const QString dat = folder.filePath(idx.chopped(4) + QStringLiteral(".dat"));
             // A thesaurus that cannot be read only loses its hint.
@@ -368,8 +377,26 @@ ThesaurusFile *BilingualDictionaryTranslator::thesaurusOf(const QString &languag
     return m_thesauri.emplace(language, std::move(file)).first->second.get();
 }
 
-QList<BilingualDictionaryTranslator::Entry> BilingualDictionaryTranslator::entriesOf(DictdFile *dictionary, const QString &word)
+bool BilingualDictionaryTranslator::thesaurusHolds(const QString &language, const QString &word)
 {
+    if (m_thesaurusLookup) {
+        const Language target = WordListGenerator::routerLanguage(language);
+        if (target.isValid() && m_thesaurusLookup->hasThesaurus(target)) {
+            QStringList synonyms;
+            return m_thesaurusLookup->lookUpSynonyms(target, word, synonyms);
+        }
+    }
+    ThesaurusFile *thesaurus = thesaurusOf(language);
+    QList<QStringList> meanings;
+    return thesaurus && thesaurus->lookupExact(word, &meanings);
+}
+
+const QList<BilingualDictionaryTranslator::Entry> &BilingualDictionaryTranslator::entriesOf(DictdFile *dictionary,
+                                                                                            const QString &word)
+{
+    const QPair<const DictdFile *, QString> key(dictionary, word);
+    if (const auto read = m_entriesRead.constFind(key); read != m_entriesRead.constEnd())
+        return *read;
     const Result<QList<QByteArray>> defined = dictionary->define(word);
     if (!defined)
         throw TranslationError(QStringLiteral("The dictionary cannot be read: %1").arg(defined.message()));
@@ -377,7 +404,7 @@ QList<BilingualDictionaryTranslator::Entry> BilingualDictionaryTranslator::entri
     QList<Entry> entries;
     for (qsizetype i = 0; i < raw.size() && i < kMaxEntries; ++i)
         entries << parseEntry(QString::fromUtf8(raw.at(i)));
-    return entries;
+    return *m_entriesRead.insert(key, std::move(entries));
 }
 
 QList<DictionaryCandidate> BilingualDictionaryTranslator::candidatesOf(const QString &word, const QString &from,
@@ -385,7 +412,10 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::candidatesOf(const QSt
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_deadline = QDeadlineTimer(QDeadlineTimer::Forever);
-    return rankCandidates(word, from, to);
+    m_entriesRead.clear();
+    QList<DictionaryCandidate> ranked = rankCandidates(word, from, to);
+    m_entriesRead.clear();
+    return ranked;
 }
 
 void BilingualDictionaryTranslator::checkDeadline(qsizetype step) const
@@ -402,7 +432,7 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
     if (!opened)
         throw TranslationError(opened.message());
     DictdFile *dictionary = *opened;
-    const QList<Entry> entries = entriesOf(dictionary, word);
+    const QList<Entry> entries = entriesOf(dictionary, word); // a copy: the reverse look-ups add to the store
 
     struct Weighed
     {
@@ -510,14 +540,13 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
     }
     if (!reverse)
         noteMissingReverse(from, to, reverseError);
-    ThesaurusFile *thesaurus = thesaurusOf(to);
     for (qsizetype n = 0; n < weighed.size(); ++n) {
         checkDeadline(++steps);
         Weighed &w = weighed[n];
         w.best += 0.75 * std::min(w.senses - 1, 3);
         if (reverse && n < kMaxReverseLookups) {
             double back = 0;
-            const QList<Entry> reverseEntries = entriesOf(reverse, w.text);
+            const QList<Entry> &reverseEntries = entriesOf(reverse, w.text);
             for (qsizetype e = 0; e < reverseEntries.size(); ++e) {
                 const Entry &r = reverseEntries.at(e);
                 for (const QStringList &sense : r.senses) {
@@ -538,12 +567,9 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
             w.best += back;
             w.back = back;
         }
-        if (thesaurus) {
-            QList<QStringList> meanings;
-            if (thesaurus->lookupExact(w.text, &meanings)) {
-                w.best += 1.0;
-                w.held = true;
-            }
+        if (thesaurusHolds(to, w.text)) {
+            w.best += 1.0;
+            w.held = true;
         }
     }
     std::stable_sort(weighed.begin(), weighed.end(), [](const Weighed &a, const Weighed &b) {
@@ -578,6 +604,14 @@ QString BilingualDictionaryTranslator::translate(const QString &text, const QStr
         return text;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_deadline = QDeadlineTimer(std::max(0, m_timeoutMs));
+    // What is read for this text is kept for it alone: a dictionary
+    // replaced on disk is read afresh by the next translation.
+    m_entriesRead.clear();
+    struct Forget
+    {
+        QHash<QPair<const DictdFile *, QString>, QList<Entry>> &read;
+        ~Forget() { read.clear(); }
+    } forget{m_entriesRead};
     // Word by word: the letters of each run are looked up, what stands
     // between them stays.  A word costs a few milliseconds; a long text is
     // bounded by its number of words and by the time-out.

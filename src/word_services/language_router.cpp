@@ -50,6 +50,7 @@ void LanguageRouter::start(bool online)
     TranslatorOptions options;
     options.dictionaryFolders = m_setup.dictionaryFolders;
     options.thesaurusFolder = m_setup.thesaurusFolder;
+    options.thesaurusLookup = m_setup.thesaurusLookup;
     options.timeoutMs = m_setup.translationTimeoutMs;
     std::shared_ptr<TranslatorEngine> engine = makeTranslator(kind, services, m_tokens, options);
     {

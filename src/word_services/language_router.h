@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "base/result.h"
+#include "thesaurus/synonym_provider.h"
 #include "word_services/translator.h"
 
 class ServiceTokenManager;
@@ -43,6 +44,9 @@ public:
         // Where it looks for the target language's thesaurus, a hint in
         // choosing a dictionary's translation.
         QString thesaurusFolder = QStringLiteral("/usr/share/mythes");
+        // The word source GO looks words up in, which the dictionaries ask
+        // rather than open the target's thesaurus again; none: they open it.
+        std::optional<SynonymLookup> thesaurusLookup;
     };
 
     explicit LanguageRouter(Setup setup, QObject *parent = nullptr);

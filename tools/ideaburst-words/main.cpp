@@ -615,6 +615,9 @@ int run(int argc, char **argv)
         // Apertium where it has a pair, the bilingual dictionaries elsewhere.
         TranslatorOptions options;
         options.dictionaryFolders = o.dictdDirs.isEmpty() ? MeaningsLookup::defaultFolders(programPaths()) : o.dictdDirs;
+        // The dictionaries weigh a translation by the thesaurus the words
+        // are then looked up in, open once for both.
+        options.thesaurusLookup = provider.lookup();
         translator = makeTranslator(kind, services, tokenManager.get(), options);
         const QString problem = translator->missingPairMessage(o.routerFrom, o.routerTo);
         if (!problem.isEmpty())
