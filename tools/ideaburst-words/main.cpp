@@ -42,6 +42,8 @@
 #include <netdb.h>
 
 #include "base/program_paths.h"
+#include "word_services/bilingual_dictionary_translator.h"
+#include "word_services/offline_translator.h"
 #include "word_services/service_token.h"
 #include "word_services/translator_choice.h"
 #include "word_services/rhyme_finder.h"
@@ -555,8 +557,10 @@ int run(int argc, char **argv)
         return printRhymes(o);
     // The meanings and the router's translators are built on Qt's objects
     // and may wait for replies: they get the application object they expect.
+    // (A translation by the bilingual dictionaries alone waits for nothing:
+    // the router makes one only for the engines that need it, below.)
     std::unique_ptr<QCoreApplication> app;
-    if (o.define || o.antonyms || o.router)
+    if (o.define || o.antonyms)
         app = std::make_unique<QCoreApplication>(argc, argv);
     if (o.define)
         return printDefinition(o);
@@ -622,6 +626,12 @@ int run(int argc, char **argv)
         const QString problem = translator->missingPairMessage(o.routerFrom, o.routerTo);
         if (!problem.isEmpty())
             return refuse(o, problem);
+        // Apertium's programs and the online service wait for replies in
+        // an event loop; the dictionaries read files and need none, and
+        // making the application object costs more than their look-up.
+        const auto *offline = qobject_cast<const OfflineTranslator *>(translator.get());
+        if (!offline || offline->engineFor(o.routerFrom, o.routerTo) != static_cast<TranslatorEngine *>(offline->dictionaries()))
+            app = std::make_unique<QCoreApplication>(argc, argv);
         hooks.translate = [&translator](const QString &text, const QString &from, const QString &to) {
             return translator->translate(text, from, to);
         };
