@@ -30,6 +30,30 @@ constexpr qsizetype kDeadlineStride = 4096;
 constexpr qsizetype kMaxPhraseSearches = 256;
 // The longest shorter candidate looked for inside another.
 constexpr qsizetype kMaxInnerWord = 48;
+// The most of a reverse dictionary read to find a word the dictionary
+// lacks (the packaged ones hold a few megabytes).
+constexpr qint64 kMaxReverseIndexBytes = 64 * 1024 * 1024;
+
+// What a reverse entry's translations say for the word at `place` in its
+// sense number `sense`: the reverse check's weighing.
+double reverseValue(qsizetype place, qsizetype sense, const BilingualDictionaryTranslator::Entry &entry)
+{
+    return 3.0 + (place == 0 ? 1.5 : 0) + (sense == 0 ? 1.0 : 0) + std::min(entry.examples, 4) * 0.25
+           - (entry.marked ? 1.5 : 0);
+}
+
+// The headword of an entry as its first line writes it, without the
+// pronunciation and grammar marks that follow ("auto /ˈawtɔ/ <n>": "auto").
+QString headwordOf(const QString &entry)
+{
+    QString line = entry.section(QLatin1Char('\n'), 0, 0);
+    for (const QChar stop : {QLatin1Char('/'), QLatin1Char('<'), QLatin1Char('['), QLatin1Char('(')}) {
+        const qsizetype at = line.indexOf(stop);
+        if (at >= 0)
+            line.truncate(at);
+    }
+    return line.simplified();
+}
 
 // Whether `text` is one word of letters and digits, which a look-up in the
 // examples' words finds as a whole-word search would.
@@ -332,6 +356,7 @@ Result<DictdFile *> BilingualDictionaryTranslator::dictionaryOf(const QString &f
         // Files replaced on disk (a package upgrade) are opened again.
         if (it != m_open.end() && !it->second->isCurrent()) {
             m_entriesRead.clear(); // its entries go with it
+            m_reverseIndexes.erase(it->second.get());
             m_open.erase(it);
             it = m_open.end();
         }
@@ -582,6 +607,73 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
     return out;
 }
 
+const QHash<QString, QList<BilingualDictionaryTranslator::ReverseHit>> &
+BilingualDictionaryTranslator::reverseIndexOf(DictdFile *reverse)
+{
+    if (const auto known = m_reverseIndexes.find(reverse); known != m_reverseIndexes.end())
+        return known->second;
+    QHash<QString, QList<ReverseHit>> index;
+    qsizetype steps = 0;
+    const Result<void> read = reverse->forEachEntry(
+        [&](const QByteArray &headword, const QByteArray &raw) {
+            checkDeadline(++steps);
+            if (headword.startsWith("00-database") || headword.startsWith("00database"))
+                return true;
+            const QString text = QString::fromUtf8(raw);
+            const QString target = headwordOf(text);
+            if (target.isEmpty())
+                return true;
+            const Entry entry = parseEntry(text);
+            for (qsizetype n = 0; n < entry.senses.size(); ++n) {
+                const QStringList &sense = entry.senses.at(n);
+                for (qsizetype place = 0; place < sense.size(); ++place)
+                    index[sense.at(place).toCaseFolded()] << ReverseHit{target, reverseValue(place, n, entry)};
+            }
+            return true;
+        },
+        kMaxReverseIndexBytes);
+    if (!read)
+        throw TranslationError(QStringLiteral("The dictionary cannot be read: %1").arg(read.message()));
+    return m_reverseIndexes.emplace(reverse, std::move(index)).first->second;
+}
+
+QList<DictionaryCandidate> BilingualDictionaryTranslator::candidatesFromReverse(const QString &word,
+                                                                                const QString &from, const QString &to)
+{
+    if (!serves(to, from))
+        return {};
+    const Result<DictdFile *> reverse = dictionaryOf(to, from);
+    if (!reverse)
+        return {};
+    const QList<ReverseHit> hits = reverseIndexOf(*reverse).value(word.toCaseFolded());
+    // Each headword once: its best weight, more for each further sense
+    // giving the word, more for a word the target's thesaurus holds, less
+    // for a phrase.
+    QList<DictionaryCandidate> out;
+    QHash<QString, qsizetype> at;
+    QHash<QString, int> count;
+    for (const ReverseHit &hit : hits) {
+        const auto found = at.constFind(hit.headword);
+        if (found == at.constEnd()) {
+            at.insert(hit.headword, out.size());
+            out << DictionaryCandidate{hit.headword, hit.value};
+        } else {
+            out[*found].score = std::max(out.at(*found).score, hit.value);
+        }
+        ++count[hit.headword];
+    }
+    for (DictionaryCandidate &c : out) {
+        c.score += 0.75 * std::min(count.value(c.text) - 1, 3);
+        if (c.text.contains(QLatin1Char(' ')))
+            c.score -= 2.5;
+        if (thesaurusHolds(to, c.text))
+            c.score += 1.0;
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const DictionaryCandidate &a, const DictionaryCandidate &b) { return a.score > b.score; });
+    return out;
+}
+
 QString BilingualDictionaryTranslator::translateWord(const QString &word, const QString &from, const QString &to,
                                                      bool *found)
 {
@@ -591,6 +683,10 @@ QString BilingualDictionaryTranslator::translateWord(const QString &word, const 
     QList<DictionaryCandidate> candidates = rankCandidates(word, from, to);
     if (candidates.isEmpty() && word.at(0).isUpper())
         candidates = rankCandidates(word.toLower(), from, to);
+    // A small dictionary lacks everyday words ("car" in English-Polish) its
+    // reverse holds as translations ("samochód: car").
+    if (candidates.isEmpty())
+        candidates = candidatesFromReverse(word, from, to);
     *found = !candidates.isEmpty();
     return candidates.isEmpty() ? word : candidates.first().text;
 }

@@ -136,6 +136,19 @@ private:
     // unreadable (`error`), and keeps it as the pair's note.
     void noteMissingReverse(const QString &from, const QString &to, const QString &error);
     QList<DictionaryCandidate> rankCandidates(const QString &word, const QString &from, const QString &to);
+    // A word the dictionary lacks, found the other way round: the reverse
+    // dictionary's headwords that give it as their translation, best first
+    // (weighed as the reverse check weighs them).  Empty without a reverse
+    // dictionary or when none gives it.
+    QList<DictionaryCandidate> candidatesFromReverse(const QString &word, const QString &from, const QString &to);
+    struct ReverseHit
+    {
+        QString headword;
+        double value = 0;
+    };
+    // The reverse dictionary read whole once, by the words its entries
+    // translate into (case-folded).
+    const QHash<QString, QList<ReverseHit>> &reverseIndexOf(DictdFile *reverse);
 
     QList<DictionaryPair> m_pairs;
     QString m_thesaurusFolder;
@@ -148,6 +161,7 @@ private:
     std::map<QString, std::unique_ptr<DictdFile>> m_open;
     std::map<QString, std::unique_ptr<ThesaurusFile>> m_thesauri; // nullptr: none installed
     std::optional<SynonymLookup> m_thesaurusLookup;
+    std::map<const DictdFile *, QHash<QString, QList<ReverseHit>>> m_reverseIndexes;
     // The entries read in the translation under way, by dictionary and word.
     QHash<QPair<const DictdFile *, QString>, QList<Entry>> m_entriesRead;
     mutable std::mutex m_notesMutex;

@@ -210,6 +210,18 @@ private slots:
         }
     }
 
+    // A word the dictionary lacks is found as a translation in the reverse
+    // dictionary: "evening" is in no English-Swedish entry, but "kväll"
+    // gives it first.
+    void aWordTheDictionaryLacksIsFoundInTheReverse()
+    {
+        auto t = swedish();
+        QCOMPARE(t->translate("evening", "en", "sv"), "kväll");
+        QCOMPARE(t->translate("dash", "en", "sv"), "springa");
+        // Neither way round: still an error, not the word handed on.
+        QVERIFY_THROWS_EXCEPTION(TranslationError, t->translate("xyzzy", "en", "sv"));
+    }
+
     // Without the reverse dictionary the choice goes unchecked: the router
     // is told, not left to guess.
     void aMissingReverseDictionaryIsSaid()
