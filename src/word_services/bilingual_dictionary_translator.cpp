@@ -31,8 +31,13 @@ constexpr qsizetype kMaxPhraseSearches = 256;
 // The longest shorter candidate looked for inside another.
 constexpr qsizetype kMaxInnerWord = 48;
 // The most of a reverse dictionary read to find a word the dictionary
-// lacks (the packaged ones hold a few megabytes).
+// lacks.
 constexpr qint64 kMaxReverseIndexBytes = 64 * 1024 * 1024;
+// Only a reverse dictionary this small (its data file) is read whole: the
+// small packaged dictionaries (English-Polish, English-Swedish) lack
+// everyday words, and reading one costs a moment once; a large one
+// (German-English, 16 MB) holds them and would cost many seconds.
+constexpr qint64 kMaxReverseIndexFile = 4 * 1024 * 1024;
 
 // What a reverse entry's translations say for the word at `place` in its
 // sense number `sense`: the reverse check's weighing.
@@ -642,6 +647,9 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::candidatesFromReverse(
 {
     if (!serves(to, from))
         return {};
+    for (const DictionaryPair &p : std::as_const(m_pairs))
+        if (p.from == to && p.to == from && QFileInfo(p.dataPath).size() > kMaxReverseIndexFile)
+            return {};
     const Result<DictdFile *> reverse = dictionaryOf(to, from);
     if (!reverse)
         return {};
