@@ -290,6 +290,30 @@ private slots:
         QCOMPARE(codesOf(apertiumAlone.targetsOf("en")), (QStringList{"es", "fr<es"}));
     }
 
+    // Apertium's translation of one word that the pair's dictionary does
+    // not give for it ("voiture": "It transports") gives way to the
+    // dictionary's likeliest; one the dictionary knows stays, and so does
+    // the translation of more than one word.
+    void apertiumsLoneWordIsCheckedByTheDictionary_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("unknown to the dictionary") << "sed -u s/dog/It\\ dogs/" << "dog" << "hund";
+        QTest::newRow("one of the dictionary's") << "sed -u s/dog/tik/" << "dog" << "tik";
+        QTest::newRow("two words") << "sed -u s/dog/It\\ dogs/" << "dog night" << "it dogs night";
+    }
+    void apertiumsLoneWordIsCheckedByTheDictionary()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        const QString modes = testenv::apertiumModesFolder({{"en-sv", script}});
+        OfflineTranslator both(new ApertiumTranslator(modes), new BilingualDictionaryTranslator({swedishDictionaries()}, {}));
+        QCOMPARE(both.engineFor("en", "sv"), both.apertium());
+        QCOMPARE(both.translate(text, "en", "sv").trimmed(), expected);
+    }
+
     void routerNamesTheEngine()
     {
         const QString settings = testenv::makeTempDir() + "/ideaburst.ini";
