@@ -52,6 +52,7 @@
 #include "online/web_fetch.h"
 #include "meanings/meanings.h"
 #include "meanings/opposites.h"
+#include "spelling/spell_checker.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/synonym_provider.h"
 #include "thesaurus/word_list_generator.h"
@@ -597,6 +598,11 @@ int run(int argc, char **argv)
     hooks.otherFormShown = [&current](const QString &word, const QString &form) {
         current.shownForm = form;
         writeErr(QStringLiteral("ideaburst-words: %1: synonyms of %2\n").arg(word, form));
+    };
+    // A German or French word the thesaurus lacks in the form written
+    // ("Häuser") is looked up by the stems of its spelling dictionary.
+    hooks.stemsOf = [&provider](const Language &language, const QString &word) {
+        return provider.spellChecker().stems(language.locale(), word);
     };
     hooks.columnCompleted = [&current, &columns](const QList<ColumnWord> &words) {
         current.words = words;
