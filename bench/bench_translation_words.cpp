@@ -3,13 +3,20 @@
 // (tests/data/translation/<from>-<to>.tsv), the share whose translation
 // (its first word) is one of the accepted everyday translations, and how
 // many came back empty or untranslated without a word of explanation.
+// Then what the router costs: `ideaburst-words --router en:de house`
+// against the German look-up it wraps (`--language "German [de]" Haus`),
+// as a ratio of their medians.
 #include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "online/services_config.h"
 #include "word_services/translator.h"
@@ -37,6 +44,48 @@ QList<Row> readList(const QString &path)
             rows << Row{fields.at(0), fields.at(1).split(QLatin1Char(','))};
     }
     return rows;
+}
+
+// The median wall time of `runs` runs of ideaburst-words with `args`; -1
+// when it does not succeed.
+double medianToolMs(const QStringList &args, int runs)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QProcess p;
+        QElapsedTimer clock;
+        clock.start();
+        p.start(QStringLiteral(IB_BINARY_DIR "/ideaburst-words"), args);
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return -1;
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The router's look-up against the target-language look-up it wraps.
+void routerCost()
+{
+    QTemporaryDir settings;
+    QFile ini(settings.filePath(QStringLiteral("ideaburst.ini")));
+    if (!ini.open(QIODevice::WriteOnly))
+        return;
+    ini.write("[Services]\r\nTranslator=offline\r\n");
+    ini.close();
+    const int runs = 11;
+    const double router = medianToolMs({QStringLiteral("--settings"), ini.fileName(), QStringLiteral("--router"),
+                                        QStringLiteral("en:de"), QStringLiteral("house")},
+                                       runs);
+    const double target =
+        medianToolMs({QStringLiteral("--language"), QStringLiteral("German [de]"), QStringLiteral("Haus")}, runs);
+    if (router < 0 || target < 0) {
+        std::printf("router en:de house: skipped (the tool failed; are mythes-de and dict-freedict-eng-deu "
+                    "installed?)\n");
+        return;
+    }
+    std::printf("router en:de house %.1f ms, German look-up Haus %.1f ms: ratio %.2f (goal <= 1.5), median of %d\n",
+                router, target, router / target, runs);
 }
 
 } // namespace
@@ -93,5 +142,6 @@ int main(int argc, char **argv)
                     rows.isEmpty() ? 0.0 : 100.0 * good / rows.size(), silent,
                     rows.isEmpty() ? 0.0 : double(clock.elapsed()) / rows.size());
     }
+    routerCost();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "editor/word_menu.h"
 
 #include "spelling/word_spans.h"
+#include "thesaurus/opposite_groups.h"
 #include "thesaurus/word_forms.h"
 
 #include <QTextBlock>
@@ -105,11 +106,14 @@ Item synonymsOf(const Span &target, const Sources &sources, std::optional<Readin
 // Chosen, an opposite takes the word's place as a synonym does.
 // The opposites of a written form found by its base ("happier": "unhappy")
 // take the written form too where one can be made ("unhappier").
+// Opposites of more than one part of speech go under headings ("Noun",
+// "Adjective"), each group in the order the source gave.
 Item oppositesOf(const Span &target, const Sources &sources, const std::optional<Reading> &reading)
 {
     Item list = item(ItemKind::Opposites, QStringLiteral("Opposites"), target.text);
     const QStringList words = sources.opposites ? sources.opposites(target.text) : QStringList();
     QStringList offered;
+    QStringList bases; // the opposites as the source gave them, one per offered form
     for (const QString &w : words) {
         if (offered.size() == kMaxOpposites)
             break;
@@ -122,10 +126,25 @@ Item oppositesOf(const Span &target, const Sources &sources, const std::optional
         if (form.compare(target.text, Qt::CaseInsensitive) == 0 || offered.contains(form, Qt::CaseInsensitive))
             continue;
         offered << form;
-        list.children << replacing(target, form, spellmarks::matchCase(target.text, form));
+        bases << w;
     }
-    if (offered.isEmpty())
+    if (offered.isEmpty()) {
         list.children << item(ItemKind::Notice, QStringLiteral("(No opposites)"));
+        return list;
+    }
+    std::shared_ptr<WordNetDatabase> database = reading ? reading->database : nullptr;
+    if (!database && !sources.wordNetFolder.isEmpty())
+        database = WordNetDatabase::shared(sources.wordNetFolder);
+    const QList<oppositegroups::Group> groups =
+        oppositegroups::group(database.get(), reading ? reading->analysis.base : target.text, bases);
+    for (const oppositegroups::Group &group : groups) {
+        if (oppositegroups::wantHeadings(groups))
+            list.children << item(ItemKind::Heading, oppositegroups::headingText(group));
+        for (const QString &w : group.words) {
+            const QString &form = offered.at(bases.indexOf(w));
+            list.children << replacing(target, form, spellmarks::matchCase(target.text, form));
+        }
+    }
     return list;
 }
 } // namespace

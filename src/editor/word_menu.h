@@ -39,6 +39,7 @@ enum class ItemKind {
     LookUp,          // "Look up in Ideaburst" for `word`
     Define,          // the definition of `word` (its caption is the window's to say)
     Separator,
+    Heading,         // a part of speech over the words after it ("Noun"); cannot be chosen
 };
 
 struct Item

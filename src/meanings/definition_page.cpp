@@ -67,6 +67,22 @@ QString sensesText(const DefinitionPage &page)
     return lines.join(QLatin1Char('\n'));
 }
 
+QList<ListRow> oppositeRows(const DefinitionPage &page)
+{
+    QList<ListRow> rows;
+    if (!oppositegroups::wantHeadings(page.oppositeGroups)) {
+        for (const QString &w : page.opposites)
+            rows << ListRow{w, false};
+        return rows;
+    }
+    for (const oppositegroups::Group &group : page.oppositeGroups) {
+        rows << ListRow{oppositegroups::headingText(group), true};
+        for (const QString &w : group.words)
+            rows << ListRow{w, false};
+    }
+    return rows;
+}
+
 QString shownFormNote(const DefinitionPage &page)
 {
     if (page.shownForm.isEmpty() || !page.found())
@@ -94,11 +110,21 @@ DefinitionPage WordDefiner::pageOf(const QString &word)
 {
     const Definition definition = m_lookup.define(word, language());
     const bool useProvider = m_provider && !m_provider->language().locale().isEmpty();
-    const QStringList opposites =
-        useProvider ? opposites::of(word, *m_provider, m_lookup)
-                   : opposites::merge(word, {}, language().startsWith(QLatin1String("en")) ? m_lookup.wordNetAntonyms(word)
-                                                                                           : QStringList());
-    return definitionpage::build(definition, opposites);
+    const bool english = language().startsWith(QLatin1String("en"));
+    opposites::Found found;
+    if (useProvider) {
+        found = opposites::lookUp(word, *m_provider, m_lookup);
+    } else {
+        QString form = word;
+        found.words = opposites::merge(word, {}, english ? m_lookup.wordNetAntonyms(word, &form) : QStringList());
+        if (form != word)
+            found.shownForm = form;
+    }
+    DefinitionPage page = definitionpage::build(definition, found.words);
+    // WordNet knows the parts of speech of English words only.
+    page.oppositeGroups = oppositegroups::group(english ? m_lookup.wordNetDatabase() : nullptr,
+                                                found.shownForm.isEmpty() ? word : found.shownForm, found.words);
+    return page;
 }
 
 DefinitionPage WordDefiner::define(const QString &word)

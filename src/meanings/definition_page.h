@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "meanings/meanings.h"
+#include "thesaurus/opposite_groups.h"
 
 class SynonymProvider;
 
@@ -22,6 +23,8 @@ struct DefinitionPage
     // Every sense's synonyms, once each (letter case aside), in sense order.
     QStringList synonyms;
     QStringList opposites;
+    // The same by part of speech (oppositegroups::group); empty: not grouped.
+    QList<oppositegroups::Group> oppositeGroups;
     // Empty when there are meanings; otherwise the lookup's own words (not
     // in the dictionaries, or which package to install).
     QString message;
@@ -40,6 +43,17 @@ QString sensesText(const DefinitionPage &page);
 // The line at the top of the window when the online dictionary could not be
 // used.
 QString offlineFallbackNotice();
+// One row of the opposites list: a word to follow, or the heading of the
+// part of speech of the words below it.
+struct ListRow
+{
+    QString text;
+    bool heading = false;
+    friend bool operator==(const ListRow &, const ListRow &) = default;
+};
+// The opposites list: under headings ("Noun", "Adjective") when they are of
+// more than one part of speech, the words alone otherwise.
+QList<ListRow> oppositeRows(const DefinitionPage &page);
 // "climbed: meanings of climb" when the page shows another form of its
 // word; empty otherwise.
 QString shownFormNote(const DefinitionPage &page);

@@ -524,6 +524,35 @@ Result<QList<QByteArray>> DictdFile::define(const QString &word)
     return entries;
 }
 
+Result<void> DictdFile::forEachEntry(
+    const std::function<bool(const QByteArray &headword, const QByteArray &entry)> &visit, qint64 maxBytes)
+{
+    for (const CheckedFile *f : {&d->index, &d->data}) {
+        if (!f->unchanged())
+            return Failure{QStringLiteral("%1 changed while open").arg(f->path())};
+    }
+    QString why;
+    IndexLine line;
+    qint64 read = 0;
+    // Entries follow each other in the data as their lines in the index: a
+    // chunk is inflated once for all the entries it holds.
+    for (qint64 pos = 0; pos < d->index.size(); pos = line.next) {
+        if (!d->lineAt(pos, &line, &why))
+            return Failure{why};
+        if (line.next <= pos)
+            break;
+        if (line.length > kMaxEntry || read + line.length > maxBytes)
+            break;
+        QByteArray text;
+        if (!d->readEntry(line.offset, line.length, &text, &why))
+            return Failure{why};
+        read += text.size();
+        if (!visit(line.headword, text))
+            break;
+    }
+    return {};
+}
+
 QString DictdFile::shortName()
 {
     if (m_shortNameRead)

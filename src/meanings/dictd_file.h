@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 // One installed dictionary in the dictd format: a sorted ".index" of lines
@@ -33,6 +34,12 @@ public:
     // are damaged or changed on disk.  One look-up reads and inflates at
     // most 8 MiB: entries beyond that are left out (and logged).
     Result<QList<QByteArray>> define(const QString &word);
+
+    // Every entry in index order, handed to `visit` with its headword until
+    // it returns false; at most `maxBytes` of entries are read (the rest left
+    // out).  A failure when the files are damaged or changed on disk.
+    Result<void> forEachEntry(const std::function<bool(const QByteArray &headword, const QByteArray &entry)> &visit,
+                              qint64 maxBytes);
 
     // The dictionary's own short name (its "00-database-short" entry without
     // the headword line), or empty.

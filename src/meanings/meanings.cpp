@@ -10,6 +10,7 @@
 #include "thesaurus/wordnet_database.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -113,6 +114,33 @@ void addBaseForms(WordNetDatabase &database, const QString &word, QStringList *f
     for (const QString &base : database.otherBaseForms(word))
         if (!forms->contains(base, Qt::CaseInsensitive))
             *forms << base;
+}
+
+// Offers `visit` the word, its spelling variants, then (only once those
+// are used up: the base forms cost a look through WordNet's rules) its base
+// forms, until it takes one.  Returns the form taken, or an empty string;
+// `tried` gets every form made, in order.
+QString forEachForm(WordNetDatabase &database, const QString &word, QStringList *tried,
+                    const std::function<bool(const QString &form)> &visit)
+{
+    QStringList forms = QStringList{word} + spellingVariants(word);
+    bool basesAdded = false;
+    QString taken;
+    for (qsizetype i = 0; i < forms.size() || !basesAdded; ++i) {
+        if (i == forms.size()) {
+            basesAdded = true;
+            addBaseForms(database, word, &forms);
+            if (i == forms.size())
+                break;
+        }
+        if (visit(forms.at(i))) {
+            taken = forms.at(i);
+            break;
+        }
+    }
+    if (tried)
+        *tried = forms;
+    return taken;
 }
 
 // Braces mark cross-references; the words stay.
@@ -489,19 +517,13 @@ Definition MeaningsLookup::defineEnglish(const QString &word)
     // with the word's base form for an inflected word; GCIDE where it has
     // nothing.
     // The base forms are sought only for a word WordNet lacks as written.
-    QStringList forms = QStringList{word} + spellingVariants(word);
-    bool basesAdded = false;
-    for (qsizetype i = 0; i < forms.size() || !basesAdded; ++i) {
-        if (i == forms.size()) {
-            basesAdded = true;
-            addBaseForms(*database, word, &forms);
-            if (i == forms.size())
-                break;
-        }
-        const QString form = forms.at(i);
-        const QList<Meaning> found = meanings::wordNetMeanings(*database, form);
-        if (found.isEmpty())
-            continue;
+    QStringList forms;
+    QList<Meaning> found;
+    const QString form = forEachForm(*database, word, &forms, [&](const QString &f) {
+        found = meanings::wordNetMeanings(*database, f);
+        return !found.isEmpty();
+    });
+    if (!form.isEmpty()) {
         Definition result;
         result.word = word;
         result.source = QStringLiteral("WordNet 3.0");
@@ -644,26 +666,17 @@ QStringList MeaningsLookup::wordNetAntonyms(const QString &word, QString *shownF
     if (shownForm)
         *shownForm = word;
     if (WordNetDatabase *database = wordNet()) {
-        QStringList forms = QStringList{word} + spellingVariants(word);
-        bool basesAdded = false;
-        for (qsizetype i = 0; i < forms.size() || !basesAdded; ++i) {
-            if (i == forms.size()) {
-                basesAdded = true;
-                addBaseForms(*database, word, &forms);
-                if (i == forms.size())
-                    break;
-            }
-            const QString form = forms.at(i);
-            // A form the index holds answers, opposites or none.
+        // A form the index holds answers, opposites or none.
+        const QString form = forEachForm(*database, word, nullptr, [database](const QString &f) {
             const auto &classes = WordNetDatabase::kWordClasses;
-            if (std::none_of(classes.begin(), classes.end(),
-                             [&](WordNetDatabase::WordClass c) { return database->contains(form, c); }))
-                continue;
-            if (shownForm)
-                *shownForm = form;
-            return meanings::wordNetAntonyms(*database, form);
-        }
-        return {};
+            return std::any_of(classes.begin(), classes.end(),
+                               [&](WordNetDatabase::WordClass c) { return database->contains(f, c); });
+        });
+        if (form.isEmpty())
+            return {};
+        if (shownForm)
+            *shownForm = form;
+        return meanings::wordNetAntonyms(*database, form);
     }
     const Result<DictdFile *> file = dictionary(QStringLiteral("wn"));
     if (!file || !file.value()) {

@@ -123,6 +123,9 @@ public:
     void setWordNetFolder(const QString &folder);
 
     const QStringList &folders() const { return m_folders; }
+    // WordNet's own database when it is installed, or null: what knows the
+    // parts of speech of English words.
+    WordNetDatabase *wordNetDatabase() const { return wordNet(); }
 
 private:
     // The dictionary of that name; nullptr when it is not installed, a

@@ -66,6 +66,12 @@ QStringList SpellChecker::suggestions(const QString &locale, const QString &word
     return out;
 }
 
+QStringList SpellChecker::stems(const QString &locale, const QString &word)
+{
+    SpellingDictionary *d = opened(locale).dictionary.get();
+    return d ? d->stems(word) : QStringList();
+}
+
 Result<void> SpellChecker::addToPersonalList(const QString &word)
 {
     const QString w = word.trimmed();

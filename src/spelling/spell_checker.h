@@ -63,6 +63,10 @@ public:
     // The dictionary's suggestions for a word it rejects, in its order;
     // none for an accepted word or without a dictionary.
     QStringList suggestions(const QString &locale, const QString &word);
+    // The stems the locale's dictionary gives for the word (its base forms
+    // by the dictionary's affix rules: "Häuser" -> "Haus"), the word itself
+    // left out; none without a dictionary.
+    QStringList stems(const QString &locale, const QString &word);
     // Both with one question: the verdict, and for a rejected word the
     // suggestions put into `suggestions` (cleared first) when given.
     bool check(const QString &locale, const QString &word, QStringList *suggestions);

@@ -76,6 +76,21 @@ bool SpellingDictionary::check(const QString &word, QStringList *suggestions)
     return false;
 }
 
+QStringList SpellingDictionary::stems(const QString &word)
+{
+    QByteArray bytes;
+    const Codec kind = codecOf(m_codec);
+    QStringList out;
+    if (word.isEmpty() || !encodeText(kind, m_codec, word, &bytes))
+        return out;
+    for (const std::string &s : m_speller->stem(bytes.toStdString())) {
+        const QString stem = decodeText(kind, m_codec, s.data(), qsizetype(s.size()));
+        if (!stem.isEmpty() && stem != word && !out.contains(stem))
+            out << stem;
+    }
+    return out;
+}
+
 // The list is the user's own file: at most 1 MB and 100,000 words are read,
 // empty and overlong lines are skipped.
 QStringList PersonalWordList::words() const

@@ -23,6 +23,10 @@ public:
     // given, Hunspell's suggestions are appended in its order.  A word the
     // dictionary's encoding cannot hold is rejected without suggestions.
     bool check(const QString &word, QStringList *suggestions);
+    // Hunspell's stems of the word, by the affix rules of the dictionary
+    // ("Häuser" -> "Haus", "maisons" -> "maison"), each once, in its order;
+    // the word itself left out.  Empty for a word it does not know.
+    QStringList stems(const QString &word);
     // Accepted from now on while the dictionary is open; a word its encoding
     // cannot hold is passed over.
     void addWord(const QString &word);

@@ -266,7 +266,12 @@ GoOutcome WordListGenerator::run(const GoRequest &request, const GoHooks &hooks)
             // A word the thesaurus does not hold ("climbed") is looked up as
             // its other forms ("climb"), the first that has words serving.
             if (L.isEmpty() && !looked.isEmpty()) {
-                for (const QString &form : m_lookup.otherFormsOf(language, looked)) {
+                QStringList forms = m_lookup.otherFormsOf(language, looked);
+                if (hooks.stemsOf && !language.locale().startsWith(QLatin1String("en")))
+                    for (const QString &stem : hooks.stemsOf(language, looked))
+                        if (!forms.contains(stem) && stem != looked)
+                            forms << stem;
+                for (const QString &form : std::as_const(forms)) {
                     QStringList found;
                     lookup(form, found);
                     B.exclude(form);

@@ -52,6 +52,10 @@ struct GoHooks
     // keeping the columns made).  Without this hook the text passes through
     // untranslated.
     std::function<QString(const QString &text, const QString &from, const QString &to)> translate;
+    // The base forms the spelling dictionary of a language other than
+    // English gives for a word its thesaurus lacks ("Häuser" -> "Haus"),
+    // tried after its other forms; unset: none.
+    std::function<QStringList(const Language &language, const QString &word)> stemsOf;
     std::function<void(int columnNumber, const QString &caption)> columnStarted; // create panel + label
     std::function<void(const QString &caption)> captionChanged;                  // router: "  " + translation
     // The column just started gets no words (or an error ended GO while it

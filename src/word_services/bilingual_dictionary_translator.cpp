@@ -11,6 +11,7 @@
 
 #include "meanings/dictd_file.h"
 #include "thesaurus/thesaurus_file.h"
+#include "thesaurus/word_list_generator.h"
 #include "word_services/word_services_log.h"
 
 namespace {
@@ -29,6 +30,35 @@ constexpr qsizetype kDeadlineStride = 4096;
 constexpr qsizetype kMaxPhraseSearches = 256;
 // The longest shorter candidate looked for inside another.
 constexpr qsizetype kMaxInnerWord = 48;
+// The most of a reverse dictionary read to find a word the dictionary
+// lacks.
+constexpr qint64 kMaxReverseIndexBytes = 64 * 1024 * 1024;
+// Only a reverse dictionary this small (its data file) is read whole: the
+// small packaged dictionaries (English-Polish, English-Swedish) lack
+// everyday words, and reading one costs a moment once; a large one
+// (German-English, 16 MB) holds them and would cost many seconds.
+constexpr qint64 kMaxReverseIndexFile = 4 * 1024 * 1024;
+
+// What a reverse entry's translations say for the word at `place` in its
+// sense number `sense`: the reverse check's weighing.
+double reverseValue(qsizetype place, qsizetype sense, const BilingualDictionaryTranslator::Entry &entry)
+{
+    return 3.0 + (place == 0 ? 1.5 : 0) + (sense == 0 ? 1.0 : 0) + std::min(entry.examples, 4) * 0.25
+           - (entry.marked ? 1.5 : 0);
+}
+
+// The headword of an entry as its first line writes it, without the
+// pronunciation and grammar marks that follow ("auto /ˈawtɔ/ <n>": "auto").
+QString headwordOf(const QString &entry)
+{
+    QString line = entry.section(QLatin1Char('\n'), 0, 0);
+    for (const QChar stop : {QLatin1Char('/'), QLatin1Char('<'), QLatin1Char('['), QLatin1Char('(')}) {
+        const qsizetype at = line.indexOf(stop);
+        if (at >= 0)
+            line.truncate(at);
+    }
+    return line.simplified();
+}
 
 // Whether `text` is one word of letters and digits, which a look-up in the
 // examples' words finds as a whole-word search would.
@@ -330,6 +360,8 @@ Result<DictdFile *> BilingualDictionaryTranslator::dictionaryOf(const QString &f
         auto it = m_open.find(p.name);
         // Files replaced on disk (a package upgrade) are opened again.
         if (it != m_open.end() && !it->second->isCurrent()) {
+            m_entriesRead.clear(); // its entries go with it
+            m_reverseIndexes.erase(it->second.get());
             m_open.erase(it);
             it = m_open.end();
         }
@@ -352,9 +384,16 @@ ThesaurusFile *BilingualDictionaryTranslator::thesaurusOf(const QString &languag
     std::unique_ptr<ThesaurusFile> file;
     if (!m_thesaurusFolder.isEmpty()) {
         const QDir folder(m_thesaurusFolder);
-        const QStringList found = folder.entryList({QStringLiteral("th_%1_*.idx").arg(language),
-                                                    QStringLiteral("th_%1.idx").arg(language)},
-                                                   QDir::Files, QDir::Name);
+        QStringList found = folder.entryList({QStringLiteral("th_%1_*.idx").arg(language),
+                                              QStringLiteral("th_%1.idx").arg(language)},
+                                             QDir::Files, QDir::Name);
+        // The thesaurus GO would look in first ("th_de_DE" for "German
+        // [de]", not "th_de_CH"), the others after it.
+        const QString locale = WordListGenerator::routerLanguage(language).locale();
+        if (!locale.isEmpty())
+            std::stable_partition(found.begin(), found.end(), [&locale](const QString &idx) {
+                return idx.startsWith(QStringLiteral("th_%1_").arg(locale)) || idx == QStringLiteral("th_%1.idx").arg(locale);
+            });
         for (const QString &idx : found) {
             const QString dat = folder.filePath(idx.chopped(4) + QStringLiteral(".dat"));
             // A thesaurus that cannot be read only loses its hint.
@@ -368,8 +407,26 @@ ThesaurusFile *BilingualDictionaryTranslator::thesaurusOf(const QString &languag
     return m_thesauri.emplace(language, std::move(file)).first->second.get();
 }
 
-QList<BilingualDictionaryTranslator::Entry> BilingualDictionaryTranslator::entriesOf(DictdFile *dictionary, const QString &word)
+bool BilingualDictionaryTranslator::thesaurusHolds(const QString &language, const QString &word)
 {
+    if (m_thesaurusLookup) {
+        const Language target = WordListGenerator::routerLanguage(language);
+        if (target.isValid() && m_thesaurusLookup->hasThesaurus(target)) {
+            QStringList synonyms;
+            return m_thesaurusLookup->lookUpSynonyms(target, word, synonyms);
+        }
+    }
+    ThesaurusFile *thesaurus = thesaurusOf(language);
+    QList<QStringList> meanings;
+    return thesaurus && thesaurus->lookupExact(word, &meanings);
+}
+
+const QList<BilingualDictionaryTranslator::Entry> &BilingualDictionaryTranslator::entriesOf(DictdFile *dictionary,
+                                                                                            const QString &word)
+{
+    const QPair<const DictdFile *, QString> key(dictionary, word);
+    if (const auto read = m_entriesRead.constFind(key); read != m_entriesRead.constEnd())
+        return *read;
     const Result<QList<QByteArray>> defined = dictionary->define(word);
     if (!defined)
         throw TranslationError(QStringLiteral("The dictionary cannot be read: %1").arg(defined.message()));
@@ -377,7 +434,7 @@ QList<BilingualDictionaryTranslator::Entry> BilingualDictionaryTranslator::entri
     QList<Entry> entries;
     for (qsizetype i = 0; i < raw.size() && i < kMaxEntries; ++i)
         entries << parseEntry(QString::fromUtf8(raw.at(i)));
-    return entries;
+    return *m_entriesRead.insert(key, std::move(entries));
 }
 
 QList<DictionaryCandidate> BilingualDictionaryTranslator::candidatesOf(const QString &word, const QString &from,
@@ -385,7 +442,10 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::candidatesOf(const QSt
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_deadline = QDeadlineTimer(QDeadlineTimer::Forever);
-    return rankCandidates(word, from, to);
+    m_entriesRead.clear();
+    QList<DictionaryCandidate> ranked = rankCandidates(word, from, to);
+    m_entriesRead.clear();
+    return ranked;
 }
 
 void BilingualDictionaryTranslator::checkDeadline(qsizetype step) const
@@ -402,7 +462,7 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
     if (!opened)
         throw TranslationError(opened.message());
     DictdFile *dictionary = *opened;
-    const QList<Entry> entries = entriesOf(dictionary, word);
+    const QList<Entry> entries = entriesOf(dictionary, word); // a copy: the reverse look-ups add to the store
 
     struct Weighed
     {
@@ -510,14 +570,13 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
     }
     if (!reverse)
         noteMissingReverse(from, to, reverseError);
-    ThesaurusFile *thesaurus = thesaurusOf(to);
     for (qsizetype n = 0; n < weighed.size(); ++n) {
         checkDeadline(++steps);
         Weighed &w = weighed[n];
         w.best += 0.75 * std::min(w.senses - 1, 3);
         if (reverse && n < kMaxReverseLookups) {
             double back = 0;
-            const QList<Entry> reverseEntries = entriesOf(reverse, w.text);
+            const QList<Entry> &reverseEntries = entriesOf(reverse, w.text);
             for (qsizetype e = 0; e < reverseEntries.size(); ++e) {
                 const Entry &r = reverseEntries.at(e);
                 for (const QStringList &sense : r.senses) {
@@ -538,12 +597,9 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
             w.best += back;
             w.back = back;
         }
-        if (thesaurus) {
-            QList<QStringList> meanings;
-            if (thesaurus->lookupExact(w.text, &meanings)) {
-                w.best += 1.0;
-                w.held = true;
-            }
+        if (thesaurusHolds(to, w.text)) {
+            w.best += 1.0;
+            w.held = true;
         }
     }
     std::stable_sort(weighed.begin(), weighed.end(), [](const Weighed &a, const Weighed &b) {
@@ -556,6 +612,76 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
     return out;
 }
 
+const QHash<QString, QList<BilingualDictionaryTranslator::ReverseHit>> &
+BilingualDictionaryTranslator::reverseIndexOf(DictdFile *reverse)
+{
+    if (const auto known = m_reverseIndexes.find(reverse); known != m_reverseIndexes.end())
+        return known->second;
+    QHash<QString, QList<ReverseHit>> index;
+    qsizetype steps = 0;
+    const Result<void> read = reverse->forEachEntry(
+        [&](const QByteArray &headword, const QByteArray &raw) {
+            checkDeadline(++steps);
+            if (headword.startsWith("00-database") || headword.startsWith("00database"))
+                return true;
+            const QString text = QString::fromUtf8(raw);
+            const QString target = headwordOf(text);
+            if (target.isEmpty())
+                return true;
+            const Entry entry = parseEntry(text);
+            for (qsizetype n = 0; n < entry.senses.size(); ++n) {
+                const QStringList &sense = entry.senses.at(n);
+                for (qsizetype place = 0; place < sense.size(); ++place)
+                    index[sense.at(place).toCaseFolded()] << ReverseHit{target, reverseValue(place, n, entry)};
+            }
+            return true;
+        },
+        kMaxReverseIndexBytes);
+    if (!read)
+        throw TranslationError(QStringLiteral("The dictionary cannot be read: %1").arg(read.message()));
+    return m_reverseIndexes.emplace(reverse, std::move(index)).first->second;
+}
+
+QList<DictionaryCandidate> BilingualDictionaryTranslator::candidatesFromReverse(const QString &word,
+                                                                                const QString &from, const QString &to)
+{
+    if (!serves(to, from))
+        return {};
+    for (const DictionaryPair &p : std::as_const(m_pairs))
+        if (p.from == to && p.to == from && QFileInfo(p.dataPath).size() > kMaxReverseIndexFile)
+            return {};
+    const Result<DictdFile *> reverse = dictionaryOf(to, from);
+    if (!reverse)
+        return {};
+    const QList<ReverseHit> hits = reverseIndexOf(*reverse).value(word.toCaseFolded());
+    // Each headword once: its best weight, more for each further sense
+    // giving the word, more for a word the target's thesaurus holds, less
+    // for a phrase.
+    QList<DictionaryCandidate> out;
+    QHash<QString, qsizetype> at;
+    QHash<QString, int> count;
+    for (const ReverseHit &hit : hits) {
+        const auto found = at.constFind(hit.headword);
+        if (found == at.constEnd()) {
+            at.insert(hit.headword, out.size());
+            out << DictionaryCandidate{hit.headword, hit.value};
+        } else {
+            out[*found].score = std::max(out.at(*found).score, hit.value);
+        }
+        ++count[hit.headword];
+    }
+    for (DictionaryCandidate &c : out) {
+        c.score += 0.75 * std::min(count.value(c.text) - 1, 3);
+        if (c.text.contains(QLatin1Char(' ')))
+            c.score -= 2.5;
+        if (thesaurusHolds(to, c.text))
+            c.score += 1.0;
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const DictionaryCandidate &a, const DictionaryCandidate &b) { return a.score > b.score; });
+    return out;
+}
+
 QString BilingualDictionaryTranslator::translateWord(const QString &word, const QString &from, const QString &to,
                                                      bool *found)
 {
@@ -565,6 +691,10 @@ QString BilingualDictionaryTranslator::translateWord(const QString &word, const 
     QList<DictionaryCandidate> candidates = rankCandidates(word, from, to);
     if (candidates.isEmpty() && word.at(0).isUpper())
         candidates = rankCandidates(word.toLower(), from, to);
+    // A small dictionary lacks everyday words ("car" in English-Polish) its
+    // reverse holds as translations ("samochód: car").
+    if (candidates.isEmpty())
+        candidates = candidatesFromReverse(word, from, to);
     *found = !candidates.isEmpty();
     return candidates.isEmpty() ? word : candidates.first().text;
 }
@@ -578,6 +708,14 @@ QString BilingualDictionaryTranslator::translate(const QString &text, const QStr
         return text;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_deadline = QDeadlineTimer(std::max(0, m_timeoutMs));
+    // What is read for this text is kept for it alone: a dictionary
+    // replaced on disk is read afresh by the next translation.
+    m_entriesRead.clear();
+    struct Forget
+    {
+        QHash<QPair<const DictdFile *, QString>, QList<Entry>> &read;
+        ~Forget() { read.clear(); }
+    } forget{m_entriesRead};
     // Word by word: the letters of each run are looked up, what stands
     // between them stays.  A word costs a few milliseconds; a long text is
     // bounded by its number of words and by the time-out.

@@ -8,8 +8,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "base/result.h"
+#include "thesaurus/synonym_provider.h"
 #include "word_services/translator.h"
 
 class DictdFile;
@@ -70,6 +72,12 @@ public:
     // word's translations went unchecked.  Empty when nothing.
     QString noteFor(const QString &from, const QString &to) const override;
 
+    // The word source GO looks the translations up in: the target's
+    // thesaurus is asked there (open already, through its line-table cache,
+    // its answers kept for GO) instead of being opened a second time.
+    // Unset: the translator opens the target's thesaurus itself.
+    void setThesaurusLookup(const SynonymLookup &lookup) { m_thesaurusLookup = lookup; }
+
     const QList<DictionaryPair> &pairs() const { return m_pairs; }
     bool serves(const QString &from, const QString &to) const;
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
@@ -115,7 +123,12 @@ private:
     // (no such pair installed, or its files cannot be read).
     Result<DictdFile *> dictionaryOf(const QString &from, const QString &to);
     ThesaurusFile *thesaurusOf(const QString &language);
-    QList<Entry> entriesOf(DictdFile *dictionary, const QString &word);
+    // Whether the thesaurus of `language` (a router code) holds `word`: the
+    // one GO looks in, through the word source when it is set.
+    bool thesaurusHolds(const QString &language, const QString &word);
+    // The entries of `word`, read once per translation: a word met again in
+    // the same text (or as another word's candidate) is not read again.
+    const QList<Entry> &entriesOf(DictdFile *dictionary, const QString &word);
     // `found`: whether the dictionary held the word (else it is returned).
     QString translateWord(const QString &word, const QString &from, const QString &to, bool *found);
     QString noTranslationMessage(const QString &text, const QString &from, const QString &to) const;
@@ -123,6 +136,19 @@ private:
     // unreadable (`error`), and keeps it as the pair's note.
     void noteMissingReverse(const QString &from, const QString &to, const QString &error);
     QList<DictionaryCandidate> rankCandidates(const QString &word, const QString &from, const QString &to);
+    // A word the dictionary lacks, found the other way round: the reverse
+    // dictionary's headwords that give it as their translation, best first
+    // (weighed as the reverse check weighs them).  Empty without a reverse
+    // dictionary or when none gives it.
+    QList<DictionaryCandidate> candidatesFromReverse(const QString &word, const QString &from, const QString &to);
+    struct ReverseHit
+    {
+        QString headword;
+        double value = 0;
+    };
+    // The reverse dictionary read whole once, by the words its entries
+    // translate into (case-folded).
+    const QHash<QString, QList<ReverseHit>> &reverseIndexOf(DictdFile *reverse);
 
     QList<DictionaryPair> m_pairs;
     QString m_thesaurusFolder;
@@ -134,6 +160,10 @@ private:
     std::mutex m_mutex; // one lookup at a time: the readers keep state
     std::map<QString, std::unique_ptr<DictdFile>> m_open;
     std::map<QString, std::unique_ptr<ThesaurusFile>> m_thesauri; // nullptr: none installed
+    std::optional<SynonymLookup> m_thesaurusLookup;
+    std::map<const DictdFile *, QHash<QString, QList<ReverseHit>>> m_reverseIndexes;
+    // The entries read in the translation under way, by dictionary and word.
+    QHash<QPair<const DictdFile *, QString>, QList<Entry>> m_entriesRead;
     mutable std::mutex m_notesMutex;
     QHash<QString, QString> m_reverseNotes; // by "from>to"
 };

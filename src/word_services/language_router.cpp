@@ -50,6 +50,7 @@ void LanguageRouter::start(bool online)
     TranslatorOptions options;
     options.dictionaryFolders = m_setup.dictionaryFolders;
     options.thesaurusFolder = m_setup.thesaurusFolder;
+    options.thesaurusLookup = m_setup.thesaurusLookup;
     options.timeoutMs = m_setup.translationTimeoutMs;
     std::shared_ptr<TranslatorEngine> engine = makeTranslator(kind, services, m_tokens, options);
     {
@@ -183,6 +184,23 @@ QString LanguageRouter::engineNameFor(const QString &from, const QString &to) co
         if (TranslatorEngine *engine = offline->engineFor(from, to))
             return engine->name();
     return m_engine ? m_engine->name() : QString();
+}
+
+QString LanguageRouter::engineMarkFor(const QString &from, const QString &to) const
+{
+    if (!m_engine)
+        return QString();
+    if (m_engine->isOnline())
+        return QStringLiteral("online");
+    if (auto *offline = qobject_cast<OfflineTranslator *>(m_engine.get()))
+        if (offline->engineFor(from, to) == offline->dictionaries())
+            return QStringLiteral("dictionary");
+    return QStringLiteral("Apertium");
+}
+
+QString LanguageRouter::noteFor(const QString &from, const QString &to) const
+{
+    return m_engine ? m_engine->noteFor(from, to) : QString();
 }
 
 QString LanguageRouter::targetMark(const TargetLanguage &target)

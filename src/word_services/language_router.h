@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "base/result.h"
+#include "thesaurus/synonym_provider.h"
 #include "word_services/translator.h"
 
 class ServiceTokenManager;
@@ -43,6 +44,9 @@ public:
         // Where it looks for the target language's thesaurus, a hint in
         // choosing a dictionary's translation.
         QString thesaurusFolder = QStringLiteral("/usr/share/mythes");
+        // The word source GO looks words up in, which the dictionaries ask
+        // rather than open the target's thesaurus again; none: they open it.
+        std::optional<SynonymLookup> thesaurusLookup;
     };
 
     explicit LanguageRouter(Setup setup, QObject *parent = nullptr);
@@ -74,6 +78,13 @@ public:
     // dictionaries (offline)" where only a dictionary does); the router's
     // translator's name otherwise.
     QString engineNameFor(const QString &from, const QString &to) const;
+    // The same, short, as a translated column names it after the language:
+    // "dictionary", "Apertium" or "online"; empty without a translator.
+    QString engineMarkFor(const QString &from, const QString &to) const;
+    // What the user should know of the translations from `from` to `to`
+    // made so far (a reverse dictionary missing: the choice went
+    // unchecked); empty when nothing.
+    QString noteFor(const QString &from, const QString &to) const;
 
     // The From list, and the entry chosen when it is filled (-1: none).
     QStringList sourceLanguages() const;

@@ -4,6 +4,7 @@
 
 #include "word_services/apertium.h"
 #include "word_services/bilingual_dictionary_translator.h"
+#include "word_services/word_services_log.h"
 
 OfflineTranslator::OfflineTranslator(ApertiumTranslator *apertium, BilingualDictionaryTranslator *dictionaries,
                                      QObject *parent)
@@ -82,7 +83,43 @@ QString OfflineTranslator::translate(const QString &text, const QString &from, c
     TranslatorEngine *engine = engineFor(from, to);
     if (!engine)
         throw TranslationError(missingPairMessage(from, to));
-    return engine->translate(text, from, to);
+    const QString translated = engine->translate(text, from, to);
+    if (engine == m_apertium && from != to)
+        return checkedWord(text, translated, from, to);
+    return translated;
+}
+
+QString OfflineTranslator::checkedWord(const QString &text, const QString &translated, const QString &from,
+                                       const QString &to)
+{
+    // Apertium reads a lone word as a sentence, and a noun that is also a
+    // verb form comes out as the verb ("voiture": "It transports", by way
+    // of Spanish "transporta").  Where a bilingual dictionary serves the
+    // pair, a one-word text's translation that is none of the dictionary's
+    // translations of it gives way to the dictionary's likeliest.
+    const QString word = text.trimmed();
+    if (word.isEmpty() || !std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c.isLetter(); })
+        || !m_dictionaries->serves(from, to))
+        return translated;
+    QList<DictionaryCandidate> candidates;
+    try {
+        candidates = m_dictionaries->candidatesOf(word, from, to);
+        if (candidates.isEmpty() && word.at(0).isUpper())
+            candidates = m_dictionaries->candidatesOf(word.toLower(), from, to);
+    } catch (const TranslationError &e) {
+        // A damaged dictionary only loses the check.
+        qCWarning(wordServicesLog).noquote() << "the dictionary could not check Apertium's word:" << e.message();
+        return translated;
+    }
+    if (candidates.isEmpty())
+        return translated;
+    QString mine = translated.trimmed();
+    if (mine.startsWith(QLatin1String("to "), Qt::CaseInsensitive)) // Apertium's infinitive mark
+        mine = mine.mid(3);
+    const bool known = std::any_of(candidates.cbegin(), candidates.cend(), [&mine](const DictionaryCandidate &c) {
+        return c.text.compare(mine, Qt::CaseInsensitive) == 0;
+    });
+    return known ? translated : candidates.first().text;
 }
 
 QString OfflineTranslator::noteFor(const QString &from, const QString &to) const

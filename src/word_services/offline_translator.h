@@ -34,6 +34,9 @@ public:
 
 private:
     bool apertiumServes(const QString &from, const QString &to) const;
+    // Apertium's translation of a one-word text, checked against the
+    // bilingual dictionary of the pair where there is one.
+    QString checkedWord(const QString &text, const QString &translated, const QString &from, const QString &to);
 
     ApertiumTranslator *m_apertium;
     BilingualDictionaryTranslator *m_dictionaries;

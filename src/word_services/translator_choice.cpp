@@ -16,6 +16,8 @@ std::unique_ptr<TranslatorEngine> makeTranslator(TranslatorEngineKind kind, cons
     }
     auto *apertium = new ApertiumTranslator(services.apertiumModes);
     auto *dictionaries = new BilingualDictionaryTranslator(options.dictionaryFolders, options.thesaurusFolder);
+    if (options.thesaurusLookup)
+        dictionaries->setThesaurusLookup(*options.thesaurusLookup);
     if (options.timeoutMs > 0) {
         apertium->setTimeoutMs(options.timeoutMs);
         dictionaries->setTimeoutMs(options.timeoutMs);

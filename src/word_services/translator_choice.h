@@ -3,8 +3,10 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 #include "online/services_config.h"
+#include "thesaurus/synonym_provider.h"
 #include "word_services/translator.h"
 
 class ServiceTokenManager;
@@ -18,6 +20,9 @@ struct TranslatorOptions
     // Where it looks for the target language's thesaurus, a hint in
     // choosing a dictionary's translation.
     QString thesaurusFolder = QStringLiteral("/usr/share/mythes");
+    // The word source GO looks the translations up in: the hint is asked
+    // there, of the thesaurus already open, rather than of a second copy.
+    std::optional<SynonymLookup> thesaurusLookup;
     // Total time-out of one translation; 0: the engine's own.
     int timeoutMs = 0;
 };

@@ -28,6 +28,7 @@ QStringList describe(const QList<Item> &items, const QString &indent = QString()
         case ItemKind::LookUp: kind = QStringLiteral("lookup"); break;
         case ItemKind::Define: kind = QStringLiteral("define"); break;
         case ItemKind::Separator: kind = QStringLiteral("-"); break;
+        case ItemKind::Heading: kind = QStringLiteral("heading"); break;
         }
         QString line = indent + kind;
         if (i.kind == ItemKind::Replace)
@@ -172,6 +173,39 @@ private slots:
         }
         QCOMPARE(texts, shown);
         QCOMPARE(made, replacements);
+    }
+
+    // Opposites of more than one part of speech go under headings that
+    // cannot be chosen, nouns first; those WordNet cannot place come last.
+    // One part of speech alone needs none.
+    void oppositesGoUnderTheirPartOfSpeech_data()
+    {
+        QTest::addColumn<QStringList>("opposites");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("three parts and an unknown word")
+            << QStringList{"unhappy", "zzyzx", "descend", "house"}
+            << QStringList{"opposites:Opposites", "  heading:Noun", "  replace:house@0+5", "  heading:Verb",
+                           "  replace:descend@0+5", "  heading:Adjective", "  replace:unhappy@0+5",
+                           "  heading:Other", "  replace:zzyzx@0+5"};
+        QTest::newRow("one part: no heading")
+            << QStringList{"house", "tree"}
+            << QStringList{"opposites:Opposites", "  replace:house@0+5", "  replace:tree@0+5"};
+    }
+    void oppositesGoUnderTheirPartOfSpeech()
+    {
+        QFETCH(QStringList, opposites);
+        QFETCH(QStringList, expected);
+        wordmenu::Sources s;
+        s.meanings = [](const QString &) { return QList<QStringList>{{"lamp"}}; };
+        s.opposites = [opposites](const QString &) { return opposites; };
+        s.wordNetFolder = testenv::dataDir() + "/wordnet";
+        QTextDocument doc;
+        doc.setPlainText("light");
+        wordmenu::Situation situation;
+        situation.target = wordmenu::targetAt(doc, QTextCursor(&doc), 1);
+        const QList<Item> items = wordmenu::items(situation, s);
+        QCOMPARE(items.size(), 5);
+        QCOMPARE(describe({items.at(1)}), expected);
     }
 
     void unlockedMarkedWordWithoutSuggestions()

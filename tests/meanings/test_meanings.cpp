@@ -4,6 +4,7 @@
 
 #include "base/program_paths.h"
 #include "meanings/dictd_fixture.h"
+#include "meanings/definition_page.h"
 #include "meanings/meanings.h"
 #include "meanings/opposites.h"
 #include "support/test_env.h"
@@ -81,7 +82,52 @@ private slots:
     void installedMostUsedSenseFirst();
     void installedOpposites_data();
     void installedOpposites();
+    void oppositesByPartOfSpeech();
+    void installedOppositesByPartOfSpeech();
 };
+
+// The opposites go under the part of speech WordNet places them in, nouns
+// first, the unplaced last; the window's list heads them only when there is
+// more than one part of speech.
+void TestMeanings::oppositesByPartOfSpeech()
+{
+    using oppositegroups::Group;
+    const auto database = WordNetDatabase::shared(testenv::dataDir() + "/wordnet");
+    const QList<Group> groups =
+        oppositegroups::group(database.get(), "light", {"unhappy", "zzyzx", "descend", "house", "tree"});
+    QCOMPARE(groups, (QList<Group>{{"noun", {"house", "tree"}}, {"verb", {"descend"}}, {"adjective", {"unhappy"}},
+                                   {"", {"zzyzx"}}}));
+    // An opposite WordNet names stays under its own part of speech.
+    QCOMPARE(oppositegroups::group(database.get(), "happy", {"unhappy"}), (QList<Group>{{"adjective", {"unhappy"}}}));
+    // Without WordNet (another language): one group, no heading.
+    QCOMPARE(oppositegroups::group(nullptr, "gut", {"schlecht"}), (QList<Group>{{"", {"schlecht"}}}));
+    QVERIFY(oppositegroups::group(database.get(), "light", {}).isEmpty());
+
+    using definitionpage::ListRow;
+    DefinitionPage page;
+    page.opposites = {"house", "tree", "descend", "zzyzx"};
+    page.oppositeGroups = {{"noun", {"house", "tree"}}, {"verb", {"descend"}}, {"", {"zzyzx"}}};
+    QCOMPARE(definitionpage::oppositeRows(page),
+             (QList<ListRow>{{"Noun", true}, {"house", false}, {"tree", false}, {"Verb", true}, {"descend", false},
+                             {"Other", true}, {"zzyzx", false}}));
+    page.opposites = {"house"};
+    page.oppositeGroups = {{"noun", {"house"}}};
+    QCOMPARE(definitionpage::oppositeRows(page), (QList<ListRow>{{"house", false}}));
+}
+
+void TestMeanings::installedOppositesByPartOfSpeech()
+{
+    if (!QFileInfo::exists("/usr/share/wordnet/index.noun"))
+        QSKIP("WordNet's database (wordnet-base) is not installed");
+    MeaningsLookup lookup({MeaningsLookup::systemFolder()});
+    WordDefiner definer(lookup, nullptr);
+    const DefinitionPage page = definer.define("light");
+    QStringList parts;
+    for (const oppositegroups::Group &g : page.oppositeGroups)
+        parts << g.partOfSpeech;
+    QVERIFY2(parts.contains("noun") && parts.contains("adjective"), qPrintable(parts.join(", ")));
+    QCOMPARE(definitionpage::oppositeRows(page).first(), (definitionpage::ListRow{"Noun", true}));
+}
 
 void TestMeanings::wordBrokenAtHyphenIsJoined()
 {

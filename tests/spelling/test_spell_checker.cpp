@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 namespace {
@@ -29,6 +30,35 @@ class TestSpellChecker : public QObject
 {
     Q_OBJECT
 private slots:
+    // Hunspell's stems of an inflected word, from the installed
+    // dictionaries: the base form GO looks a German or French word up by.
+    void stemsOfTheInstalledDictionaries_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("stem");
+        QTest::newRow("German plural") << "de_DE" << QStringLiteral("Häuser") << "Haus";
+        QTest::newRow("French plural") << "fr" << "maisons" << "maison";
+    }
+    void stemsOfTheInstalledDictionaries()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, word);
+        QFETCH(QString, stem);
+        const QString base = QStringLiteral("/usr/share/hunspell/") + locale;
+        if (!QFileInfo::exists(base + ".dic") || !QFileInfo::exists(base + ".aff"))
+            QSKIP("the Hunspell dictionary of the locale is not installed");
+        SpellCheckerOptions o;
+        o.dictionariesFor = [base](const QString &) {
+            return std::vector<DictionaryFiles>{{base + ".dic", base + ".aff"}};
+        };
+        SpellChecker checker(o);
+        const QStringList stems = checker.stems(locale, word);
+        QVERIFY2(stems.contains(stem), qPrintable(stems.join(", ")));
+        QVERIFY(!checker.stems(locale, stem).contains(stem));
+        QVERIFY(checker.stems(locale, QString()).isEmpty());
+    }
+
     void verdictsAndSuggestions()
     {
         SpellChecker checker(fixture());

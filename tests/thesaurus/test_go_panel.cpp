@@ -170,6 +170,28 @@ private slots:
                  QString("No synonyms of \u201czzzqx\u201d (the English translation of \u201cdog\u201d)"));
     }
 
+    // The engine that translated, and what it left unchecked, are read in
+    // the caption's tooltip and the list's description.
+    void translatedColumnsNameTheEngine()
+    {
+        panel->setTranslator([](const QString &text, const QString &, const QString &) -> Result<QString> {
+            return text == QLatin1String("slice") ? QStringLiteral("cut") : text;
+        });
+        QStringList asked;
+        panel->setTranslationAbout([&asked](const QString &from, const QString &to) {
+            asked << from + QLatin1Char('>') + to;
+            return GoPanel::TranslationAbout{QStringLiteral("dictionary"),
+                                             QStringLiteral("The reverse dictionary is missing.")};
+        });
+        context->setRouter(RouterChoice{true, QStringLiteral("fr"), QStringLiteral("en")});
+        go(QStringLiteral("slice"));
+        QCOMPARE(columns().size(), 1);
+        const QString expected("slice \u2192 cut (en, dictionary)\nThe reverse dictionary is missing.");
+        QCOMPARE(columns().first()->label()->toolTip(), expected);
+        QCOMPARE(columns().first()->list()->accessibleDescription(), expected);
+        QCOMPARE(asked, QStringList{"fr>en"});
+    }
+
     void columnMenuAsksTheOtherFeatures()
     {
         go(QStringLiteral("cut"));

@@ -122,6 +122,7 @@ private slots:
     void sameWordInTwoSpellings();
     void inflectedWordShowsItsBaseForm_data();
     void inflectedWordShowsItsBaseForm();
+    void stemsServeOtherLanguages();
     void headwordNotInItsColumn_data();
     void headwordNotInItsColumn();
     void depthFirstAtAlpha3();
@@ -293,6 +294,33 @@ void TestWordListGenerator::sameWordInTwoSpellings()
     gen.run(request("'ice cream'"), w.hooks());
     QCOMPARE(shape(w.columns[0].words),
              QString("0:icecream, 0:frozen dessert, 1:sundae, 1:sorbet, 0:gelato"));
+}
+
+// A German word its thesaurus lacks in the form written is looked up by
+// the stems its spelling dictionary gives; English words are not asked.
+void TestWordListGenerator::stemsServeOtherLanguages()
+{
+    SynonymProvider sc(nullptr, fixtureOptions());
+    WordListGenerator gen(sc);
+    QStringList asked;
+    Window w;
+    GoHooks hooks = w.hooks();
+    hooks.stemsOf = [&asked](const Language &language, const QString &word) {
+        asked << language.locale() + ":" + word;
+        return word == QStringLiteral("Häuschens") ? QStringList{QStringLiteral("Häuschen")} : QStringList();
+    };
+    gen.run(request(QStringLiteral("Häuschens"), kGerman), hooks);
+    QCOMPARE(w.columns.size(), 1);
+    QCOMPARE(w.columns[0].caption, QStringLiteral("  Häuschens"));
+    QVERIFY2(w.events.contains(QStringLiteral("Häuschens->Häuschen")), qPrintable(w.events.join(", ")));
+    QCOMPARE(texts(w.columns[0].words).value(0), QStringLiteral("Hütte"));
+    QCOMPARE(asked, QStringList{"de_DE:Häuschens"});
+
+    Window english;
+    GoHooks englishHooks = english.hooks();
+    englishHooks.stemsOf = hooks.stemsOf;
+    gen.run(request(QStringLiteral("zzzqx")), englishHooks);
+    QCOMPARE(asked.size(), 1);
 }
 
 void TestWordListGenerator::inflectedWordShowsItsBaseForm_data()

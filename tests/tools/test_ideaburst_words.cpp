@@ -66,10 +66,12 @@ void TestIdeaburstWords::plainOutput()
     QCOMPARE(deep.status, 0);
     QCOMPARE(deep.out, QString("  red\ncrimson\n  ruby\n    gem\n    jewel\n  scarlet\n    vermilion\n  blood-red\n"));
 
-    // Nothing found: no column, no error.
+    // Nothing found: no column, and a script is told so (status 1, the
+    // reason on standard error) rather than handed an empty success.
     const Run none = runTool({"--language", "English US [en]", "xyzzy"});
-    QCOMPARE(none.status, 0);
+    QCOMPARE(none.status, 1);
     QCOMPARE(none.out, QString());
+    QVERIFY2(none.err.contains(QStringLiteral("no synonyms found for \u201cxyzzy\u201d")), qPrintable(none.err));
 }
 
 void TestIdeaburstWords::outputThatCannotBeWritten_data()

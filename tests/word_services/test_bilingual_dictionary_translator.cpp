@@ -210,6 +210,18 @@ private slots:
         }
     }
 
+    // A word the dictionary lacks is found as a translation in the reverse
+    // dictionary: "evening" is in no English-Swedish entry, but "kväll"
+    // gives it first.
+    void aWordTheDictionaryLacksIsFoundInTheReverse()
+    {
+        auto t = swedish();
+        QCOMPARE(t->translate("evening", "en", "sv"), "kväll");
+        QCOMPARE(t->translate("dash", "en", "sv"), "springa");
+        // Neither way round: still an error, not the word handed on.
+        QVERIFY_THROWS_EXCEPTION(TranslationError, t->translate("xyzzy", "en", "sv"));
+    }
+
     // Without the reverse dictionary the choice goes unchecked: the router
     // is told, not left to guess.
     void aMissingReverseDictionaryIsSaid()
@@ -278,6 +290,30 @@ private slots:
         QCOMPARE(codesOf(apertiumAlone.targetsOf("en")), (QStringList{"es", "fr<es"}));
     }
 
+    // Apertium's translation of one word that the pair's dictionary does
+    // not give for it ("voiture": "It transports") gives way to the
+    // dictionary's likeliest; one the dictionary knows stays, and so does
+    // the translation of more than one word.
+    void apertiumsLoneWordIsCheckedByTheDictionary_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("unknown to the dictionary") << "sed -u s/dog/It\\ dogs/" << "dog" << "hund";
+        QTest::newRow("one of the dictionary's") << "sed -u s/dog/tik/" << "dog" << "tik";
+        QTest::newRow("two words") << "sed -u s/dog/It\\ dogs/" << "dog night" << "it dogs night";
+    }
+    void apertiumsLoneWordIsCheckedByTheDictionary()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        const QString modes = testenv::apertiumModesFolder({{"en-sv", script}});
+        OfflineTranslator both(new ApertiumTranslator(modes), new BilingualDictionaryTranslator({swedishDictionaries()}, {}));
+        QCOMPARE(both.engineFor("en", "sv"), both.apertium());
+        QCOMPARE(both.translate(text, "en", "sv").trimmed(), expected);
+    }
+
     void routerNamesTheEngine()
     {
         const QString settings = testenv::makeTempDir() + "/ideaburst.ini";
@@ -303,6 +339,31 @@ private slots:
                  "Translated word by word with the bilingual dictionary to Swedish (sv)");
         QVERIFY(router.problem("en", "sv").isEmpty());
         QCOMPARE(router.translate("bright dog", "en", "sv").value(), "ljus hund");
+        // A translated column names the engine in short.
+        QCOMPARE(router.engineMarkFor("en", "es"), "Apertium");
+        QCOMPARE(router.engineMarkFor("en", "sv"), "dictionary");
+    }
+
+    // The router hands on what the dictionary left unchecked, for the
+    // window to show beside the translation.
+    void routerHandsOnTheMissingReverseDictionary()
+    {
+        const QString d = testenv::makeTempDir();
+        dictdfixture::write(d, "freedict-eng-swe", {{"night", "night /nˈaɪt/\nnatt <c>\n"}});
+        const QString settings = testenv::makeTempDir() + "/ideaburst.ini";
+        testenv::writeFile(settings, ("[Services]\r\nTranslator=offline\r\nApertiumModes=" + testenv::makeTempDir()
+                                      + "\r\n")
+                                         .toUtf8());
+        LanguageRouter::Setup setup;
+        setup.settingsFile = settings;
+        setup.languagesCacheFile = testenv::makeTempDir() + "/languages.txt";
+        setup.dictionaryFolders = {d};
+        setup.thesaurusFolder.clear();
+        LanguageRouter router(setup);
+        router.start(false);
+        QVERIFY(router.noteFor("en", "sv").isEmpty());
+        QCOMPARE(router.translate("night", "en", "sv").value(), "natt");
+        QVERIFY2(router.noteFor("en", "sv").contains("freedict-swe-eng"), qPrintable(router.noteFor("en", "sv")));
     }
 
     // The installed English-German dictionaries: the everyday translation

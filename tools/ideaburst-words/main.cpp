@@ -15,7 +15,8 @@
 // {"error":"..."}); so do unknown options and unknown languages, with the
 // usage text.  Online failures (a translation that gets no reply, no rhymes
 // fetched) go to standard error with exit status 1, as do a word no
-// dictionary defines and a missing dictionary.  Output that cannot be
+// dictionary defines, a missing dictionary and a look-up that finds no
+// synonyms (nothing printed is never a success).  Output that cannot be
 // written (a full disk, a closed pipe) is said on standard error, with exit
 // status 1.
 #include <QCoreApplication>
@@ -41,6 +42,8 @@
 #include <netdb.h>
 
 #include "base/program_paths.h"
+#include "word_services/bilingual_dictionary_translator.h"
+#include "word_services/offline_translator.h"
 #include "word_services/service_token.h"
 #include "word_services/translator_choice.h"
 #include "word_services/rhyme_finder.h"
@@ -49,6 +52,7 @@
 #include "online/web_fetch.h"
 #include "meanings/meanings.h"
 #include "meanings/opposites.h"
+#include "spelling/spell_checker.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/synonym_provider.h"
 #include "thesaurus/word_list_generator.h"
@@ -554,8 +558,10 @@ int run(int argc, char **argv)
         return printRhymes(o);
     // The meanings and the router's translators are built on Qt's objects
     // and may wait for replies: they get the application object they expect.
+    // (A translation by the bilingual dictionaries alone waits for nothing:
+    // the router makes one only for the engines that need it, below.)
     std::unique_ptr<QCoreApplication> app;
-    if (o.define || o.antonyms || o.router)
+    if (o.define || o.antonyms)
         app = std::make_unique<QCoreApplication>(argc, argv);
     if (o.define)
         return printDefinition(o);
@@ -593,6 +599,11 @@ int run(int argc, char **argv)
         current.shownForm = form;
         writeErr(QStringLiteral("ideaburst-words: %1: synonyms of %2\n").arg(word, form));
     };
+    // A German or French word the thesaurus lacks in the form written
+    // ("Häuser") is looked up by the stems of its spelling dictionary.
+    hooks.stemsOf = [&provider](const Language &language, const QString &word) {
+        return provider.spellChecker().stems(language.locale(), word);
+    };
     hooks.columnCompleted = [&current, &columns](const QList<ColumnWord> &words) {
         current.words = words;
         columns << current;
@@ -614,10 +625,19 @@ int run(int argc, char **argv)
         // Apertium where it has a pair, the bilingual dictionaries elsewhere.
         TranslatorOptions options;
         options.dictionaryFolders = o.dictdDirs.isEmpty() ? MeaningsLookup::defaultFolders(programPaths()) : o.dictdDirs;
+        // The dictionaries weigh a translation by the thesaurus the words
+        // are then looked up in, open once for both.
+        options.thesaurusLookup = provider.lookup();
         translator = makeTranslator(kind, services, tokenManager.get(), options);
         const QString problem = translator->missingPairMessage(o.routerFrom, o.routerTo);
         if (!problem.isEmpty())
             return refuse(o, problem);
+        // Apertium's programs and the online service wait for replies in
+        // an event loop; the dictionaries read files and need none, and
+        // making the application object costs more than their look-up.
+        const auto *offline = qobject_cast<const OfflineTranslator *>(translator.get());
+        if (!offline || offline->engineFor(o.routerFrom, o.routerTo) != static_cast<TranslatorEngine *>(offline->dictionaries()))
+            app = std::make_unique<QCoreApplication>(argc, argv);
         hooks.translate = [&translator](const QString &text, const QString &from, const QString &to) {
             return translator->translate(text, from, to);
         };
@@ -652,7 +672,6 @@ int run(int argc, char **argv)
     }
     // A translation that gives nothing to print is said, and not as
     // success: a script must not take an empty answer for a list of words.
-    // (A plain lookup that finds nothing stays a quiet success.)
     if (columns.isEmpty() && o.router) {
         QString why = QStringLiteral("No synonyms found for: ") + request.phrase;
         if (!translatedCaption.isEmpty())
@@ -673,6 +692,11 @@ int run(int argc, char **argv)
         if (!note.isEmpty())
             writeErr(QStringLiteral("ideaburst-words: ") + note + QLatin1Char('\n'));
     }
+    // Nor is a plain look-up that finds nothing: no output is never a
+    // success, it is said on standard error.
+    if (columns.isEmpty())
+        return nothingFound(QStringLiteral("no synonyms found for \u201c%1\u201d in %2")
+                                .arg(request.phrase, o.language.displayText()));
     QString text;
     for (qsizetype i = 0; i < columns.size(); ++i) {
         if (i > 0)

@@ -659,6 +659,9 @@ void MainWindow::makeWordServices()
         setup.systemLanguageCode = start.code();
     // The bilingual dictionaries reach the languages Apertium does not.
     setup.dictionaryFolders = dictdFolders();
+    // They weigh a translation by the thesaurus GO will look it up in, the
+    // one already open.
+    setup.thesaurusLookup = m_synonymProvider->lookup();
     m_routerControls = new RouterControls(setup, m_context, this, this);
 
     m_rhymes = new RhymesFeature({m_paths.editorSettingsFile(), rhymeIndexFolder(m_paths)}, m_context, this);

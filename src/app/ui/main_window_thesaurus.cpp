@@ -53,6 +53,10 @@ void MainWindow::wireGoPanel()
             return Failure{QStringLiteral("The window was closed.")};
         }
     });
+    // A translated column names the engine and what it left unchecked.
+    m_goPanel->setTranslationAbout([this](const QString &from, const QString &to) {
+        return GoPanel::TranslationAbout{router().engineMarkFor(from, to), router().noteFor(from, to)};
+    });
     m_goPanel->setDelimiter([this] { return m_settings->delimiter(); });
     m_goPanel->setWideColumnWidth([this] { return halfOf(clientWidth()); });
     m_goPanel->setSenseDescriber([this](const QString &word) {

@@ -200,6 +200,13 @@ QAction *EditorWordItems::makeWordItem(QMenu *menu, const wordmenu::Item &item)
         a->setText(item.text); // said as it is
         a->setEnabled(false);
         break;
+    case ItemKind::Heading:
+        // A line that names the part of speech of the words below it: read
+        // out by a screen reader, passed over by the arrow keys.
+        a->setText(item.text);
+        a->setObjectName(QStringLiteral("partOfSpeechHeading"));
+        a->setEnabled(false);
+        break;
     case ItemKind::IgnoreAll:
         connect(a, &QAction::triggered, this, [this, word] { m_spelling->ignoreWord(word); });
         break;

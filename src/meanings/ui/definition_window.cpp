@@ -180,7 +180,8 @@ void DefinitionWindow::followClicked(QListWidgetItem *item)
 
 void DefinitionWindow::follow(QListWidgetItem *item)
 {
-    if (item && !item->text().isEmpty())
+    // A heading is no word to follow.
+    if (item && !item->text().isEmpty() && (item->flags() & Qt::ItemIsEnabled))
         define(item->text());
 }
 
@@ -204,13 +205,34 @@ bool DefinitionWindow::eventFilter(QObject *watched, QEvent *event)
 void DefinitionWindow::fillList(QListWidget *list, QLabel *label, const QStringList &words, const QString &what,
                                 const QString &word)
 {
+    QList<definitionpage::ListRow> rows;
+    for (const QString &w : words)
+        rows << definitionpage::ListRow{w, false};
+    fillList(list, label, rows, what, word);
+}
+
+void DefinitionWindow::fillList(QListWidget *list, QLabel *label, const QList<definitionpage::ListRow> &rows,
+                                const QString &what, const QString &word)
+{
     list->clear();
-    list->addItems(words);
-    if (words.isEmpty()) {
+    int first = -1;
+    for (const definitionpage::ListRow &row : rows) {
+        auto *item = new QListWidgetItem(row.text, list);
+        if (row.heading) {
+            item->setFlags(Qt::NoItemFlags);
+            QFont bold = item->font();
+            bold.setBold(true);
+            item->setFont(bold);
+            item->setData(Qt::AccessibleDescriptionRole, QStringLiteral("heading"));
+        } else if (first < 0) {
+            first = list->count() - 1;
+        }
+    }
+    if (rows.isEmpty()) {
         auto *none = new QListWidgetItem(QStringLiteral("(none)"), list);
         none->setFlags(Qt::NoItemFlags);
-    } else {
-        list->setCurrentRow(0);
+    } else if (first >= 0) {
+        list->setCurrentRow(first);
     }
     list->setAccessibleName(what + QStringLiteral(" of ") + word);
     label->setAccessibleName(what);
@@ -232,6 +254,7 @@ void DefinitionWindow::showPage(const DefinitionPage &page, const QString &notic
     m_senses->setAccessibleDescription(definitionpage::sensesText(page));
 
     fillList(m_synonyms, m_synonymsLabel, page.synonyms, QStringLiteral("Synonyms"), page.word);
-    fillList(m_opposites, m_oppositesLabel, page.opposites, QStringLiteral("Opposites"), page.word);
+    fillList(m_opposites, m_oppositesLabel, definitionpage::oppositeRows(page), QStringLiteral("Opposites"),
+             page.word);
     m_backButton->setEnabled(m_definer.canGoBack());
 }

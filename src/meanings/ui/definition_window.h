@@ -43,6 +43,10 @@ private:
     void follow(QListWidgetItem *item);
     static void fillList(QListWidget *list, QLabel *label, const QStringList &words, const QString &what,
                          const QString &word);
+    // The same with rows that may be headings: shown bold, never chosen,
+    // passed over by the arrow keys, read out by a screen reader.
+    static void fillList(QListWidget *list, QLabel *label, const QList<definitionpage::ListRow> &rows,
+                         const QString &what, const QString &word);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     WordDefiner m_definer;

@@ -258,8 +258,11 @@ void GoPanel::wire()
         // column says what became what.
         const QString source = m_column->caption().trimmed();
         m_column->setCaption(caption);
-        if (!m_runRouterTo.isEmpty())
-            m_column->setTranslatedFrom(source, m_runRouterTo);
+        if (!m_runRouterTo.isEmpty()) {
+            const TranslationAbout about =
+                m_translationAbout ? m_translationAbout(m_runRouterFrom, m_runRouterTo) : TranslationAbout{};
+            m_column->setTranslatedFrom(source, m_runRouterTo, about.engine, about.note);
+        }
     });
     connect(m_go, &GoSession::columnDropped, this, [this] { delete m_column.data(); });
     connect(m_go, &GoSession::columnCompleted, this, &GoPanel::completeColumn);
@@ -293,6 +296,7 @@ void GoPanel::runGo()
     request.routerFrom = router.from;
     request.routerTo = router.to;
     m_runRouterTo = router.enabled ? router.to : QString();
+    m_runRouterFrom = router.enabled ? router.from : QString();
     m_busyCursor = std::make_unique<BusyCursor>();
     m_context.setBusy(true);
     m_go->start(request);

@@ -49,6 +49,19 @@ public:
     // Asked before a GO with the router ticked: empty when GO may translate,
     // else the message saying what is missing.
     void setRouterProblem(std::function<QString()> problem) { m_routerProblem = std::move(problem); }
+    // What a translated column tells of its translation from `from` to `to`:
+    // the engine that made it ("dictionary") and what the user should know
+    // of it (a reverse dictionary missing, so the choice went unchecked).
+    // Asked when the translation arrives; unset: the language alone.
+    struct TranslationAbout
+    {
+        QString engine;
+        QString note;
+    };
+    void setTranslationAbout(std::function<TranslationAbout(const QString &from, const QString &to)> about)
+    {
+        m_translationAbout = std::move(about);
+    }
     // The delimiter between the rows of saved and copied words (the settings').
     void setDelimiter(std::function<QString()> delimiter) { m_delimiter = std::move(delimiter); }
     // The width of a wide column; unset: half the window's width.
@@ -149,6 +162,8 @@ private:
 
     std::function<QString()> m_routerProblem;
     QString m_runRouterTo; // the language the running GO translates into; empty: none
+    QString m_runRouterFrom;
+    std::function<TranslationAbout(const QString &, const QString &)> m_translationAbout;
     std::function<QString()> m_delimiter;
     std::function<int()> m_wideColumnWidth;
     std::function<QString(const QString &)> m_senseOf;

@@ -319,10 +319,21 @@ void ResultColumn::setShownForm(const QString &form)
     describe();
 }
 
-void ResultColumn::setTranslatedFrom(const QString &source, const QString &language)
+void ResultColumn::setTranslatedFrom(const QString &source, const QString &language, const QString &engine,
+                                     const QString &note)
 {
-    m_translatedFrom = QStringLiteral("%1 \u2192 %2 (%3)").arg(source, caption().trimmed(), language);
+    m_translatedFrom = translationCaptionText(source, caption().trimmed(), language, engine, note);
     describe();
+}
+
+QString ResultColumn::translationCaptionText(const QString &source, const QString &translation,
+                                             const QString &language, const QString &engine, const QString &note)
+{
+    const QString made = engine.isEmpty() ? language : language + QStringLiteral(", ") + engine;
+    QString text = QStringLiteral("%1 \u2192 %2 (%3)").arg(source, translation, made);
+    if (!note.isEmpty())
+        text += QLatin1Char('\n') + note;
+    return text;
 }
 
 void ResultColumn::describe()

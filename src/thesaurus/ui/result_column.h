@@ -156,9 +156,14 @@ public:
     void setShownForm(const QString &form);
     QString shownForm() const { return m_shownForm; }
     // The caption is the router's translation of `source` into `language`
-    // (a code): the caption's tooltip and the list's description say so
-    // ("bright → intelligent (de)").
-    void setTranslatedFrom(const QString &source, const QString &language);
+    // (a code) by `engine` ("dictionary"; empty: not named): the caption's
+    // tooltip and the list's description say so ("bright → intelligent (de,
+    // dictionary)"), with `note` (what the user should know of the
+    // translation) on the line below.
+    void setTranslatedFrom(const QString &source, const QString &language, const QString &engine = QString(),
+                           const QString &note = QString());
+    static QString translationCaptionText(const QString &source, const QString &translation,
+                                          const QString &language, const QString &engine, const QString &note);
 
     // Second construction step: the word list (fixed item height), the
     // toolbar with its two buttons (wired to the list) and the column menu.
@@ -223,6 +228,6 @@ private:
     QAction *m_rhymeAction = nullptr;
     bool m_wide = false;
     QString m_shownForm;
-    QString m_translatedFrom; // "bright → intelligent (de)"; empty: not translated
+    QString m_translatedFrom; // "bright → intelligent (de, dictionary)"; empty: not translated
     FontSizeSteps m_sizeSteps;
 };
