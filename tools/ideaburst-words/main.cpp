@@ -327,6 +327,20 @@ QString programSettingsFile()
     return file;
 }
 
+// The rhyme index folder of the ideaburst program: the window and this tool
+// share the one index of the pronouncing dictionary, so it lies in the
+// program's per-user cache folder (named after the program, not after this
+// tool), whichever of them made it.
+QString programRhymeIndexFolder()
+{
+    const QString ownName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Ideaburst"));
+    const QString folder = rhymeIndexFolder(
+        ProgramPaths(QFileInfo(programFileStore()).path() + QStringLiteral("/ideaburst")));
+    QCoreApplication::setApplicationName(ownName);
+    return folder;
+}
+
 ServicesConfig servicesOf(const Options &o)
 {
     return ServicesConfig::load(o.settingsFile.isEmpty() ? programSettingsFile() : o.settingsFile);
@@ -423,7 +437,7 @@ int printRhymes(const Options &o)
     query.word = o.rhymesWord;
     query.language = o.rhymesLang;
     query.services = servicesOf(o);
-    query.indexFolder = rhymeIndexFolder(programPaths());
+    query.indexFolder = programRhymeIndexFolder();
     query.fetch = [](const QString &url) { return serviceHostMayAnswer(url) ? fetchRhymesReply(url) : QString(); };
     const Result<FoundRhymes> found = findRhymes(query);
     if (!found)
