@@ -169,6 +169,8 @@ private slots:
         QCOMPARE(offlinerhymes::rhymesOf("cat", dictionary, words, folder).rhymes, expected);
         QCOMPARE(offlinerhymes::rhymesOf("cat", dictionary, words, folder).rhymes,
                  offlinerhymes::rhymesOf("cat", dictionary, words).rhymes);
+        // The index of the files as they were is gone: one index is left.
+        QVERIFY(!indexFileIn(folder).isEmpty());
     }
 
     // An index cut short, filled with garbage, or with one byte changed
