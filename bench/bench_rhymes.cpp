@@ -1,8 +1,12 @@
 // The offline rhymes of `ideaburst-words --rhymes WORD` as a whole process,
 // beside `grep -i` finding the same words' lines in the pronouncing
 // dictionary (the peer: one pass over the file, no index):
-//  (a) first use: the rhyme index removed before each run;
-//  (b) warm: the index made by an earlier run.
+//  (a) first use: the rhyme index removed before each run (the tool answers
+//      from one search through the dictionary and makes the index after,
+//      in a process of its own, which is waited for before the next run
+//      and measured apart in (c));
+//  (b) warm: the index made by an earlier run;
+//  (c) the making of the index, in this process (CPU time).
 // Each pair (ours, grep) runs in turn, so that a busy moment hits both
 // alike; the figures are medians of CPU time (user + system) and of wall
 // time, and the ratios of ours to grep's.  The rhyme service is a host name
@@ -15,10 +19,13 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <unistd.h>
 #include <vector>
 
 #include "bench_support.h"
 #include "online/services_config.h"
+#include "word_services/offline_rhymes.h"
 
 namespace {
 
@@ -30,6 +37,24 @@ struct Pair
 {
     std::vector<double> oursCpu, oursWall, grepCpu, grepWall;
 };
+
+// Waits (at most 10 s) until the index made after a first use is there.
+void waitForIndex(const QString &cache)
+{
+    const QDir folder(cache + QStringLiteral("/Ideaburst/rhyme-index"));
+    for (int i = 0; i < 5000; ++i) {
+        if (!folder.entryList({QStringLiteral("*.rhymes")}, QDir::Files).isEmpty())
+            return;
+        usleep(2000);
+    }
+}
+
+double cpuMsNow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 } // namespace
 
@@ -95,6 +120,8 @@ int main(int argc, char **argv)
                 if (first)
                     QDir(cache).removeRecursively();
                 const Run a = runOnce(ours);
+                if (first)
+                    waitForIndex(cache);
                 const Run b = runOnce(grep);
                 if (a.wallMs < 0 || b.wallMs < 0)
                     continue;
@@ -109,6 +136,17 @@ int main(int argc, char **argv)
                         first ? kFirstGoal : kWarmGoal, median(pair.oursWall), median(pair.grepWall), count);
         }
     }
+    // (c) the index, made where the tool's background process makes it
+    std::vector<double> making;
+    for (int i = 0; i < 5; ++i) {
+        QDir(cache).removeRecursively();
+        const double before = cpuMsNow();
+        offlinerhymes::makeIndex(services.pronouncingDictionary, services.commonWords,
+                                 cache + QStringLiteral("/Ideaburst/rhyme-index"));
+        making.push_back(cpuMsNow() - before);
+    }
+    std::printf("rhymes: making the index (after a first answer, in the background): median %.2f ms CPU\n",
+                median(making));
     std::printf("rhymes: load average %s\n", qPrintable(QString::fromLatin1([] {
                     QFile f(QStringLiteral("/proc/loadavg"));
                     return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray("?");

@@ -712,6 +712,8 @@ IndexAnswer lookUp(Source &source, std::string_view self, int limit, Result *res
     for (const std::string_view last : lastPhonesOf(keys))
         if (source.candidates(last, keys, self, found) == IndexAnswer::Damaged)
             return IndexAnswer::Damaged;
+    if constexpr (requires { source.markCommon(found); })
+        source.markCommon(found);
     result->rhymes = ranked(found, ownSyllables, limit);
     return IndexAnswer::Answered;
 }
@@ -780,6 +782,101 @@ private:
     std::shared_ptr<const Dictionary> m_dictionary;
     QString m_commonWordsFile;
     std::shared_ptr<const CommonWords> m_common;
+    std::vector<std::string> m_ownKeys;
+};
+
+// The dictionary's text read once, for one answer without an index: the
+// word's lines are found by their start, the rhymes' by their last
+// phoneme, and only those are parsed; the word list is read once for the
+// few words found.  About as much work as one search through the files.
+class ScanSource
+{
+public:
+    ScanSource(const QByteArray &text, QString commonWordsFile)
+        : m_text(text.constData(), size_t(text.size())), m_commonWordsFile(std::move(commonWordsFile))
+    {
+    }
+
+    IndexAnswer pronunciations(std::string_view self, std::vector<Pronunciation> *own)
+    {
+        // The word has no quote: the one after it closes it.
+        const std::string start = "(\"" + std::string(self) + "\"";
+        Entry e;
+        for (size_t at = 0; at < m_text.size();) {
+            const size_t hit = m_text.find(start, at);
+            if (hit == std::string_view::npos)
+                break;
+            at = hit + 1;
+            if (hit > 0 && m_text[hit - 1] != '\n')
+                continue;
+            if (!parseEntry(lineFrom(hit), e))
+                continue;
+            m_ownKeys.push_back(e.key);
+            own->push_back(Pronunciation{{}, e.syllables});
+        }
+        // The keys are kept here: the entry's memory is reused line by line.
+        for (size_t i = 0; i < own->size(); ++i)
+            (*own)[i].key = m_ownKeys[i];
+        return IndexAnswer::Answered;
+    }
+
+    IndexAnswer candidates(std::string_view last, const std::unordered_set<std::string> &keys, std::string_view self,
+                           Candidates &found)
+    {
+        Entry e;
+        for (size_t at = 0; at < m_text.size();) {
+            const std::string_view line = lineFrom(at);
+            at += line.size() + 1;
+            if (line.size() < 4 || line[1] != '"' || lastPhoneOf(line) != last)
+                continue;
+            if (!parseEntry(line, e) || e.word == self || !plainWord(e.word) || keys.count(e.key) == 0)
+                continue;
+            if (found.find(e.word) == found.end())
+                found.emplace(e.word, Candidate{e.word, std::string(), e.syllables, false});
+        }
+        return IndexAnswer::Answered;
+    }
+
+    // The words found that the word list has, as it spells them.
+    void markCommon(Candidates &found)
+    {
+        bool read = false;
+        const QByteArray list = readBounded(m_commonWordsFile, &read);
+        std::unordered_map<std::string, std::string> contractions; // the first spelling of each bare one
+        forEachLine(list, [&](std::string_view line) {
+            std::string_view w = line.substr(0, line.find('/'));
+            while (!w.empty() && (w.back() == '\r' || w.back() == ' ' || w.back() == '\t'))
+                w.remove_suffix(1);
+            if (w.empty() || w.front() < 'a' || w.front() > 'z')
+                return;
+            if (const auto it = found.find(w); it != found.end())
+                it->second.common = true;
+            if (w.find('\'') != std::string_view::npos && !w.ends_with("'s")) {
+                std::string bare(w);
+                bare.erase(std::remove(bare.begin(), bare.end(), '\''), bare.end());
+                if (found.count(bare) > 0)
+                    contractions.emplace(std::move(bare), std::string(w));
+            }
+        });
+        for (auto &[word, candidate] : found) {
+            if (candidate.common)
+                continue;
+            if (const auto it = contractions.find(std::string(word)); it != contractions.end()) {
+                candidate.shown = it->second;
+                candidate.common = true;
+            }
+        }
+    }
+
+private:
+    std::string_view lineFrom(size_t at) const
+    {
+        const size_t nl = m_text.find('\n', at);
+        return m_text.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
+    }
+
+    std::string_view m_text;
+    QString m_commonWordsFile;
     std::vector<std::string> m_ownKeys;
 };
 
@@ -977,20 +1074,80 @@ Result rhymesOf(const QString &word, const QString &dictionaryFile, const QStrin
     return result;
 }
 
+namespace {
+
+// The files' stamps and the index's name, taken once per question.
+struct IndexPlace
+{
+    FileStamp dictionary;
+    FileStamp common;
+    QString file;
+};
+
+IndexPlace indexPlaceOf(const QString &dictionaryFile, const QString &commonWordsFile, const QString &indexFolder)
+{
+    IndexPlace place;
+    place.dictionary = fileStampOf(dictionaryFile);
+    place.common = fileStampOf(commonWordsFile);
+    place.file = indexFileOf(indexFolder, dictionaryFile, place.dictionary, commonWordsFile, place.common);
+    return place;
+}
+
+// Makes the index of the files as they are; false when it cannot be
+// written (then, within this process, it is not tried again for the same
+// files).  Only an index of files that stayed as they were while read is
+// kept.
+bool writeIndex(const QString &dictionaryFile, const QString &commonWordsFile, const QString &indexFolder,
+                const IndexPlace &place)
+{
+    static std::mutex mutex;
+    static QSet<QByteArray> unwritable;
+    const QByteArray attempt = place.file.toUtf8() + ' ' + QByteArray::number(place.dictionary.changedNs) + ' '
+                               + QByteArray::number(place.dictionary.inode) + ' '
+                               + QByteArray::number(place.common.changedNs) + ' '
+                               + QByteArray::number(place.common.inode);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (unwritable.contains(attempt))
+            return false;
+    }
+    bool read = false;
+    const QByteArray text = readBounded(dictionaryFile, &read);
+    const std::shared_ptr<const CommonWords> common = cached<CommonWords>(commonWordsFile, &loadCommonWords);
+    bool written = false;
+    if (read && !text.isEmpty() && fileStampOf(dictionaryFile) == place.dictionary
+        && fileStampOf(commonWordsFile) == place.common) {
+        const QByteArray bytes = buildIndex(text, *common, place.dictionary, place.common);
+        if (!bytes.isEmpty() && QDir().mkpath(indexFolder)) {
+            const ::Result<void> saved = atomicfile::writeCache(place.file, bytes);
+            written = bool(saved);
+            if (written)
+                removeStaleIndexes(indexFolder, place.file);
+            else
+                qCWarning(wordServicesLog).noquote() << "rhyme index" << place.file << "not written:" << saved.message();
+        }
+    }
+    if (!written) {
+        std::lock_guard<std::mutex> lock(mutex);
+        unwritable.insert(attempt);
+    }
+    return written;
+}
+
+} // namespace
+
 Result rhymesOf(const QString &word, const QString &dictionaryFile, const QString &commonWordsFile,
-                const QString &indexFolder, int limit)
+                const QString &indexFolder, int limit, MissingIndex missing)
 {
     if (indexFolder.isEmpty() || dictionaryFile.isEmpty())
         return rhymesOf(word, dictionaryFile, commonWordsFile, limit);
-    const FileStamp dictionaryStamp = fileStampOf(dictionaryFile);
-    if (dictionaryStamp.size <= 0 || dictionaryStamp.size > kMaxFileBytes)
+    const IndexPlace place = indexPlaceOf(dictionaryFile, commonWordsFile, indexFolder);
+    if (place.dictionary.size <= 0 || place.dictionary.size > kMaxFileBytes)
         return rhymesOf(word, dictionaryFile, commonWordsFile, limit); // nothing to index
-    const FileStamp commonStamp = fileStampOf(commonWordsFile);
-    const QString indexFile = indexFileOf(indexFolder, dictionaryFile, dictionaryStamp, commonWordsFile, commonStamp);
     const QByteArray wanted = dictionarySpelling(word);
     // The answer from the index; none when there is no sound index.
     auto fromIndex = [&](bool reopen) -> std::optional<Result> {
-        const std::shared_ptr<IndexFile> index = openedIndex(indexFile, dictionaryStamp, commonStamp, reopen);
+        const std::shared_ptr<IndexFile> index = openedIndex(place.file, place.dictionary, place.common, reopen);
         if (!index)
             return std::nullopt;
         Result result;
@@ -1009,50 +1166,39 @@ Result rhymesOf(const QString &word, const QString &dictionaryFile, const QStrin
             return *answer;
         // No index, or a damaged block: perhaps another process has just
         // made the index again; else it is made again below.
-        if (!atomicfile::isOwnCacheFile(indexFile))
+        if (!atomicfile::isOwnCacheFile(place.file))
             break;
     }
-    // No sound index for the files as they are: make it from the files, and
-    // answer from it.  Only an index of files that stayed as they were
-    // while read is kept.  Where it cannot be written, later lookups of
-    // this process read the files without trying again each time.
-    static std::mutex mutex;
-    static QSet<QByteArray> unwritable;
-    const QByteArray attempt = indexFile.toUtf8() + ' ' + QByteArray::number(dictionaryStamp.changedNs) + ' '
-                               + QByteArray::number(dictionaryStamp.inode) + ' '
-                               + QByteArray::number(commonStamp.changedNs) + ' '
-                               + QByteArray::number(commonStamp.inode);
-    bool tried;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        tried = unwritable.contains(attempt);
-    }
-    if (!tried) {
+    if (missing == MissingIndex::AnswerFirst) {
+        // One search through the files now; the index is made later.
+        Result result;
         bool read = false;
         const QByteArray text = readBounded(dictionaryFile, &read);
-        const std::shared_ptr<const CommonWords> common = cached<CommonWords>(commonWordsFile, &loadCommonWords);
-        bool written = false;
-        if (read && !text.isEmpty() && fileStampOf(dictionaryFile) == dictionaryStamp
-            && fileStampOf(commonWordsFile) == commonStamp) {
-            const QByteArray bytes = buildIndex(text, *common, dictionaryStamp, commonStamp);
-            if (!bytes.isEmpty() && QDir().mkpath(indexFolder)) {
-                const ::Result<void> saved = atomicfile::writeCache(indexFile, bytes);
-                written = bool(saved);
-                if (written)
-                    removeStaleIndexes(indexFolder, indexFile);
-                else
-                    qCWarning(wordServicesLog).noquote() << "rhyme index" << indexFile << "not written:"
-                                                         << saved.message();
-            }
-        }
-        if (!written) {
-            std::lock_guard<std::mutex> lock(mutex);
-            unwritable.insert(attempt);
-        } else if (std::optional<Result> answer = fromIndex(true)) {
-            return *answer;
-        }
+        result.dictionaryFound = read && !text.isEmpty();
+        result.indexMissing = result.dictionaryFound;
+        if (!result.dictionaryFound || wanted.isEmpty() || wanted.contains('"') || limit <= 0)
+            return result;
+        ScanSource source(text, commonWordsFile);
+        lookUp(source, std::string_view(wanted.constData(), size_t(wanted.size())), limit, &result);
+        return result;
     }
+    // Made from the files, and the answer taken from it.
+    if (writeIndex(dictionaryFile, commonWordsFile, indexFolder, place))
+        if (std::optional<Result> answer = fromIndex(true))
+            return *answer;
     return rhymesOf(word, dictionaryFile, commonWordsFile, limit);
+}
+
+bool makeIndex(const QString &dictionaryFile, const QString &commonWordsFile, const QString &indexFolder)
+{
+    if (indexFolder.isEmpty() || dictionaryFile.isEmpty())
+        return false;
+    const IndexPlace place = indexPlaceOf(dictionaryFile, commonWordsFile, indexFolder);
+    if (place.dictionary.size <= 0 || place.dictionary.size > kMaxFileBytes)
+        return false;
+    if (openedIndex(place.file, place.dictionary, place.common, false))
+        return true;
+    return writeIndex(dictionaryFile, commonWordsFile, indexFolder, place);
 }
 
 QString creditText()

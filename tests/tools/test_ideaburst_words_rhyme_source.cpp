@@ -166,6 +166,8 @@ private slots:
         qputenv("XDG_CACHE_HOME", before);
         QCOMPARE(QFileInfo(windowFolder).absoluteFilePath(), QFileInfo(folder).absoluteFilePath());
 
+        // The index is made after the answer, by a process of its own.
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder).exists("0123456789abcdef0123456789abcdef.rhymes"), 60000);
         const QStringList indexes = QDir(folder).entryList({"*.rhymes"}, QDir::Files | QDir::System);
         QCOMPARE(indexes.size(), 2); // the new index and the link
         QVERIFY(indexes.contains("linked.rhymes"));

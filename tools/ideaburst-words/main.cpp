@@ -38,6 +38,9 @@
 #include <memory>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <netdb.h>
 
 #include "base/program_paths.h"
@@ -427,6 +430,41 @@ WordSourceOptions wordSourceOptionsOf(const Options &o)
     return wso;
 }
 
+// Makes the rhyme index after the answer, in a process of its own that
+// outlives this one (as version control tools run their upkeep), so that
+// the first question costs one search through the dictionary and not the
+// making of its index.  The process leaves the terminal's outputs and
+// session at once; where it cannot be started, the index is made here.
+void keepIndexInBackground(const RhymeQuery &query)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        keepRhymeIndex(query);
+        return;
+    }
+    if (child > 0) {
+        // The child only starts the grandchild: it is waited for at once.
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        return;
+    }
+    ::setsid();
+    if (::fork() != 0)
+        ::_exit(0);
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        if (null > 2)
+            ::close(null);
+    }
+    ::_exit(keepRhymeIndex(query) ? 0 : 1);
+}
+
 // The words the rhyme window would list, one per line, found as the
 // window finds them (findRhymes): the rhyme service's, or, when it cannot
 // be reached or has none, English rhymes from the pronouncing dictionary on
@@ -438,6 +476,7 @@ int printRhymes(const Options &o)
     query.language = o.rhymesLang;
     query.services = servicesOf(o);
     query.indexFolder = programRhymeIndexFolder();
+    query.indexLater = true;
     query.fetch = [](const QString &url) { return serviceHostMayAnswer(url) ? fetchRhymesReply(url) : QString(); };
     const Result<FoundRhymes> found = findRhymes(query);
     if (!found)
@@ -448,6 +487,8 @@ int printRhymes(const Options &o)
     for (const QString &word : found->words)
         text += word + QLatin1Char('\n');
     writeOut(text);
+    if (found->indexMissing)
+        keepIndexInBackground(query);
     return 0;
 }
 
