@@ -6,7 +6,9 @@
 //      in a process of its own, which is waited for before the next run
 //      and measured apart in (c));
 //  (b) warm: the index made by an earlier run;
-//  (c) the making of the index, in this process (CPU time).
+//  (c) the making of the index, in this process (CPU time);
+//  (d) the answer without an index (one search through the files), in
+//      this process (CPU time): the first use less the process's start.
 // Each pair (ours, grep) runs in turn, so that a busy moment hits both
 // alike; the figures are medians of CPU time (user + system) and of wall
 // time, and the ratios of ours to grep's.  The rhyme service is a host name
@@ -147,6 +149,18 @@ int main(int argc, char **argv)
     }
     std::printf("rhymes: making the index (after a first answer, in the background): median %.2f ms CPU\n",
                 median(making));
+    // (d) the search through the files alone
+    std::vector<double> searching;
+    for (int i = 0; i < 15; ++i) {
+        QDir(cache).removeRecursively();
+        const double before = cpuMsNow();
+        offlinerhymes::rhymesOf(QStringLiteral("cat"), services.pronouncingDictionary, services.commonWords,
+                                cache + QStringLiteral("/Ideaburst/rhyme-index"), offlinerhymes::kMaxRhymes,
+                                offlinerhymes::MissingIndex::AnswerFirst);
+        searching.push_back(cpuMsNow() - before);
+    }
+    std::printf("rhymes: \"cat\" answered without an index, in this process: median %.2f ms CPU\n",
+                median(searching));
     std::printf("rhymes: load average %s\n", qPrintable(QString::fromLatin1([] {
                     QFile f(QStringLiteral("/proc/loadavg"));
                     return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray("?");

@@ -803,9 +803,11 @@ public:
         const std::string start = "(\"" + std::string(self) + "\"";
         Entry e;
         for (size_t at = 0; at < m_text.size();) {
-            const size_t hit = m_text.find(start, at);
-            if (hit == std::string_view::npos)
+            // memmem, not find(): every line starts as the word's do.
+            const void *found = ::memmem(m_text.data() + at, m_text.size() - at, start.data(), start.size());
+            if (!found)
                 break;
+            const size_t hit = size_t(static_cast<const char *>(found) - m_text.data());
             at = hit + 1;
             if (hit > 0 && m_text[hit - 1] != '\n')
                 continue;
@@ -843,14 +845,23 @@ public:
         bool read = false;
         const QByteArray list = readBounded(m_commonWordsFile, &read);
         std::unordered_map<std::string, std::string> contractions; // the first spelling of each bare one
+        // The first two letters of the words found: most words of the list
+        // are passed over without being looked up.
+        std::vector<bool> starts(1 << 16);
+        auto startOf = [](std::string_view w) {
+            return (unsigned(uchar(w[0])) << 8) | (w.size() > 1 ? unsigned(uchar(w[1])) : 0u);
+        };
+        for (const auto &kv : found)
+            starts[startOf(kv.first)] = true;
         forEachLine(list, [&](std::string_view line) {
             std::string_view w = line.substr(0, line.find('/'));
             while (!w.empty() && (w.back() == '\r' || w.back() == ' ' || w.back() == '\t'))
                 w.remove_suffix(1);
             if (w.empty() || w.front() < 'a' || w.front() > 'z')
                 return;
-            if (const auto it = found.find(w); it != found.end())
-                it->second.common = true;
+            if (starts[startOf(w)])
+                if (const auto it = found.find(w); it != found.end())
+                    it->second.common = true;
             if (w.find('\'') != std::string_view::npos && !w.ends_with("'s")) {
                 std::string bare(w);
                 bare.erase(std::remove(bare.begin(), bare.end(), '\''), bare.end());
