@@ -10,10 +10,13 @@
 #include "base/block_checksum.h"
 #include "base/checked_file.h"
 #include "base/file_stamp.h"
+#include "word_services/word_services_log.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -231,17 +234,35 @@ std::shared_ptr<const Dictionary> loadDictionary(const QString &path, const File
 struct CommonWords
 {
     FileStamp stamp;
-    std::unordered_set<std::string> words;
-    std::unordered_map<std::string, std::string> contractions;
+    QByteArray text;
+    std::vector<std::string_view> words; // into text, sorted, each once
+    std::vector<std::pair<std::string, std::string>> contractions; // sorted by the bare spelling
+
+    // Whether the list has the word, or has it with an apostrophe; then
+    // `*shown` is that spelling.
+    bool has(std::string_view word, std::string_view *shown) const
+    {
+        if (std::binary_search(words.cbegin(), words.cend(), word))
+            return true;
+        const auto it = std::lower_bound(contractions.cbegin(), contractions.cend(), word,
+                                         [](const auto &c, std::string_view w) { return c.first < w; });
+        if (it == contractions.cend() || it->first != word)
+            return false;
+        *shown = it->second;
+        return true;
+    }
 };
 
+// Sorted views, not a hash set of copies: the list is read at every first
+// use, and sorting its words costs a fraction of hashing them.
 std::shared_ptr<const CommonWords> loadCommonWords(const QString &path, const FileStamp &stamp)
 {
     bool ok = false;
-    const QByteArray data = readBounded(path, &ok);
     auto list = std::make_shared<CommonWords>();
+    list->text = readBounded(path, &ok);
     list->stamp = stamp;
-    forEachLine(data, [&](std::string_view line) {
+    list->words.reserve(size_t(list->text.size() / 12));
+    forEachLine(list->text, [&](std::string_view line) {
         const size_t slash = line.find('/');
         std::string_view w = line.substr(0, slash);
         while (!w.empty() && (w.back() == '\r' || w.back() == ' ' || w.back() == '\t'))
@@ -249,16 +270,22 @@ std::shared_ptr<const CommonWords> loadCommonWords(const QString &path, const Fi
         // Capitalised entries are names; the dictionary's words are lower case.
         if (w.empty() || w.front() < 'a' || w.front() > 'z')
             return;
-        list->words.emplace(w);
+        list->words.push_back(w);
         // "'s" is mostly a possessive ("act's"), whose bare spelling is
         // another word ("acts"); the other endings are contractions.
         const size_t apostrophe = w.find('\'');
         if (apostrophe != std::string_view::npos && !w.ends_with("'s")) {
             std::string bare(w);
             bare.erase(std::remove(bare.begin(), bare.end(), '\''), bare.end());
-            list->contractions.emplace(std::move(bare), std::string(w));
+            list->contractions.emplace_back(std::move(bare), std::string(w));
         }
     });
+    if (!std::is_sorted(list->words.begin(), list->words.end()))
+        std::sort(list->words.begin(), list->words.end());
+    list->words.erase(std::unique(list->words.begin(), list->words.end()), list->words.end());
+    // The first spelling of a bare one counts, as listed.
+    std::stable_sort(list->contractions.begin(), list->contractions.end(),
+                     [](const auto &x, const auto &y) { return x.first < y.first; });
     return list;
 }
 
@@ -401,93 +428,125 @@ void setU32(QByteArray &out, qsizetype at, quint64 v)
     memcpy(out.data() + at, &w, sizeof w);
 }
 
-// The index of the dictionary and word list as read; empty when it would
-// not fit its offsets.
-QByteArray buildIndex(const Dictionary &dictionary, const CommonWords &common, const FileStamp &dictionaryStamp,
+// The index of the dictionary's text and the word list as read; empty when
+// it would not fit its offsets.  Made in one pass over the lines and a few
+// sorts of small records (no tree of the words), so that a first use costs
+// about as much as reading the dictionary does.
+QByteArray buildIndex(const QByteArray &dictionary, const CommonWords &common, const FileStamp &dictionaryStamp,
                       const FileStamp &commonStamp)
 {
     struct Line
     {
         std::string_view word;
+        std::string_view last; // the last phoneme
         quint32 key;
-        int syllables;
+        quint32 syllables;
+        quint32 number;
     };
-    struct Group
-    {
-        std::vector<std::pair<quint32, Line>> lines; // line number, line
-    };
-    std::vector<std::string> keyTexts;
-    std::unordered_map<std::string, quint32> keyIds;
-    // word -> its pronunciations in file order
-    std::map<std::string_view, std::vector<std::pair<quint32, int>>> words;
-    // (key, last phoneme) -> the plain words' lines
-    std::map<std::pair<quint32, std::string_view>, Group> groups;
+    std::vector<Line> lines;
+    lines.reserve(size_t(dictionary.size() / 40));
+    // A deque: the views in keyIds point into its strings, which stay put.
+    std::deque<std::string> keyTexts;
+    std::unordered_map<std::string_view, quint32> keyIds;
+    keyIds.reserve(1 << 15);
     Entry e;
     quint32 lineNumber = 0;
-    forEachLine(dictionary.data, [&](std::string_view line) {
+    forEachLine(dictionary, [&](std::string_view line) {
         if (!parseEntry(line, e))
             return;
-        const auto [it, added] = keyIds.emplace(e.key, quint32(keyTexts.size()));
-        if (added)
+        auto it = keyIds.find(e.key);
+        if (it == keyIds.end()) {
             keyTexts.push_back(e.key);
-        const quint32 key = it->second;
-        words[e.word].emplace_back(key, e.syllables);
-        if (plainWord(e.word))
-            groups[{key, lastPhoneOf(line)}].lines.emplace_back(lineNumber, Line{e.word, key, e.syllables});
+            it = keyIds.emplace(std::string_view(keyTexts.back()), quint32(keyTexts.size() - 1)).first;
+        }
+        lines.push_back(Line{e.word, lastPhoneOf(line), it->second, quint32(e.syllables), lineNumber});
         ++lineNumber;
     });
 
+    // The words in byte order, a word's lines in file order.  The shipped
+    // dictionary is already in that order.
+    std::vector<quint32> byWord(lines.size());
+    for (quint32 i = 0; i < byWord.size(); ++i)
+        byWord[i] = i;
+    const auto wordLess = [&](quint32 a, quint32 b) { return lines[a].word < lines[b].word; };
+    if (!std::is_sorted(byWord.begin(), byWord.end(), wordLess))
+        std::stable_sort(byWord.begin(), byWord.end(), wordLess);
+    size_t wordCount = 0;
+    for (size_t i = 0; i < byWord.size(); ++i)
+        if (i == 0 || lines[byWord[i]].word != lines[byWord[i - 1]].word)
+            ++wordCount;
+
+    // The plain words' lines by key, then last phoneme, then file order.
+    std::vector<quint32> byGroup;
+    byGroup.reserve(lines.size());
+    for (quint32 i = 0; i < lines.size(); ++i)
+        if (plainWord(lines[i].word))
+            byGroup.push_back(i);
+    std::sort(byGroup.begin(), byGroup.end(), [&](quint32 a, quint32 b) {
+        const Line &x = lines[a], &y = lines[b];
+        if (x.key != y.key)
+            return x.key < y.key;
+        if (x.last != y.last)
+            return x.last < y.last;
+        return x.number < y.number;
+    });
+
     QByteArray body;
-    body.resize(qsizetype(words.size() * 4));
-    // Candidates, group by group.
-    std::map<std::pair<quint32, std::string_view>, std::pair<quint64, quint64>> groupAt; // offset, count
-    for (const auto &[id, group] : groups) {
-        groupAt[id] = {quint64(body.size()), group.lines.size()};
-        for (const auto &[number, line] : group.lines) {
-            putU32(body, number);
-            putU32(body, quint64(line.syllables));
-            const std::string spelling(line.word);
-            std::string_view shown;
-            bool isCommon = common.words.count(spelling) > 0;
-            if (!isCommon) {
-                const auto contraction = common.contractions.find(spelling);
-                if (contraction != common.contractions.end()) {
-                    shown = contraction->second;
-                    isCommon = true;
-                }
-            }
-            putU32(body, isCommon ? 1 : 0);
-            putText(body, line.word);
-            putText(body, shown);
-        }
+    body.reserve(dictionary.size() + dictionary.size() / 2);
+    body.resize(qsizetype(wordCount * 4));
+    // Candidates, group by group: (key, last phoneme, offset, count).
+    struct GroupAt
+    {
+        quint32 key;
+        std::string_view last;
+        quint64 at;
+        quint64 count;
+    };
+    std::vector<GroupAt> groups;
+    for (const quint32 i : byGroup) {
+        const Line &line = lines[i];
+        if (groups.empty() || groups.back().key != line.key || groups.back().last != line.last)
+            groups.push_back(GroupAt{line.key, line.last, quint64(body.size()), 0});
+        ++groups.back().count;
+        putU32(body, line.number);
+        putU32(body, line.syllables);
+        std::string_view shown;
+        const bool isCommon = common.has(line.word, &shown);
+        putU32(body, isCommon ? 1 : 0);
+        putText(body, line.word);
+        putText(body, shown);
     }
     // Key records.
     std::vector<quint64> keyAt(keyTexts.size());
-    auto group = groupAt.cbegin();
+    auto group = groups.cbegin();
     for (quint32 key = 0; key < keyTexts.size(); ++key) {
         keyAt[key] = quint64(body.size());
         putText(body, keyTexts[key]);
         auto end = group;
-        while (end != groupAt.cend() && end->first.first == key)
+        while (end != groups.cend() && end->key == key)
             ++end;
         putU32(body, quint64(std::distance(group, end)));
         for (; group != end; ++group) {
-            putText(body, group->first.second);
-            putU32(body, group->second.first);
-            putU32(body, group->second.second);
+            putText(body, group->last);
+            putU32(body, group->at);
+            putU32(body, group->count);
         }
     }
     // Word records, and the word table pointing at them.
     qsizetype slot = 0;
-    for (const auto &[word, pronunciations] : words) {
+    for (size_t i = 0; i < byWord.size();) {
+        size_t next = i + 1;
+        while (next < byWord.size() && lines[byWord[next]].word == lines[byWord[i]].word)
+            ++next;
         setU32(body, slot, quint64(body.size()));
         slot += 4;
-        putText(body, word);
-        putU32(body, pronunciations.size());
-        for (const auto &[key, syllables] : pronunciations) {
-            putU32(body, keyAt[key]);
-            putU32(body, quint64(syllables));
+        putText(body, lines[byWord[i]].word);
+        putU32(body, next - i);
+        for (size_t k = i; k < next; ++k) {
+            putU32(body, keyAt[lines[byWord[k]].key]);
+            putU32(body, lines[byWord[k]].syllables);
         }
+        i = next;
     }
     if (quint64(body.size()) > kMaxBodyBytes)
         return QByteArray();
@@ -500,7 +559,7 @@ QByteArray buildIndex(const Dictionary &dictionary, const CommonWords &common, c
     h.commonWords = commonStamp;
     h.bodyBytes = quint64(body.size());
     h.blocks = (h.bodyBytes + kBlockBytes - 1) / kBlockBytes;
-    h.words = words.size();
+    h.words = wordCount;
     std::vector<quint64> sums(size_t(h.blocks));
     for (quint64 b = 0; b < h.blocks; ++b)
         sums[b] = blockChecksum(body.constData() + b * kBlockBytes, std::min<quint64>(kBlockBytes, h.bodyBytes - b * kBlockBytes));
@@ -539,6 +598,10 @@ public:
             || blockChecksum(reinterpret_cast<const char *>(f->m_sums.data()), h.blocks * 8) != h.blockTableChecksum)
             return nullptr;
         f->m_bodyAt = sizeof h + h.blocks * 8;
+        struct stat st{};
+        if (::fstat(f->m_file.descriptor(), &st) != 0)
+            return nullptr;
+        f->m_stamp = fileStampOf(st);
         // Not filled in: only the blocks read take memory.
         f->m_body.reset(new char[size_t(std::max<quint64>(h.bodyBytes, 1))]);
         f->m_loaded.assign(size_t(h.blocks), 0);
@@ -593,6 +656,9 @@ public:
     }
 
     const QString &path() const { return m_file.path(); }
+    // The index file as opened: another file at its name, or this one
+    // written over, is opened again.
+    const FileStamp &stamp() const { return m_stamp; }
     std::mutex mutex; // held through a lookup: reading fills in the body
 
 private:
@@ -605,6 +671,7 @@ private:
 
     CheckedFile m_file;
     IndexHeader m_header{};
+    FileStamp m_stamp;
     std::vector<quint64> m_sums;
     quint64 m_bodyAt = 0;
     std::unique_ptr<char[]> m_body;
@@ -645,6 +712,8 @@ IndexAnswer lookUp(Source &source, std::string_view self, int limit, Result *res
     for (const std::string_view last : lastPhonesOf(keys))
         if (source.candidates(last, keys, self, found) == IndexAnswer::Damaged)
             return IndexAnswer::Damaged;
+    if constexpr (requires { source.markCommon(found); })
+        source.markCommon(found);
     result->rhymes = ranked(found, ownSyllables, limit);
     return IndexAnswer::Answered;
 }
@@ -704,20 +773,121 @@ private:
         if (!m_common)
             m_common = cached<CommonWords>(m_commonWordsFile, &loadCommonWords);
         Candidate candidate{word, std::string(), syllables, false};
-        const std::string spelling(word);
-        if (m_common->words.count(spelling) > 0) {
-            candidate.common = true;
-        } else if (const auto contraction = m_common->contractions.find(spelling);
-                   contraction != m_common->contractions.end()) {
-            candidate.shown = contraction->second;
-            candidate.common = true;
-        }
+        std::string_view shown;
+        candidate.common = m_common->has(word, &shown);
+        candidate.shown = std::string(shown);
         return candidate;
     }
 
     std::shared_ptr<const Dictionary> m_dictionary;
     QString m_commonWordsFile;
     std::shared_ptr<const CommonWords> m_common;
+    std::vector<std::string> m_ownKeys;
+};
+
+// The dictionary's text read once, for one answer without an index: the
+// word's lines are found by their start, the rhymes' by their last
+// phoneme, and only those are parsed; the word list is read once for the
+// few words found.  About as much work as one search through the files.
+class ScanSource
+{
+public:
+    ScanSource(const QByteArray &text, QString commonWordsFile)
+        : m_text(text.constData(), size_t(text.size())), m_commonWordsFile(std::move(commonWordsFile))
+    {
+    }
+
+    IndexAnswer pronunciations(std::string_view self, std::vector<Pronunciation> *own)
+    {
+        // The word has no quote: the one after it closes it.
+        const std::string start = "(\"" + std::string(self) + "\"";
+        Entry e;
+        for (size_t at = 0; at < m_text.size();) {
+            // memmem, not find(): every line starts as the word's do.
+            const void *found = ::memmem(m_text.data() + at, m_text.size() - at, start.data(), start.size());
+            if (!found)
+                break;
+            const size_t hit = size_t(static_cast<const char *>(found) - m_text.data());
+            at = hit + 1;
+            if (hit > 0 && m_text[hit - 1] != '\n')
+                continue;
+            if (!parseEntry(lineFrom(hit), e))
+                continue;
+            m_ownKeys.push_back(e.key);
+            own->push_back(Pronunciation{{}, e.syllables});
+        }
+        // The keys are kept here: the entry's memory is reused line by line.
+        for (size_t i = 0; i < own->size(); ++i)
+            (*own)[i].key = m_ownKeys[i];
+        return IndexAnswer::Answered;
+    }
+
+    IndexAnswer candidates(std::string_view last, const std::unordered_set<std::string> &keys, std::string_view self,
+                           Candidates &found)
+    {
+        Entry e;
+        for (size_t at = 0; at < m_text.size();) {
+            const std::string_view line = lineFrom(at);
+            at += line.size() + 1;
+            if (line.size() < 4 || line[1] != '"' || lastPhoneOf(line) != last)
+                continue;
+            if (!parseEntry(line, e) || e.word == self || !plainWord(e.word) || keys.count(e.key) == 0)
+                continue;
+            if (found.find(e.word) == found.end())
+                found.emplace(e.word, Candidate{e.word, std::string(), e.syllables, false});
+        }
+        return IndexAnswer::Answered;
+    }
+
+    // The words found that the word list has, as it spells them.
+    void markCommon(Candidates &found)
+    {
+        bool read = false;
+        const QByteArray list = readBounded(m_commonWordsFile, &read);
+        std::unordered_map<std::string, std::string> contractions; // the first spelling of each bare one
+        // The first two letters of the words found: most words of the list
+        // are passed over without being looked up.
+        std::vector<bool> starts(1 << 16);
+        auto startOf = [](std::string_view w) {
+            return (unsigned(uchar(w[0])) << 8) | (w.size() > 1 ? unsigned(uchar(w[1])) : 0u);
+        };
+        for (const auto &kv : found)
+            starts[startOf(kv.first)] = true;
+        forEachLine(list, [&](std::string_view line) {
+            std::string_view w = line.substr(0, line.find('/'));
+            while (!w.empty() && (w.back() == '\r' || w.back() == ' ' || w.back() == '\t'))
+                w.remove_suffix(1);
+            if (w.empty() || w.front() < 'a' || w.front() > 'z')
+                return;
+            if (starts[startOf(w)])
+                if (const auto it = found.find(w); it != found.end())
+                    it->second.common = true;
+            if (w.find('\'') != std::string_view::npos && !w.ends_with("'s")) {
+                std::string bare(w);
+                bare.erase(std::remove(bare.begin(), bare.end(), '\''), bare.end());
+                if (found.count(bare) > 0)
+                    contractions.emplace(std::move(bare), std::string(w));
+            }
+        });
+        for (auto &[word, candidate] : found) {
+            if (candidate.common)
+                continue;
+            if (const auto it = contractions.find(std::string(word)); it != contractions.end()) {
+                candidate.shown = it->second;
+                candidate.common = true;
+            }
+        }
+    }
+
+private:
+    std::string_view lineFrom(size_t at) const
+    {
+        const size_t nl = m_text.find('\n', at);
+        return m_text.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
+    }
+
+    std::string_view m_text;
+    QString m_commonWordsFile;
     std::vector<std::string> m_ownKeys;
 };
 
@@ -844,13 +1014,36 @@ private:
     std::unordered_map<std::string_view, std::vector<GroupRef>> m_byLastPhone;
 };
 
-QString indexFileOf(const QString &indexFolder, const QString &dictionaryFile, const QString &commonWordsFile)
+// The index's name says which dictionary and word list it was made from:
+// their paths, sizes and times.  The window and ideaburst-words share one
+// folder, so both find the one index of the dictionary, whichever made it;
+// a changed dictionary gets a new name, and the old index is removed when
+// the new one is written.
+QString indexFileOf(const QString &indexFolder, const QString &dictionaryFile, const FileStamp &dictionary,
+                    const QString &commonWordsFile, const FileStamp &common)
 {
-    const QByteArray names = QFileInfo(dictionaryFile).absoluteFilePath().toUtf8() + '\n'
-                             + (commonWordsFile.isEmpty() ? QByteArray() : QFileInfo(commonWordsFile).absoluteFilePath().toUtf8());
+    auto identity = [](const QString &file, const FileStamp &stamp) {
+        return (file.isEmpty() ? QByteArray() : QFileInfo(file).absoluteFilePath().toUtf8()) + '\n'
+               + QByteArray::number(stamp.size) + ' ' + QByteArray::number(stamp.modifiedNs) + '\n';
+    };
+    const QByteArray names = identity(dictionaryFile, dictionary) + identity(commonWordsFile, common);
     return indexFolder + QLatin1Char('/')
            + QString::fromLatin1(QCryptographicHash::hash(names, QCryptographicHash::Md5).toHex())
            + QStringLiteral(".rhymes");
+}
+
+// Removes the indexes of ours in `indexFolder` other than `kept`: those of
+// a dictionary since changed, or of an older build.  Only our own regular
+// files are removed, never a link or another's file.
+void removeStaleIndexes(const QString &indexFolder, const QString &kept)
+{
+    const QStringList names = QDir(indexFolder).entryList({QStringLiteral("*.rhymes")},
+                                                          QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const QString path = indexFolder + QLatin1Char('/') + name;
+        if (path != kept && atomicfile::isOwnCacheFile(path) && !QFile::remove(path))
+            qCWarning(wordServicesLog).noquote() << "stale rhyme index" << path << "not removed";
+    }
 }
 
 // The index last opened, kept while it matches the files.
@@ -865,7 +1058,8 @@ std::shared_ptr<IndexFile> openedIndex(const QString &path, const FileStamp &dic
     };
     // An index that is no longer our own file at its name (a link or
     // another's file put there) is not used: it is made again, once.
-    if (reopen || !last || last->path() != path || !matches(*last) || !atomicfile::isOwnCacheFile(path)) {
+    if (reopen || !last || last->path() != path || !matches(*last) || !atomicfile::isOwnCacheFile(path)
+        || !(fileStampOf(path) == last->stamp())) {
         last.reset();
         std::unique_ptr<IndexFile> f = IndexFile::open(path);
         if (f && matches(*f))
@@ -891,21 +1085,82 @@ Result rhymesOf(const QString &word, const QString &dictionaryFile, const QStrin
     return result;
 }
 
+namespace {
+
+// The files' stamps and the index's name, taken once per question.
+struct IndexPlace
+{
+    FileStamp dictionary;
+    FileStamp common;
+    QString file;
+};
+
+IndexPlace indexPlaceOf(const QString &dictionaryFile, const QString &commonWordsFile, const QString &indexFolder)
+{
+    IndexPlace place;
+    place.dictionary = fileStampOf(dictionaryFile);
+    place.common = fileStampOf(commonWordsFile);
+    place.file = indexFileOf(indexFolder, dictionaryFile, place.dictionary, commonWordsFile, place.common);
+    return place;
+}
+
+// Makes the index of the files as they are; false when it cannot be
+// written (then, within this process, it is not tried again for the same
+// files).  Only an index of files that stayed as they were while read is
+// kept.
+bool writeIndex(const QString &dictionaryFile, const QString &commonWordsFile, const QString &indexFolder,
+                const IndexPlace &place)
+{
+    static std::mutex mutex;
+    static QSet<QByteArray> unwritable;
+    const QByteArray attempt = place.file.toUtf8() + ' ' + QByteArray::number(place.dictionary.changedNs) + ' '
+                               + QByteArray::number(place.dictionary.inode) + ' '
+                               + QByteArray::number(place.common.changedNs) + ' '
+                               + QByteArray::number(place.common.inode);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (unwritable.contains(attempt))
+            return false;
+    }
+    bool read = false;
+    const QByteArray text = readBounded(dictionaryFile, &read);
+    const std::shared_ptr<const CommonWords> common = cached<CommonWords>(commonWordsFile, &loadCommonWords);
+    bool written = false;
+    if (read && !text.isEmpty() && fileStampOf(dictionaryFile) == place.dictionary
+        && fileStampOf(commonWordsFile) == place.common) {
+        const QByteArray bytes = buildIndex(text, *common, place.dictionary, place.common);
+        if (!bytes.isEmpty() && QDir().mkpath(indexFolder)) {
+            const ::Result<void> saved = atomicfile::writeCache(place.file, bytes);
+            written = bool(saved);
+            if (written)
+                removeStaleIndexes(indexFolder, place.file);
+            else
+                qCWarning(wordServicesLog).noquote() << "rhyme index" << place.file << "not written:" << saved.message();
+        }
+    }
+    if (!written) {
+        std::lock_guard<std::mutex> lock(mutex);
+        unwritable.insert(attempt);
+    }
+    return written;
+}
+
+} // namespace
+
 Result rhymesOf(const QString &word, const QString &dictionaryFile, const QString &commonWordsFile,
-                const QString &indexFolder, int limit)
+                const QString &indexFolder, int limit, MissingIndex missing)
 {
     if (indexFolder.isEmpty() || dictionaryFile.isEmpty())
         return rhymesOf(word, dictionaryFile, commonWordsFile, limit);
-    const FileStamp dictionaryStamp = fileStampOf(dictionaryFile);
-    if (dictionaryStamp.size <= 0 || dictionaryStamp.size > kMaxFileBytes)
+    const IndexPlace place = indexPlaceOf(dictionaryFile, commonWordsFile, indexFolder);
+    if (place.dictionary.size <= 0 || place.dictionary.size > kMaxFileBytes)
         return rhymesOf(word, dictionaryFile, commonWordsFile, limit); // nothing to index
-    const FileStamp commonStamp = fileStampOf(commonWordsFile);
-    const QString indexFile = indexFileOf(indexFolder, dictionaryFile, commonWordsFile);
     const QByteArray wanted = dictionarySpelling(word);
-    for (bool reopen : {false, true}) {
-        const std::shared_ptr<IndexFile> index = openedIndex(indexFile, dictionaryStamp, commonStamp, reopen);
+    // The answer from the index; none when there is no sound index.
+    auto fromIndex = [&](bool reopen) -> std::optional<Result> {
+        const std::shared_ptr<IndexFile> index = openedIndex(place.file, place.dictionary, place.common, reopen);
         if (!index)
-            break;
+            return std::nullopt;
         Result result;
         result.dictionaryFound = true;
         if (wanted.isEmpty() || wanted.contains('"') || limit <= 0)
@@ -915,38 +1170,46 @@ Result rhymesOf(const QString &word, const QString &dictionaryFile, const QStrin
         if (lookUp(source, std::string_view(wanted.constData(), size_t(wanted.size())), limit, &result)
             == IndexAnswer::Answered)
             return result;
-        // A damaged block: perhaps another process has just made the index
-        // again; else it is made again below.
+        return std::nullopt;
+    };
+    for (bool reopen : {false, true}) {
+        if (std::optional<Result> answer = fromIndex(reopen))
+            return *answer;
+        // No index, or a damaged block: perhaps another process has just
+        // made the index again; else it is made again below.
+        if (!atomicfile::isOwnCacheFile(place.file))
+            break;
     }
-    // No sound index for the files as they are: read them, answer, and
-    // keep an index of what was read.
-    const std::shared_ptr<const Dictionary> dictionary = cached<Dictionary>(dictionaryFile, &loadDictionary);
-    if (dictionary) {
-        const std::shared_ptr<const CommonWords> common = cached<CommonWords>(commonWordsFile, &loadCommonWords);
-        // Only an index of files that stayed as they were while read is kept.
-        // Where it cannot be written, later lookups of this process read the
-        // files without making it again each time.
-        static std::mutex mutex;
-        static QSet<QByteArray> unwritable;
-        const QByteArray attempt = indexFile.toUtf8() + ' ' + QByteArray::number(dictionaryStamp.changedNs) + ' '
-                                   + QByteArray::number(dictionaryStamp.inode) + ' '
-                                   + QByteArray::number(commonStamp.changedNs) + ' '
-                                   + QByteArray::number(commonStamp.inode);
-        bool tried;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            tried = unwritable.contains(attempt);
-        }
-        if (!tried && fileStampOf(dictionaryFile) == dictionaryStamp && fileStampOf(commonWordsFile) == commonStamp) {
-            const QByteArray bytes = buildIndex(*dictionary, *common, dictionaryStamp, commonStamp);
-            if (bytes.isEmpty() || !QDir().mkpath(indexFolder)
-                || !atomicfile::writeCache(indexFile, bytes)) {
-                std::lock_guard<std::mutex> lock(mutex);
-                unwritable.insert(attempt);
-            }
-        }
+    if (missing == MissingIndex::AnswerFirst) {
+        // One search through the files now; the index is made later.
+        Result result;
+        bool read = false;
+        const QByteArray text = readBounded(dictionaryFile, &read);
+        result.dictionaryFound = read && !text.isEmpty();
+        result.indexMissing = result.dictionaryFound;
+        if (!result.dictionaryFound || wanted.isEmpty() || wanted.contains('"') || limit <= 0)
+            return result;
+        ScanSource source(text, commonWordsFile);
+        lookUp(source, std::string_view(wanted.constData(), size_t(wanted.size())), limit, &result);
+        return result;
     }
+    // Made from the files, and the answer taken from it.
+    if (writeIndex(dictionaryFile, commonWordsFile, indexFolder, place))
+        if (std::optional<Result> answer = fromIndex(true))
+            return *answer;
     return rhymesOf(word, dictionaryFile, commonWordsFile, limit);
+}
+
+bool makeIndex(const QString &dictionaryFile, const QString &commonWordsFile, const QString &indexFolder)
+{
+    if (indexFolder.isEmpty() || dictionaryFile.isEmpty())
+        return false;
+    const IndexPlace place = indexPlaceOf(dictionaryFile, commonWordsFile, indexFolder);
+    if (place.dictionary.size <= 0 || place.dictionary.size > kMaxFileBytes)
+        return false;
+    if (openedIndex(place.file, place.dictionary, place.common, false))
+        return true;
+    return writeIndex(dictionaryFile, commonWordsFile, indexFolder, place);
 }
 
 QString creditText()

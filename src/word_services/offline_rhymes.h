@@ -34,6 +34,15 @@ struct Result
     bool dictionaryFound = false; // the pronouncing dictionary could be read
     bool wordKnown = false;       // the word has an entry in it
     QStringList rhymes;           // best first, the word itself left out
+    // The answer came from a search through the files, and the index is
+    // still to be made (makeIndex).
+    bool indexMissing = false;
+};
+
+// What a look-up does when the index is missing or stale.
+enum class MissingIndex {
+    MakeFirst,   // make it, then answer from it
+    AnswerFirst, // answer from one search through the files; make it later
 };
 
 // `commonWordsFile` is a Hunspell word list ("word/FLAGS" lines); missing or
@@ -50,8 +59,20 @@ Result rhymesOf(const QString &word, const QString &dictionaryFile, const QStrin
 // cannot be written every lookup reads the files as above.  Each piece of
 // the index is read only when a lookup needs it, and checked before use.
 // An empty `indexFolder` reads the files as above.
+//
+// The index's name in `indexFolder` says which files, by path, size and
+// time, it was made from; the window and ideaburst-words share the folder
+// and so the index.  Writing a new one removes the other indexes of ours
+// there.  With MissingIndex::AnswerFirst a question without a sound index is
+// answered from one search through the files (the same answer), leaving
+// the index to makeIndex.
 Result rhymesOf(const QString &word, const QString &dictionaryFile, const QString &commonWordsFile,
-                const QString &indexFolder, int limit = kMaxRhymes);
+                const QString &indexFolder, int limit = kMaxRhymes,
+                MissingIndex missing = MissingIndex::MakeFirst);
+
+// Makes the index of the two files in `indexFolder` unless a sound one is
+// there; false when there is none and it cannot be written.
+bool makeIndex(const QString &dictionaryFile, const QString &commonWordsFile, const QString &indexFolder);
 
 // The credit line of a rhyme window filled from the dictionary.
 QString creditText();

@@ -31,7 +31,10 @@ Result<FoundRhymes> findRhymes(const RhymeQuery &query)
         whyNoneOffline = QStringLiteral("offline rhymes are English only");
     } else {
         const offlinerhymes::Result offline = offlinerhymes::rhymesOf(
-            query.word, services.pronouncingDictionary, services.commonWords, query.indexFolder);
+            query.word, services.pronouncingDictionary, services.commonWords, query.indexFolder,
+            offlinerhymes::kMaxRhymes,
+            query.indexLater ? offlinerhymes::MissingIndex::AnswerFirst : offlinerhymes::MissingIndex::MakeFirst);
+        found.indexMissing = offline.indexMissing;
         if (!offline.dictionaryFound)
             whyNoneOffline = QStringLiteral("the pronouncing dictionary %1 is missing (Debian package festlex-cmu)")
                                  .arg(services.pronouncingDictionary);
@@ -55,6 +58,12 @@ Result<FoundRhymes> findRhymes(const RhymeQuery &query)
     return Failure{QStringLiteral("no rhymes could be fetched for \"%1\" from %2%3")
                        .arg(query.word, services.rhymesUrl,
                             whyNoneOffline.isEmpty() ? QString() : QStringLiteral(", and ") + whyNoneOffline)};
+}
+
+bool keepRhymeIndex(const RhymeQuery &query)
+{
+    return offlinerhymes::makeIndex(query.services.pronouncingDictionary, query.services.commonWords,
+                                    query.indexFolder);
 }
 
 QString rhymeIndexFolder(const ProgramPaths &paths)

@@ -26,6 +26,10 @@ struct RhymeQuery
     ServicesConfig services;
     // Where the dictionary's rhyme index is kept (rhymeIndexFolder()).
     QString indexFolder;
+    // Without a sound index: answer from one search through the dictionary
+    // and leave the index to keepRhymeIndex (which the asker runs after
+    // showing the answer); otherwise it is made first.
+    bool indexLater = false;
     // The service's reply body for an address, empty when there is none;
     // unset: fetchRhymesReply.  A tool that knows the service cannot answer
     // may spare itself the request.
@@ -37,6 +41,9 @@ struct FoundRhymes
     QStringList words;
     // The words came from the offline pronouncing dictionary.
     bool fromDictionary = false;
+    // The dictionary was searched without its index (indexLater), which is
+    // still to be made.
+    bool indexMissing = false;
 };
 
 // The rhymes of the query's word.  A value with no words: the service
@@ -46,6 +53,11 @@ struct FoundRhymes
 // from any thread; it may take seconds (the request's time-outs, and the
 // first look-up of a new dictionary builds its index).
 Result<FoundRhymes> findRhymes(const RhymeQuery &query);
+
+// Makes the dictionary's rhyme index for the query's settings unless a
+// sound one is there; false when it cannot be written.  Seconds at most:
+// run it off the interface thread.
+bool keepRhymeIndex(const RhymeQuery &query);
 
 // The folder of the pronouncing dictionary's rhyme index: beside the
 // thesauri's line tables in the program's cache.

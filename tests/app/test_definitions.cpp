@@ -164,7 +164,7 @@ private slots:
     }
 
     // The column menu defines the word under it; the word's tooltip says its
-    // first sense.
+    // first sense (looked up off the interface thread: it comes soon after).
     void columnMenuAndTooltip()
     {
         ResultColumn *column = go(QStringLiteral("cut"));
@@ -172,8 +172,8 @@ private slots:
         WordListView *list = column->list();
         const int slash = rowOf(list->words(), QStringLiteral("slash"));
         QVERIFY(slash >= 0);
-        QCOMPARE(list->words()->index(slash).data(Qt::ToolTipRole).toString(),
-                 QStringLiteral("slash \u2014 synonym\nnoun: a punctuation mark (/) used to separate related items"));
+        QTRY_COMPARE(list->words()->index(slash).data(Qt::ToolTipRole).toString(),
+                     QStringLiteral("slash \u2014 synonym\nnoun: a punctuation mark (/) used to separate related items"));
 
         const QPoint at = list->visualRect(list->words()->index(slash)).center();
         emit list->customContextMenuRequested(at);

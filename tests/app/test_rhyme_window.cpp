@@ -26,6 +26,7 @@
 #include "base/ui/messages.h"
 #include "base/ui/progress_dialog.h"
 #include "word_services/offline_rhymes.h"
+#include "word_services/rhyme_finder.h"
 #include "word_services/ui/rhyme_window.h"
 #include "word_services/ui/rhymes_feature.h"
 #include "support/loopback_server.h"
@@ -256,6 +257,10 @@ private slots:
         QCOMPARE(w->attribution()->text(), offlinerhymes::creditText());
         QCOMPARE(w->windowTitle(), RhymeWindow::captionFor("cat"));
         QVERIFY(capture.messages.isEmpty());
+        // The dictionary's index is made after the answer, in the background,
+        // where ideaburst-words finds it too.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !QDir(rhymeIndexFolder(*paths)).entryList({QStringLiteral("*.rhymes")}, QDir::Files).isEmpty(), 60000);
         closeRhymeWindows();
 
         // Offline rhymes are English: another language gets none, and is

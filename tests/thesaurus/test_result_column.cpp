@@ -13,6 +13,11 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QMutex>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThread>
+#include <QToolTip>
 
 #include <memory>
 
@@ -531,15 +536,25 @@ private slots:
 
     // A word's tooltip and accessible description carry its first sense,
     // asked for only when they are (filling a column asks nothing), once.
+    // The look-up runs off the interface thread; the tooltip and
+    // description take the sense when it comes.
     void sensesAreAskedWhenShown()
     {
         QScrollArea area;
         ResultColumn *column = ResultColumn::create(&area, 1, QStringLiteral("  cut"), QFont());
         column->complete();
         QStringList asked;
-        column->words()->setSenseDescriber([&asked](const QString &word) {
+        auto lookedUpOn = std::make_shared<QList<QThread *>>();
+        auto lookedUpMutex = std::make_shared<QMutex>();
+        column->words()->setSenseDescriber([&asked, lookedUpOn, lookedUpMutex](const QString &word) {
             asked << word;
-            return word == QLatin1String("slash") ? QStringLiteral("noun: a punctuation mark (/)") : QString();
+            return WordListModel::SenseLookup([word, lookedUpOn, lookedUpMutex] {
+                {
+                    QMutexLocker lock(lookedUpMutex.get());
+                    lookedUpOn->append(QThread::currentThread());
+                }
+                return word == QLatin1String("slash") ? QStringLiteral("noun: a punctuation mark (/)") : QString();
+            });
         });
         column->fill(sampleWords());
         area.show();
@@ -547,14 +562,55 @@ private slots:
         QVERIFY(asked.isEmpty());
 
         const WordListModel *words = column->words();
-        QCOMPARE(words->index(1).data(Qt::ToolTipRole).toString(),
-                 QStringLiteral("slash \u2014 synonym of a synonym\nnoun: a punctuation mark (/)"));
+        QSignalSpy arrived(words, &WordListModel::senseArrived);
+        // Asked: at once the word and its level, the sense when it comes.
+        QCOMPARE(words->index(1).data(Qt::ToolTipRole).toString(), QStringLiteral("slash \u2014 synonym of a synonym"));
+        QTRY_COMPARE(words->index(1).data(Qt::ToolTipRole).toString(),
+                     QStringLiteral("slash \u2014 synonym of a synonym\nnoun: a punctuation mark (/)"));
         QCOMPARE(words->index(1).data(Qt::AccessibleDescriptionRole).toString(),
                  QStringLiteral("synonym of a synonym \u2014 noun: a punctuation mark (/)"));
+        QCOMPARE(arrived.count(), 1);
         // No sense known: the tooltip and description stay as they were.
+        QCOMPARE(words->index(0).data(Qt::ToolTipRole).toString(), QStringLiteral("cut \u2014 synonym"));
+        QTRY_COMPARE(lookedUpOn->size(), 2);
         QCOMPARE(words->index(0).data(Qt::ToolTipRole).toString(), QStringLiteral("cut \u2014 synonym"));
         QCOMPARE(words->index(0).data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("synonym"));
         QCOMPARE(asked, (QStringList{"slash", "cut"}));
+        QMutexLocker lock(lookedUpMutex.get());
+        for (QThread *thread : *lookedUpOn)
+            QVERIFY(thread != qApp->thread());
+    }
+
+    // The pointer resting on a word: the tooltip shown at once names the
+    // word, and when the sense comes the tooltip shows it too.
+    void tooltipShowsTheSenseWhenItComes()
+    {
+        QScrollArea area;
+        ResultColumn *column = ResultColumn::create(&area, 1, QStringLiteral("  cut"), QFont());
+        column->complete();
+        auto release = std::make_shared<QSemaphore>();
+        // Never leaves a look-up waiting, whatever fails below.
+        const auto releaseAll = qScopeGuard([release] { release->release(8); });
+        column->words()->setSenseDescriber([release](const QString &word) {
+            return WordListModel::SenseLookup([word, release] {
+                release->acquire(); // held until the test has seen the first tooltip
+                return QStringLiteral("sense of ") + word;
+            });
+        });
+        column->fill(sampleWords());
+        area.resize(300, 400);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        WordListView *list = column->list();
+        const QRect item = list->visualRect(list->model()->index(1, 0));
+        QCursor::setPos(list->viewport()->mapToGlobal(item.center()));
+        QTRY_COMPARE(list->itemUnderMouse(), 1);
+        QHelpEvent help(QEvent::ToolTip, item.center(), list->viewport()->mapToGlobal(item.center()));
+        QApplication::sendEvent(list->viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("slash \u2014 synonym of a synonym"));
+        release->release();
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("slash \u2014 synonym of a synonym\nsense of slash"));
+        QToolTip::hideText();
     }
 
     void defineItemText_data()

@@ -3,6 +3,7 @@
 // service, or the offline pronouncing dictionary when the service fails or
 // has none.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -14,8 +15,11 @@
 #include "base/ui/messages.h"
 #include "support/loopback_server.h"
 #include "support/test_env.h"
+#include "support/test_files.h"
 #include "thesaurus/ui/word_context.h"
+#include "base/program_paths.h"
 #include "word_services/offline_rhymes.h"
+#include "word_services/rhyme_finder.h"
 #include "word_services/ui/rhyme_window.h"
 #include "word_services/ui/rhymes_feature.h"
 
@@ -128,6 +132,48 @@ private slots:
         const bool windowOffline = windows.first()->attribution()->text() == offlinerhymes::creditText();
         QCOMPARE(windowOffline, toolOffline);
         QCOMPARE(toolOffline, reply != QLatin1String(kServiceWords));
+    }
+
+    // The window and the tool keep the one index of the dictionary in one
+    // place: the tool's lies where the window looks.  Writing it removes
+    // the stale indexes of ours there, and nothing else.
+    void oneIndexSharedWithTheWindow()
+    {
+        const QString cache = testenv::makeTempDir();
+        const QString folder = cache + "/Ideaburst/rhyme-index";
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(testenv::writeFile(folder + "/0123456789abcdef0123456789abcdef.rhymes", "an older build's index"));
+        const QString users = testenv::makeTempDir() + "/users.rhymes";
+        QVERIFY(testenv::writeFile(users, "the user's own file"));
+        QVERIFY(QFile::link(users, folder + "/linked.rhymes"));
+
+        service->reply("[]");
+        QProcessEnvironment env = testenv::toolEnvironment();
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+        const testenv::ProgramRun tool = testenv::runProgram(
+            QStringLiteral("ideaburst-words"), {"--rhymes", "cat", "--settings", writeSettings(service->server.baseUrl())},
+            env, 60000);
+        QCOMPARE(tool.status, 0);
+        QVERIFY(tool.err.contains("CMU Pronouncing Dictionary"));
+
+        // Where the window keeps it, with the same per-user cache folder.
+        const QByteArray before = qgetenv("XDG_CACHE_HOME");
+        const QString ownName = QCoreApplication::applicationName();
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+        QCoreApplication::setApplicationName(QStringLiteral("Ideaburst"));
+        const QString windowFolder = rhymeIndexFolder(ProgramPaths(QStringLiteral("/usr/bin/ideaburst")));
+        QCoreApplication::setApplicationName(ownName);
+        qputenv("XDG_CACHE_HOME", before);
+        QCOMPARE(QFileInfo(windowFolder).absoluteFilePath(), QFileInfo(folder).absoluteFilePath());
+
+        // The index is made after the answer, by a process of its own.
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder).exists("0123456789abcdef0123456789abcdef.rhymes"), 60000);
+        const QStringList indexes = QDir(folder).entryList({"*.rhymes"}, QDir::Files | QDir::System);
+        QCOMPARE(indexes.size(), 2); // the new index and the link
+        QVERIFY(indexes.contains("linked.rhymes"));
+        QVERIFY(QFileInfo(folder + "/linked.rhymes").isSymLink());
+        QCOMPARE(testenv::readFile(users), QByteArray("the user's own file"));
+        QVERIFY(!QDir(cache).exists("ideaburst-words"));
     }
 };
 

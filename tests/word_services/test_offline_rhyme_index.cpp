@@ -60,6 +60,23 @@ QString indexFileIn(const QString &folder)
     return files.size() == 1 ? folder + '/' + files.first() : QString();
 }
 
+// Without an index, a question answered first (from one search through
+// the files) gets the same answer as reading them, and makes no index.
+void compareAnsweredFirst(const QString &dictionary, const QString &words, const QString &folder,
+                          const QStringList &asked, int limit = offlinerhymes::kMaxRhymes)
+{
+    for (const QString &w : asked) {
+        const offlinerhymes::Result read = offlinerhymes::rhymesOf(w, dictionary, words, limit);
+        const offlinerhymes::Result first = offlinerhymes::rhymesOf(w, dictionary, words, folder, limit,
+                                                                    offlinerhymes::MissingIndex::AnswerFirst);
+        QVERIFY2(first.dictionaryFound == read.dictionaryFound, qPrintable(w));
+        QVERIFY2(first.wordKnown == read.wordKnown, qPrintable(w));
+        QCOMPARE(first.rhymes, read.rhymes);
+        QCOMPARE(first.indexMissing, read.dictionaryFound);
+    }
+    QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
+}
+
 void compareWithFullRead(const QString &dictionary, const QString &words, const QString &folder,
                          const QStringList &asked, int limit = offlinerhymes::kMaxRhymes)
 {
@@ -103,6 +120,7 @@ private slots:
         const QString folder = freshFolder();
         QStringList asked = fixtureWords();
         asked << "live" << "give" << "able" << "bull" << "a.b.";
+        compareAnsweredFirst(dir + "/cmu.out", wordList, folder, asked, limit);
         // The first lookup makes the index; all later ones read it.
         compareWithFullRead(dir + "/cmu.out", wordList, folder, asked, limit);
         QVERIFY(!indexFileIn(folder).isEmpty());
@@ -122,7 +140,11 @@ private slots:
             if (line.startsWith("(\"") && n++ % 97 == 0)
                 asked << QString::fromUtf8(line.mid(2, line.indexOf('"', 2) - 2));
         QVERIFY(asked.size() > 1000);
-        compareWithFullRead(services.pronouncingDictionary, services.commonWords, freshFolder(), asked);
+        const QString folder = freshFolder();
+        compareAnsweredFirst(services.pronouncingDictionary, services.commonWords, folder, asked.mid(0, 60));
+        QVERIFY(offlinerhymes::makeIndex(services.pronouncingDictionary, services.commonWords, folder));
+        QVERIFY(!indexFileIn(folder).isEmpty());
+        compareWithFullRead(services.pronouncingDictionary, services.commonWords, folder, asked);
     }
 
     // What changes under the index: it is made again from the files as they
@@ -169,6 +191,8 @@ private slots:
         QCOMPARE(offlinerhymes::rhymesOf("cat", dictionary, words, folder).rhymes, expected);
         QCOMPARE(offlinerhymes::rhymesOf("cat", dictionary, words, folder).rhymes,
                  offlinerhymes::rhymesOf("cat", dictionary, words).rhymes);
+        // The index of the files as they were is gone: one index is left.
+        QVERIFY(!indexFileIn(folder).isEmpty());
     }
 
     // An index cut short, filled with garbage, or with one byte changed

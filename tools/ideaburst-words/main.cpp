@@ -39,6 +39,9 @@
 #include <memory>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <netdb.h>
 
 #include "base/program_paths.h"
@@ -331,6 +334,20 @@ QString programSettingsFile()
     return file;
 }
 
+// The rhyme index folder of the ideaburst program: the window and this tool
+// share the one index of the pronouncing dictionary, so it lies in the
+// program's per-user cache folder (named after the program, not after this
+// tool), whichever of them made it.
+QString programRhymeIndexFolder()
+{
+    const QString ownName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Ideaburst"));
+    const QString folder = rhymeIndexFolder(
+        ProgramPaths(QFileInfo(programFileStore()).path() + QStringLiteral("/ideaburst")));
+    QCoreApplication::setApplicationName(ownName);
+    return folder;
+}
+
 ServicesConfig servicesOf(const Options &o)
 {
     return ServicesConfig::load(o.settingsFile.isEmpty() ? programSettingsFile() : o.settingsFile);
@@ -417,6 +434,41 @@ WordSourceOptions wordSourceOptionsOf(const Options &o)
     return wso;
 }
 
+// Makes the rhyme index after the answer, in a process of its own that
+// outlives this one (as version control tools run their upkeep), so that
+// the first question costs one search through the dictionary and not the
+// making of its index.  The process leaves the terminal's outputs and
+// session at once; where it cannot be started, the index is made here.
+void keepIndexInBackground(const RhymeQuery &query)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        keepRhymeIndex(query);
+        return;
+    }
+    if (child > 0) {
+        // The child only starts the grandchild: it is waited for at once.
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        return;
+    }
+    ::setsid();
+    if (::fork() != 0)
+        ::_exit(0);
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        if (null > 2)
+            ::close(null);
+    }
+    ::_exit(keepRhymeIndex(query) ? 0 : 1);
+}
+
 // The words the rhyme window would list, one per line, found as the
 // window finds them (findRhymes): the rhyme service's, or, when it cannot
 // be reached or has none, English rhymes from the pronouncing dictionary on
@@ -427,7 +479,8 @@ int printRhymes(const Options &o)
     query.word = o.rhymesWord;
     query.language = o.rhymesLang;
     query.services = servicesOf(o);
-    query.indexFolder = rhymeIndexFolder(programPaths());
+    query.indexFolder = programRhymeIndexFolder();
+    query.indexLater = true;
     query.fetch = [](const QString &url) { return serviceHostMayAnswer(url) ? fetchRhymesReply(url) : QString(); };
     const Result<FoundRhymes> found = findRhymes(query);
     if (!found)
@@ -438,6 +491,8 @@ int printRhymes(const Options &o)
     for (const QString &word : found->words)
         text += word + QLatin1Char('\n');
     writeOut(text);
+    if (found->indexMissing)
+        keepIndexInBackground(query);
     return 0;
 }
 

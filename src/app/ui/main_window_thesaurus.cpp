@@ -13,6 +13,7 @@
 
 #include <future>
 #include <memory>
+#include <mutex>
 
 #include "base/ui/messages.h"
 #include "thesaurus/ui/go_panel.h"
@@ -59,8 +60,19 @@ void MainWindow::wireGoPanel()
     });
     m_goPanel->setDelimiter([this] { return m_settings->delimiter(); });
     m_goPanel->setWideColumnWidth([this] { return halfOf(clientWidth()); });
-    m_goPanel->setSenseDescriber([this](const QString &word) {
-        return m_meanings->lookup().firstSenseShort(word, m_synonymProvider->language().locale());
+    // The tooltips' senses are looked up on the pool, in dictionaries of
+    // their own (the definition window's are the interface thread's), one
+    // look-up at a time.
+    struct TooltipSenses
+    {
+        explicit TooltipSenses(const QStringList &folders) : lookup(folders) {}
+        std::mutex mutex;
+        MeaningsLookup lookup;
+    };
+    auto senses = std::make_shared<TooltipSenses>(dictdFolders());
+    m_goPanel->setSenseDescriber([senses](const QString &word, const QString &language) {
+        std::lock_guard<std::mutex> lock(senses->mutex);
+        return senses->lookup.firstSenseShort(word, language);
     });
     connect(m_goPanel, &GoPanel::rhymesRequested, this, [this](const QString &word) { showRhymesOf(word); });
     connect(m_goPanel, &GoPanel::dictionaryPageRequested, this,

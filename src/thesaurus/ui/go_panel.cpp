@@ -356,8 +356,13 @@ void GoPanel::completeColumn(const GoColumn &words)
     connect(column, &ResultColumn::wordDoubleClicked, this, [this](const QString &word) { showSynonymTree(word); });
     // Looked up when a tooltip or a screen reader asks, not while GO fills
     // the column: a few hundred words would each cost a dictionary read.
+    // The language is read here, on the interface thread; the look-up gets
+    // copies.
     if (m_senseOf)
-        column->words()->setSenseDescriber(m_senseOf);
+        column->words()->setSenseDescriber([this, describe = m_senseOf](const QString &word) {
+            const QString language = m_provider.language().locale();
+            return WordListModel::SenseLookup([describe, word, language] { return describe(word, language); });
+        });
     QAction *define = column->menu()->addAction(wordlist::defineItemText(QString()));
     define->setObjectName(QStringLiteral("defineAction"));
     connect(column, &ResultColumn::menuOpening, define,

@@ -66,12 +66,12 @@ public:
     void setDelimiter(std::function<QString()> delimiter) { m_delimiter = std::move(delimiter); }
     // The width of a wide column; unset: half the window's width.
     void setWideColumnWidth(std::function<int()> width) { m_wideColumnWidth = std::move(width); }
-    // The first sense of a word for the tooltips of the columns' words,
-    // asked when a tooltip or a screen reader wants it; unset: none.
-    void setSenseDescriber(std::function<QString(const QString &word)> describe)
-    {
-        m_senseOf = std::move(describe);
-    }
+    // The first sense of a word in a language (the thesaurus language's
+    // locale) for the tooltips of the columns' words, asked when a tooltip
+    // or a screen reader wants it; unset: none.  It runs on a worker of the
+    // pool, never on the interface thread, so it must be safe there.
+    using SenseOfWord = std::function<QString(const QString &word, const QString &language)>;
+    void setSenseDescriber(SenseOfWord describe) { m_senseOf = std::move(describe); }
 
     // ---- widgets, for the window to place ----
     // The input row's grid: the phrase label and box in column 0, the level
@@ -166,7 +166,7 @@ private:
     std::function<TranslationAbout(const QString &, const QString &)> m_translationAbout;
     std::function<QString()> m_delimiter;
     std::function<int()> m_wideColumnWidth;
-    std::function<QString(const QString &)> m_senseOf;
+    SenseOfWord m_senseOf;
 
     // The column GO is building.
     QPointer<ResultColumn> m_column;

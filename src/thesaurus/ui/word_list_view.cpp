@@ -10,6 +10,9 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolTip>
+
+#include "base/job_runner.h"
 
 // ---------------------------------------------------------------- model
 
@@ -78,6 +81,8 @@ void WordListModel::setSenseDescriber(SenseDescriber describer)
 {
     m_senseDescriber = std::move(describer);
     m_senses.clear();
+    m_asking.clear();
+    ++m_describerGeneration;
 }
 
 QString WordListModel::senseOf(const QString &word) const
@@ -87,9 +92,35 @@ QString WordListModel::senseOf(const QString &word) const
     const auto it = m_senses.constFind(word);
     if (it != m_senses.constEnd())
         return *it;
-    const QString sense = m_senseDescriber(word);
-    m_senses.insert(word, sense);
-    return sense;
+    if (m_asking.contains(word))
+        return {};
+    SenseLookup lookup = m_senseDescriber(word);
+    if (!lookup) {
+        m_senses.insert(word, QString());
+        return {};
+    }
+    m_asking.insert(word);
+    // Asked from data(), which is const; the answer changes only the kept
+    // senses, which data() reads.
+    auto *self = const_cast<WordListModel *>(this);
+    const quint64 generation = m_describerGeneration;
+    jobs::run(self, std::move(lookup), [self, word, generation](Result<QString> sense) {
+        if (generation != self->m_describerGeneration)
+            return;
+        self->m_asking.remove(word);
+        // A failed look-up was logged by the pool; the word has no sense.
+        self->m_senses.insert(word, sense ? *sense : QString());
+        if (!sense || sense->isEmpty())
+            return;
+        for (int row = 0; row < self->m_items.size(); ++row) {
+            if (self->m_items.at(row).text == word) {
+                const QModelIndex at = self->index(row);
+                emit self->dataChanged(at, at, {Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+            }
+        }
+        emit self->senseArrived(word);
+    });
+    return {};
 }
 
 QString WordListModel::levelName(int level)
@@ -347,6 +378,18 @@ WordListView::WordListView(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setMouseTracking(false);
+    connect(m_model, &WordListModel::senseArrived, this, &WordListView::showArrivedSense);
+}
+
+void WordListView::showArrivedSense(const QString &word)
+{
+    if (!isVisible())
+        return;
+    const int row = itemUnderMouse();
+    if (row < 0 || m_model->text(row) != word)
+        return;
+    const QModelIndex at = m_model->index(row);
+    QToolTip::showText(QCursor::pos(), at.data(Qt::ToolTipRole).toString(), viewport(), visualRect(at));
 }
 
 int WordListView::itemAt(const QPoint &viewportPos) const

@@ -2,6 +2,7 @@
 #include <QAbstractListModel>
 #include <QColor>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QListView>
 #include <QString>
@@ -63,8 +64,18 @@ public:
     // What a word means, in one short line (empty when unknown).  Once set,
     // a word's tooltip and accessible description add it.  It is asked only
     // when they are asked for, once per word, never while the list fills.
-    using SenseDescriber = std::function<QString(const QString &word)>;
+    // The describer is called on the interface thread and gives the
+    // look-up, which runs on a worker of the pool (the dictionaries may be
+    // slow to open); until its answer comes, the tooltip and description
+    // are those of a word without a sense, and then they change
+    // (dataChanged, senseArrived).  Answers are kept per word.
+    using SenseLookup = std::function<QString()>;
+    using SenseDescriber = std::function<SenseLookup(const QString &word)>;
     void setSenseDescriber(SenseDescriber describer);
+
+signals:
+    // The sense of `word` has come; its items' tooltips now carry it.
+    void senseArrived(const QString &word);
 
 private:
     QString senseOf(const QString &word) const;
@@ -73,6 +84,9 @@ private:
     bool m_describesLevels = false;
     SenseDescriber m_senseDescriber;
     mutable QHash<QString, QString> m_senses;
+    // Words whose look-up runs; a describer set since makes their answers stale.
+    mutable QSet<QString> m_asking;
+    quint64 m_describerGeneration = 0;
 };
 
 // Draws one item of a word list: the check box, then the text area filled
@@ -171,6 +185,9 @@ protected:
 
 private:
     void updateGrid();
+    // The tooltip again, with the sense that has come, when the pointer
+    // still rests on an item of `word`.
+    void showArrivedSense(const QString &word);
 
     WordListModel *m_model;
     WordItemDelegate *m_delegate;

@@ -33,6 +33,9 @@ void RhymesFeature::showRhymesOf(const QString &word)
     query.language = rhymesLanguage(router.enabled, router.from, router.to);
     query.services = ServicesConfig::load(m_setup.settingsFile);
     query.indexFolder = m_setup.indexFolder;
+    // The first question is answered from a search through the dictionary;
+    // its index is made after, in the background, for the next ones.
+    query.indexLater = true;
 
     if (m_running++ == 0)
         m_busyCursor = std::make_unique<BusyCursor>();
@@ -42,10 +45,12 @@ void RhymesFeature::showRhymesOf(const QString &word)
     // index in the cache folder; the window keeps answering meanwhile.
     jobs::run(
         this, [query] { return findRhymes(query); },
-        [this, word](Result<FoundRhymes> found) {
+        [this, word, query](Result<FoundRhymes> found) {
             if (--m_running == 0)
                 m_busyCursor.reset();
             emit busyEnded();
+            if (found && found->indexMissing)
+                jobs::run(this, [query] { return keepRhymeIndex(query); }, [](Result<bool>) {});
             if (!found || found->words.isEmpty()) {
                 // Nothing from the service nor from the dictionary: say so
                 // rather than leave the user wondering whether the item did
