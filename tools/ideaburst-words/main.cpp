@@ -20,6 +20,7 @@
 // written (a full disk, a closed pipe) is said on standard error, with exit
 // status 1.
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,7 +41,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <sys/wait.h>
+#include <spawn.h>
 #include <unistd.h>
 #include <netdb.h>
 
@@ -434,39 +435,42 @@ WordSourceOptions wordSourceOptionsOf(const Options &o)
     return wso;
 }
 
+// The hidden first argument that has the tool make a rhyme index and
+// nothing else: "--make-rhyme-index DICTIONARY WORDS FOLDER".
+const char kMakeRhymeIndex[] = "--make-rhyme-index";
+
 // Makes the rhyme index after the answer, in a process of its own that
 // outlives this one (as version control tools run their upkeep), so that
 // the first question costs one search through the dictionary and not the
-// making of its index.  The process leaves the terminal's outputs and
-// session at once; where it cannot be started, the index is made here.
+// making of its index.  The process is this program started afresh in its
+// own session, its outputs on /dev/null: a fork of this one would carry
+// whatever another thread held at that moment.  Where it cannot be
+// started, the index is made here.
 void keepIndexInBackground(const RhymeQuery &query)
 {
     std::fflush(stdout);
     std::fflush(stderr);
-    const pid_t child = ::fork();
-    if (child < 0) {
+    const QByteArray dictionary = QFile::encodeName(query.services.pronouncingDictionary);
+    const QByteArray words = QFile::encodeName(query.services.commonWords);
+    const QByteArray folder = QFile::encodeName(query.indexFolder);
+    char self[] = "/proc/self/exe";
+    char mode[sizeof kMakeRhymeIndex];
+    std::memcpy(mode, kMakeRhymeIndex, sizeof kMakeRhymeIndex);
+    char *const argv[] = {self, mode, const_cast<char *>(dictionary.constData()), const_cast<char *>(words.constData()),
+                          const_cast<char *>(folder.constData()), nullptr};
+    posix_spawn_file_actions_t outputs;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&outputs);
+    posix_spawnattr_init(&attributes);
+    for (int fd = 0; fd <= 2; ++fd)
+        posix_spawn_file_actions_addopen(&outputs, fd, "/dev/null", O_RDWR, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t child = 0;
+    const int failed = posix_spawn(&child, self, &outputs, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&outputs);
+    posix_spawnattr_destroy(&attributes);
+    if (failed)
         keepRhymeIndex(query);
-        return;
-    }
-    if (child > 0) {
-        // The child only starts the grandchild: it is waited for at once.
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-        return;
-    }
-    ::setsid();
-    if (::fork() != 0)
-        ::_exit(0);
-    const int null = ::open("/dev/null", O_RDWR);
-    if (null >= 0) {
-        ::dup2(null, 0);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        if (null > 2)
-            ::close(null);
-    }
-    ::_exit(keepRhymeIndex(query) ? 0 : 1);
 }
 
 // The words the rhyme window would list, one per line, found as the
@@ -596,6 +600,13 @@ int run(int argc, char **argv)
         const char *slash = std::strrchr(argv[0], '/');
         QCoreApplication::setApplicationName(QString::fromLocal8Bit(slash ? slash + 1 : argv[0]));
         noteProgramFile(argv[0]);
+    }
+    if (argc == 5 && std::strcmp(argv[1], kMakeRhymeIndex) == 0) {
+        RhymeQuery query;
+        query.services.pronouncingDictionary = QFile::decodeName(argv[2]);
+        query.services.commonWords = QFile::decodeName(argv[3]);
+        query.indexFolder = QFile::decodeName(argv[4]);
+        return keepRhymeIndex(query) ? 0 : kExitOnlineFailure;
     }
     Options o;
     try {
