@@ -110,9 +110,12 @@ void TestCaretLines::indicatorsFollowEditsInALongDocument()
     QTextDocument *doc = e->document();
     const auto shows = [&](int pos) {
         const int line = walkedLine(doc, pos);
-        return std::pair(win.button("cursorLineIndicator")->text(), win.button("cursorColumnIndicator")->text()) ==
-               std::pair(QString::asprintf(" Line: %3d ", line + 1),
-                         QString::asprintf(" Position: %3d ", pos - walkedLineStart(doc, line) + 1));
+        // What the figures say, captions and all, whether or not a bar
+        // this narrow shows the captions.
+        return std::pair(win.button("cursorLineIndicator")->accessibleDescription(),
+                         win.button("cursorColumnIndicator")->accessibleDescription()) ==
+               std::pair(QStringLiteral("Line: %1").arg(line + 1),
+                         QStringLiteral("Position: %1").arg(pos - walkedLineStart(doc, line) + 1));
     };
     QTextCursor c(doc->findBlockByNumber(2000));
     c.movePosition(QTextCursor::EndOfBlock);
