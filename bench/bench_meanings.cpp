@@ -50,8 +50,30 @@ double cpuMs()
 
 } // namespace
 
+// How a WordNet entry's parse grows with its synonyms: the time for 40,000
+// over the time for 10,000, which is 4 where the parse is linear in the
+// entry (it was 12 when each word was checked against all before it).
+void printEntryGrowth()
+{
+    const auto parseMs = [](int synonyms) {
+        QString entry = QStringLiteral("bright\n     adj 1: emitting light; \"the sun was bright\" [syn: ");
+        for (int i = 0; i < synonyms; ++i)
+            entry += QStringLiteral("{w%1}, ").arg(i);
+        entry += QStringLiteral("{last}]\n");
+        const double start = cpuMs();
+        const QList<Meaning> parsed = meanings::parseWordNetEntry(entry, QStringLiteral("bright"));
+        const double ms = cpuMs() - start;
+        return parsed.isEmpty() ? -1.0 : ms;
+    };
+    const double small = parseMs(10000), large = parseMs(40000);
+    std::printf("meanings: a WordNet entry of 40,000 synonyms against 10,000: %.1f ms / %.1f ms = %.1fx "
+                "(linear: 4x)\n",
+                large, small, large / small);
+}
+
 int main(int argc, char **argv)
 {
+    printEntryGrowth();
     QCoreApplication app(argc, argv);
     const QString folder = MeaningsLookup::systemFolder();
     if (!QFileInfo::exists(folder + QStringLiteral("/wn.index"))) {

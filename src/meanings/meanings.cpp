@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "base/program_paths.h"
 #include "meanings/dictd_file.h"
@@ -50,11 +51,14 @@ QStringList wordsInBraces(const QString &text)
     static const QRegularExpression braced(QStringLiteral("\\{([^}]*)\\}"));
     static const QRegularExpression position(QStringLiteral("\\((a|p|ip)\\)$"));
     QStringList words;
+    QSet<QString> seen; // a list of many thousand words stays linear
     for (auto it = braced.globalMatch(text); it.hasNext();) {
         QString w = simplified(it.next().captured(1));
         w.remove(position);
-        if (!w.isEmpty() && !words.contains(w))
+        if (!w.isEmpty() && !seen.contains(w)) {
+            seen.insert(w);
             words << w;
+        }
     }
     return words;
 }
@@ -78,17 +82,22 @@ Sense wordNetSense(QString text, const QString &word)
     static const QRegularExpression relation(QStringLiteral("\\[(syn|ant|also):([^\\]]*)\\]"));
     static const QRegularExpression quoted(QStringLiteral("\"([^\"]*)\""));
     Sense sense;
+    QSet<QString> synonymsSeen, antonymsSeen;
     for (auto it = relation.globalMatch(text); it.hasNext();) {
         const auto m = it.next();
         const QStringList words = wordsInBraces(m.captured(2));
         if (m.captured(1) == QLatin1String("syn")) {
             for (const QString &w : words)
-                if (w.compare(word, Qt::CaseInsensitive) != 0 && !sense.synonyms.contains(w))
+                if (w.compare(word, Qt::CaseInsensitive) != 0 && !synonymsSeen.contains(w)) {
+                    synonymsSeen.insert(w);
                     sense.synonyms << w;
+                }
         } else if (m.captured(1) == QLatin1String("ant")) {
             for (const QString &w : words)
-                if (!sense.antonyms.contains(w))
+                if (!antonymsSeen.contains(w)) {
+                    antonymsSeen.insert(w);
                     sense.antonyms << w;
+                }
         }
     }
     text.remove(relation);
