@@ -8,6 +8,8 @@
 //
 // Needs Xvfb and FocusWriter; without either it says so and measures
 // nothing.  Built without the X client library it says that instead.
+#include "bench_support.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -43,12 +45,7 @@ double nowMs()
     return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using benchsupport::median;
 
 pid_t spawn(const std::vector<std::string> &command, const std::vector<std::string> &extraEnvironment)
 {

@@ -26,32 +26,10 @@ using testenv::child;
 
 namespace {
 
-MainWindowOptions offlineOptions()
-{
-    MainWindowOptions o;
-    o.isOnline = [] { return false; };
-    o.systemLanguageName = QStringLiteral("English (United States)");
-    o.userLanguageId = QStringLiteral("en");
-    return o;
-}
+using testenv::editorAt;
+using testenv::switchToEditors;
+using testenv::typeInto;
 
-EditorWindow *editorAt(MainWindow &w, int index)
-{
-    QWidget *sheet = child<QTabWidget>(w, "editorTabs")->widget(index);
-    return sheet ? sheet->findChild<EditorWindow *>() : nullptr;
-}
-
-void switchToEditors(MainWindow &w)
-{
-    child<QTabWidget>(w, "rightTabs")->setCurrentWidget(child<QWidget>(w, "infoTab"));
-    child<QTabWidget>(w, "rightTabs")->setCurrentWidget(child<QWidget>(w, "textProcessorTab"));
-}
-
-void typeInto(EditorWindow *editorWindow, const QString &text)
-{
-    editorWindow->editor()->setFocus();
-    QTest::keyClicks(editorWindow->editor(), text);
-}
 
 CrashJournal *journalOf(MainWindow &w)
 {
@@ -123,7 +101,7 @@ void TestCrashRecovery::restoredAfterACrash()
     msg::Capture capture;
     QString crashed;
     {
-        MainWindow w(env->paths, offlineOptions());
+        MainWindow w(env->paths, testenv::offlineWindowOptions());
         w.show();
         CrashJournal *journal = journalOf(w);
         QVERIFY(journal);
@@ -141,7 +119,7 @@ void TestCrashRecovery::restoredAfterACrash()
     QVERIFY(!recoveryQuestion(capture));
 
     capture.answers = {QMessageBox::Yes};
-    MainWindow w(env->paths, offlineOptions());
+    MainWindow w(env->paths, testenv::offlineWindowOptions());
     journalOf(w);
     w.show();
     QTRY_VERIFY(recoveryQuestion(capture));
@@ -192,7 +170,7 @@ void TestCrashRecovery::laterKeepsDiscardDeletes()
     const QString crashed = leaveCrashedJournal(*env, QStringLiteral("lost words"));
     msg::Capture capture;
     capture.answers = {QMessageBox::StandardButton(answer)};
-    MainWindow w(env->paths, offlineOptions());
+    MainWindow w(env->paths, testenv::offlineWindowOptions());
     QSignalSpy offered(w.findChild<EditorTabs *>(QStringLiteral("editorTabsFeature")), &EditorTabs::recoveryOffered);
     w.show();
     QTRY_COMPARE(offered.size(), 1);
@@ -212,7 +190,7 @@ void TestCrashRecovery::damagedJournalTold()
     auto env = testenv::makeProgramEnv();
     writeFile(journalRoot(*env) + QStringLiteral("/77-1/1.journal"), "IDEABURST-JOURNAL 9\nfrom the future\n");
     msg::Capture capture;
-    MainWindow w(env->paths, offlineOptions());
+    MainWindow w(env->paths, testenv::offlineWindowOptions());
     QSignalSpy offered(w.findChild<EditorTabs *>(QStringLiteral("editorTabsFeature")), &EditorTabs::recoveryOffered);
     w.show();
     QTRY_COMPARE(offered.size(), 1);
@@ -227,7 +205,7 @@ void TestCrashRecovery::cleanCloseLeavesNoJournal()
 {
     auto env = testenv::makeProgramEnv();
     msg::Capture capture;
-    MainWindow w(env->paths, offlineOptions());
+    MainWindow w(env->paths, testenv::offlineWindowOptions());
     CrashJournal *journal = journalOf(w);
     w.show();
     switchToEditors(w);

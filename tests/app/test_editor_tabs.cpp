@@ -36,32 +36,10 @@ namespace {
 
 using Env = testenv::ProgramEnv;
 
-MainWindowOptions offlineOptions()
-{
-    MainWindowOptions o;
-    o.isOnline = [] { return false; };
-    o.systemLanguageName = QStringLiteral("English (United States)");
-    o.userLanguageId = QStringLiteral("en");
-    return o;
-}
+using testenv::editorAt;
+using testenv::switchToEditors;
+using testenv::typeInto;
 
-EditorWindow *editorAt(MainWindow &w, int index)
-{
-    QWidget *sheet = child<QTabWidget>(w, "editorTabs")->widget(index);
-    return sheet ? sheet->findChild<EditorWindow *>() : nullptr;
-}
-
-void switchToEditors(MainWindow &w)
-{
-    child<QTabWidget>(w, "rightTabs")->setCurrentWidget(child<QWidget>(w, "infoTab"));
-    child<QTabWidget>(w, "rightTabs")->setCurrentWidget(child<QWidget>(w, "textProcessorTab"));
-}
-
-void typeInto(EditorWindow *editorWindow, const QString &text)
-{
-    editorWindow->editor()->setFocus();
-    QTest::keyClicks(editorWindow->editor(), text);
-}
 
 } // namespace
 
@@ -93,7 +71,7 @@ void TestEditorTabs::initTestCase()
 void TestEditorTabs::everySwitchAddsANamedTab()
 {
     auto env = testenv::makeProgramEnv();
-    MainWindow w(env->paths, offlineOptions());
+    MainWindow w(env->paths, testenv::offlineWindowOptions());
     w.show();
     QCOMPARE(child<QTabWidget>(w, "editorTabs")->count(), 0);
     child<QTabWidget>(w, "rightTabs")->setCurrentWidget(child<QWidget>(w, "textProcessorTab"));
@@ -121,7 +99,7 @@ void TestEditorTabs::everySwitchAddsANamedTab()
 void TestEditorTabs::tabsAndTitleNameTheFile()
 {
     auto env = testenv::makeProgramEnv();
-    MainWindow w(env->paths, offlineOptions());
+    MainWindow w(env->paths, testenv::offlineWindowOptions());
     w.show();
     const QString title = QStringLiteral("Ideaburst Business Edition v. ") + buildInfoText();
     QCOMPARE(w.windowTitle(), title);
@@ -167,7 +145,7 @@ void TestEditorTabs::onlyTheFirstTabOpensTheStartDocument()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("{\\rtf1\\ansi The start document.\\par}");
     }
-    MainWindow w(env->paths, offlineOptions());
+    MainWindow w(env->paths, testenv::offlineWindowOptions());
     w.show();
     switchToEditors(w);
     switchToEditors(w);
@@ -185,7 +163,7 @@ void TestEditorTabs::onlyTheFirstTabOpensTheStartDocument()
 void TestEditorTabs::widthButtons()
 {
     auto env = testenv::makeProgramEnv();
-    MainWindow w(env->paths, offlineOptions());
+    MainWindow w(env->paths, testenv::offlineWindowOptions());
     w.show();
     w.setMinimumWidth(0);
     w.resize(1001, 806);
@@ -212,7 +190,7 @@ void TestEditorTabs::formatBarWholeAtHalfWidth()
     // The main window as it starts, the editors at half width: every item
     // of the Format bar is on the bar, none behind its extension button.
     auto env = testenv::makeProgramEnv();
-    MainWindow w(env->paths, offlineOptions());
+    MainWindow w(env->paths, testenv::offlineWindowOptions());
     w.show();
     switchToEditors(w);
     QTest::mouseClick(child<QPushButton>(w, "halfWidthButton"), Qt::LeftButton);
@@ -228,7 +206,7 @@ void TestEditorTabs::formatBarWholeAtHalfWidth()
 void TestEditorTabs::shortcutsReachTheShownEditor()
 {
     auto env = testenv::makeProgramEnv();
-    MainWindow w(env->paths, offlineOptions());
+    MainWindow w(env->paths, testenv::offlineWindowOptions());
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -259,7 +237,7 @@ void TestEditorTabs::shortcutsReachTheShownEditor()
 void TestEditorTabs::closingAsksModifiedEditors()
 {
     auto env = testenv::makeProgramEnv();
-    MainWindow w(env->paths, offlineOptions());
+    MainWindow w(env->paths, testenv::offlineWindowOptions());
     w.show();
     switchToEditors(w);
     switchToEditors(w);
@@ -304,7 +282,7 @@ void TestEditorTabs::closingWritesTheEditorSettings()
     msg::Capture capture;
     capture.defaultAnswer = QMessageBox::No; // the indent is a change of the document
     {
-        MainWindow w(env->paths, offlineOptions());
+        MainWindow w(env->paths, testenv::offlineWindowOptions());
         w.show();
         switchToEditors(w);
         EditorWindow *editorWindow = editorAt(w, 0);
@@ -328,7 +306,7 @@ void TestEditorTabs::closingWritesTheEditorSettings()
     QCOMPARE(ini.readInteger(QStringLiteral("Margins"), QStringLiteral("First"), 0), 20);
 
     // The next start's editor reads them back.
-    MainWindow next(env->paths, offlineOptions());
+    MainWindow next(env->paths, testenv::offlineWindowOptions());
     next.show();
     switchToEditors(next);
     EditorControl *e = editorAt(next, 0)->editor();
@@ -347,7 +325,7 @@ void TestEditorTabs::closingAfterNewKeepsTheStoredSize()
     msg::Capture capture;
     capture.defaultAnswer = QMessageBox::No;
     {
-        MainWindow w(env->paths, offlineOptions());
+        MainWindow w(env->paths, testenv::offlineWindowOptions());
         w.show();
         switchToEditors(w);
         EditorWindow *editorWindow = editorAt(w, 0);
@@ -362,7 +340,7 @@ void TestEditorTabs::closingAfterNewKeepsTheStoredSize()
 void TestEditorTabs::appearanceChangeRefusedWhileModified()
 {
     auto env = testenv::makeProgramEnv();
-    MainWindow w(env->paths, offlineOptions());
+    MainWindow w(env->paths, testenv::offlineWindowOptions());
     w.show();
     // The user picks an appearance; a refusal is a message.
     auto refusesAppearance = [&w] {
@@ -382,7 +360,7 @@ void TestEditorTabs::appearanceChangeRefusedWhileModified()
 void TestEditorTabs::appearanceFreeAgainAfterEverythingUndone()
 {
     auto env = testenv::makeProgramEnv();
-    MainWindow w(env->paths, offlineOptions());
+    MainWindow w(env->paths, testenv::offlineWindowOptions());
     w.show();
     auto refusesAppearance = [&w] {
         auto *box = child<QComboBox>(w, "appearanceBox");
@@ -443,7 +421,7 @@ void TestEditorTabs::backupsNameTheirDocument()
     // A backup says which tab's document it holds: "File 2" while it was
     // never saved, the file's name once it has one.
     auto env = testenv::makeProgramEnv();
-    MainWindow w(env->paths, offlineOptions());
+    MainWindow w(env->paths, testenv::offlineWindowOptions());
     w.show();
     switchToEditors(w);
     switchToEditors(w);

@@ -2,17 +2,48 @@
 
 #include "test_env.h"
 
+#include "editor/ui/editor_control.h"
+#include "editor/ui/editor_window.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/ui/language_box.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
 using testenv::child;
 
 namespace testenv {
+MainWindowOptions offlineWindowOptions()
+{
+    MainWindowOptions o;
+    o.isOnline = [] { return false; };
+    o.systemLanguageName = QStringLiteral("English (United States)");
+    o.userLanguageId = QStringLiteral("en");
+    return o;
+}
+
+EditorWindow *editorAt(MainWindow &window, int index)
+{
+    QWidget *sheet = child<QTabWidget>(window, "editorTabs")->widget(index);
+    return sheet ? sheet->findChild<EditorWindow *>() : nullptr;
+}
+
+void switchToEditors(MainWindow &window)
+{
+    child<QTabWidget>(window, "rightTabs")->setCurrentWidget(child<QWidget>(window, "infoTab"));
+    child<QTabWidget>(window, "rightTabs")->setCurrentWidget(child<QWidget>(window, "textProcessorTab"));
+}
+
+void typeInto(EditorWindow *editorWindow, const QString &text)
+{
+    editorWindow->editor()->setFocus();
+    QTest::keyClicks(editorWindow->editor(), text);
+}
+
 MainWindowOptions fixtureWindowOptions()
 {
     MainWindowOptions options;

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 
+class EditorWindow;
 class QToolBar;
 
 namespace testenv {
@@ -13,6 +14,18 @@ namespace testenv {
 // the small fixture thesaurus and dictionary of tests/data/thesaurus_ui, and
 // an empty folder of definitions.
 MainWindowOptions fixtureWindowOptions();
+
+// A main window's options for tests of the text processor: offline, an
+// English system and user, and the machine's own word data.
+MainWindowOptions offlineWindowOptions();
+
+// The editor of the text processor's tab `index`, or null.
+EditorWindow *editorAt(MainWindow &window, int index);
+// Brings the text processor to the front of the right-hand tabs, as a
+// click on its tab does (by way of the info tab, so that it changes).
+void switchToEditors(MainWindow &window);
+// Types `text` into the editor as the keyboard would.
+void typeInto(EditorWindow *editorWindow, const QString &text);
 
 // Chooses "English US [en]" as the thesaurus language of `window`, as the
 // Settings tab does; true when the provider is then active.
