@@ -4,6 +4,7 @@
 // itself as a child several times and prints the medians.
 //
 //   bench_startup [runs]      (default 9 runs)
+#include "bench_support.h"
 #include "base/program_paths.h"
 #include "app/ui/main_window.h"
 
@@ -26,12 +27,7 @@ extern char **environ;
 
 namespace {
 
-double nowMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
+using benchsupport::nowMs;
 
 double median(std::vector<double> v)
 {

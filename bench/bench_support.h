@@ -16,6 +16,15 @@
 
 namespace benchsupport {
 
+// The monotonic clock in milliseconds: the same clock in a parent and the
+// children it starts, so their moments can be compared.
+inline double nowMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
 inline double median(std::vector<double> v)
 {
     if (v.empty())

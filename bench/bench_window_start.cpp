@@ -38,12 +38,7 @@ extern char **environ;
 
 namespace {
 
-double nowMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
+using benchsupport::nowMs;
 
 using benchsupport::median;
 
