@@ -4,7 +4,7 @@
 // and to scroll through.
 //
 // The window opens the thesaurus of its language on another thread once it
-// is shown, and loads the faces of its word font.  The first GO is measured as a user meets it, after that opening
+// is first painted, and loads the faces of its word font.  The first GO is measured as a user meets it, after that opening
 // (a phrase takes longer to type); how long the opening takes on its own is
 // printed beside it, and a fresh process (`--at-once`) measures a first GO
 // clicked the moment the window is up, which waits for what is left of the
@@ -175,8 +175,13 @@ int main(int argc, char **argv)
         return 0;
     }
     // The user types the phrase meanwhile.
+    // The opening starts just after the window's first paint.
     QElapsedTimer opening;
     opening.start();
+    while (!provider->isOpeningThesaurus() && opening.elapsed() < 2000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
     while (provider->isOpeningThesaurus() && opening.elapsed() < 5000) {
         QCoreApplication::processEvents();
         QThread::msleep(1);

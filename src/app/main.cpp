@@ -75,7 +75,10 @@ int main(int argc, char **argv)
     // the program ends, whatever other windows are still open.  exit()
     // rather than quit(): quit() first asks every window to close, and the
     // closing dialog, shown without a cancel button, declines.
-    QPointer<MainWindow> window = new MainWindow(paths);
+    MainWindowOptions options;
+    // The pages on the hidden panel wait until the window is on screen.
+    options.pagesAfterFirstPaint = true;
+    QPointer<MainWindow> window = new MainWindow(paths, options);
     window->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(window, &QObject::destroyed, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     QTimer stopPoll;

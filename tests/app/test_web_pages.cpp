@@ -175,6 +175,7 @@ private slots:
     void viewsInTheirPlaces();
     void offlineShowsCachedThenShipped();
     void offlineBannersHidden();
+    void offlinePagesWaitForTheFirstPaint();
     void onlineLoadsAndCaches();
     void onlineWhenTheSiteAnswers();
     void startDoesNotWaitForASilentSite();
@@ -240,6 +241,26 @@ void TestWebPages::offlineShowsCachedThenShipped()
     QVERIFY(view(w, "aboutBanner")->pageSource().isEmpty());
     QVERIFY(view(w, "helpBanner")->pageSource().isEmpty());
     QVERIFY(!QFile::exists(cache + QStringLiteral("/mainhelp.html"))); // nothing written offline
+}
+
+// The program's own start: the pages on the collapsed panel are laid out
+// once the window is on screen, not before it shows.
+void TestWebPages::offlinePagesWaitForTheFirstPaint()
+{
+    MainWindowOptions options;
+    options.isOnline = [] { return false; };
+    options.userLanguageId = QStringLiteral("de");
+    options.systemLanguageName = QStringLiteral("German (Germany)");
+    options.systemLocale = QStringLiteral("de_DE");
+    options.pagesAfterFirstPaint = true;
+    auto w = std::make_unique<MainWindow>(makePaths(), options);
+    QVERIFY(!w->findChild<HtmlView *>(QStringLiteral("helpView")));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTRY_VERIFY(w->findChild<HtmlView *>(QStringLiteral("helpView")));
+    QVERIFY(view(w, "helpView")->toPlainText().contains(QStringLiteral("How to use Ideaburst")));
+    QVERIFY(view(w, "supportView")->toPlainText().contains(QStringLiteral("Support")));
+    QVERIFY(!view(w, "infoView")->address().isEmpty());
 }
 
 void TestWebPages::offlineBannersHidden()

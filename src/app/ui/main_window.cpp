@@ -1,6 +1,7 @@
 #include "app/ui/main_window.h"
 
 #include "base/system_language.h"
+#include "base/ui/after_first_paint.h"
 #include "base/ui/accessibility.h"
 #include "base/ui/busy_cursor.h"
 #include "base/ui/event_hook.h"
@@ -559,7 +560,12 @@ void MainWindow::finishCreation()
         setRightPanelHalf();
     else
         setRightPanelCollapsed();
-    m_pages->start(online);
+    // Offline, the pages sit on the collapsed panel: nothing of them shows
+    // until the user opens it.
+    if (m_options.pagesAfterFirstPaint && !online)
+        runAfterFirstPaint(this, [this] { m_pages->start(false); });
+    else
+        m_pages->start(online);
 
     m_settings->fillAppearances();
     m_bodyPanels->setCurrentWidget(m_searchPanel);
@@ -612,7 +618,7 @@ void MainWindow::firstShow()
     // window is up, while the user types the phrase; so does the thesaurus
     // of a language chosen later.
     // The faces of the word font load meanwhile too.
-    QTimer::singleShot(0, this, [this] {
+    runAfterFirstPaint(this, [this] {
         auto openChosen = [this] { m_synonymProvider->openThesaurusInBackground(m_context->thesaurusLanguage()); };
         openChosen();
         connect(m_context, &WordContext::thesaurusLanguageChanged, this, openChosen);

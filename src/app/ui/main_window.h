@@ -79,6 +79,11 @@ struct MainWindowOptions
     // Where the definitions come from (dictd dictionaries); empty: the
     // per-user folder, then the system's.
     QStringList dictdFolders;
+    // The information pages, hidden at the start, are laid out just after
+    // the window's first paint instead of before the window is shown, so
+    // the start does not wait for them.  false: at creation, where a caller
+    // reads them at once.
+    bool pagesAfterFirstPaint = false;
 };
 
 // The main window: the top tabs with the input row and the settings, the
