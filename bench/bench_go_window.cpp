@@ -61,6 +61,18 @@ bool waitExposed(QWidget &w)
     return false;
 }
 
+// Notes the window's first paint.
+struct PaintSeen : QObject
+{
+    bool seen = false;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            seen = true;
+        return false;
+    }
+};
+
 double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
 struct GoFigure
@@ -154,6 +166,8 @@ int main(int argc, char **argv)
     options.systemLanguageName = QStringLiteral("English (United States)");
     options.userLanguageId = QStringLiteral("en");
     MainWindow form(paths, options);
+    PaintSeen painted;
+    form.installEventFilter(&painted);
     form.show();
     if (!waitExposed(form)) {
         std::printf("window not exposed\n");
@@ -178,10 +192,11 @@ int main(int argc, char **argv)
     // The opening starts just after the window's first paint.
     QElapsedTimer opening;
     opening.start();
-    while (!provider->isOpeningThesaurus() && opening.elapsed() < 2000) {
+    while (!painted.seen && opening.elapsed() < 2000) {
         QCoreApplication::processEvents();
         QThread::msleep(1);
     }
+    QCoreApplication::processEvents();
     while (provider->isOpeningThesaurus() && opening.elapsed() < 5000) {
         QCoreApplication::processEvents();
         QThread::msleep(1);
