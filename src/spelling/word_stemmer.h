@@ -18,7 +18,7 @@ class SpellingDictionary;
 // this keeps dictionaries of its own, one per locale, opened on the first
 // question for that locale and kept, every question serialised.
 //
-// Opening a dictionary takes a while (de_DE: about a third of a second), so
+// Opening a dictionary takes a while (de_DE: about half a second), so
 // it never happens on the interface thread: asked there, a locale not open
 // yet gives no stems.
 class WordStemmer
