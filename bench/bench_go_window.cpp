@@ -26,6 +26,7 @@
 #include <string>
 
 #include "base/program_paths.h"
+#include "spelling/spelling_dictionary.h"
 #include "app/ui/main_window.h"
 #include "thesaurus/go_session.h"
 #include "thesaurus/language_table.h"
@@ -137,6 +138,35 @@ void printOpening()
                 first, later);
 }
 
+// GO of a German plural the thesaurus lacks ("Häuser"), with the German
+// thesaurus already open: without stems (no column), then with them, the
+// first time opening the de_DE spelling dictionary on GO's worker.
+void printGermanStems(MainWindow &form)
+{
+    const Language german = langs::byDisplayText(QStringLiteral("German [de]"));
+    if (!child<SynonymProvider>(form, "synonymProvider")->hasThesaurus(german))
+        return;
+    chooseLanguage(child<QComboBox>(form, "thesaurusLanguageBox"), german);
+    GoSession *session = child<GoSession>(form, "goSession");
+    const std::shared_ptr<WordStemmer> stemmer = session->stemmer();
+    timeGo(form, QStringLiteral("Haus")); // the thesaurus opened
+    session->setStemmer(nullptr);
+    const GoFigure before = timeGo(form, QStringLiteral("Häuser"));
+    session->setStemmer(stemmer);
+    const GoFigure first = timeGo(form, QStringLiteral("Häuser"));
+    const GoFigure second = timeGo(form, QStringLiteral("Häuser"));
+    std::printf("German GO \"Häuser\" (not in the thesaurus; its stem \"Haus\" is):\n"
+                "  without stems: %.1f ms, %lld columns; with stems: first %.1f ms (dictionary opened on the\n"
+                "  worker), later %.1f ms, to a column of %d words\n",
+                before.goMs + before.paintMs, qlonglong(before.sizes.size()), first.goMs + first.paintMs,
+                second.goMs + second.paintMs, first.sizes.value(0));
+    QElapsedTimer t;
+    t.start();
+    const auto dictionary = SpellingDictionary::open(WordSourceOptions::systemDictionaryFolder() + "/de_DE.dic",
+                                                     WordSourceOptions::systemDictionaryFolder() + "/de_DE.aff");
+    std::printf("  opening the de_DE spelling dictionary alone: %.1f ms\n", ms(t));
+}
+
 // The first GO of a fresh process clicked the moment the window is up;
 // false when the run failed.
 bool firstGoAtOnce(const char *self, double *goMs, double *paintMs)
@@ -222,6 +252,7 @@ int main(int argc, char **argv)
     else
         std::printf("  (the run with GO clicked at once failed)\n");
     printOpening();
+    printGermanStems(form);
 
     // Building and showing one column of N words, and scrolling through it,
     // in the font of the GO columns.

@@ -2,8 +2,11 @@
 
 #include <QLocale>
 
+#include "thesaurus/word_data_files.h"
+
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 struct GoSession::Live
 {
@@ -24,10 +27,27 @@ struct TranslationFailed
     QString message;
 };
 
+// The stems come from the dictionaries of the provider's folders, which the
+// stemmer looks through only when a GO first asks for a stem (on the
+// worker, under its lock).
+std::shared_ptr<WordStemmer> stemmerOver(const QStringList &folders)
+{
+    auto found = std::make_shared<std::optional<std::vector<WordDataFile>>>();
+    return std::make_shared<WordStemmer>([folders, found](const QString &locale) {
+        if (!*found)
+            *found = word_data_files::findDictionaries(folders);
+        std::vector<DictionaryFiles> files;
+        for (const WordDataFile *f : word_data_files::candidatesFor(**found, locale))
+            files.push_back(DictionaryFiles{f->path, f->partner});
+        return files;
+    });
+}
+
 } // namespace
 
 GoSession::GoSession(const SynonymProvider &provider, QObject *parent)
-    : QObject(parent), m_lookup(provider.lookup()), m_live(std::make_shared<Live>())
+    : QObject(parent), m_lookup(provider.lookup()), m_stemmer(stemmerOver(provider.options().dictionaryFolders)),
+      m_live(std::make_shared<Live>())
 {
 }
 
@@ -67,8 +87,8 @@ bool GoSession::start(const Request &given)
     setLevel(given.level);
     setThesaurusLanguage(given.thesaurusLanguage);
 
-    auto work = [this, request, live = m_live, lookup = m_lookup,
-                 translator = m_translator](const jobs::Job &job) -> GoReport {
+    auto work = [this, request, live = m_live, lookup = m_lookup, translator = m_translator,
+                 stemmer = m_stemmer](const jobs::Job &job) -> GoReport {
         GoReport report;
         // What the worker counts on its side; the interface thread gets copies.
         int piecesStarted = 0;
@@ -102,6 +122,14 @@ bool GoSession::start(const Request &given)
                 if (!translated)
                     throw TranslationFailed{translated.message()};
                 return translated.value();
+            };
+        }
+        // A German word the thesaurus lacks in the form written ("Häuser")
+        // is looked up by its stems; the generator asks only then, and never
+        // for English, whose base forms WordNet gives.
+        if (stemmer) {
+            hooks.stemsOf = [stemmer](const Language &language, const QString &word) {
+                return stemmer->stems(language.locale(), word);
             };
         }
         hooks.columnStarted = [&job, this, &piecesStarted, &pendingWord](int number, const QString &caption) {

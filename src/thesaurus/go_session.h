@@ -12,6 +12,7 @@
 
 #include "base/job_runner.h"
 #include "base/result.h"
+#include "spelling/word_stemmer.h"
 #include "thesaurus/synonym_provider.h"
 #include "thesaurus/word_list_generator.h"
 
@@ -87,6 +88,13 @@ public:
     // are looked up untranslated.
     void setTranslator(Translator translator) { m_translator = std::move(translator); }
 
+    // What gives the base forms of a word the thesaurus of a language other
+    // than English lacks ("Häuser" -> "Haus"), on GO's worker.  By default
+    // one over the provider's dictionary folders, made with the session; it
+    // opens a dictionary when a GO first needs it.  Null: no stems.
+    void setStemmer(std::shared_ptr<WordStemmer> stemmer) { m_stemmer = std::move(stemmer); }
+    const std::shared_ptr<WordStemmer> &stemmer() const { return m_stemmer; }
+
     // Starts GO on a worker: its columns come through the signals as they
     // are made, its end through finished().  A call while a run is under way
     // does nothing and returns false.
@@ -133,6 +141,7 @@ private:
 
     SynonymLookup m_lookup;
     Translator m_translator;
+    std::shared_ptr<WordStemmer> m_stemmer;
     std::shared_ptr<Live> m_live;
     jobs::JobHandle m_job;
     QList<GoColumn> m_columns;

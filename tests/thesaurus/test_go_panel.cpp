@@ -147,6 +147,31 @@ private slots:
         QVERIFY(!context->isBusy());
     }
 
+    // With the German thesaurus, a plural it lacks ("Häuser") gets the
+    // column of its stem by the spelling dictionary, and the column says so
+    // as it does for an English "climbed".
+    void germanPluralShowsItsStemsColumn()
+    {
+        WordSourceOptions source;
+        source.thesaurusFolders = {testenv::dataDir() + QStringLiteral("/thesaurus")};
+        source.dictionaryFolders = {testenv::dataDir() + QStringLiteral("/spelling/german")};
+        SynonymProvider german(nullptr, source);
+        QWidget germanWindow;
+        WordContext germanContext;
+        germanContext.setThesaurusLanguage(langs::byDisplayText(QStringLiteral("German [de]")));
+        auto *germanPanel = new GoPanel(germanContext, german, &germanWindow);
+        germanPanel->phraseEdit()->setText(QStringLiteral("Häuser"));
+        germanPanel->goButton()->click();
+        QTRY_VERIFY(!germanPanel->isRunning());
+        const QList<ResultColumn *> shown = ResultColumn::columnsOf(germanPanel->columnsArea());
+        QCOMPARE(describe(shown),
+                 QStringList{QStringLiteral("  Häuser:Gebäude (eingeschossiges) Haus Heim Familie")});
+        const QString note = QStringLiteral("Häuser: synonyms of Haus");
+        QCOMPARE(shown.first()->label()->toolTip(), note);
+        QCOMPARE(shown.first()->list()->accessibleDescription(), note);
+        QCOMPARE(shown.first()->list()->accessibleName(), QStringLiteral("Synonyms of Häuser"));
+    }
+
     void wordsWithoutColumnAreNamed()
     {
         go(QStringLiteral("cut zzzqx"));

@@ -134,6 +134,50 @@ private slots:
         QCOMPARE(column.caption, QStringLiteral("  trees"));
         QCOMPARE(column.shownForm, QStringLiteral("tree"));
         QVERIFY(!column.words.isEmpty());
+        // English goes by WordNet's forms: no spelling dictionary is opened.
+        QCOMPARE(session.stemmer()->openings(), 0);
+    }
+
+    // A German word the thesaurus lacks as written ("Häuser") gets the
+    // column of its stem by the spelling dictionary ("Haus"), under the word
+    // as typed; the dictionary is opened on GO's worker, only when a word
+    // needs it.
+    void germanWordGetsItsStemsColumn_data()
+    {
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QString>("shownForm");
+        QTest::addColumn<int>("openings");
+        const QString house = QStringLiteral(":Gebäude/0 (eingeschossiges) Haus/0 Heim/0 Familie/0");
+        QTest::newRow("plural") << QStringLiteral("Häuser") << QStringList{QStringLiteral("  Häuser") + house}
+                                << QStringLiteral("Haus") << 1;
+        QTest::newRow("word itself") << QStringLiteral("Haus") << QStringList{QStringLiteral("  Haus") + house}
+                                     << QString() << 0;
+        QTest::newRow("unknown word") << QStringLiteral("zzzqx") << QStringList{} << QString() << 1;
+    }
+    void germanWordGetsItsStemsColumn()
+    {
+        QFETCH(QString, phrase);
+        QFETCH(QStringList, columns);
+        QFETCH(QString, shownForm);
+        QFETCH(int, openings);
+        WordSourceOptions options;
+        options.thesaurusFolders = {testenv::dataDir() + QStringLiteral("/thesaurus")};
+        options.dictionaryFolders = {testenv::dataDir() + QStringLiteral("/spelling/german")};
+        SynonymProvider provider(nullptr, options);
+        const Language german = langs::byDisplayText(QStringLiteral("German [de]"));
+        provider.setLanguage(german);
+        GoSession session(provider);
+        QSignalSpy finished(&session, &GoSession::finished);
+        GoSession::Request request;
+        request.phrase = phrase;
+        request.thesaurusLanguage = german;
+        QVERIFY(session.start(request));
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(describe(session.columns()), columns);
+        if (!columns.isEmpty())
+            QCOMPARE(session.columns().first().shownForm, shownForm);
+        QCOMPARE(session.stemmer()->openings(), openings);
     }
 
     void run()
