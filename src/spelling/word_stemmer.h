@@ -37,6 +37,9 @@ public:
     // out (SpellingDictionary::stems); none without a dictionary that can be
     // opened, which is logged once.  Safe from any thread.
     QStringList stems(const QString &locale, const QString &word);
+    // Opens the locale's dictionary now, so that a first question need not
+    // wait for it; nothing on the interface thread.
+    void prepare(const QString &locale);
 
     // How many locales this stemmer has tried to open a dictionary for (an
     // opening that found none counts too).
@@ -44,6 +47,7 @@ public:
 
 private:
     static bool onInterfaceThread();
+    std::shared_ptr<SpellingDictionary> dictionaryOf(const QString &locale);
 
     mutable std::mutex m_mutex;
     DictionariesFor m_dictionariesFor;

@@ -70,6 +70,15 @@ void GoSession::setThesaurusLanguage(const Language &language)
     m_live->language = language;
 }
 
+void GoSession::prepareStems(const Language &language)
+{
+    const QString locale = language.locale();
+    if (!m_stemmer || locale.isEmpty() || locale.startsWith(QLatin1String("en")))
+        return;
+    jobs::runUnattended(QStringLiteral("opening the spelling dictionary of %1 for stems").arg(locale),
+                        [stemmer = m_stemmer, locale] { stemmer->prepare(locale); });
+}
+
 bool GoSession::start(const Request &given)
 {
     // GO is not re-entered: a second GO meanwhile is ignored.

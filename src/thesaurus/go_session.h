@@ -94,6 +94,11 @@ public:
     // opens a dictionary when a GO first needs it.  Null: no stems.
     void setStemmer(std::shared_ptr<WordStemmer> stemmer) { m_stemmer = std::move(stemmer); }
     const std::shared_ptr<WordStemmer> &stemmer() const { return m_stemmer; }
+    // Opens, on the pool, what the stems of the language's words need (its
+    // spelling dictionary, about half a second for German), so that the
+    // first GO of an inflected word does not wait for it.  Nothing for
+    // English.
+    void prepareStems(const Language &language);
 
     // Starts GO on a worker: its columns come through the signals as they
     // are made, its end through finished().  A call while a run is under way

@@ -180,6 +180,24 @@ private slots:
         QCOMPARE(session.stemmer()->openings(), openings);
     }
 
+    // Choosing German opens its spelling dictionary on the pool ahead of
+    // the first GO; English needs none.
+    void stemsArePreparedAhead()
+    {
+        WordSourceOptions options;
+        options.thesaurusFolders = {testenv::dataDir() + QStringLiteral("/thesaurus")};
+        options.dictionaryFolders = {testenv::dataDir() + QStringLiteral("/spelling/german")};
+        SynonymProvider provider(nullptr, options);
+        GoSession session(provider);
+        session.prepareStems(langs::byDisplayText(QStringLiteral("English US [en]")));
+        QCOMPARE(session.stemmer()->openings(), 0);
+        session.prepareStems(langs::byDisplayText(QStringLiteral("German [de]")));
+        QTRY_COMPARE(session.stemmer()->openings(), 1);
+        // Open now: even the interface thread gets its stems.
+        QCOMPARE(session.stemmer()->stems(QStringLiteral("de_DE"), QStringLiteral("Häuser")),
+                 QStringList{QStringLiteral("Haus")});
+    }
+
     void run()
     {
         QFETCH(QString, phrase);

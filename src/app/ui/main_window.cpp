@@ -619,7 +619,10 @@ void MainWindow::firstShow()
     // of a language chosen later.
     // The faces of the word font load meanwhile too.
     runAfterFirstPaint(this, [this] {
-        auto openChosen = [this] { m_synonymProvider->openThesaurusInBackground(m_context->thesaurusLanguage()); };
+        auto openChosen = [this] {
+            m_synonymProvider->openThesaurusInBackground(m_context->thesaurusLanguage());
+            m_goPanel->session()->prepareStems(m_context->thesaurusLanguage());
+        };
         openChosen();
         connect(m_context, &WordContext::thesaurusLanguageChanged, this, openChosen);
         WordItemDelegate::loadFaces(m_context->wordFont());
