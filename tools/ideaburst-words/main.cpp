@@ -59,6 +59,7 @@
 #include "spelling/spell_checker.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/synonym_provider.h"
+#include "thesaurus/word_source.h"
 #include "thesaurus/word_list_generator.h"
 
 namespace {
@@ -642,6 +643,12 @@ int run(int argc, char **argv)
     }
 
     SynonymProvider provider(nullptr, wordSourceOptionsOf(o));
+    // A word or two and the end: a thesaurus without its line table in the
+    // cache answers by a search over its index file, as fast as through
+    // the table, instead of scanning the whole index first.  The table is
+    // not made here: making it after the answer, in a process of its own,
+    // slowed this one down more than the table saves (bench_words).
+    provider.wordSource().setSearchIndexWithoutTable(true);
     WordListGenerator generator(provider);
 
     GoRequest request;
