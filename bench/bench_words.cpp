@@ -65,7 +65,8 @@ std::vector<Figures> measure(const std::vector<QStringList> &commands, int runs 
 double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
 // (e) The first look-up of a word with an empty cache against a warm one
-// (the line table of the thesaurus in the cache, as the window leaves it),
+// (the line table of the thesaurus in the cache, as the window leaves it
+// for the tool),
 // both as whole processes, in a home and cache folder of their own so that
 // the user's cache is never touched.  The runs take turns: before each
 // first look-up the private cache is emptied, before each warm one the
@@ -86,9 +87,9 @@ void firstLookupAgainstWarm(const QString &tool)
         return;
     }
     const QString cache = home.path() + QStringLiteral("/cache");
-    // Where the tool keeps its tables (WordSourceOptions::defaults under
-    // XDG_CACHE_HOME, named after the tool).
-    const QString tables = cache + QStringLiteral("/ideaburst-words/thesaurus-index");
+    // Where the window keeps the tables the tool reads (the program's cache
+    // folder under XDG_CACHE_HOME).
+    const QString tables = cache + QStringLiteral("/Ideaburst/thesaurus-index");
     const QString tableCopy = home.path() + QStringLiteral("/table-copy");
     {
         const auto made = ThesaurusFile::open(idx, dat, tableCopy);
