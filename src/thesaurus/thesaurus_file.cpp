@@ -252,6 +252,8 @@ constexpr qsizetype kFirstLineRead = 256;
 // An index smaller than this is scanned whole even where it could be
 // searched in its file.
 constexpr qint64 kSmallestSearchedIndex = 16 * 1024;
+// The largest piece a search over the index file reads at once.
+constexpr qsizetype kMaxLongLineRead = 1024 * 1024;
 
 quint64 headerChecksum(LineCacheHeader h)
 {
@@ -654,9 +656,12 @@ qint64 ThesaurusFile::lineFrom(qint64 from, qint64 limit, const char **begin, co
         if (!found) {
             const char *nl = static_cast<const char *>(memchr(piece.constData(), '\n', size_t(n)));
             if (!nl) {
+                // A long line: larger pieces, so that even a hostile one
+                // costs few reads.
                 at += n;
                 if (at >= limit - 1)
                     return -1;
+                want = std::min<qsizetype>(want * 4, kMaxLongLineRead);
                 continue;
             }
             i = nl - piece.constData() + 1;
