@@ -8,9 +8,14 @@
 //  (c) `ideaburst-words --rhymes cat` against its goal (the rhyme service
 //      is asked first, as always: the figure includes that try);
 //  (d) offline rhymes in one process: the lookup from a fresh index file,
-//      and warm lookups after it, against their goal.
+//      and warm lookups after it, against their goal;
+//  (e) per word: `ideaburst-words WORD` with an empty cache (no line table
+//      of the thesaurus) against the same with the table made, and the
+//      ratio against its goal.
 // Goals are printed, never asserted: the machine may be busy.
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +27,7 @@
 
 #include "bench_support.h"
 #include "online/services_config.h"
+#include "thesaurus/thesaurus_file.h"
 #include "word_services/offline_rhymes.h"
 
 namespace {
@@ -58,6 +64,97 @@ std::vector<Figures> measure(const std::vector<QStringList> &commands, int runs 
 
 double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
+// (e) The first look-up of a word with an empty cache against a warm one
+// (the line table of the thesaurus in the cache, as the window leaves it
+// for the tool),
+// both as whole processes, in a home and cache folder of their own so that
+// the user's cache is never touched.  The runs take turns: before each
+// first look-up the private cache is emptied, before each warm one the
+// table is put back.
+void firstLookupAgainstWarm(const QString &tool)
+{
+    constexpr double kGoal = 1.5;
+    constexpr int kRuns = 15;
+    const QString idx = QStringLiteral("/usr/share/mythes/th_en_US_v2.idx");
+    const QString dat = QStringLiteral("/usr/share/mythes/th_en_US_v2.dat");
+    if (!QFileInfo(idx).isFile() || !QFileInfo(dat).isFile()) {
+        std::printf("words: %s is missing (package mythes-en-us): first look-up skipped\n", qPrintable(idx));
+        return;
+    }
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        std::printf("words: no private home folder: first look-up skipped\n");
+        return;
+    }
+    const QString cache = home.path() + QStringLiteral("/cache");
+    // Where the window keeps the tables the tool reads (the program's cache
+    // folder under XDG_CACHE_HOME).
+    const QString tables = cache + QStringLiteral("/Ideaburst/thesaurus-index");
+    const QString tableCopy = home.path() + QStringLiteral("/table-copy");
+    {
+        const auto made = ThesaurusFile::open(idx, dat, tableCopy);
+        QDirIterator it(tableCopy, {QStringLiteral("*.lines")}, QDir::Files);
+        if (!made || !it.hasNext()) {
+            std::printf("words: the line table of %s could not be made: first look-up skipped\n", qPrintable(idx));
+            return;
+        }
+    }
+    auto putTableBack = [&] {
+        QDir().mkpath(tables);
+        QDirIterator it(tableCopy, {QStringLiteral("*.lines")}, QDir::Files);
+        while (it.hasNext()) {
+            const QString from = it.next();
+            QFile::copy(from, tables + QLatin1Char('/') + QFileInfo(from).fileName());
+        }
+    };
+    const QList<QByteArray> names = {"HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
+    QList<QByteArray> saved;
+    for (const QByteArray &n : names)
+        saved << qgetenv(n.constData());
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
+    const QString language = QStringLiteral("English US [en]");
+    const QStringList words = {"house", "good", "run", "light", "zymurgy", "aardvark"};
+    std::printf("words: first look-up with an empty cache against a warm one (median wall of %d runs each)\n", kRuns);
+    std::vector<double> ratios;
+    bool tableKept = false; // a first look-up that left a table behind
+    for (const QString &w : words) {
+        const QStringList command = {tool, QStringLiteral("--language"), language, w};
+        runOnce(command); // the files in the page cache
+        std::vector<double> first, warm;
+        for (int i = 0; i < kRuns; ++i) {
+            // Taking turns which goes first, so that neither always follows
+            // the other's leftovers.
+            for (int k = 0; k < 2; ++k) {
+                const bool cold = (i + k) % 2 == 0;
+                QDir(cache).removeRecursively();
+                if (!cold)
+                    putTableBack();
+                const Run r = runOnce(command);
+                if (cold)
+                    tableKept = tableKept || QDir(tables).entryList({QStringLiteral("*.lines")}, QDir::Files).size() > 0;
+                if (r.wallMs >= 0)
+                    (cold ? first : warm).push_back(r.wallMs);
+            }
+        }
+        const double ratio = median(first) / median(warm);
+        ratios.push_back(ratio);
+        std::printf("words: first look-up, empty cache: %-8s %7.2f ms, warm %7.2f ms: ratio %.2f (goal <= %.1f)\n",
+                    qPrintable(w), median(first), median(warm), ratio, kGoal);
+    }
+    std::printf("words: first look-up against warm: median ratio %.2f (goal <= %.1f)%s\n", median(ratios), kGoal,
+                tableKept ? " (a first look-up wrote a line table)" : "");
+    QDir(cache).removeRecursively();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (saved.at(i).isNull())
+            qunsetenv(names.at(i).constData());
+        else
+            qputenv(names.at(i).constData(), saved.at(i));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -73,6 +170,12 @@ int main(int argc, char **argv)
     constexpr double kRatioGoal = 1.5;
     constexpr double kRhymesGoalMs = 15;
     constexpr double kWarmRhymesGoalMs = 1;
+
+    // (e) first look-up against warm: first, while nothing else ran yet;
+    // `bench_words first-lookup` prints only these figures.
+    firstLookupAgainstWarm(tool);
+    if (argc > 1 && qstrcmp(argv[1], "first-lookup") == 0)
+        return 0;
 
     // (b) the floors
     std::vector<QStringList> floors = {{QStringLiteral("/bin/true")}, {tool, QStringLiteral("--help")}};

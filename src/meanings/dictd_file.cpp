@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QString>
 
 #include <algorithm>
@@ -157,17 +158,27 @@ struct DictdFile::Private
         qint64 number = -1;
         quint64 lastUse = 0;
         QByteArray bytes;
+        bool whole = false; // all of the chunk, not a prefix
     };
     std::vector<CachedChunk> cache;
     quint64 uses = 0;
     // What the running look-up may still read and inflate; below zero once
     // it ran out (see define).
     qint64 budget = kMaxLookupBytes;
+    // The entries [offset, end) the running look-up will read: a chunk is
+    // inflated at once as far as the last of them needs it.  Empty: as far
+    // as asked; wholeChunks: always whole (entries read one after another).
+    std::vector<std::pair<qint64, qint64>> spans;
+    bool wholeChunks = false;
 
     qint64 chunkCount() const { return qint64(chunkStarts.size()) - 1; }
 
     bool readHeader(QString *error);
-    bool chunk(qint64 number, QByteArray *out, QString *error);
+    // The first `need` bytes (at least) of chunk `number`, inflated: a chunk
+    // is inflated only as far as a look-up needs it (an entry of a few
+    // hundred bytes needs on average half of its 58 KB chunk), and further
+    // when a later look-up needs more of it.
+    bool chunk(qint64 number, qint64 need, QByteArray *out, QString *error);
     bool readEntry(qint64 offset, qint64 length, QByteArray *out, QString *error);
 
     qint64 nextLineStart(qint64 pos, QString *error) const;
@@ -251,16 +262,29 @@ bool DictdFile::Private::readHeader(QString *error)
     return true;
 }
 
-bool DictdFile::Private::chunk(qint64 number, QByteArray *out, QString *error)
+bool DictdFile::Private::chunk(qint64 number, qint64 need, QByteArray *out, QString *error)
 {
     ++uses;
+    const bool last = number == chunkCount() - 1;
+    CachedChunk *held = nullptr;
     for (CachedChunk &c : cache) {
         if (c.number == number) {
             c.lastUse = uses;
-            *out = c.bytes;
-            return true;
+            // A whole chunk, or a prefix long enough.
+            if (c.bytes.size() >= need || c.whole) {
+                *out = c.bytes;
+                return true;
+            }
+            held = &c;
+            break;
         }
     }
+    // The last chunk may be shorter: it is inflated whole.
+    qint64 want = last || wholeChunks ? chunkLength : std::clamp<qint64>(need, 1, chunkLength);
+    const qint64 chunkStart = number * chunkLength;
+    for (const auto &[from, to] : spans)
+        if (from < chunkStart + chunkLength && to > chunkStart)
+            want = std::max(want, std::min(chunkLength, to - chunkStart));
     // Every chunk inflated counts against the look-up, cached or not later.
     if (chunkLength > budget) {
         budget = -1;
@@ -272,31 +296,36 @@ bool DictdFile::Private::chunk(qint64 number, QByteArray *out, QString *error)
     QByteArray packed(int(size), Qt::Uninitialized);
     if (data.readAt(start, packed.data(), size) != size)
         return fail(error, QStringLiteral("%1 was cut short while open").arg(data.path()));
-    QByteArray bytes(int(chunkLength), Qt::Uninitialized);
+    QByteArray bytes(int(want), Qt::Uninitialized);
     z_stream z{};
     if (inflateInit2(&z, -15) != Z_OK)
         return fail(error, QStringLiteral("%1: the decompressor cannot start").arg(data.path()));
     z.next_in = reinterpret_cast<Bytef *>(packed.data());
     z.avail_in = uInt(size);
     z.next_out = reinterpret_cast<Bytef *>(bytes.data());
-    z.avail_out = uInt(chunkLength);
+    z.avail_out = uInt(want);
     const int r = inflate(&z, Z_SYNC_FLUSH);
-    const qint64 produced = chunkLength - qint64(z.avail_out);
+    const qint64 produced = want - qint64(z.avail_out);
     inflateEnd(&z);
-    const bool last = number == chunkCount() - 1;
-    // Every chunk but the last fills the chunk length exactly.
-    const bool whole = last ? produced > 0 : produced == chunkLength;
+    // Every chunk but the last fills the chunk length exactly; a prefix
+    // fills what was asked for.
+    const bool whole = last ? produced > 0 : produced == want;
     if ((r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) || !whole)
         return fail(error, QStringLiteral("%1: chunk %2 of %3 cannot be decompressed")
                                .arg(data.path()).arg(number + 1).arg(chunkCount()));
     bytes.truncate(produced);
-    auto slot = std::min_element(cache.begin(), cache.end(),
-                                 [](const CachedChunk &a, const CachedChunk &b) { return a.lastUse < b.lastUse; });
-    if (cache.size() < size_t(kCachedChunks)) {
-        cache.push_back({});
-        slot = cache.end() - 1;
+    CachedChunk *slot = held;
+    if (!slot) {
+        auto oldest = std::min_element(cache.begin(), cache.end(), [](const CachedChunk &a, const CachedChunk &b) {
+            return a.lastUse < b.lastUse;
+        });
+        if (cache.size() < size_t(kCachedChunks)) {
+            cache.push_back({});
+            oldest = cache.end() - 1;
+        }
+        slot = &*oldest;
     }
-    *slot = CachedChunk{number, uses, bytes};
+    *slot = CachedChunk{number, uses, bytes, last || want == chunkLength};
     *out = std::move(bytes);
     return true;
 }
@@ -321,11 +350,11 @@ bool DictdFile::Private::readEntry(qint64 offset, qint64 length, QByteArray *out
     const qint64 first = offset / chunkLength;
     const qint64 last = (offset + length - 1) / chunkLength;
     for (qint64 c = first; c <= last; ++c) {
-        QByteArray bytes;
-        if (!chunk(c, &bytes, error))
-            return false;
         const qint64 from = c == first ? offset - c * chunkLength : 0;
         const qint64 to = std::min<qint64>(chunkLength, offset + length - c * chunkLength);
+        QByteArray bytes;
+        if (!chunk(c, to, &bytes, error))
+            return false;
         if (to > bytes.size())
             return fail(error, QStringLiteral("%1 points past the end of %2").arg(index.path(), path));
         out->append(bytes.constData() + from, to - from);
@@ -500,6 +529,11 @@ Result<QList<QByteArray>> DictdFile::define(const QString &word)
     // name hundreds of entries of megabytes each under one word.  What does
     // not fit is left out, and said so in the log.
     d->budget = kMaxLookupBytes;
+    d->spans.clear();
+    for (const IndexLine &l : std::as_const(matches))
+        if (l.length > 0 && l.length <= kMaxEntry)
+            d->spans.emplace_back(l.offset, l.offset + l.length);
+    const auto forgetSpans = qScopeGuard([this] { d->spans.clear(); });
     for (const IndexLine &l : std::as_const(matches)) {
         // (A length no entry may have is damage, reported by readEntry.)
         if (l.length <= kMaxEntry && l.length > d->budget) {
@@ -535,7 +569,9 @@ Result<void> DictdFile::forEachEntry(
     IndexLine line;
     qint64 read = 0;
     // Entries follow each other in the data as their lines in the index: a
-    // chunk is inflated once for all the entries it holds.
+    // chunk is inflated once, whole, for all the entries it holds.
+    d->wholeChunks = true;
+    const auto partChunksAgain = qScopeGuard([this] { d->wholeChunks = false; });
     for (qint64 pos = 0; pos < d->index.size(); pos = line.next) {
         if (!d->lineAt(pos, &line, &why))
             return Failure{why};

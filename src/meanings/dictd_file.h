@@ -13,8 +13,9 @@
 // Nothing is mapped: every read is a pread() into a buffer, no further than
 // the size the file had when opened, so a file cut while open gives a
 // message instead of a fault.  The index is searched in place by bisecting
-// its bytes; a compressed entry inflates only the chunks it lies in, and the
-// last few inflated chunks are kept.  Every number read from a file is
+// its bytes; a compressed entry inflates only the chunks it lies in, each
+// only as far as the look-up's entries reach into it, and the last few
+// inflated chunks (or their beginnings) are kept.  Every number read from a file is
 // checked against the file before it is used.
 class DictdFile
 {

@@ -134,17 +134,18 @@ struct ThesaurusFile::DataFile
 ThesaurusFile::~ThesaurusFile() = default;
 
 Result<std::unique_ptr<ThesaurusFile>> ThesaurusFile::open(const QString &idxPath, const QString &datPath,
-                                                           const QString &cacheFolder)
+                                                           const QString &cacheFolder, WithoutTable withoutTable)
 {
     QString why;
-    std::unique_ptr<ThesaurusFile> file = openOrExplain(idxPath, datPath, &why, cacheFolder);
+    std::unique_ptr<ThesaurusFile> file = openOrExplain(idxPath, datPath, &why, cacheFolder, withoutTable);
     if (!file)
         return Failure{why};
     return file;
 }
 
 std::unique_ptr<ThesaurusFile> ThesaurusFile::openOrExplain(const QString &idxPath, const QString &datPath,
-                                                            QString *error, const QString &cacheFolder)
+                                                            QString *error, const QString &cacheFolder,
+                                                            WithoutTable withoutTable)
 {
     std::unique_ptr<ThesaurusFile> f(new ThesaurusFile);
     f->m_idxPath = idxPath;
@@ -156,7 +157,14 @@ std::unique_ptr<ThesaurusFile> ThesaurusFile::openOrExplain(const QString &idxPa
                                                            QCryptographicHash::Md5).toHex())
             + QStringLiteral(".lines");
     const bool lazy = !f->m_cacheFile.isEmpty() && f->openLazily(f->m_cacheFile);
-    if (!lazy && !readWholeFile(idxPath, kMaxIndexFile, &f->m_index, &f->m_indexStamp, error))
+    bool searched = false;
+    if (!lazy && withoutTable == WithoutTable::SearchIndexFile) {
+        const int opened = f->openForSearch(error);
+        if (opened < 0)
+            return nullptr;
+        searched = opened > 0;
+    }
+    if (!lazy && !searched && !readWholeFile(idxPath, kMaxIndexFile, &f->m_index, &f->m_indexStamp, error))
         return nullptr;
     f->m_data = std::make_unique<DataFile>();
     if (!openChecked(&f->m_data->file, datPath, error))
@@ -172,7 +180,7 @@ std::unique_ptr<ThesaurusFile> ThesaurusFile::openOrExplain(const QString &idxPa
         fail(error, QStringLiteral("%1 is too large").arg(f->m_datName));
         return nullptr;
     }
-    if (!lazy) {
+    if (!lazy && !searched) {
         if (!f->scanIndex(error))
             return nullptr;
         if (!f->m_cacheFile.isEmpty())
@@ -241,6 +249,11 @@ constexpr quint64 kStartsPerBlock = 1024;
 constexpr qsizetype kHeaderBytes = 4096;
 // A first read of an index line; a longer one is read again, larger.
 constexpr qsizetype kFirstLineRead = 256;
+// An index smaller than this is scanned whole even where it could be
+// searched in its file.
+constexpr qint64 kSmallestSearchedIndex = 16 * 1024;
+// The largest piece a search over the index file reads at once.
+constexpr qsizetype kMaxLongLineRead = 1024 * 1024;
 
 quint64 headerChecksum(LineCacheHeader h)
 {
@@ -536,7 +549,7 @@ Result<void> ThesaurusFile::check(const QString &idxPath, const QString &datPath
 
 bool ThesaurusFile::checkOrExplain(const QString &idxPath, const QString &datPath, QString *error)
 {
-    auto f = openOrExplain(idxPath, datPath, error, QString());
+    auto f = openOrExplain(idxPath, datPath, error, QString(), WithoutTable::ScanIndex);
     if (!f)
         return false;
     // The meanings claimed by all entries together cannot exceed the lines
@@ -570,6 +583,223 @@ bool ThesaurusFile::checkOrExplain(const QString &idxPath, const QString &datPat
                                    .arg(entry.offset)
                                    .arg(entry.count));
     }
+    return true;
+}
+
+qint64 ThesaurusFile::findLine(const QByteArray &word)
+{
+    if (m_searchFile) {
+        const qint64 at = searchIndexFile(word);
+        if (at != -2)
+            return at;
+        if (!scanAfterSearch())
+            return -1;
+    }
+    const qsizetype at = find(word);
+    return at < 0 ? -1 : qint64(lineStart(at));
+}
+
+int ThesaurusFile::openForSearch(QString *error)
+{
+    auto lazy = std::make_unique<LazyIndex>();
+    if (!openChecked(&lazy->index, m_idxPath, error))
+        return -1;
+    const FileStamp stamp = lazy->index.stamp();
+    // A small index is scanned in no time, and the scan checks all of it.
+    if (stamp.size < kSmallestSearchedIndex)
+        return 0;
+    if (stamp.size > kMaxIndexFile) {
+        fail(error, QStringLiteral("%1 is too large").arg(QFileInfo(m_idxPath).fileName()));
+        return -1;
+    }
+    m_index.resize(qsizetype(std::min<qint64>(kHeaderBytes, stamp.size)));
+    const bool headRead = readFully(lazy->index.descriptor(), m_index.data(), m_index.size(), 0) == m_index.size();
+    const qsizetype headSize = m_index.size();
+    qint64 count = 0;
+    const qsizetype entries = headRead ? readHeader(&count, error, stamp.size) : 0;
+    m_index.clear();
+    if (entries < 0)
+        return -1;
+    // Header lines that do not end inside the first bytes (or a head that
+    // could not be read): the whole index says what is wrong.
+    if (entries <= 0 || entries >= headSize)
+        return 0;
+    m_lazy = std::move(lazy);
+    m_searchFile = true;
+    m_indexStamp = stamp;
+    m_entriesBegin = entries;
+    m_count = count;
+    m_lineCount = 0;
+    return 1;
+}
+
+qint64 ThesaurusFile::lineFrom(qint64 from, qint64 limit, const char **begin, const char **end, qint64 *next) const
+{
+    const qint64 size = m_indexStamp.size;
+    limit = std::min(limit, size);
+    qint64 start = std::max(from, m_entriesBegin);
+    if (start >= limit)
+        return -1;
+    const int fd = m_lazy->index.descriptor();
+    QByteArray &piece = m_lazy->line;
+    // Where the line begins: `start` itself when the byte before it ends a
+    // line, else after the next line end.
+    bool found = start == m_entriesBegin;
+    qint64 at = found ? start : start - 1;
+    qsizetype want = 2 * kFirstLineRead;
+    for (;;) {
+        const qsizetype n = qsizetype(std::min<qint64>(want, size - at));
+        piece.resize(n);
+        if (n <= 0 || readFully(fd, piece.data(), n, at) != n)
+            return -2;
+        qsizetype i = 0;
+        if (!found) {
+            const char *nl = static_cast<const char *>(memchr(piece.constData(), '\n', size_t(n)));
+            if (!nl) {
+                // A long line: larger pieces, so that even a hostile one
+                // costs few reads.
+                at += n;
+                if (at >= limit - 1)
+                    return -1;
+                want = std::min<qsizetype>(want * 4, kMaxLongLineRead);
+                continue;
+            }
+            i = nl - piece.constData() + 1;
+            start = at + i;
+            found = true;
+            if (start >= limit)
+                return -1;
+        }
+        const char *p = piece.constData() + i;
+        const char *stop = piece.constData() + n;
+        const char *nl = static_cast<const char *>(memchr(p, '\n', size_t(stop - p)));
+        if (nl || at + n == size) {
+            const char *lineEnd = nl ? nl + 1 : stop;
+            *next = start + (lineEnd - p);
+            LineView line;
+            readLine(lineEnd, &p, &line);
+            *begin = line.text;
+            *end = line.text + line.size;
+            return start;
+        }
+        // A line longer than the piece: read again from its start, larger.
+        at = start;
+        want = qsizetype(std::min<qint64>(qint64(n) * 4, size - start));
+    }
+}
+
+// The line before the one starting at `start` (> the first entry line):
+// where it starts, or -2 when the index could not be read.
+qint64 ThesaurusFile::lineBefore(qint64 start) const
+{
+    const int fd = m_lazy->index.descriptor();
+    QByteArray &piece = m_lazy->line;
+    qsizetype want = 2 * kFirstLineRead;
+    for (;;) {
+        const qint64 at = std::max(m_entriesBegin, start - 1 - want);
+        const qsizetype n = qsizetype(start - 1 - at);
+        piece.resize(n);
+        if (n > 0 && readFully(fd, piece.data(), n, at) != n)
+            return -2;
+        const char *nl = n > 0 ? static_cast<const char *>(memrchr(piece.constData(), '\n', size_t(n))) : nullptr;
+        if (nl)
+            return at + (nl - piece.constData()) + 1;
+        if (at == m_entriesBegin)
+            return at;
+        want *= 4;
+    }
+}
+
+// A binary search over the bytes of the index: the middle of the range, the
+// line that starts at or after it, and the range halved by its headword.
+// Every headword met must lie between the two met last on either side; a
+// headword found must differ from its neighbours, since of repeated ones
+// MyThes takes the one its search over line numbers meets first.
+qint64 ThesaurusFile::searchIndexFile(const QByteArray &word) const
+{
+    const std::string_view w(word.constData(), size_t(word.size()));
+    qint64 lo = m_entriesBegin;
+    qint64 hi = m_indexStamp.size;
+    std::string below, above;
+    bool haveBelow = false, haveAbove = false;
+    // The headword of a line; false for a line MyThes takes as no entry or
+    // as the end of the index.
+    auto headOf = [](const char *b, const char *e, std::string_view *head) {
+        const char *bar = b < e ? findBar(b, e) : nullptr;
+        if (!bar)
+            return false;
+        *head = std::string_view(b, size_t(bar - b));
+        return true;
+    };
+    const char *b = nullptr;
+    const char *e = nullptr;
+    qint64 next = 0;
+    std::string_view head;
+    while (lo < hi) {
+        const qint64 mid = lo + (hi - lo) / 2;
+        const qint64 s = lineFrom(mid, hi, &b, &e, &next);
+        if (s == -2)
+            return -2;
+        if (s == -1) {
+            hi = mid;
+            continue;
+        }
+        if (!headOf(b, e, &head))
+            return -2;
+        if (head < w) {
+            if (haveBelow && head <= below)
+                return -2;
+            below.assign(head);
+            haveBelow = true;
+            lo = next;
+        } else if (head > w) {
+            if (haveAbove && head >= above)
+                return -2;
+            above.assign(head);
+            haveAbove = true;
+            hi = s;
+        } else {
+            // Its neighbours: the next line (unless the index ends), and the
+            // one before (unless it was met, ending where this one starts).
+            const qint64 after = lineFrom(next, m_indexStamp.size, &b, &e, &next);
+            if (after == -2)
+                return -2;
+            if (after >= 0 && b < e && (!headOf(b, e, &head) || head <= w))
+                return -2;
+            if (s > m_entriesBegin && !(haveBelow && lo == s)) {
+                const qint64 before = lineBefore(s);
+                if (before < 0 || lineFrom(before, s, &b, &e, &next) != before || !headOf(b, e, &head) || head >= w)
+                    return -2;
+            }
+            return s;
+        }
+    }
+    return -1;
+}
+
+bool ThesaurusFile::scanAfterSearch()
+{
+    QByteArray index;
+    FileStamp stamp;
+    if (!readWholeFile(m_idxPath, kMaxIndexFile, &index, &stamp, nullptr) || stamp != m_indexStamp) {
+        m_readFoundChange = true;
+        return false;
+    }
+    m_lazy.reset();
+    m_searchFile = false;
+    m_index = std::move(index);
+    QString why;
+    if (!scanIndex(&why) || m_furthest[1] >= m_dataSize) {
+        if (why.isEmpty())
+            why = QStringLiteral("%1 is cut short: the index points past its end").arg(m_datName);
+        m_refusal = why;
+        m_lines.clear();
+        m_lineCount = 0;
+        m_index.clear();
+        return false;
+    }
+    if (!m_cacheFile.isEmpty())
+        saveLineCache(m_cacheFile);
     return true;
 }
 
@@ -620,10 +850,15 @@ qsizetype ThesaurusFile::find(const QByteArray &word) const
 // pieces for longer entries, never more than kMaxEntryBytes.
 bool ThesaurusFile::entryAt(qsizetype at, Entry *entry, QString *reason) const
 {
+    return entryAtLine(lineStart(at), entry, reason);
+}
+
+bool ThesaurusFile::entryAtLine(quint32 start, Entry *entry, QString *reason) const
+{
     auto idxName = [this] { return QFileInfo(m_idxPath).fileName(); };
     const char *pos = nullptr;
     const char *indexEnd = nullptr;
-    if (!indexLine(lineStart(at), &pos, &indexEnd))
+    if (!indexLine(start, &pos, &indexEnd))
         return fail(reason, QStringLiteral("%1: an index line lies outside it").arg(idxName()));
     LineView line;
     readLine(indexEnd, &pos, &line);
@@ -699,7 +934,7 @@ bool ThesaurusFile::entryAt(qsizetype at, Entry *entry, QString *reason) const
 // meaning lines "part of speech|term|term...".  The terms are taken as the
 // reader hands them over: an empty field makes it repeat the rest of the
 // line in every later slot, so the fields are then taken from that rest.
-bool ThesaurusFile::readEntry(const QString &word, QList<QStringList> *meanings, QStringList *flat) const
+bool ThesaurusFile::readEntry(const QString &word, QList<QStringList> *meanings, QStringList *flat)
 {
     if (meanings)
         meanings->clear();
@@ -708,9 +943,9 @@ bool ThesaurusFile::readEntry(const QString &word, QList<QStringList> *meanings,
     QByteArray bytes;
     if (!encodeText(Codec(m_codecKind), m_codecName, word, &bytes) || bytes.isEmpty() || bytes.contains('\0'))
         return false;
-    const qsizetype at = find(bytes);
+    const qint64 at = findLine(bytes);
     Entry entry;
-    const bool found = at >= 0 && entryAt(at, &entry, nullptr);
+    const bool found = at >= 0 && entryAtLine(quint32(at), &entry, nullptr);
     // Read piece by piece, the index must still be the one opened.
     if (!indexUnchanged() || !found)
         return false;
@@ -833,9 +1068,9 @@ bool ThesaurusFile::readAntonyms(const QString &word, const QString &locale, QSt
         QByteArray bytes;
         if (form.isEmpty() || !encodeText(kind, m_codecName, form, &bytes) || bytes.isEmpty() || bytes.contains('\0'))
             continue;
-        const qsizetype at = find(bytes);
+        const qint64 at = findLine(bytes);
         Entry entry;
-        const bool found = at >= 0 && entryAt(at, &entry, nullptr);
+        const bool found = at >= 0 && entryAtLine(quint32(at), &entry, nullptr);
         if (!indexUnchanged())
             return false;
         if (!found)

@@ -41,8 +41,24 @@ public:
     // changed meanwhile answers nothing (readFoundChange()), and one that
     // finds the table damaged reads the whole index as without a cache,
     // and makes the table again.
+    //
+    // How an opening without a usable line table goes on: by scanning the
+    // whole index (and keeping the table made), or, for a process that asks
+    // a word or two and ends, by leaving the index unread and answering each
+    // lookup by a binary search over the index file itself (the index is
+    // sorted in byte order, as MyThes's own search needs), which reads as
+    // little as a lookup through the table.  A search that meets lines out
+    // of order, a repeated headword, or a line MyThes would not take as an
+    // entry reads and scans the whole index as the other way does (keeping
+    // the table), and answers from it; an index the scan refuses answers
+    // nothing from then on (refusal()).  What only a scan sees is not
+    // checked by the search: disorder away from its path, lines past the
+    // announced count or an empty line, a data file cut after the entries
+    // asked for.  An index under 16 KB is always scanned.
+    enum class WithoutTable { ScanIndex, SearchIndexFile };
     static Result<std::unique_ptr<ThesaurusFile>> open(const QString &idxPath, const QString &datPath,
-                                                       const QString &cacheFolder = QString());
+                                                       const QString &cacheFolder = QString(),
+                                                       WithoutTable withoutTable = WithoutTable::ScanIndex);
     // A full audit: what open() checks, and every entry of the index as a
     // lookup would check it.  A failure names the first fault found.
     static Result<void> check(const QString &idxPath, const QString &datPath);
@@ -67,6 +83,13 @@ public:
     // True once a read found the data file changed; costs nothing.
     bool readFoundChange() const { return m_readFoundChange; }
 
+    // True while lookups search the index file (WithoutTable::SearchIndexFile
+    // found no table, and no lookup needed the scan yet).
+    bool searchesIndexFile() const { return m_searchFile; }
+    // Why the index was refused by the scan a lookup fell back to; empty
+    // while it is sound.  A refused index answers nothing.
+    QString refusal() const { return m_refusal; }
+
     QString encodingName() const { return m_encodingName; }
     QString idxPath() const { return m_idxPath; }
     // Headwords in the index.
@@ -75,7 +98,8 @@ public:
 private:
     // The work of open() and check(), which say why in *error where they fail.
     static std::unique_ptr<ThesaurusFile> openOrExplain(const QString &idxPath, const QString &datPath,
-                                                        QString *error, const QString &cacheFolder);
+                                                        QString *error, const QString &cacheFolder,
+                                                        WithoutTable withoutTable);
     static bool checkOrExplain(const QString &idxPath, const QString &datPath, QString *error);
     ThesaurusFile() = default;
     struct DataFile;
@@ -99,6 +123,22 @@ private:
     // when the table is missing, made for another state of the index, or
     // damaged.
     bool openLazily(const QString &cacheFile);
+    // The index opened for lookups by a search over the file: only its
+    // header lines are read.  -1 (and *error) when the header is faulty, 0
+    // when the index cannot be searched so (it is then read whole), 1 done.
+    int openForSearch(QString *error);
+    // The binary search over the index file: where the line of `word` starts
+    // (-1: not there); -2 when the search met something only a scan of the
+    // whole index can judge (lines out of order, a repeated headword, an
+    // empty line or one without a bar) or the index could not be read.
+    qint64 searchIndexFile(const QByteArray &word) const;
+    // The index line whose first byte lies at or after `from` and before
+    // `limit`: its start, and its bytes as readLine takes them (line end
+    // removed, cut at a NUL) in [*begin, *end), and where the next line
+    // starts (*next).  -1 when no line starts there, -2 when the file could
+    // not be read.
+    qint64 lineFrom(qint64 from, qint64 limit, const char **begin, const char **end, qint64 *next) const;
+    qint64 lineBefore(qint64 start) const;
     void saveLineCache(const QString &file) const;
     // After a lookup that found a piece of the cached table damaged: the
     // whole index read and scanned as without a cache, the table made
@@ -118,15 +158,25 @@ private:
     // longer the file opened; always true for an index read whole.
     bool indexUnchanged() const;
     qsizetype find(const QByteArray &word) const;
+    // Where the index line of `word` starts, in whichever way the index is
+    // open; -1 when it is not there.  An index searched in its file that
+    // must be scanned is scanned here first.
+    qint64 findLine(const QByteArray &word);
+    // The index read whole and scanned, after a search over the file met
+    // what only the scan can judge; false (and refusal() set, or the change
+    // noted) when it cannot be used.
+    bool scanAfterSearch();
     // The entry that index entry `at` points to, read and checked: false
     // with the reason when it cannot be read (`reason` may be null).
     bool entryAt(qsizetype at, Entry *entry, QString *reason) const;
+    // The same for the index line starting at byte `start`.
+    bool entryAtLine(quint32 start, Entry *entry, QString *reason) const;
     // At least `size` bytes of the data file from `offset` (which lie inside
     // it as opened), from the piece last read when it holds them; valid until
     // the next read.  nullptr when the file changed since it was opened (then
     // noted).  *available: how many bytes follow in the piece.
     const char *dataAt(qint64 offset, qsizetype size, qsizetype *available) const;
-    bool readEntry(const QString &word, QList<QStringList> *meanings, QStringList *flat) const;
+    bool readEntry(const QString &word, QList<QStringList> *meanings, QStringList *flat);
     bool readAntonyms(const QString &word, const QString &locale, QStringList *antonyms);
     QString lowerCase(const QString &word, const QString &locale);
 
@@ -146,6 +196,9 @@ private:
     // ends before both of them lost its end.
     qint64 m_furthest[2] = {-1, -1};
     mutable bool m_readFoundChange = false;
+    // Lookups search the index file (m_lazy holds it, without a table).
+    bool m_searchFile = false;
+    QString m_refusal;
     // The piece of the data file read last, with where it starts: bytes read
     // from the file as opened stay valid for it whatever happens later.
     mutable QByteArray m_piece;

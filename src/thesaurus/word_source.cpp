@@ -90,7 +90,9 @@ WordSource::LoadedThesaurus *WordSource::loadedThesaurus(const QString &locale, 
         }
         auto file = takeOpenedInBackground(key);
         if (!file) {
-            auto opened = ThesaurusFile::open(f->path, f->partner, m_indexCacheFolder);
+            auto opened = ThesaurusFile::open(f->path, f->partner, m_indexCacheFolder,
+                                              m_searchWithoutTable ? ThesaurusFile::WithoutTable::SearchIndexFile
+                                                                   : ThesaurusFile::WithoutTable::ScanIndex);
             if (!opened) {
                 errors << opened.message();
                 continue;
@@ -114,6 +116,28 @@ WordSource::LoadedThesaurus *WordSource::loadedThesaurus(const QString &locale, 
             m_loadErrors.insert(locale, errors.join(QStringLiteral("; ")));
     }
     return result;
+}
+
+bool WordSource::refusedByLookup(const QString &locale, LoadedThesaurus *t)
+{
+    const QString why = t->file->refusal();
+    if (why.isEmpty())
+        return false;
+    QStringList locales;
+    for (auto it = m_byLocale.cbegin(); it != m_byLocale.cend(); ++it)
+        if (it.value() == t)
+            locales << it.key();
+    if (!locales.contains(locale))
+        locales << locale;
+    forget(t);
+    for (const QString &l : std::as_const(locales)) {
+        m_byLocale.insert(l, nullptr);
+        m_loadErrors.insert(l, why);
+        FailedLoad &failed = m_failedLoads[l];
+        failed.stamps = candidateStamps(l);
+        failed.lastCheck.start();
+    }
+    return true;
 }
 
 QString WordSource::pairKey(const WordDataFile &file)
@@ -248,6 +272,10 @@ bool WordSource::synonyms(const QString &locale, const QString &word, QStringLis
     }
     Cached c;
     c.found = t->file->lookupAll(word, locale, &c.synonyms);
+    if (refusedByLookup(locale, t)) {
+        out.clear();
+        return false;
+    }
     // A read refused because the file changed answers nothing, and is not
     // remembered: the next lookup reads the thesaurus opened again.
     if (t->file->readFoundChange()) {
@@ -267,8 +295,17 @@ bool WordSource::meanings(const QString &locale, const QString &word, QList<QStr
     const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (meanings)
         meanings->clear();
-    ThesaurusFile *t = thesaurus(locale);
-    if (!t || word.isEmpty() || !t->lookup(word, locale, meanings))
+    LoadedThesaurus *loaded = loadedThesaurus(locale, Recheck::WhenDue);
+    ThesaurusFile *t = loaded ? loaded->file.get() : nullptr;
+    if (!t || word.isEmpty())
+        return false;
+    const bool found = t->lookup(word, locale, meanings);
+    if (refusedByLookup(locale, loaded)) {
+        if (meanings)
+            meanings->clear();
+        return false;
+    }
+    if (!found)
         return false;
     if (t->readFoundChange()) {
         if (meanings)
@@ -282,8 +319,15 @@ bool WordSource::antonyms(const QString &locale, const QString &word, QStringLis
 {
     const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     out.clear();
-    ThesaurusFile *t = thesaurus(locale);
-    return t && t->lookupAntonyms(word, locale, &out);
+    LoadedThesaurus *loaded = loadedThesaurus(locale, Recheck::WhenDue);
+    if (!loaded)
+        return false;
+    const bool found = loaded->file->lookupAntonyms(word, locale, &out);
+    if (refusedByLookup(locale, loaded)) {
+        out.clear();
+        return false;
+    }
+    return found;
 }
 
 int WordSource::cachedWords() const

@@ -85,6 +85,14 @@ public:
 
     const std::vector<WordDataFile> &thesaurusFiles() const { return m_thesauri; }
 
+    // For a process that asks a word or two and ends (the command-line
+    // tool): a thesaurus without its line table in the cache folder answers
+    // by a search over its index file instead of scanning the index first
+    // (ThesaurusFile::WithoutTable::SearchIndexFile).  Off by default: the
+    // window scans on its pool, keeps the table in memory and in the cache,
+    // and checks the whole index on the way.
+    void setSearchIndexWithoutTable(bool search) { m_searchWithoutTable = search; }
+
 private:
     struct Cached
     {
@@ -132,6 +140,10 @@ private:
     static bool checkDue(QElapsedTimer &timer, bool now);
     QList<FileStamp> candidateStamps(const QString &locale) const;
     void forget(LoadedThesaurus *t);
+    // After a lookup: a thesaurus whose index the lookup's scan refused
+    // fails as its opening would have, its reason kept as the load error.
+    // True when it was refused.
+    bool refusedByLookup(const QString &locale, LoadedThesaurus *t);
     SpellingDictionary *loadedDictionary(const QString &locale);
 
     // Held by every call of the thesaurus side (recursive: they call each
@@ -142,6 +154,7 @@ private:
 
     QStringList m_dictionaryFolders;
     QString m_indexCacheFolder;
+    bool m_searchWithoutTable = false;
     mutable std::vector<WordDataFile> m_dictionaries;
     mutable bool m_dictionariesScanned = false;
     // locale -> the loaded thesaurus (nullptr once it failed).

@@ -54,6 +54,8 @@ private slots:
     void damagedFiles();
     void fileCutWhileOpen();
     void lookUpIsBounded();
+    void entriesOfOneChunkInAnyOrder_data();
+    void entriesOfOneChunkInAnyOrder();
 };
 
 void TestDictdFile::numbers_data()
@@ -292,6 +294,49 @@ void TestDictdFile::lookUpIsBounded()
     QVERIFY(!defined->isEmpty());
     QVERIFY2(total <= 8 * 1024 * 1024, qPrintable(QString::number(total)));
     QVERIFY(defined->size() < kFiled);
+}
+
+// A chunk is inflated only as far as a look-up needs it: a later look-up of
+// an entry further into a kept chunk, one nearer its start, and a reading
+// of every entry all get their entries whole, in whatever order they come.
+void TestDictdFile::entriesOfOneChunkInAnyOrder_data()
+{
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<int>("chunkLength");
+    QTest::newRow("first to last, one chunk") << QStringList{"aardvark", "bright", "ice cream", "zebra"} << 4096;
+    QTest::newRow("last to first, one chunk") << QStringList{"zebra", "re-cover", "bright", "aardvark"} << 4096;
+    QTest::newRow("middle first, small chunks") << QStringList{"ice cream", "aardvark", "zebra", "bright"} << 100;
+}
+
+void TestDictdFile::entriesOfOneChunkInAnyOrder()
+{
+    QFETCH(QStringList, order);
+    QFETCH(int, chunkLength);
+    const auto [index, data] = fixture(true, chunkLength);
+    auto opened = DictdFile::open(index, data);
+    QVERIFY2(opened, qPrintable(opened.message()));
+    const auto file = std::move(opened).value();
+    auto textOf = [](const QString &word) {
+        for (const Entry &e : words())
+            if (e.headword == word.toUtf8())
+                return e.text;
+        return QByteArray();
+    };
+    for (const QString &word : order) {
+        const Result<QList<QByteArray>> defined = file->define(word);
+        QVERIFY2(defined, qPrintable(defined.message()));
+        QVERIFY2(defined.value().contains(textOf(word)), qPrintable(word));
+    }
+    QList<QByteArray> all;
+    const Result<void> read = file->forEachEntry(
+        [&all](const QByteArray &, const QByteArray &entry) {
+            all << entry;
+            return true;
+        },
+        1 << 20);
+    QVERIFY2(read, qPrintable(read.message()));
+    for (const Entry &e : words())
+        QVERIFY2(all.contains(e.text), e.headword.constData());
 }
 
 QTEST_GUILESS_MAIN(TestDictdFile)

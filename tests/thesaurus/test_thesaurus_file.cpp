@@ -143,6 +143,37 @@ void verifyNewVersionAnswers(SynonymProvider &provider)
     verifyNoAnswer(provider, "apple");
 }
 
+// Data of `words` (in the data's own encoding), each with the synonym
+// "<word>-synonym" and, for a second meaning, the antonym "not-<word>".
+QByteArray dataWithAntonymsOf(const QByteArray &encoding, const QList<QByteArray> &words)
+{
+    QByteArray dat = encoding + "\n";
+    for (const QByteArray &w : words)
+        dat += w + "|2\n(noun)|" + w + "-synonym\n(adj)|not-" + w + " (antonym)\n";
+    return dat;
+}
+
+// What the thesaurus answers for `word` in every way of asking.
+struct Answers
+{
+    bool found = false;
+    QStringList synonyms;
+    bool meaningsFound = false;
+    QList<QStringList> meanings;
+    bool antonymsFound = false;
+    QStringList antonyms;
+    bool operator==(const Answers &) const = default;
+};
+
+Answers answersOf(ThesaurusFile &file, const QString &word)
+{
+    Answers a;
+    a.found = file.lookupAll(word, "en_US", &a.synonyms);
+    a.meaningsFound = file.lookup(word, "en_US", &a.meanings);
+    a.antonymsFound = file.lookupAntonyms(word, "en_US", &a.antonyms);
+    return a;
+}
+
 } // namespace
 
 class TestThesaurusFile : public QObject
@@ -164,6 +195,10 @@ private slots:
     void emptyOrCutFiles_data();
     void emptyOrCutFiles();
     void longEntryReadWhole();
+    void firstLookupSearchesTheIndexFile_data();
+    void firstLookupSearchesTheIndexFile();
+    void searchMeetingWhatOnlyAScanJudges_data();
+    void searchMeetingWhatOnlyAScanJudges();
 };
 
 // A thesaurus in the per-user folder replaced or cut while the program
@@ -608,6 +643,137 @@ void TestThesaurusFile::longEntryReadWhole()
     QCOMPARE(meanings, QList<QStringList>{QStringList{"little"}});
     error = ThesaurusFile::check(idx, dat_).message();
     QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+// Without its line table, a thesaurus opened for a search over its index
+// file answers every word as the same thesaurus through its table does:
+// the first and the last headword, words of other letters in the index's
+// own encoding (sorted by their bytes there), a capitalised word found in
+// lower case, and words that are not there (before the first, between,
+// after the last).  Nothing is read whole and no table is written.
+void TestThesaurusFile::firstLookupSearchesTheIndexFile_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::newRow("UTF-8") << QByteArray("UTF-8");
+    QTest::newRow("ISO8859-1") << QByteArray("ISO8859-1");
+}
+
+void TestThesaurusFile::firstLookupSearchesTheIndexFile()
+{
+    QFETCH(QByteArray, encoding);
+    auto encoded = [&](const QString &w) { return encoding == "UTF-8" ? w.toUtf8() : w.toLatin1(); };
+    QList<QByteArray> words = manyWords(3000);
+    const QStringList special = {"Aachen", "aardvark", "café", "zoë", "éclair", "über"};
+    for (const QString &w : special)
+        words << encoded(w);
+    const QString dir = testenv::makeTempDir();
+    const QString idx = idxIn(dir), dat = datIn(dir);
+    QVERIFY(writePair(idx, dat, dataWithAntonymsOf(encoding, words)));
+    const QByteArray index = testenv::readFile(idx);
+    QVERIFY(index.size() > 32 * 1024);
+    // The first and the last headword of the index.
+    QVERIFY(index.contains("\nAachen|"));
+    QVERIFY(index.trimmed().split('\n').last().startsWith(encoded("über") + '|'));
+
+    const QString tables = testenv::makeTempDir();
+    QVERIFY(ThesaurusFile::open(idx, dat, tables)); // makes the table
+    auto warmOpened = ThesaurusFile::open(idx, dat, tables);
+    QVERIFY2(warmOpened, qPrintable(warmOpened.message()));
+    auto warm = std::move(warmOpened).value();
+
+    const QString noTables = testenv::makeTempDir();
+    auto firstOpened = ThesaurusFile::open(idx, dat, noTables, ThesaurusFile::WithoutTable::SearchIndexFile);
+    QVERIFY2(firstOpened, qPrintable(firstOpened.message()));
+    auto first = std::move(firstOpened).value();
+    QVERIFY(first->searchesIndexFile());
+    QCOMPARE(first->encodingName(), QString::fromLatin1(encoding));
+
+    const QStringList present = {"Aachen", "aardvark", "café", "CAFÉ", "Zoë", "éclair", "über", "w00000",
+                                 "w01500", "w02999"};
+    const QStringList absent = {"AAA", "Aachener", "caf", "w015", "w030000", "zzz", "übera", "ÿ", "a|b"};
+    for (const QString &w : present + absent) {
+        const Answers expected = answersOf(*warm, w);
+        QCOMPARE(expected.found, present.contains(w));
+        const Answers got = answersOf(*first, w);
+        QVERIFY2(got == expected, qPrintable(w));
+    }
+    QCOMPARE(answersOf(*first, "über").synonyms, QStringList{"über-synonym"});
+    QCOMPARE(answersOf(*first, "CAFÉ").antonyms, QStringList{"not-café"});
+    QVERIFY(first->searchesIndexFile());
+    QVERIFY(!first->readFoundChange());
+    QVERIFY(QDir(noTables).entryList(QDir::Files).isEmpty());
+}
+
+// What the search cannot judge on its own is left to the scan: an index
+// out of order is refused with the scan's reason (where an opening that
+// scans refuses it), a headword the index holds twice gives the entry
+// MyThes's search over line numbers gives; both as through a word source.
+void TestThesaurusFile::searchMeetingWhatOnlyAScanJudges_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("out of order") << "reversed";
+    QTest::newRow("a headword twice") << "repeated";
+}
+
+void TestThesaurusFile::searchMeetingWhatOnlyAScanJudges()
+{
+    QFETCH(QString, fault);
+    const QList<QByteArray> words = manyWords(3000);
+    const QString dir = testenv::makeTempDir();
+    const QString idx = idxIn(dir), dat = datIn(dir);
+    const QByteArray data = dataWithAntonymsOf("UTF-8", words);
+    QVERIFY(writePair(idx, dat, data));
+    QList<QByteArray> lines = testenv::readFile(idx).split('\n');
+    QVERIFY(lines.last().isEmpty());
+    lines.removeLast();
+    const QByteArray encodingLine = lines.takeFirst();
+    const QByteArray header = encodingLine + '\n' + lines.takeFirst() + '\n';
+    const qsizetype at = lines.indexOf(QByteArray("w01500|") + lines.at(1500).mid(7));
+    QCOMPARE(at, 1500);
+    if (fault == "reversed") {
+        std::reverse(lines.begin(), lines.end());
+    } else {
+        // "w01500" also names the entry of "w01501", on the line after it.
+        lines.insert(1501, "w01500|" + lines.at(1501).mid(7));
+        lines.removeAt(1502);
+    }
+    QVERIFY(testenv::writeFile(idx, header + lines.join('\n') + '\n'));
+
+    const QString tables = testenv::makeTempDir();
+    const auto scanned = ThesaurusFile::open(idx, dat, tables);
+    auto searchedOpened = ThesaurusFile::open(idx, dat, testenv::makeTempDir(),
+                                              ThesaurusFile::WithoutTable::SearchIndexFile);
+    QVERIFY2(searchedOpened, qPrintable(searchedOpened.message()));
+    auto searched = std::move(searchedOpened).value();
+    QVERIFY(searched->searchesIndexFile());
+    for (const QByteArray &w : {QByteArray("w01500"), QByteArray("w01501"), QByteArray("w00007")}) {
+        const Answers got = answersOf(*searched, QString::fromLatin1(w));
+        if (fault == "reversed") {
+            QVERIFY(!scanned);
+            QVERIFY2(scanned.message().contains("is not sorted"), qPrintable(scanned.message()));
+            QVERIFY2(got == Answers(), w.constData());
+            QCOMPARE(searched->refusal(), scanned.message());
+        } else {
+            QVERIFY2(scanned, qPrintable(scanned.message()));
+            QVERIFY2(got == answersOf(*scanned.value(), QString::fromLatin1(w)), w.constData());
+            // The line of "w01501" now holds "w01500".
+            QCOMPARE(got.found, w != "w01501");
+            QVERIFY(searched->refusal().isEmpty());
+        }
+        QVERIFY(!searched->searchesIndexFile());
+    }
+
+    // A word source that searches first answers as one that scans.
+    WordSource scanning({dir}, {}, testenv::makeTempDir());
+    WordSource searching({dir}, {}, testenv::makeTempDir());
+    searching.setSearchIndexWithoutTable(true);
+    QStringList expected, got;
+    const bool expectedFound = scanning.synonyms("en_US", "w01500", expected);
+    QCOMPARE(searching.synonyms("en_US", "w01500", got), expectedFound);
+    QCOMPARE(got, expected);
+    QCOMPARE(searching.loadError("en_US"), scanning.loadError("en_US"));
+    QCOMPARE(searching.hasThesaurus("en_US"), scanning.hasThesaurus("en_US"));
+    QCOMPARE(expectedFound, fault == "repeated");
 }
 
 QTEST_GUILESS_MAIN(TestThesaurusFile)

@@ -59,6 +59,7 @@
 #include "spelling/spell_checker.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/synonym_provider.h"
+#include "thesaurus/word_source.h"
 #include "thesaurus/word_list_generator.h"
 
 namespace {
@@ -349,6 +350,21 @@ QString programRhymeIndexFolder()
     return folder;
 }
 
+// The thesaurus line tables of the ideaburst program: the window makes
+// them (checking each whole index on the way) and this tool, which answers
+// without scanning an index, reads them, so they lie in the program's cache
+// folder as the rhyme index does.
+QString programThesaurusIndexFolder()
+{
+    const QString ownName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Ideaburst"));
+    const QString folder =
+        WordSourceOptions::defaults(ProgramPaths(QFileInfo(programFileStore()).path() + QStringLiteral("/ideaburst")))
+            .indexCacheFolder;
+    QCoreApplication::setApplicationName(ownName);
+    return folder;
+}
+
 ServicesConfig servicesOf(const Options &o)
 {
     return ServicesConfig::load(o.settingsFile.isEmpty() ? programSettingsFile() : o.settingsFile);
@@ -426,8 +442,11 @@ bool serviceHostMayAnswer(const QString &url)
 // The thesauri to read: those given with --thesaurus-dir, or the installed ones.
 WordSourceOptions wordSourceOptionsOf(const Options &o)
 {
-    if (o.thesaurusDirs.isEmpty())
-        return WordSourceOptions::defaults(programPaths());
+    if (o.thesaurusDirs.isEmpty()) {
+        WordSourceOptions defaults = WordSourceOptions::defaults(programPaths());
+        defaults.indexCacheFolder = programThesaurusIndexFolder();
+        return defaults;
+    }
     WordSourceOptions wso;
     wso.thesaurusFolders = o.thesaurusDirs;
     wso.userThesaurusFolder = o.thesaurusDirs.first();
@@ -642,6 +661,13 @@ int run(int argc, char **argv)
     }
 
     SynonymProvider provider(nullptr, wordSourceOptionsOf(o));
+    // A word or two and the end: a thesaurus without its line table in the
+    // cache answers by a search over its index file, as fast as through
+    // the table, instead of scanning the whole index first.  The table is
+    // not made here (the window makes it): making it after the answer, in a
+    // process of its own, slowed this one down more than the table saves
+    // (bench_words).
+    provider.wordSource().setSearchIndexWithoutTable(true);
     WordListGenerator generator(provider);
 
     GoRequest request;
