@@ -25,6 +25,9 @@
 
 #include <cerrno>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
@@ -840,13 +843,13 @@ private:
     std::vector<std::string> m_ownKeys;
 };
 
-// Hands each line of an open file to `f(line, offset)`, without its
-// newline, reading the file in pieces into `buffer`, which grows only for
-// a line longer than it: a pass costs the copy of the file and no memory
-// of its size.  False when the file could not be read to the end it had
-// when opened.
+// Hands an open file to `f(piece, offset)` in pieces of whole lines (the
+// last piece may end without a newline), read into `buffer`, which grows
+// only for a line longer than it: a pass costs the copy of the file and no
+// memory of its size.  False when the file could not be read to the end
+// it had when opened.
 template <class F>
-bool forEachLineOf(const CheckedFile &file, std::vector<char> &buffer, F f)
+bool forEachPieceOf(const CheckedFile &file, std::vector<char> &buffer, F f)
 {
     const qint64 size = file.size();
     qint64 readTo = 0;   // what has been read of the file
@@ -861,24 +864,95 @@ bool forEachLineOf(const CheckedFile &file, std::vector<char> &buffer, F f)
             return false;
         readTo += n;
         filled += size_t(n);
-        const char *p = buffer.data();
-        const char *end = p + filled;
-        while (const char *nl = static_cast<const char *>(memchr(p, '\n', size_t(end - p)))) {
-            f(std::string_view(p, size_t(nl - p)), bufferAt + (p - buffer.data()));
-            p = nl + 1;
-        }
         if (readTo == size) {
-            if (p < end)
-                f(std::string_view(p, size_t(end - p)), bufferAt + (p - buffer.data()));
+            f(std::string_view(buffer.data(), filled), bufferAt);
             return true;
         }
+        const char *nl = static_cast<const char *>(memrchr(buffer.data(), '\n', filled));
+        if (!nl)
+            continue; // a line longer than the buffer
+        const size_t done = size_t(nl + 1 - buffer.data());
+        f(std::string_view(buffer.data(), done), bufferAt);
         // The unfinished line moves to the front.
-        const size_t done = size_t(p - buffer.data());
         filled -= done;
-        memmove(buffer.data(), p, filled);
+        memmove(buffer.data(), buffer.data() + done, filled);
         bufferAt += qint64(done);
     }
     return true;
+}
+
+// What may follow the last phoneme of a line: the closing parentheses,
+// blanks and stress marks (see lastPhoneOf).
+bool trailsLastPhone(char c)
+{
+    return c == ')' || c == ' ' || c == '\r' || (c >= '0' && c <= '9');
+}
+
+// Calls f(i), in order, for each i where `needle` (of two bytes or more)
+// stands at text[i]: its first, middle and last bytes are compared 16
+// places a step where the processor has SSE2, the rest only there.
+template <class F>
+void forEachPlaceOf(std::string_view text, std::string_view needle, F f)
+{
+    const char *p = text.data();
+    const size_t n = text.size(), k = needle.size();
+    if (k < 2 || n < k)
+        return;
+    size_t i = 0;
+#if defined(__SSE2__)
+    const size_t middle = k / 2;
+    const __m128i first = _mm_set1_epi8(needle[0]), second = _mm_set1_epi8(needle[middle]),
+                  last = _mm_set1_epi8(needle[k - 1]);
+    for (; i + k - 1 + 16 <= n; i += 16) {
+        const auto at = [p, i](size_t d) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + d)); };
+        const __m128i both = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(at(0), first), _mm_cmpeq_epi8(at(middle), second)),
+                                           _mm_cmpeq_epi8(at(k - 1), last));
+        for (unsigned mask = unsigned(_mm_movemask_epi8(both)); mask != 0; mask &= mask - 1) {
+            const size_t j = i + size_t(__builtin_ctz(mask));
+            if (memcmp(p + j, needle.data(), k) == 0)
+                f(j);
+        }
+    }
+#endif
+    for (; i + k <= n; ++i)
+        if (memcmp(p + i, needle.data(), k) == 0)
+            f(i);
+}
+
+// Calls f(i), in order, for each newline text[i].
+template <class F>
+void forEachNewline(std::string_view text, F f)
+{
+    const char *p = text.data();
+    const size_t n = text.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(here, _mm_set1_epi8('\n')))); mask != 0;
+             mask &= mask - 1)
+            f(i + size_t(__builtin_ctz(mask)));
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == '\n')
+            f(i);
+}
+
+// Hands each line of an open file to `f(line, offset)`, without its
+// newline, as forEachPieceOf reads it.
+template <class F>
+bool forEachLineOf(const CheckedFile &file, std::vector<char> &buffer, F f)
+{
+    return forEachPieceOf(file, buffer, [&](std::string_view piece, qint64 at) {
+        size_t start = 0;
+        forEachNewline(piece, [&](size_t nl) {
+            f(piece.substr(start, nl - start), at + qint64(start));
+            start = nl + 1;
+        });
+        if (start < piece.size())
+            f(piece.substr(start), at + qint64(start));
+    });
 }
 
 // Pieces of 128 KiB: the buffer stays in the processor's cache.
@@ -959,15 +1033,9 @@ public:
                                             : std::find(lasts.cbegin(), lasts.cend(), last) != lasts.cend();
         };
         Entry e;
-        const bool read = forEachLineOf(m_file, m_buffer, [&](std::string_view line, qint64 at) {
-            if (line.size() < 4 || line[1] != '"' || line[0] != '(')
-                return;
-            if (line[2] == m_prefix[2] && line.starts_with(m_prefix)) {
-                ownAt.push_back(at);
-                ownLines.emplace_back(line);
-                return;
-            }
-            if (lasts.empty())
+        // A line of another word that may rhyme.
+        const auto consider = [&](std::string_view line) {
+            if (line.size() < 4 || line[1] != '"' || line[0] != '(' || line.starts_with(m_prefix))
                 return;
             if (!endsOnOne(lastPhoneOf(line)) || !mayHaveOneOf(line, phonesOfKeys))
                 return;
@@ -976,6 +1044,60 @@ public:
             // The buffer is reused: the word is kept here.
             m_words.emplace_back(e.word);
             found.emplace(m_words.back(), Candidate{m_words.back(), std::string(), e.syllables, false});
+        };
+        // The last bytes of the last phonemes, when they are few: then only
+        // the lines ending on one of them are looked at.
+        std::string lastBytes;
+        for (const std::string_view last : lasts)
+            if (!last.empty() && lastBytes.find(last.back()) == std::string::npos)
+                lastBytes += last.back();
+        const bool byLastBytes =
+            lasts.size() <= kFewLasts && std::none_of(lasts.cbegin(), lasts.cend(), [](std::string_view last) {
+                return last.empty() || trailsLastPhone(last.back());
+            });
+        bool isLastByte[256] = {};
+        for (const char c : lastBytes)
+            isLastByte[uchar(c)] = true;
+        const std::string ownStart = '\n' + m_prefix;
+        const bool read = forEachPieceOf(m_file, m_buffer, [&](std::string_view piece, qint64 at) {
+            // The word's own lines.
+            const auto noteOwn = [&](size_t start) {
+                const size_t nl = piece.find('\n', start);
+                ownAt.push_back(at + qint64(start));
+                ownLines.emplace_back(piece.substr(start, nl == std::string_view::npos ? nl : nl - start));
+            };
+            if (piece.starts_with(m_prefix))
+                noteOwn(0);
+            forEachPlaceOf(piece, ownStart, [&](size_t nl) { noteOwn(nl + 1); });
+            if (lasts.empty())
+                return;
+            if (!byLastBytes) {
+                size_t start = 0;
+                forEachNewline(piece, [&](size_t nl) {
+                    consider(piece.substr(start, nl - start));
+                    start = nl + 1;
+                });
+                if (start < piece.size())
+                    consider(piece.substr(start));
+                return;
+            }
+            // A line in the dictionary's own form ends "...t) 1)))": one
+            // byte tells that it does not end on one of the phonemes.
+            const auto endingOn = [&](std::string_view line) {
+                const size_t n = line.size();
+                if (n > 8 && line[n - 1] == ')' && line[n - 2] == ')' && line[n - 3] == ')' && line[n - 4] >= '0'
+                    && line[n - 4] <= '9' && line[n - 5] == ' ' && line[n - 6] == ')' && !trailsLastPhone(line[n - 7])
+                    && !isLastByte[uchar(line[n - 7])])
+                    return;
+                consider(line);
+            };
+            size_t start = 0;
+            forEachNewline(piece, [&](size_t nl) {
+                endingOn(piece.substr(start, nl - start));
+                start = nl + 1;
+            });
+            if (start < piece.size())
+                endingOn(piece.substr(start));
         });
         if (!read || m_passFoundOwn || ownAt == m_ownAt)
             return IndexAnswer::Answered;
@@ -994,7 +1116,7 @@ public:
         std::unordered_map<std::string, std::string> contractions; // the first spelling of each bare one
         // The first two letters of the words found: most words of the list
         // are passed over without being looked up.
-        std::vector<bool> starts(1 << 16);
+        std::vector<uchar> starts(1 << 16);
         auto startOf = [](std::string_view w) {
             return (unsigned(uchar(w[0])) << 8) | (w.size() > 1 ? unsigned(uchar(w[1])) : 0u);
         };
@@ -1006,8 +1128,8 @@ public:
             // A word of two letters or more, without an apostrophe as its
             // second (whose spelling without it starts otherwise), is
             // looked at only when a word found starts as it does.
-            if (line.size() >= 2 && std::string_view("/'\r \t").find(line[1]) == std::string_view::npos
-                && !starts[startOf(line)])
+            if (line.size() >= 2 && line[1] != '/' && line[1] != '\'' && line[1] != '\r' && line[1] != ' '
+                && line[1] != '\t' && !starts[startOf(line)])
                 return;
             std::string_view w = line.substr(0, line.find('/'));
             while (!w.empty() && (w.back() == '\r' || w.back() == ' ' || w.back() == '\t'))
@@ -1417,7 +1539,8 @@ Result rhymesOf(const QString &word, const QString &dictionaryFile, const QStrin
         result.dictionaryFound = dictionary.open(dictionaryFile) == CheckedFile::Problem::None
                                  && dictionary.size() > 0 && dictionary.size() <= kMaxFileBytes;
         result.indexMissing = result.dictionaryFound;
-        if (!result.dictionaryFound || wanted.isEmpty() || wanted.contains('"') || limit <= 0)
+        // No line has a newline in its word.
+        if (!result.dictionaryFound || wanted.isEmpty() || wanted.contains('"') || wanted.contains('\n') || limit <= 0)
             return result;
         ScanSource source(dictionary, commonWordsFile);
         lookUp(source, std::string_view(wanted.constData(), size_t(wanted.size())), limit, &result);
