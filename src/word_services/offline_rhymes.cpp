@@ -1120,16 +1120,25 @@ public:
         auto startOf = [](std::string_view w) {
             return (unsigned(uchar(w[0])) << 8) | (w.size() > 1 ? unsigned(uchar(w[1])) : 0u);
         };
-        for (const auto &kv : found)
+        // And their first three, by a hash of them.
+        std::vector<uchar> threes(1 << 16);
+        auto threeOf = [](std::string_view w) {
+            return (unsigned(uchar(w[0])) * 961u + unsigned(uchar(w[1])) * 31u + unsigned(uchar(w[2]))) & 0xffffu;
+        };
+        for (const auto &kv : found) {
             starts[startOf(kv.first)] = true;
+            if (kv.first.size() >= 3)
+                threes[threeOf(kv.first)] = true;
+        }
+        const auto inWord = [](char c) { return c != '/' && c != '\'' && c != '\r' && c != ' ' && c != '\t'; };
         forEachLineOf(list, m_buffer, [&](std::string_view line, qint64) {
             if (line.empty() || line.front() < 'a' || line.front() > 'z')
                 return;
-            // A word of two letters or more, without an apostrophe as its
-            // second (whose spelling without it starts otherwise), is
-            // looked at only when a word found starts as it does.
-            if (line.size() >= 2 && line[1] != '/' && line[1] != '\'' && line[1] != '\r' && line[1] != ' '
-                && line[1] != '\t' && !starts[startOf(line)])
+            // A word that starts with three letters or more, without an
+            // apostrophe among them (whose spelling without it starts
+            // otherwise), is looked at only when a word found starts as it
+            // does.
+            if (line.size() >= 3 && inWord(line[1]) && inWord(line[2]) && !threes[threeOf(line)])
                 return;
             std::string_view w = line.substr(0, line.find('/'));
             while (!w.empty() && (w.back() == '\r' || w.back() == ' ' || w.back() == '\t'))
