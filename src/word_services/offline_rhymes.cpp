@@ -919,6 +919,70 @@ void forEachPlaceOf(std::string_view text, std::string_view needle, F f)
             f(i);
 }
 
+// Calls f(i), in order, for each newline text[i] but those that end a
+// line in the dictionary's own form ("...t) 1)))") whose last phoneme
+// does not end on one of `lastBytes` (at most four), and starting(i) for
+// those followed by `start` (three bytes or more; it is compared whole
+// there): 16 bytes a step where the processor has SSE2, so that most
+// lines cost no look at all and the one pass reads each byte once.
+template <class F, class S>
+void forEachLineEndMaybeOn(std::string_view text, std::string_view lastBytes, std::string_view start, F f,
+                           S starting)
+{
+    const char *p = text.data();
+    const size_t n = text.size();
+    size_t i = 0;
+    const auto newline = [&](size_t at) {
+        f(at);
+        if (text.substr(at + 1).starts_with(start))
+            starting(at);
+    };
+#if defined(__SSE2__)
+    for (; i < std::min<size_t>(n, 8); ++i)
+        if (p[i] == '\n')
+            newline(i);
+    const auto byteAt = [lastBytes](size_t k) { return lastBytes[k < lastBytes.size() ? k : 0]; };
+    const auto same = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    const auto digit = [](__m128i v) {
+        const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+        return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+    };
+    if (!lastBytes.empty() && lastBytes.size() <= 4 && start.size() >= 3) {
+        const __m128i w0 = _mm_set1_epi8(byteAt(0)), w1 = _mm_set1_epi8(byteAt(1)), w2 = _mm_set1_epi8(byteAt(2)),
+                      w3 = _mm_set1_epi8(byteAt(3));
+        const size_t third = start.size() - 1;
+        for (; i + 17 + third <= n; i += 16) {
+            const auto at = [p, i](int d) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + d)); };
+            const unsigned newlines = unsigned(_mm_movemask_epi8(same(at(0), '\n')));
+            if (newlines == 0)
+                continue;
+            __m128i form = _mm_and_si128(_mm_and_si128(same(at(-1), ')'), same(at(-2), ')')), same(at(-3), ')'));
+            form = _mm_and_si128(_mm_and_si128(form, digit(at(-4))), _mm_and_si128(same(at(-5), ' '), same(at(-6), ')')));
+            const __m128i last = at(-7);
+            const __m128i trails = _mm_or_si128(_mm_or_si128(digit(last), same(last, ')')),
+                                                _mm_or_si128(same(last, ' '), same(last, '\r')));
+            const __m128i wanted = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(last, w0), _mm_cmpeq_epi8(last, w1)),
+                                                _mm_or_si128(_mm_cmpeq_epi8(last, w2), _mm_cmpeq_epi8(last, w3)));
+            const unsigned passed = unsigned(_mm_movemask_epi8(_mm_andnot_si128(_mm_or_si128(trails, wanted), form)));
+            for (unsigned mask = newlines & ~passed; mask != 0; mask &= mask - 1)
+                f(i + size_t(__builtin_ctz(mask)));
+            const unsigned starts = unsigned(
+                _mm_movemask_epi8(_mm_and_si128(same(at(1), start[0]), same(at(int(third) + 1), start[third]))));
+            for (unsigned mask = newlines & starts; mask != 0; mask &= mask - 1) {
+                const size_t at = i + size_t(__builtin_ctz(mask));
+                if (text.substr(at + 1).starts_with(start))
+                    starting(at);
+            }
+        }
+    }
+#else
+    (void)lastBytes;
+#endif
+    for (; i < n; ++i)
+        if (p[i] == '\n')
+            newline(i);
+}
+
 // Calls f(i), in order, for each newline text[i].
 template <class F>
 void forEachNewline(std::string_view text, F f)
@@ -1051,10 +1115,10 @@ public:
         for (const std::string_view last : lasts)
             if (!last.empty() && lastBytes.find(last.back()) == std::string::npos)
                 lastBytes += last.back();
-        const bool byLastBytes =
-            lasts.size() <= kFewLasts && std::none_of(lasts.cbegin(), lasts.cend(), [](std::string_view last) {
-                return last.empty() || trailsLastPhone(last.back());
-            });
+        const bool byLastBytes = !lasts.empty() && lasts.size() <= kFewLasts
+                                 && std::none_of(lasts.cbegin(), lasts.cend(), [](std::string_view last) {
+                                        return last.empty() || trailsLastPhone(last.back());
+                                    });
         bool isLastByte[256] = {};
         for (const char c : lastBytes)
             isLastByte[uchar(c)] = true;
@@ -1068,10 +1132,36 @@ public:
             };
             if (piece.starts_with(m_prefix))
                 noteOwn(0);
+            if (byLastBytes) {
+                // A line in the dictionary's own form ends "...t) 1)))": one
+                // byte tells that it does not end on one of the phonemes.
+                const auto endingOn = [&](std::string_view line) {
+                    const size_t n = line.size();
+                    if (n > 8 && line[n - 1] == ')' && line[n - 2] == ')' && line[n - 3] == ')' && line[n - 4] >= '0'
+                        && line[n - 4] <= '9' && line[n - 5] == ' ' && line[n - 6] == ')'
+                        && !trailsLastPhone(line[n - 7]) && !isLastByte[uchar(line[n - 7])])
+                        return;
+                    consider(line);
+                };
+                forEachLineEndMaybeOn(
+                    piece, lastBytes, m_prefix,
+                    [&](size_t nl) {
+                        const void *before = nl > 0 ? memrchr(piece.data(), '\n', nl) : nullptr;
+                        const size_t start = before ? size_t(static_cast<const char *>(before) - piece.data()) + 1 : 0;
+                        endingOn(piece.substr(start, nl - start));
+                    },
+                    [&](size_t nl) { noteOwn(nl + 1); });
+                // The last line, when the file does not end on a newline.
+                const void *lastNewline = memrchr(piece.data(), '\n', piece.size());
+                const size_t tail = lastNewline ? size_t(static_cast<const char *>(lastNewline) - piece.data()) + 1 : 0;
+                if (tail < piece.size())
+                    endingOn(piece.substr(tail));
+                return;
+            }
             forEachPlaceOf(piece, ownStart, [&](size_t nl) { noteOwn(nl + 1); });
             if (lasts.empty())
                 return;
-            if (!byLastBytes) {
+            {
                 size_t start = 0;
                 forEachNewline(piece, [&](size_t nl) {
                     consider(piece.substr(start, nl - start));
@@ -1081,23 +1171,6 @@ public:
                     consider(piece.substr(start));
                 return;
             }
-            // A line in the dictionary's own form ends "...t) 1)))": one
-            // byte tells that it does not end on one of the phonemes.
-            const auto endingOn = [&](std::string_view line) {
-                const size_t n = line.size();
-                if (n > 8 && line[n - 1] == ')' && line[n - 2] == ')' && line[n - 3] == ')' && line[n - 4] >= '0'
-                    && line[n - 4] <= '9' && line[n - 5] == ' ' && line[n - 6] == ')' && !trailsLastPhone(line[n - 7])
-                    && !isLastByte[uchar(line[n - 7])])
-                    return;
-                consider(line);
-            };
-            size_t start = 0;
-            forEachNewline(piece, [&](size_t nl) {
-                endingOn(piece.substr(start, nl - start));
-                start = nl + 1;
-            });
-            if (start < piece.size())
-                endingOn(piece.substr(start));
         });
         if (!read || m_passFoundOwn || ownAt == m_ownAt)
             return IndexAnswer::Answered;
