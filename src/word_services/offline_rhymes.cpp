@@ -25,6 +25,9 @@
 
 #include <cerrno>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
@@ -327,15 +330,18 @@ struct Candidate
     std::string_view text() const { return shown.empty() ? word : std::string_view(shown); }
 };
 using Candidates = std::unordered_map<std::string_view, Candidate>;
-using LastPhones = std::unordered_set<std::string_view>;
+using LastPhones = std::vector<std::string_view>; // each once
 
 // The last phoneme of each rhyme key (the keys must outlive the result).
 LastPhones lastPhonesOf(const std::unordered_set<std::string> &keys)
 {
     LastPhones lastPhones;
+    std::unordered_set<std::string_view> seen;
     for (const std::string &key : keys) {
         const size_t blank = key.rfind(' ');
-        lastPhones.insert(std::string_view(key).substr(blank == std::string::npos ? 0 : blank + 1));
+        const std::string_view last = std::string_view(key).substr(blank == std::string::npos ? 0 : blank + 1);
+        if (seen.insert(last).second)
+            lastPhones.push_back(last);
     }
     return lastPhones;
 }
@@ -678,7 +684,11 @@ private:
     std::vector<char> m_loaded;
 };
 
-enum class IndexAnswer { Answered, Damaged };
+enum class IndexAnswer {
+    Answered,
+    Damaged,
+    OwnLinesMoved, // the word's lines are others than the source first took
+};
 
 struct Pronunciation
 {
@@ -687,35 +697,88 @@ struct Pronunciation
 };
 
 // The one look-up of the rhymes of `self`, whatever it reads: the word's
-// pronunciations, their keys, then for each last phoneme of a key (in the
-// same order) the plain words ending on it whose key is one of the word's,
-// in file order, the first of a spelling kept.  A source gives
+// pronunciations, their keys, then the plain words ending on one of the
+// keys' last phonemes whose key is one of the word's, in file order, the
+// first line of a spelling kept.  A source gives
 //   pronunciations(self, &own): the word's, in file order (none: unknown);
-//   candidates(last, keys, self, found): adds those words of one last
-//     phoneme to `found`, the word itself left out.
+//   candidates(lasts, keys, self, found): adds those words to `found`, the
+//     word itself left out; OwnLinesMoved when it found that the word's
+//     lines are others than pronunciations() gave, which then gives those.
 template <class Source>
 IndexAnswer lookUp(Source &source, std::string_view self, int limit, Result *result)
 {
-    std::vector<Pronunciation> own;
-    if (source.pronunciations(self, &own) == IndexAnswer::Damaged)
-        return IndexAnswer::Damaged;
-    if (own.empty())
-        return IndexAnswer::Answered;
-    result->wordKnown = true;
-    std::unordered_set<std::string> keys;
-    for (const Pronunciation &p : own)
-        keys.emplace(p.key);
-    const int ownSyllables = own.front().syllables;
-    Candidates found;
-    // Every rhyme ends on the word's last phoneme: only the words that end
-    // on one of the word's are looked at.
-    for (const std::string_view last : lastPhonesOf(keys))
-        if (source.candidates(last, keys, self, found) == IndexAnswer::Damaged)
+    for (int round = 0;; ++round) {
+        std::vector<Pronunciation> own;
+        if (source.pronunciations(self, &own) == IndexAnswer::Damaged)
             return IndexAnswer::Damaged;
-    if constexpr (requires { source.markCommon(found); })
-        source.markCommon(found);
-    result->rhymes = ranked(found, ownSyllables, limit);
-    return IndexAnswer::Answered;
+        std::unordered_set<std::string> keys;
+        for (const Pronunciation &p : own)
+            keys.emplace(p.key);
+        Candidates found;
+        // Every rhyme ends on the word's last phoneme: only the words that
+        // end on one of the word's are looked at.
+        const IndexAnswer answer = source.candidates(lastPhonesOf(keys), keys, self, found);
+        if (answer == IndexAnswer::Damaged)
+            return IndexAnswer::Damaged;
+        if (answer == IndexAnswer::OwnLinesMoved && round == 0)
+            continue;
+        if (own.empty())
+            return IndexAnswer::Answered;
+        result->wordKnown = true;
+        if constexpr (requires { source.markCommon(found); })
+            source.markCommon(found);
+        result->rhymes = ranked(found, own.front().syllables, limit);
+        return IndexAnswer::Answered;
+    }
+}
+
+// The pronunciations of the word's lines, their keys kept in `keys` (the
+// entry parsed is reused line by line).
+void pronunciationsOf(const std::vector<std::string_view> &lines, std::vector<std::string> *keys,
+                      std::vector<Pronunciation> *own)
+{
+    Entry e;
+    keys->clear();
+    for (const std::string_view line : lines) {
+        if (!parseEntry(line, e))
+            continue;
+        keys->push_back(e.key);
+        own->push_back(Pronunciation{{}, e.syllables});
+    }
+    for (size_t i = 0; i < own->size(); ++i)
+        (*own)[i].key = (*keys)[i];
+}
+
+// The phonemes of a rhyme key.
+std::vector<std::string_view> phonesOf(std::string_view key)
+{
+    std::vector<std::string_view> phones;
+    for (size_t at = 0; at <= key.size();) {
+        const size_t blank = std::min(key.find(' ', at), key.size());
+        if (blank > at)
+            phones.push_back(key.substr(at, blank - at));
+        at = blank + 1;
+    }
+    return phones;
+}
+
+// False only when the line cannot have one of the keys: it lacks one of
+// each key's phonemes (the keys' phonemes given); true without keys.
+bool mayHaveOneOf(std::string_view line, const std::vector<std::vector<std::string_view>> &phonesOfKeys)
+{
+    if (phonesOfKeys.empty())
+        return true;
+    return std::any_of(phonesOfKeys.cbegin(), phonesOfKeys.cend(), [line](const std::vector<std::string_view> &phones) {
+        return std::all_of(phones.cbegin(), phones.cend(),
+                           [line](std::string_view phone) { return line.find(phone) != std::string_view::npos; });
+    });
+}
+
+// Whether the line is a plain word other than `self` with one of the keys;
+// `e` is then its entry.
+bool rhymesWith(std::string_view line, const std::unordered_set<std::string> &keys, std::string_view self, Entry &e)
+{
+    return parseEntry(line, e) && e.word != self && plainWord(e.word) && keys.count(e.key) > 0;
 }
 
 // The dictionary and the word list as read into memory.
@@ -732,34 +795,29 @@ public:
         const auto range = std::equal_range(m_dictionary->lineOfWord.cbegin(), m_dictionary->lineOfWord.cend(),
                                             std::pair<std::string_view, quint32>(self, 0),
                                             [](const auto &a, const auto &b) { return a.first < b.first; });
-        Entry e;
-        for (auto it = range.first; it != range.second; ++it) {
-            if (!parseEntry(m_dictionary->lineAt(it->second), e))
-                continue;
-            m_ownKeys.push_back(e.key);
-            own->push_back(Pronunciation{{}, e.syllables});
-        }
-        // The keys are kept here: the entry's memory is reused line by line.
-        for (size_t i = 0; i < own->size(); ++i)
-            (*own)[i].key = m_ownKeys[i];
+        std::vector<std::string_view> lines;
+        for (auto it = range.first; it != range.second; ++it)
+            lines.push_back(m_dictionary->lineAt(it->second));
+        pronunciationsOf(lines, &m_ownKeys, own);
         return IndexAnswer::Answered;
     }
 
-    IndexAnswer candidates(std::string_view last, const std::unordered_set<std::string> &keys, std::string_view self,
-                           Candidates &found)
+    IndexAnswer candidates(const LastPhones &lasts, const std::unordered_set<std::string> &keys,
+                           std::string_view self, Candidates &found)
     {
-        const auto lines = m_dictionary->linesEndingOn.find(last);
-        if (lines == m_dictionary->linesEndingOn.end())
-            return IndexAnswer::Answered;
+        std::vector<quint32> lines;
+        for (const std::string_view last : lasts)
+            if (const auto it = m_dictionary->linesEndingOn.find(last); it != m_dictionary->linesEndingOn.end())
+                lines.insert(lines.end(), it->second.cbegin(), it->second.cend());
+        if (lasts.size() > 1)
+            std::sort(lines.begin(), lines.end()); // file order
         Entry e;
-        for (const quint32 at : lines->second) {
+        for (const quint32 at : lines) {
             // The word's own lines (there may be many) are passed over unparsed.
             const std::string_view line = m_dictionary->lineAt(at);
             if (line.substr(2).starts_with(self) && line.size() > self.size() + 2 && line[self.size() + 2] == '"')
                 continue;
-            if (!parseEntry(line, e) || e.word == self || !plainWord(e.word) || keys.count(e.key) == 0)
-                continue;
-            if (found.find(e.word) == found.end())
+            if (rhymesWith(line, keys, self, e) && found.find(e.word) == found.end())
                 found.emplace(e.word, candidateOf(e.word, e.syllables));
         }
         return IndexAnswer::Answered;
@@ -785,83 +843,383 @@ private:
     std::vector<std::string> m_ownKeys;
 };
 
-// The dictionary's text read once, for one answer without an index: the
-// word's lines are found by their start, the rhymes' by their last
-// phoneme, and only those are parsed; the word list is read once for the
-// few words found.  About as much work as one search through the files.
+// Hands an open file to `f(piece, offset)` in pieces of whole lines (the
+// last piece may end without a newline), read into `buffer`, which grows
+// only for a line longer than it: a pass costs the copy of the file and no
+// memory of its size.  False when the file could not be read to the end
+// it had when opened.
+template <class F>
+bool forEachPieceOf(const CheckedFile &file, std::vector<char> &buffer, F f)
+{
+    const qint64 size = file.size();
+    qint64 readTo = 0;   // what has been read of the file
+    qint64 bufferAt = 0; // where buffer[0] stands in it
+    size_t filled = 0;
+    while (readTo < size) {
+        if (filled == buffer.size())
+            buffer.resize(std::max<size_t>(buffer.size() * 2, 4096));
+        const qint64 n = file.readAt(readTo, buffer.data() + filled,
+                                     std::min<qint64>(qint64(buffer.size() - filled), size - readTo));
+        if (n <= 0)
+            return false;
+        readTo += n;
+        filled += size_t(n);
+        if (readTo == size) {
+            f(std::string_view(buffer.data(), filled), bufferAt);
+            return true;
+        }
+        const char *nl = static_cast<const char *>(memrchr(buffer.data(), '\n', filled));
+        if (!nl)
+            continue; // a line longer than the buffer
+        const size_t done = size_t(nl + 1 - buffer.data());
+        f(std::string_view(buffer.data(), done), bufferAt);
+        // The unfinished line moves to the front.
+        filled -= done;
+        memmove(buffer.data(), buffer.data() + done, filled);
+        bufferAt += qint64(done);
+    }
+    return true;
+}
+
+// What may follow the last phoneme of a line: the closing parentheses,
+// blanks and stress marks (see lastPhoneOf).
+bool trailsLastPhone(char c)
+{
+    return c == ')' || c == ' ' || c == '\r' || (c >= '0' && c <= '9');
+}
+
+// Calls f(i), in order, for each i where `needle` (of two bytes or more)
+// stands at text[i]: its first, middle and last bytes are compared 16
+// places a step where the processor has SSE2, the rest only there.
+template <class F>
+void forEachPlaceOf(std::string_view text, std::string_view needle, F f)
+{
+    const char *p = text.data();
+    const size_t n = text.size(), k = needle.size();
+    if (k < 2 || n < k)
+        return;
+    size_t i = 0;
+#if defined(__SSE2__)
+    const size_t middle = k / 2;
+    const __m128i first = _mm_set1_epi8(needle[0]), second = _mm_set1_epi8(needle[middle]),
+                  last = _mm_set1_epi8(needle[k - 1]);
+    for (; i + k - 1 + 16 <= n; i += 16) {
+        const auto at = [p, i](size_t d) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + d)); };
+        const __m128i both = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(at(0), first), _mm_cmpeq_epi8(at(middle), second)),
+                                           _mm_cmpeq_epi8(at(k - 1), last));
+        for (unsigned mask = unsigned(_mm_movemask_epi8(both)); mask != 0; mask &= mask - 1) {
+            const size_t j = i + size_t(__builtin_ctz(mask));
+            if (memcmp(p + j, needle.data(), k) == 0)
+                f(j);
+        }
+    }
+#endif
+    for (; i + k <= n; ++i)
+        if (memcmp(p + i, needle.data(), k) == 0)
+            f(i);
+}
+
+// Calls f(i), in order, for each newline text[i] but those that end a
+// line in the dictionary's own form ("...t) 1)))") whose last phoneme
+// does not end on one of `lastBytes` (at most four), and starting(i) for
+// those followed by `start` (three bytes or more; it is compared whole
+// there): 16 bytes a step where the processor has SSE2, so that most
+// lines cost no look at all and the one pass reads each byte once.
+template <class F, class S>
+void forEachLineEndMaybeOn(std::string_view text, std::string_view lastBytes, std::string_view start, F f,
+                           S starting)
+{
+    const char *p = text.data();
+    const size_t n = text.size();
+    size_t i = 0;
+    const auto newline = [&](size_t at) {
+        f(at);
+        if (text.substr(at + 1).starts_with(start))
+            starting(at);
+    };
+#if defined(__SSE2__)
+    for (; i < std::min<size_t>(n, 8); ++i)
+        if (p[i] == '\n')
+            newline(i);
+    const auto byteAt = [lastBytes](size_t k) { return lastBytes[k < lastBytes.size() ? k : 0]; };
+    const auto same = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    const auto digit = [](__m128i v) {
+        const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+        return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+    };
+    if (!lastBytes.empty() && lastBytes.size() <= 4 && start.size() >= 3) {
+        const __m128i w0 = _mm_set1_epi8(byteAt(0)), w1 = _mm_set1_epi8(byteAt(1)), w2 = _mm_set1_epi8(byteAt(2)),
+                      w3 = _mm_set1_epi8(byteAt(3));
+        const size_t third = start.size() - 1;
+        for (; i + 17 + third <= n; i += 16) {
+            const auto at = [p, i](int d) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + d)); };
+            const unsigned newlines = unsigned(_mm_movemask_epi8(same(at(0), '\n')));
+            if (newlines == 0)
+                continue;
+            __m128i form = _mm_and_si128(_mm_and_si128(same(at(-1), ')'), same(at(-2), ')')), same(at(-3), ')'));
+            form = _mm_and_si128(_mm_and_si128(form, digit(at(-4))), _mm_and_si128(same(at(-5), ' '), same(at(-6), ')')));
+            const __m128i last = at(-7);
+            const __m128i trails = _mm_or_si128(_mm_or_si128(digit(last), same(last, ')')),
+                                                _mm_or_si128(same(last, ' '), same(last, '\r')));
+            const __m128i wanted = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(last, w0), _mm_cmpeq_epi8(last, w1)),
+                                                _mm_or_si128(_mm_cmpeq_epi8(last, w2), _mm_cmpeq_epi8(last, w3)));
+            const unsigned passed = unsigned(_mm_movemask_epi8(_mm_andnot_si128(_mm_or_si128(trails, wanted), form)));
+            for (unsigned mask = newlines & ~passed; mask != 0; mask &= mask - 1)
+                f(i + size_t(__builtin_ctz(mask)));
+            const unsigned starts = unsigned(
+                _mm_movemask_epi8(_mm_and_si128(same(at(1), start[0]), same(at(int(third) + 1), start[third]))));
+            for (unsigned mask = newlines & starts; mask != 0; mask &= mask - 1) {
+                const size_t at = i + size_t(__builtin_ctz(mask));
+                if (text.substr(at + 1).starts_with(start))
+                    starting(at);
+            }
+        }
+    }
+#else
+    (void)lastBytes;
+#endif
+    for (; i < n; ++i)
+        if (p[i] == '\n')
+            newline(i);
+}
+
+// Calls f(i), in order, for each newline text[i].
+template <class F>
+void forEachNewline(std::string_view text, F f)
+{
+    const char *p = text.data();
+    const size_t n = text.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(here, _mm_set1_epi8('\n')))); mask != 0;
+             mask &= mask - 1)
+            f(i + size_t(__builtin_ctz(mask)));
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == '\n')
+            f(i);
+}
+
+// Hands each line of an open file to `f(line, offset)`, without its
+// newline, as forEachPieceOf reads it.
+template <class F>
+bool forEachLineOf(const CheckedFile &file, std::vector<char> &buffer, F f)
+{
+    return forEachPieceOf(file, buffer, [&](std::string_view piece, qint64 at) {
+        size_t start = 0;
+        forEachNewline(piece, [&](size_t nl) {
+            f(piece.substr(start, nl - start), at + qint64(start));
+            start = nl + 1;
+        });
+        if (start < piece.size())
+            f(piece.substr(start), at + qint64(start));
+    });
+}
+
+// Pieces of 128 KiB: the buffer stays in the processor's cache.
+constexpr size_t kPassBytes = 128 * 1024;
+
+// The word as a line of the dictionary starts with it: ("word"
+std::string linePrefixOf(std::string_view word)
+{
+    return "(\"" + std::string(word) + "\"";
+}
+
+// The word of an entry line, or none; `orderable` is false for a word with
+// capitals (the dictionary's names, which stand out of the byte order of
+// the others).
+std::optional<std::string_view> entryWordOf(std::string_view line, bool *orderable)
+{
+    if (line.size() < 4 || line[0] != '(' || line[1] != '"')
+        return std::nullopt;
+    const size_t close = line.find('"', 2);
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view word = line.substr(2, close - 2);
+    *orderable = std::none_of(word.cbegin(), word.cend(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    return word;
+}
+
+// The dictionary read once, for one answer without an index, as grep would
+// read it: the word's lines are found by bisection of the file (the
+// shipped dictionary is in byte order but for its names), then one pass in
+// pieces over the raw bytes passes the lines not ending on one of the
+// word's last phonemes over by their last bytes and parses only the rest.
+// The same pass finds the lines of the word wherever they stand, so a
+// dictionary in another order costs a second pass, never a wrong answer.
+// The word list is read once for the few words found.
 class ScanSource
 {
 public:
-    ScanSource(const QByteArray &text, QString commonWordsFile)
-        : m_text(text.constData(), size_t(text.size())), m_commonWordsFile(std::move(commonWordsFile))
+    ScanSource(const CheckedFile &dictionary, QString commonWordsFile)
+        : m_file(dictionary), m_commonWordsFile(std::move(commonWordsFile))
     {
+        m_buffer.resize(kPassBytes);
     }
 
     IndexAnswer pronunciations(std::string_view self, std::vector<Pronunciation> *own)
     {
-        // The word has no quote: the one after it closes it.
-        const std::string start = "(\"" + std::string(self) + "\"";
-        Entry e;
-        for (size_t at = 0; at < m_text.size();) {
-            // memmem, not find(): every line starts as the word's do.
-            const void *found = ::memmem(m_text.data() + at, m_text.size() - at, start.data(), start.size());
-            if (!found)
-                break;
-            const size_t hit = size_t(static_cast<const char *>(found) - m_text.data());
-            at = hit + 1;
-            if (hit > 0 && m_text[hit - 1] != '\n')
-                continue;
-            if (!parseEntry(lineFrom(hit), e))
-                continue;
-            m_ownKeys.push_back(e.key);
-            own->push_back(Pronunciation{{}, e.syllables});
+        m_prefix = linePrefixOf(self);
+        m_ownLines.clear();
+        m_ownAt.clear();
+        if (m_passFoundOwn) {
+            for (const std::string &line : m_passOwnLines)
+                m_ownLines.push_back(line);
+        } else {
+            bisect(self);
         }
-        // The keys are kept here: the entry's memory is reused line by line.
-        for (size_t i = 0; i < own->size(); ++i)
-            (*own)[i].key = m_ownKeys[i];
+        pronunciationsOf(m_ownLines, &m_ownKeys, own);
         return IndexAnswer::Answered;
     }
 
-    IndexAnswer candidates(std::string_view last, const std::unordered_set<std::string> &keys, std::string_view self,
-                           Candidates &found)
+    IndexAnswer candidates(const LastPhones &lasts, const std::unordered_set<std::string> &keys,
+                           std::string_view self, Candidates &found)
     {
+        std::vector<qint64> ownAt; // where the pass met the word's lines
+        std::deque<std::string> ownLines;
+        // A word has a few last phonemes; one of very many pronunciations
+        // may have thousands.
+        constexpr size_t kFewLasts = 4;
+        std::unordered_set<std::string_view> manyLasts;
+        if (lasts.size() > kFewLasts)
+            manyLasts.insert(lasts.cbegin(), lasts.cend());
+        // Most lines ending alike lack a phoneme of the keys: they are
+        // passed over without being parsed.
+        std::vector<std::vector<std::string_view>> phonesOfKeys;
+        if (keys.size() <= kFewLasts)
+            for (const std::string &key : keys)
+                phonesOfKeys.push_back(phonesOf(key));
+        const auto endsOnOne = [&](std::string_view last) {
+            return lasts.size() > kFewLasts ? manyLasts.count(last) > 0
+                                            : std::find(lasts.cbegin(), lasts.cend(), last) != lasts.cend();
+        };
         Entry e;
-        for (size_t at = 0; at < m_text.size();) {
-            const std::string_view line = lineFrom(at);
-            at += line.size() + 1;
-            if (line.size() < 4 || line[1] != '"' || lastPhoneOf(line) != last)
-                continue;
-            if (!parseEntry(line, e) || e.word == self || !plainWord(e.word) || keys.count(e.key) == 0)
-                continue;
-            if (found.find(e.word) == found.end())
-                found.emplace(e.word, Candidate{e.word, std::string(), e.syllables, false});
-        }
-        return IndexAnswer::Answered;
+        // A line of another word that may rhyme.
+        const auto consider = [&](std::string_view line) {
+            if (line.size() < 4 || line[1] != '"' || line[0] != '(' || line.starts_with(m_prefix))
+                return;
+            if (!endsOnOne(lastPhoneOf(line)) || !mayHaveOneOf(line, phonesOfKeys))
+                return;
+            if (!rhymesWith(line, keys, self, e) || found.find(e.word) != found.end())
+                return;
+            // The buffer is reused: the word is kept here.
+            m_words.emplace_back(e.word);
+            found.emplace(m_words.back(), Candidate{m_words.back(), std::string(), e.syllables, false});
+        };
+        // The last bytes of the last phonemes, when they are few: then only
+        // the lines ending on one of them are looked at.
+        std::string lastBytes;
+        for (const std::string_view last : lasts)
+            if (!last.empty() && lastBytes.find(last.back()) == std::string::npos)
+                lastBytes += last.back();
+        const bool byLastBytes = !lasts.empty() && lasts.size() <= kFewLasts
+                                 && std::none_of(lasts.cbegin(), lasts.cend(), [](std::string_view last) {
+                                        return last.empty() || trailsLastPhone(last.back());
+                                    });
+        bool isLastByte[256] = {};
+        for (const char c : lastBytes)
+            isLastByte[uchar(c)] = true;
+        const std::string ownStart = '\n' + m_prefix;
+        const bool read = forEachPieceOf(m_file, m_buffer, [&](std::string_view piece, qint64 at) {
+            // The word's own lines.
+            const auto noteOwn = [&](size_t start) {
+                const size_t nl = piece.find('\n', start);
+                ownAt.push_back(at + qint64(start));
+                ownLines.emplace_back(piece.substr(start, nl == std::string_view::npos ? nl : nl - start));
+            };
+            if (piece.starts_with(m_prefix))
+                noteOwn(0);
+            if (byLastBytes) {
+                // A line in the dictionary's own form ends "...t) 1)))": one
+                // byte tells that it does not end on one of the phonemes.
+                const auto endingOn = [&](std::string_view line) {
+                    const size_t n = line.size();
+                    if (n > 8 && line[n - 1] == ')' && line[n - 2] == ')' && line[n - 3] == ')' && line[n - 4] >= '0'
+                        && line[n - 4] <= '9' && line[n - 5] == ' ' && line[n - 6] == ')'
+                        && !trailsLastPhone(line[n - 7]) && !isLastByte[uchar(line[n - 7])])
+                        return;
+                    consider(line);
+                };
+                forEachLineEndMaybeOn(
+                    piece, lastBytes, m_prefix,
+                    [&](size_t nl) {
+                        const void *before = nl > 0 ? memrchr(piece.data(), '\n', nl) : nullptr;
+                        const size_t start = before ? size_t(static_cast<const char *>(before) - piece.data()) + 1 : 0;
+                        endingOn(piece.substr(start, nl - start));
+                    },
+                    [&](size_t nl) { noteOwn(nl + 1); });
+                // The last line, when the file does not end on a newline.
+                const void *lastNewline = memrchr(piece.data(), '\n', piece.size());
+                const size_t tail = lastNewline ? size_t(static_cast<const char *>(lastNewline) - piece.data()) + 1 : 0;
+                if (tail < piece.size())
+                    endingOn(piece.substr(tail));
+                return;
+            }
+            forEachPlaceOf(piece, ownStart, [&](size_t nl) { noteOwn(nl + 1); });
+            if (lasts.empty())
+                return;
+            {
+                size_t start = 0;
+                forEachNewline(piece, [&](size_t nl) {
+                    consider(piece.substr(start, nl - start));
+                    start = nl + 1;
+                });
+                if (start < piece.size())
+                    consider(piece.substr(start));
+                return;
+            }
+        });
+        if (!read || m_passFoundOwn || ownAt == m_ownAt)
+            return IndexAnswer::Answered;
+        m_passFoundOwn = true;
+        m_passOwnLines = std::move(ownLines);
+        return IndexAnswer::OwnLinesMoved;
     }
 
     // The words found that the word list has, as it spells them.
     void markCommon(Candidates &found)
     {
-        bool read = false;
-        const QByteArray list = readBounded(m_commonWordsFile, &read);
+        CheckedFile list;
+        if (m_commonWordsFile.isEmpty() || list.open(m_commonWordsFile) != CheckedFile::Problem::None
+            || list.size() > kMaxFileBytes)
+            return;
         std::unordered_map<std::string, std::string> contractions; // the first spelling of each bare one
         // The first two letters of the words found: most words of the list
         // are passed over without being looked up.
-        std::vector<bool> starts(1 << 16);
+        std::vector<uchar> starts(1 << 16);
         auto startOf = [](std::string_view w) {
             return (unsigned(uchar(w[0])) << 8) | (w.size() > 1 ? unsigned(uchar(w[1])) : 0u);
         };
-        for (const auto &kv : found)
+        // And their first three, by a hash of them.
+        std::vector<uchar> threes(1 << 16);
+        auto threeOf = [](std::string_view w) {
+            return (unsigned(uchar(w[0])) * 961u + unsigned(uchar(w[1])) * 31u + unsigned(uchar(w[2]))) & 0xffffu;
+        };
+        for (const auto &kv : found) {
             starts[startOf(kv.first)] = true;
-        forEachLine(list, [&](std::string_view line) {
+            if (kv.first.size() >= 3)
+                threes[threeOf(kv.first)] = true;
+        }
+        const auto inWord = [](char c) { return c != '/' && c != '\'' && c != '\r' && c != ' ' && c != '\t'; };
+        forEachLineOf(list, m_buffer, [&](std::string_view line, qint64) {
+            if (line.empty() || line.front() < 'a' || line.front() > 'z')
+                return;
+            // A word that starts with three letters or more, without an
+            // apostrophe among them (whose spelling without it starts
+            // otherwise), is looked at only when a word found starts as it
+            // does.
+            if (line.size() >= 3 && inWord(line[1]) && inWord(line[2]) && !threes[threeOf(line)])
+                return;
             std::string_view w = line.substr(0, line.find('/'));
             while (!w.empty() && (w.back() == '\r' || w.back() == ' ' || w.back() == '\t'))
                 w.remove_suffix(1);
-            if (w.empty() || w.front() < 'a' || w.front() > 'z')
-                return;
             if (starts[startOf(w)])
                 if (const auto it = found.find(w); it != found.end())
                     it->second.common = true;
+            // A contraction's bare spelling starts with its first letter.
             if (w.find('\'') != std::string_view::npos && !w.ends_with("'s")) {
                 std::string bare(w);
                 bare.erase(std::remove(bare.begin(), bare.end(), '\''), bare.end());
@@ -880,15 +1238,90 @@ public:
     }
 
 private:
-    std::string_view lineFrom(size_t at) const
+    // The word's lines where a dictionary in byte order has them (names
+    // aside): bisection to a stretch of a few kilobytes before them, then
+    // its lines in turn to the first word after it.
+    void bisect(std::string_view self)
     {
-        const size_t nl = m_text.find('\n', at);
-        return m_text.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
+        constexpr qint64 kStretch = 4096;
+        constexpr qint64 kProbe = 1024;
+        char probe[kProbe];
+        m_bisectedLines.clear();
+        qint64 lo = 0, hi = m_file.size();
+        while (hi - lo > kStretch) {
+            const qint64 mid = lo + (hi - lo) / 2;
+            const qint64 n = m_file.readAt(mid, probe, kProbe);
+            if (n <= 0)
+                return;
+            // The first orderable entry starting in the piece after `mid`.
+            std::string_view piece(probe, size_t(n));
+            std::optional<std::string_view> word;
+            qint64 lineAt = -1;
+            for (size_t nl = piece.find('\n'); nl != std::string_view::npos && !word; nl = piece.find('\n', nl + 1)) {
+                const size_t end = piece.find('\n', nl + 1);
+                if (end == std::string_view::npos)
+                    break; // cut by the piece's end
+                bool orderable = false;
+                const std::optional<std::string_view> w = entryWordOf(piece.substr(nl + 1, end - nl - 1), &orderable);
+                if (w && orderable) {
+                    word = w;
+                    lineAt = mid + qint64(nl) + 1;
+                }
+            }
+            if (word && *word < self)
+                lo = lineAt;
+            else
+                hi = mid;
+        }
+        // From `lo` (a line's start) to the first word after `self`.
+        bool past = false;
+        qint64 at = lo;
+        std::string carry;
+        while (!past && at < m_file.size()) {
+            const qint64 n = m_file.readAt(at, probe, kProbe);
+            if (n <= 0)
+                return;
+            carry.append(probe, size_t(n));
+            at += n;
+            size_t start = 0;
+            for (size_t nl = carry.find('\n'); nl != std::string::npos && !past; nl = carry.find('\n', start)) {
+                const std::string_view line(carry.data() + start, nl - start);
+                bool orderable = false;
+                if (const std::optional<std::string_view> w = entryWordOf(line, &orderable); w && orderable) {
+                    if (*w == self) {
+                        m_ownAt.push_back(at - qint64(carry.size()) + qint64(start));
+                        m_bisectedLines.emplace_back(line);
+                    } else if (*w > self) {
+                        past = true;
+                    }
+                }
+                start = nl + 1;
+            }
+            carry.erase(0, start);
+        }
+        // The last line, when the file does not end on a newline.
+        if (!past && !carry.empty()) {
+            bool orderable = false;
+            if (const std::optional<std::string_view> w = entryWordOf(carry, &orderable); w && *w == self) {
+                m_ownAt.push_back(m_file.size() - qint64(carry.size()));
+                m_bisectedLines.push_back(carry);
+            }
+        }
+        // The lines are kept in m_bisectedLines; the views point there.
+        m_ownLines.assign(m_bisectedLines.cbegin(), m_bisectedLines.cend());
     }
 
-    std::string_view m_text;
+    const CheckedFile &m_file;
     QString m_commonWordsFile;
+    std::vector<char> m_buffer;
+    std::string m_prefix;
+    std::vector<qint64> m_ownAt;                 // where bisection found the word's lines
+    std::deque<std::string> m_bisectedLines;
+    std::vector<std::string_view> m_ownLines;
     std::vector<std::string> m_ownKeys;
+    bool m_passFoundOwn = false;                 // m_passOwnLines are the word's lines
+    std::deque<std::string> m_passOwnLines;
+    std::deque<std::string> m_words;             // the candidates' words
 };
 
 // The index kept between runs; any piece that fails its check makes the
@@ -942,19 +1375,20 @@ public:
         return IndexAnswer::Answered;
     }
 
-    IndexAnswer candidates(std::string_view last, const std::unordered_set<std::string> &, std::string_view self,
+    IndexAnswer candidates(const LastPhones &lasts, const std::unordered_set<std::string> &, std::string_view self,
                            Candidates &found)
     {
-        const auto groups = m_byLastPhone.find(last);
-        if (groups == m_byLastPhone.end())
-            return IndexAnswer::Answered;
         struct Line
         {
             quint64 number;
             Candidate candidate;
         };
         std::vector<Line> lines;
-        for (const GroupRef &g : groups->second) {
+        std::vector<GroupRef> groups;
+        for (const std::string_view last : lasts)
+            if (const auto it = m_byLastPhone.find(last); it != m_byLastPhone.end())
+                groups.insert(groups.end(), it->second.cbegin(), it->second.cend());
+        for (const GroupRef &g : groups) {
             quint64 at = g.at;
             for (quint64 i = 0; i < g.count; ++i) {
                 Line line;
@@ -971,8 +1405,8 @@ public:
                 lines.push_back(std::move(line));
             }
         }
-        // Lines of several keys ending alike: in file order, as read.
-        if (groups->second.size() > 1)
+        // Lines of several keys or last phonemes: in file order, as read.
+        if (groups.size() > 1)
             std::stable_sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.number < b.number; });
         for (Line &line : lines) {
             if (line.candidate.word == self)
@@ -1183,13 +1617,14 @@ Result rhymesOf(const QString &word, const QString &dictionaryFile, const QStrin
     if (missing == MissingIndex::AnswerFirst) {
         // One search through the files now; the index is made later.
         Result result;
-        bool read = false;
-        const QByteArray text = readBounded(dictionaryFile, &read);
-        result.dictionaryFound = read && !text.isEmpty();
+        CheckedFile dictionary;
+        result.dictionaryFound = dictionary.open(dictionaryFile) == CheckedFile::Problem::None
+                                 && dictionary.size() > 0 && dictionary.size() <= kMaxFileBytes;
         result.indexMissing = result.dictionaryFound;
-        if (!result.dictionaryFound || wanted.isEmpty() || wanted.contains('"') || limit <= 0)
+        // No line has a newline in its word.
+        if (!result.dictionaryFound || wanted.isEmpty() || wanted.contains('"') || wanted.contains('\n') || limit <= 0)
             return result;
-        ScanSource source(text, commonWordsFile);
+        ScanSource source(dictionary, commonWordsFile);
         lookUp(source, std::string_view(wanted.constData(), size_t(wanted.size())), limit, &result);
         return result;
     }

@@ -54,6 +54,32 @@ QStringList fixtureWords()
 
 QString freshFolder() { return testenv::makeTempDir() + "/rhyme index"; }
 
+// The sample among `count` other entries, all in the dictionary's own
+// order, so that the word's lines stand far from the file's start; with
+// `moved`, that word's lines are taken out and put at the end instead.
+QByteArray sampleAmongOthers(int count, const QByteArray &moved = QByteArray())
+{
+    QList<QByteArray> lines;
+    QByteArray header;
+    QList<QByteArray> movedLines;
+    for (const QByteArray &line : testenv::readFile(sample()).split('\n')) {
+        if (!line.startsWith("(\""))
+            header += line.isEmpty() ? QByteArray() : line + '\n';
+        else if (!moved.isEmpty() && line.startsWith("(\"" + moved + "\""))
+            movedLines << line;
+        else
+            lines << line;
+    }
+    for (int i = 0; i < count; ++i)
+        lines << "(\"filler" + QByteArray::number(100000 + i) + "\" nil (((f ih) 1) ((l er) 0)))";
+    // Names, in capitals, stand among the others as in the shipped file.
+    lines << "(\"Cathay\" n (((k ae) 0) ((th ey) 1)))";
+    std::sort(lines.begin(), lines.end(), [](const QByteArray &a, const QByteArray &b) {
+        return a.mid(2).toLower() < b.mid(2).toLower();
+    });
+    return header + (lines + movedLines).join('\n') + '\n';
+}
+
 QString indexFileIn(const QString &folder)
 {
     const QStringList files = QDir(folder).entryList(QDir::Files);
@@ -125,6 +151,66 @@ private slots:
         compareWithFullRead(dir + "/cmu.out", wordList, folder, asked, limit);
         QVERIFY(!indexFileIn(folder).isEmpty());
         compareWithFullRead(dir + "/cmu.out", wordList, folder, asked, limit);
+    }
+
+    // The answer to a first question, from one pass through the files,
+    // is the one the index gives later, whatever the word and wherever its
+    // lines stand; an index that is damaged is not believed meanwhile.
+    void answeredFirstAsTheIndexAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("dictionary");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("damagedIndex");
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<QStringList>("expected");
+        const QByteArray small = testenv::readFile(sample());
+        const QByteArray large = sampleAmongOthers(3000);
+        const QStringList catRhymes = {"bat", "hat", "acrobat", "bhatt"};
+        QTest::newRow("one rhyme") << small << "give" << false << true << QStringList{"live"};
+        QTest::newRow("many rhymes") << small << "cat" << false << true << catRhymes;
+        QTest::newRow("several pronunciations") << small << "live" << false << true << QStringList{"five", "give"};
+        QTest::newRow("not in the dictionary") << small << "zzqx" << false << false << QStringList();
+        QTest::newRow("damaged index") << small << "cat" << true << true << catRhymes;
+        QTest::newRow("deep in a long file") << large << "cat" << false << true << catRhymes;
+        QTest::newRow("many rhymes, long file") << large << "table" << false << true
+                                                << QStringList{"able", "cable", "label"};
+        QTest::newRow("not in a long file") << large << "catz" << false << false << QStringList();
+        QTest::newRow("damaged index, long file") << large << "live" << true << true << QStringList{"five", "give"};
+        QTest::newRow("lines out of order") << sampleAmongOthers(3000, "cat") << "cat" << false << true << catRhymes;
+        QTest::newRow("word list spelling") << kDictionary << "clock" << false << true << QStringList{"o'clock"};
+    }
+    void answeredFirstAsTheIndexAnswers()
+    {
+        QFETCH(QByteArray, dictionary);
+        QFETCH(QString, word);
+        QFETCH(bool, damagedIndex);
+        QFETCH(bool, known);
+        QFETCH(QStringList, expected);
+        const QString dir = testenv::makeTempDir(), folder = freshFolder();
+        const QString file = dir + "/cmu.out";
+        QVERIFY(testenv::writeFile(file, dictionary));
+        const QString words = dictionary == kDictionary ? dir + "/words.dic" : common();
+        if (dictionary == kDictionary)
+            QVERIFY(testenv::writeFile(words, kWords));
+        if (damagedIndex) {
+            QVERIFY(offlinerhymes::makeIndex(file, words, folder));
+            const QString index = indexFileIn(folder);
+            QByteArray bad = testenv::readFile(index);
+            QVERIFY(bad.size() > 100);
+            bad[20] = char(bad[20] ^ 0x40);
+            QVERIFY(testenv::writeFile(index, bad));
+        }
+        const offlinerhymes::Result first = offlinerhymes::rhymesOf(word, file, words, folder, offlinerhymes::kMaxRhymes,
+                                                                    offlinerhymes::MissingIndex::AnswerFirst);
+        QVERIFY(first.dictionaryFound);
+        QVERIFY(first.indexMissing);
+        QCOMPARE(first.wordKnown, known);
+        QCOMPARE(first.rhymes, expected);
+        QVERIFY(offlinerhymes::makeIndex(file, words, folder));
+        const offlinerhymes::Result indexed = offlinerhymes::rhymesOf(word, file, words, folder);
+        QVERIFY(!indexed.indexMissing);
+        QCOMPARE(indexed.wordKnown, known);
+        QCOMPARE(indexed.rhymes, expected);
     }
 
     void installedDictionarySample()
