@@ -1,5 +1,6 @@
 #include "thesaurus/go_session.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 
 #include "thesaurus/word_data_files.h"
@@ -117,13 +118,23 @@ bool GoSession::start(const Request &given)
             return live->language;
         };
         hooks.progressStart = [&job, this](int maximum) { job.post([this, maximum] { emit started(maximum); }); };
-        hooks.progressText = [&job, this](const QString &text) {
+        // The word at hand changes hundreds of times a second: the progress
+        // shows the first one, then one every kProgressEveryMs, instead of
+        // handing every word to the interface thread.
+        QElapsedTimer sinceProgress;
+        bool progressDue = false;
+        hooks.progressText = [&job, this, &sinceProgress, &progressDue](const QString &text) {
+            progressDue = !sinceProgress.isValid() || sinceProgress.elapsed() >= kProgressEveryMs;
+            if (!progressDue)
+                return;
+            sinceProgress.start();
             job.post([this, text] { emit progressText(text); });
         };
         // The index of the word at hand within its piece tells nothing about
         // how far GO has come: the bar shows the pieces already done.
-        hooks.progressPosition = [&job, this, &piecesStarted](int) {
-            job.post([this, done = qMax(0, piecesStarted - 1)] { emit progressPosition(done); });
+        hooks.progressPosition = [&job, this, &piecesStarted, &progressDue](int) {
+            if (progressDue)
+                job.post([this, done = qMax(0, piecesStarted - 1)] { emit progressPosition(done); });
         };
         if (translator) {
             hooks.translate = [translator](const QString &text, const QString &from, const QString &to) {

@@ -63,6 +63,9 @@ class GoSession : public QObject
 {
     Q_OBJECT
 public:
+    // How often at most the word at hand is shown while GO runs.
+    static constexpr int kProgressEveryMs = 40;
+
     // What the generator takes, and the level it starts with.
     struct Request : GoRequest
     {
