@@ -295,9 +295,33 @@ void WordItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     if (!m_checkPalette || m_checkPaletteOf != opt.palette) {
         m_checkPaletteOf = opt.palette;
         m_checkPalette = checkBoxPalette(opt.palette);
+        m_checkBoxes.clear();
     }
     checkOpt.palette = *m_checkPalette;
-    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &checkOpt, painter, widget);
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    constexpr QStyle::State kDrawnStates = QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange
+                                           | QStyle::State_Enabled | QStyle::State_Sunken
+                                           | QStyle::State_MouseOver | QStyle::State_Active;
+    const quint64 key = (quint64(uint(checkOpt.state & kDrawnStates)) << 32)
+                        | (quint64(qBound(0, qRound(ratio * 100), 2047)) << 21)
+                        | (quint64(qBound(0, checkRect.width(), 1023)) << 11)
+                        | (quint64(qBound(0, checkRect.height(), 1023)) << 1)
+                        | quint64(checkOpt.direction == Qt::RightToLeft);
+    auto box = m_checkBoxes.constFind(key);
+    if (box == m_checkBoxes.constEnd()) {
+        QPixmap picture((QSizeF(checkRect.size()) * ratio).toSize());
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter boxPainter(&picture);
+        QStyleOptionViewItem at = checkOpt;
+        at.rect = QRect(QPoint(0, 0), checkRect.size());
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &at, &boxPainter, widget);
+        boxPainter.end();
+        if (m_checkBoxes.size() > 64)
+            m_checkBoxes.clear();
+        box = m_checkBoxes.insert(key, picture);
+    }
+    painter->drawPixmap(checkRect.topLeft(), box.value());
     painter->restore();
 
     // ... and hands the text area to the drawing handler.

@@ -2,6 +2,7 @@
 #include <QAbstractListModel>
 #include <QColor>
 #include <QHash>
+#include <QPixmap>
 #include <QSet>
 #include <QList>
 #include <QListView>
@@ -121,6 +122,10 @@ private:
     // The check-box palette made last, and the palette it was made from.
     mutable std::optional<QPalette> m_checkPalette;
     mutable QPalette m_checkPaletteOf;
+    // The check boxes as the style draws them, by state, size and pixel
+    // ratio: a screen of items blits a few pictures instead of drawing each
+    // box anew.  Emptied when the palette changes.
+    mutable QHash<quint64, QPixmap> m_checkBoxes;
 };
 
 // The item drawing handler shared by every column list and the rhyme list:
