@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 #include "meanings/dictd_file.h"
 #include "thesaurus/thesaurus_file.h"
@@ -38,6 +39,45 @@ constexpr qint64 kMaxReverseIndexBytes = 64 * 1024 * 1024;
 // everyday words, and reading one costs a moment once; a large one
 // (German-English, 16 MB) holds them and would cost many seconds.
 constexpr qint64 kMaxReverseIndexFile = 4 * 1024 * 1024;
+
+// The lists looked at to tell whether a dictionary sorts its lists
+// alphabetically, at most, and in at most this much of its entries; fewer
+// than kMinSortSample tell nothing.
+constexpr qsizetype kSortSampleLists = 1000;
+constexpr qsizetype kMinSortSample = 50;
+constexpr qint64 kSortSampleBytes = 512 * 1024;
+// What a candidate loses whose reverse entries translate only a phrase or
+// compound holding the word ("bokförare": "book-keeper", under "book").
+constexpr double kPartOnlyWeight = 4.0;
+// What the target's thesaurus says for a candidate it holds: more for more
+// synonyms, up to kRichnessCap of them (a rich thesaurus lists dozens for
+// every word, which says no more).
+constexpr double kRichnessWeight = 0.5;
+constexpr qsizetype kRichnessCap = 6;
+// What each letter costs a candidate (up to twelve).
+constexpr double kLengthWeight = 0.05;
+// What a candidate gains when another candidate's synonyms name it, shared
+// among all the synonyms that other one lists.
+constexpr double kNamedWeight = 1.0;
+// What the first sense of the first entry gains where the dictionary's order
+// says something.
+constexpr double kMainSenseWeight = 0.5;
+// What a candidate confirmed through its synonym weighs less than the
+// synonym the reverse dictionary confirms.
+constexpr double kInheritedLoss = 0.5;
+
+// Whether `text` is a phrase or compound of words one of which is `word`
+// ("book-keeper", "money box" for "book", "money").
+bool holdsAsPart(const QString &text, const QString &word)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s\\-\\x{2010}\\x{2011}]+"));
+    if (text.size() <= word.size())
+        return false;
+    const QStringList parts = text.split(separators, Qt::SkipEmptyParts);
+    return parts.size() > 1 && std::any_of(parts.cbegin(), parts.cend(), [&](const QString &part) {
+               return part.compare(word, Qt::CaseInsensitive) == 0;
+           });
+}
 
 // What a reverse entry's translations say for the word at `place` in its
 // sense number `sense`: the reverse check's weighing.
@@ -362,6 +402,7 @@ Result<DictdFile *> BilingualDictionaryTranslator::dictionaryOf(const QString &f
         if (it != m_open.end() && !it->second->isCurrent()) {
             m_entriesRead.clear(); // its entries go with it
             m_reverseIndexes.erase(it->second.get());
+            m_sortedLists.erase(it->second.get());
             m_open.erase(it);
             it = m_open.end();
         }
@@ -409,16 +450,63 @@ ThesaurusFile *BilingualDictionaryTranslator::thesaurusOf(const QString &languag
 
 bool BilingualDictionaryTranslator::thesaurusHolds(const QString &language, const QString &word)
 {
+    QStringList synonyms;
+    return thesaurusSynonyms(language, word, &synonyms);
+}
+
+bool BilingualDictionaryTranslator::thesaurusSynonyms(const QString &language, const QString &word,
+                                                      QStringList *synonyms)
+{
+    synonyms->clear();
     if (m_thesaurusLookup) {
         const Language target = WordListGenerator::routerLanguage(language);
-        if (target.isValid() && m_thesaurusLookup->hasThesaurus(target)) {
-            QStringList synonyms;
-            return m_thesaurusLookup->lookUpSynonyms(target, word, synonyms);
-        }
+        if (target.isValid() && m_thesaurusLookup->hasThesaurus(target))
+            return m_thesaurusLookup->lookUpSynonyms(target, word, *synonyms);
     }
     ThesaurusFile *thesaurus = thesaurusOf(language);
     QList<QStringList> meanings;
-    return thesaurus && thesaurus->lookupExact(word, &meanings);
+    // As GO looks it up: the word as given, else its lower-case form (the
+    // German thesaurus files "wasser").
+    if (!thesaurus || !thesaurus->lookup(word, WordListGenerator::routerLanguage(language).locale(), &meanings))
+        return false;
+    for (const QStringList &meaning : std::as_const(meanings))
+        *synonyms << meaning;
+    return true;
+}
+
+bool BilingualDictionaryTranslator::listsSorted(DictdFile *dictionary)
+{
+    if (const auto known = m_sortedLists.find(dictionary); known != m_sortedLists.end())
+        return known->second;
+    qsizetype lists = 0, sorted = 0, steps = 0;
+    const Result<void> read = dictionary->forEachEntry(
+        [&](const QByteArray &headword, const QByteArray &raw) {
+            checkDeadline(++steps);
+            if (headword.startsWith("00-database") || headword.startsWith("00database"))
+                return true;
+            const Entry entry = parseEntry(QString::fromUtf8(raw));
+            for (const QStringList &sense : entry.senses) {
+                if (sense.size() < 2)
+                    continue;
+                ++lists;
+                bool inOrder = true;
+                for (qsizetype k = 1; k < sense.size() && inOrder; ++k)
+                    inOrder = QString::compare(sense.at(k - 1).toCaseFolded(), sense.at(k).toCaseFolded()) <= 0;
+                sorted += inOrder ? 1 : 0;
+            }
+            return lists < kSortSampleLists;
+        },
+        kSortSampleBytes);
+    // Lists in the order of their words' uses come sorted about half the
+    // time (two words), rarely when longer; nine in ten is a sorted
+    // dictionary.
+    // A dictionary whose entries do not follow each other in its data
+    // stops the walk at the look-up's limit: what was read still tells.
+    if (!read)
+        qCInfo(wordServicesLog).noquote() << "The order of the lists of" << dictionary->indexPath()
+                                          << "was judged from" << lists << "of them:" << read.message();
+    const bool result = lists >= kMinSortSample && double(sorted) >= 0.9 * double(lists);
+    return m_sortedLists.emplace(dictionary, result).first->second;
 }
 
 const QList<BilingualDictionaryTranslator::Entry> &BilingualDictionaryTranslator::entriesOf(DictdFile *dictionary,
@@ -463,6 +551,9 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
         throw TranslationError(opened.message());
     DictdFile *dictionary = *opened;
     const QList<Entry> entries = entriesOf(dictionary, word); // a copy: the reverse look-ups add to the store
+    // A dictionary that sorts its lists alphabetically says nothing by the
+    // place of a word in them.
+    const double placeWeight = listsSorted(dictionary) ? 0.0 : 0.5;
 
     struct Weighed
     {
@@ -472,6 +563,8 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
         int order = 0;
         double back = 0;   // what the reverse dictionary said for it
         bool held = false; // the target's thesaurus holds it
+        bool inReverse = false; // the reverse dictionary has an entry for it
+        bool partOnly = false;  // that entry gives only phrases holding the word
     };
     // Each pass over the candidates is one look-up per candidate (hash
     // sets, no list searches), so a huge entry costs time in proportion to
@@ -486,11 +579,16 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
                 checkDeadline(++steps);
                 const QString &text = sense.at(i);
                 double score = std::min(entry.examples, 4) * 0.75;
+                // Where the order says something, the first sense of the
+                // first entry is the word's main one ("table": stół, the
+                // noun, before stołowy, the adjective).
+                if (placeWeight > 0 && &entry == &entries.first() && &sense == &entry.senses.first())
+                    score += kMainSenseWeight;
                 if (entry.weighsAsMarked(sense))
                     score -= 2;
                 if (withGrammar.contains(text))
                     score += 1.5;
-                score -= 0.5 * double(std::min<qsizetype>(i, 4));
+                score -= placeWeight * double(std::min<qsizetype>(i, 4));
                 if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('.')))
                     score -= 2.5;
                 const auto found = indexOf.constFind(text);
@@ -552,7 +650,10 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
     }
 
     // The reverse dictionary: a translation whose own entries give the word
-    // back, best as their first word, is what the word usually means.  The
+    // back is what the word usually means; best as their first word, where
+    // the reverse dictionary orders its lists by use, and best when the
+    // word is all the entry says (a Swedish "arbetare" that gives "hand"
+    // among seven words for a worker is no Swedish word for the hand).  The
     // likeliest candidates are checked first.
     std::stable_sort(weighed.begin(), weighed.end(), [](const Weighed &a, const Weighed &b) {
         return a.best + 0.75 * std::min(a.senses - 1, 3) > b.best + 0.75 * std::min(b.senses - 1, 3);
@@ -570,37 +671,92 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
     }
     if (!reverse)
         noteMissingReverse(from, to, reverseError);
+    const bool reverseOrdered = reverse && !listsSorted(reverse);
+    QHash<QString, QSet<QString>> synonymsOf; // folded candidate -> its thesaurus synonyms, folded
     for (qsizetype n = 0; n < weighed.size(); ++n) {
         checkDeadline(++steps);
         Weighed &w = weighed[n];
         w.best += 0.75 * std::min(w.senses - 1, 3);
         if (reverse && n < kMaxReverseLookups) {
-            double back = 0;
             const QList<Entry> &reverseEntries = entriesOf(reverse, w.text);
+            w.inReverse = !reverseEntries.isEmpty();
+            bool givesPart = false;
             for (qsizetype e = 0; e < reverseEntries.size(); ++e) {
                 const Entry &r = reverseEntries.at(e);
+                QSet<QString> said;
+                for (const QStringList &sense : r.senses)
+                    for (const QString &t : sense)
+                        said.insert(t.toCaseFolded());
                 for (const QStringList &sense : r.senses) {
-                    const qsizetype at = sense.indexOf(word, 0);
-                    const qsizetype atFolded = at >= 0 ? at : [&] {
-                        for (qsizetype k = 0; k < sense.size(); ++k)
-                            if (sense.at(k).compare(word, Qt::CaseInsensitive) == 0)
-                                return k;
-                        return qsizetype(-1);
-                    }();
-                    if (atFolded < 0)
+                    qsizetype at = -1;
+                    for (qsizetype k = 0; k < sense.size() && at < 0; ++k) {
+                        if (sense.at(k).compare(word, Qt::CaseInsensitive) == 0)
+                            at = k;
+                        else if (holdsAsPart(sense.at(k), word))
+                            givesPart = true;
+                    }
+                    if (at < 0)
                         continue;
-                    double value = 3.0 + (atFolded == 0 ? 1.5 : 0) + (e == 0 ? 1.0 : 0)
+                    // Where the lists are in order of use, the first word is
+                    // the entry's main sense; where they are sorted, the
+                    // word's share of all the entry says tells it instead.
+                    const double main = reverseOrdered ? (at == 0 ? 1.5 : 0) : 1.5 / double(std::max<qsizetype>(said.size(), 1));
+                    double value = 3.0 + main + (e == 0 ? 1.0 : 0)
                                    + std::min(r.examples, 4) * 0.25 - (r.marked ? 1.5 : 0);
-                    back = std::max(back, value);
+                    w.back = std::max(w.back, value);
                 }
             }
-            w.best += back;
-            w.back = back;
+            // Its entries translate only a longer phrase or compound of the
+            // word ("bokförare": "book-keeper"): the dictionary filed it
+            // under the phrase's first word.
+            w.partOnly = w.back == 0 && givesPart;
+            w.best += w.back;
+            if (w.partOnly)
+                w.best -= kPartOnlyWeight;
         }
-        if (thesaurusHolds(to, w.text)) {
-            w.best += 1.0;
+        QStringList synonyms;
+        if (thesaurusSynonyms(to, w.text, &synonyms)) {
+            // A word of many synonyms has many uses: the everyday word
+            // rather than the colloquial or rare one ("springa", twelve
+            // synonyms, rather than "kila", two).
+            QSet<QString> folded;
+            for (const QString &s : std::as_const(synonyms))
+                if (!s.startsWith(QLatin1Char('(')))
+                    folded.insert(s.toCaseFolded());
+            folded.remove(w.text.toCaseFolded());
+            w.best += 1.0 + kRichnessWeight * std::log2(1.0 + double(std::min(folded.size(), kRichnessCap)));
+            // Everyday words are the short ones.
+            w.best -= kLengthWeight * double(std::min<qsizetype>(w.text.size(), 12));
             w.held = true;
+            synonymsOf.insert(w.text.toCaseFolded(), folded);
         }
+    }
+    // A candidate the reverse dictionary does not hold at all, though the
+    // target's thesaurus makes it a synonym of candidates that it gives the
+    // word back for, is confirmed through them ("barn", the synonym of
+    // "telning" and "unge": child).  And the candidate the others name
+    // among their synonyms is the general word they are kinds of: a word
+    // of two synonyms that names it ("kila": springa, rusa) says more than
+    // one of twelve.
+    const qsizetype looked = std::min<qsizetype>(weighed.size(), kMaxReverseLookups);
+    QList<double> inherited(looked, 0.0), named(looked, 0.0);
+    for (qsizetype n = 0; n < looked; ++n) {
+        const auto mine = synonymsOf.constFind(weighed.at(n).text.toCaseFolded());
+        if (mine == synonymsOf.constEnd() || mine->isEmpty())
+            continue;
+        for (qsizetype m = 0; m < looked; ++m) {
+            checkDeadline(++steps);
+            const Weighed &other = weighed.at(m);
+            if (m == n || !mine->contains(other.text.toCaseFolded()))
+                continue;
+            named[m] += kNamedWeight / double(mine->size());
+            if (reverse && !weighed.at(n).inReverse && other.back > 0)
+                inherited[n] = std::max(inherited.at(n), other.back - kInheritedLoss);
+        }
+    }
+    for (qsizetype n = 0; n < looked; ++n) {
+        weighed[n].best += inherited.at(n) + named.at(n);
+        weighed[n].back = std::max(weighed.at(n).back, inherited.at(n));
     }
     std::stable_sort(weighed.begin(), weighed.end(), [](const Weighed &a, const Weighed &b) {
         return a.best > b.best
@@ -608,7 +764,7 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
     });
     QList<DictionaryCandidate> out;
     for (const Weighed &w : std::as_const(weighed))
-        out << DictionaryCandidate{w.text, w.best};
+        out << DictionaryCandidate{w.text, w.best, w.partOnly};
     return out;
 }
 
@@ -688,9 +844,16 @@ QString BilingualDictionaryTranslator::translateWord(const QString &word, const 
     *found = false;
     if (word.size() > kMaxWordLength)
         return word;
-    QList<DictionaryCandidate> candidates = rankCandidates(word, from, to);
+    // A candidate that translates only a phrase of the word is no
+    // translation of it: "bokförare" (book-keeper) for "book" misleads more
+    // than the word's being missing.
+    const auto withoutParts = [](QList<DictionaryCandidate> list) {
+        list.removeIf([](const DictionaryCandidate &c) { return c.partOnly; });
+        return list;
+    };
+    QList<DictionaryCandidate> candidates = withoutParts(rankCandidates(word, from, to));
     if (candidates.isEmpty() && word.at(0).isUpper())
-        candidates = rankCandidates(word.toLower(), from, to);
+        candidates = withoutParts(rankCandidates(word.toLower(), from, to));
     // A small dictionary lacks everyday words ("car" in English-Polish) its
     // reverse holds as translations ("samochód: car").
     if (candidates.isEmpty())

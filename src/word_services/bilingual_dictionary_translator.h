@@ -31,6 +31,10 @@ struct DictionaryCandidate
 {
     QString text;
     double score = 0;
+    // Its reverse entries translate only a phrase or compound holding the
+    // word ("bokförare": "book-keeper" for "book"): not offered as the
+    // word's translation.
+    bool partOnly = false;
 };
 
 // The third offline translator: the FreeDict bilingual dictionaries (dictd
@@ -126,6 +130,12 @@ private:
     // Whether the thesaurus of `language` (a router code) holds `word`: the
     // one GO looks in, through the word source when it is set.
     bool thesaurusHolds(const QString &language, const QString &word);
+    // The same, with the synonyms it lists for `word` (all meanings).
+    bool thesaurusSynonyms(const QString &language, const QString &word, QStringList *synonyms);
+    // Whether the dictionary lists the words of a sense alphabetically (a
+    // sample of its lists, read once): then a word's place in its list
+    // says nothing of how usual it is.
+    bool listsSorted(DictdFile *dictionary);
     // The entries of `word`, read once per translation: a word met again in
     // the same text (or as another word's candidate) is not read again.
     const QList<Entry> &entriesOf(DictdFile *dictionary, const QString &word);
@@ -162,6 +172,7 @@ private:
     std::map<QString, std::unique_ptr<ThesaurusFile>> m_thesauri; // nullptr: none installed
     std::optional<SynonymLookup> m_thesaurusLookup;
     std::map<const DictdFile *, QHash<QString, QList<ReverseHit>>> m_reverseIndexes;
+    std::map<const DictdFile *, bool> m_sortedLists;
     // The entries read in the translation under way, by dictionary and word.
     QHash<QPair<const DictdFile *, QString>, QList<Entry>> m_entriesRead;
     mutable std::mutex m_notesMutex;
