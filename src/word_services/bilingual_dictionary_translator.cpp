@@ -1,5 +1,6 @@
 #include "word_services/bilingual_dictionary_translator.h"
 
+#include <QByteArrayMatcher>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -34,6 +35,8 @@ constexpr qsizetype kMaxInnerWord = 48;
 // The most of a reverse dictionary read to find a word the dictionary
 // lacks.
 constexpr qint64 kMaxReverseIndexBytes = 64 * 1024 * 1024;
+// The most entries of the reverse dictionary read apart for one word.
+constexpr qsizetype kMaxReverseEntriesRead = 4000;
 // Only a reverse dictionary this small (its data file) is read whole: the
 // small packaged dictionaries (English-Polish, English-Swedish) lack
 // everyday words, and reading one costs a moment once; a large one
@@ -130,8 +133,15 @@ QString stripMarks(QString text)
 {
     static const QRegularExpression marks(QStringLiteral("<[^>]*>|\\[[^\\]]*\\]|\\([^)]*\\)|\\{[^}]*\\}"));
     static const QRegularExpression number(QStringLiteral("^\\s*\\d+[.)]\\s*"));
-    text.replace(marks, QString());
-    text.replace(number, QString());
+    // The expressions only where they can match: a reverse dictionary read
+    // whole strips some hundred thousand parts, most of them bare words.
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c == QLatin1Char('<') || c == QLatin1Char('[') || c == QLatin1Char('(') || c == QLatin1Char('{');
+        }))
+        text.replace(marks, QString());
+    const QString trimmed = text.trimmed();
+    if (!trimmed.isEmpty() && trimmed.at(0).isDigit())
+        text.replace(number, QString());
     return text.simplified();
 }
 
@@ -268,6 +278,10 @@ namespace {
 QString withoutGroupNumeral(const QString &line, bool *group, bool *phrase)
 {
     static const QRegularExpression numeral(QStringLiteral("^([IVX]+)\\.\\s+(?:<([^>]*)>)?"));
+    *group = false;
+    *phrase = false;
+    if (line.isEmpty() || (line.at(0) != QLatin1Char('I') && line.at(0) != QLatin1Char('V') && line.at(0) != QLatin1Char('X')))
+        return line;
     const QRegularExpressionMatch m = numeral.match(line);
     *group = m.hasMatch();
     *phrase = false;
@@ -283,13 +297,15 @@ QString withoutGroupNumeral(const QString &line, bool *group, bool *phrase)
 bool isIdiomLine(const QString &sense)
 {
     static const QRegularExpression pattern(QStringLiteral("\\([^)]*(?:^|[\\s(]):[^\\s)]+[^)]*\\)"));
-    return pattern.match(sense).hasMatch();
+    return sense.contains(QLatin1Char(':')) && pattern.match(sense).hasMatch();
 }
 
 // True when a sense carries a subject mark ("[techn.]", "[w kartach]").
 bool senseHasSubjectMark(const QString &sense)
 {
     static const QRegularExpression bracketMark(QStringLiteral("\\[([^\\]]*)\\]"));
+    if (!sense.contains(QLatin1Char('[')))
+        return false;
     auto marks = bracketMark.globalMatch(sense);
     while (marks.hasNext())
         if (isSubjectMark(marks.next().captured(1).trimmed()))
@@ -354,8 +370,9 @@ BilingualDictionaryTranslator::Entry BilingualDictionaryTranslator::parseEntry(c
         // A number may close the line ("1. heart 2.": the second sense is a
         // definition on the lines below).
         static const QRegularExpression numbered(QStringLiteral("(?:^|\\s)\\d+\\.(?:\\s|$)"));
-        const QStringList senses =
-            splitOutsideBrackets(QString(line).replace(numbered, QStringLiteral(";")), QLatin1Char(';'));
+        const QStringList senses = splitOutsideBrackets(
+            line.contains(QLatin1Char('.')) ? QString(line).replace(numbered, QStringLiteral(";")) : line,
+            QLatin1Char(';'));
         for (const QString &sense : senses) {
             if (isIdiomLine(sense))
                 continue;
@@ -401,7 +418,7 @@ Result<DictdFile *> BilingualDictionaryTranslator::dictionaryOf(const QString &f
         // Files replaced on disk (a package upgrade) are opened again.
         if (it != m_open.end() && !it->second->isCurrent()) {
             m_entriesRead.clear(); // its entries go with it
-            m_reverseIndexes.erase(it->second.get());
+            m_reverseTexts.erase(it->second.get());
             m_sortedLists.erase(it->second.get());
             m_open.erase(it);
             it = m_open.end();
@@ -768,34 +785,98 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
     return out;
 }
 
-const QHash<QString, QList<BilingualDictionaryTranslator::ReverseHit>> &
-BilingualDictionaryTranslator::reverseIndexOf(DictdFile *reverse)
+namespace {
+
+// Whether the byte at `at` of UTF-8 text continues a word: a letter, a digit
+// or any byte of a character beyond ASCII.
+bool continuesWord(const QByteArray &text, qsizetype at)
 {
-    if (const auto known = m_reverseIndexes.find(reverse); known != m_reverseIndexes.end())
+    if (at < 0 || at >= text.size())
+        return false;
+    const auto c = static_cast<unsigned char>(text.at(at));
+    return c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+} // namespace
+
+const BilingualDictionaryTranslator::ReverseText &BilingualDictionaryTranslator::reverseTextOf(DictdFile *reverse)
+{
+    if (const auto known = m_reverseTexts.find(reverse); known != m_reverseTexts.end())
         return known->second;
-    QHash<QString, QList<ReverseHit>> index;
+    // One pass over the entries, copying their bytes into one buffer: what
+    // a word needs is found in it later, only the entries that hold the word
+    // read apart (reading every entry apart cost the first word 1-2 s).
+    ReverseText text;
     qsizetype steps = 0;
     const Result<void> read = reverse->forEachEntry(
         [&](const QByteArray &headword, const QByteArray &raw) {
             checkDeadline(++steps);
             if (headword.startsWith("00-database") || headword.startsWith("00database"))
                 return true;
-            const QString text = QString::fromUtf8(raw);
-            const QString target = headwordOf(text);
-            if (target.isEmpty())
-                return true;
-            const Entry entry = parseEntry(text);
-            for (qsizetype n = 0; n < entry.senses.size(); ++n) {
-                const QStringList &sense = entry.senses.at(n);
-                for (qsizetype place = 0; place < sense.size(); ++place)
-                    index[sense.at(place).toCaseFolded()] << ReverseHit{target, reverseValue(place, n, entry)};
-            }
+            text.starts << text.raw.size();
+            text.raw += raw;
+            text.raw += '\n';
             return true;
         },
         kMaxReverseIndexBytes);
     if (!read)
         throw TranslationError(QStringLiteral("The dictionary cannot be read: %1").arg(read.message()));
-    return m_reverseIndexes.emplace(reverse, std::move(index)).first->second;
+    text.lowered = text.raw.toLower();
+    return m_reverseTexts.emplace(reverse, std::move(text)).first->second;
+}
+
+QList<BilingualDictionaryTranslator::ReverseHit> BilingualDictionaryTranslator::reverseHitsOf(DictdFile *reverse,
+                                                                                              const QString &word)
+{
+    ReverseText &text = const_cast<ReverseText &>(reverseTextOf(reverse));
+    const QString folded = word.toCaseFolded();
+    if (const auto known = text.found.constFind(folded); known != text.found.constEnd())
+        return *known;
+    // The entries where the word stands as a whole word, lower-case or
+    // capitalized (the buffer is lowered in ASCII only, so "Ärger" is
+    // looked for as it is written).
+    QSet<QByteArray> needles{word.toLower().toUtf8().toLower()};
+    if (!word.isEmpty())
+        needles.insert((word.left(1).toUpper() + word.mid(1).toLower()).toUtf8().toLower());
+    QList<qsizetype> entries;
+    qsizetype steps = 0;
+    for (const QByteArray &needle : std::as_const(needles)) {
+        if (needle.isEmpty())
+            continue;
+        const QByteArrayMatcher matcher(needle);
+        for (qsizetype at = matcher.indexIn(text.lowered); at >= 0; at = matcher.indexIn(text.lowered, at + 1)) {
+            checkDeadline(++steps);
+            if (continuesWord(text.lowered, at - 1) || continuesWord(text.lowered, at + needle.size()))
+                continue;
+            const auto after = std::upper_bound(text.starts.cbegin(), text.starts.cend(), at);
+            const qsizetype entry = qsizetype(after - text.starts.cbegin()) - 1;
+            if (entry >= 0 && (entries.isEmpty() || entries.last() != entry))
+                entries << entry;
+            if (entries.size() >= kMaxReverseEntriesRead)
+                break;
+        }
+    }
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    QList<ReverseHit> hits;
+    for (const qsizetype e : std::as_const(entries)) {
+        checkDeadline(++steps);
+        const qsizetype start = text.starts.at(e);
+        const qsizetype end = e + 1 < text.starts.size() ? text.starts.at(e + 1) : text.raw.size();
+        const QString raw = QString::fromUtf8(text.raw.constData() + start, end - start);
+        const QString target = headwordOf(raw);
+        if (target.isEmpty())
+            continue;
+        const Entry entry = parseEntry(raw);
+        for (qsizetype n = 0; n < entry.senses.size(); ++n) {
+            const QStringList &sense = entry.senses.at(n);
+            for (qsizetype place = 0; place < sense.size(); ++place)
+                if (sense.at(place).toCaseFolded() == folded)
+                    hits << ReverseHit{target, reverseValue(place, n, entry)};
+        }
+    }
+    text.found.insert(folded, hits);
+    return hits;
 }
 
 QList<DictionaryCandidate> BilingualDictionaryTranslator::candidatesFromReverse(const QString &word,
@@ -809,7 +890,7 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::candidatesFromReverse(
     const Result<DictdFile *> reverse = dictionaryOf(to, from);
     if (!reverse)
         return {};
-    const QList<ReverseHit> hits = reverseIndexOf(*reverse).value(word.toCaseFolded());
+    const QList<ReverseHit> hits = reverseHitsOf(*reverse, word);
     // Each headword once: its best weight, more for each further sense
     // giving the word, more for a word the target's thesaurus holds, less
     // for a phrase.

@@ -156,9 +156,19 @@ private:
         QString headword;
         double value = 0;
     };
-    // The reverse dictionary read whole once, by the words its entries
-    // translate into (case-folded).
-    const QHash<QString, QList<ReverseHit>> &reverseIndexOf(DictdFile *reverse);
+    // The reverse dictionary's entries read once into one buffer (and its
+    // ASCII lower-case copy), with where each starts; the hits found for
+    // each word asked, by the word case-folded.
+    struct ReverseText
+    {
+        QByteArray raw, lowered;
+        QList<qsizetype> starts;
+        QHash<QString, QList<ReverseHit>> found;
+    };
+    const ReverseText &reverseTextOf(DictdFile *reverse);
+    // The reverse dictionary's headwords that translate into `word`, with
+    // what their entries say for it, in the dictionary's order.
+    QList<ReverseHit> reverseHitsOf(DictdFile *reverse, const QString &word);
 
     QList<DictionaryPair> m_pairs;
     QString m_thesaurusFolder;
@@ -171,7 +181,7 @@ private:
     std::map<QString, std::unique_ptr<DictdFile>> m_open;
     std::map<QString, std::unique_ptr<ThesaurusFile>> m_thesauri; // nullptr: none installed
     std::optional<SynonymLookup> m_thesaurusLookup;
-    std::map<const DictdFile *, QHash<QString, QList<ReverseHit>>> m_reverseIndexes;
+    std::map<const DictdFile *, ReverseText> m_reverseTexts;
     std::map<const DictdFile *, bool> m_sortedLists;
     // The entries read in the translation under way, by dictionary and word.
     QHash<QPair<const DictdFile *, QString>, QList<Entry>> m_entriesRead;
