@@ -39,8 +39,9 @@ constexpr qint64 kMaxReverseIndexBytes = 64 * 1024 * 1024;
 constexpr qsizetype kMaxReverseEntriesRead = 4000;
 // Only a reverse dictionary this small (its data file) is read whole: the
 // small packaged dictionaries (English-Polish, English-Swedish) lack
-// everyday words, and reading one costs a moment once; a large one
-// (German-English, 16 MB) holds them and would cost many seconds.
+// everyday words, and reading one costs a fifth of a second once (Polish-
+// English, 5.5 MB inflated); a large one (German-English, 16 MB) holds them
+// and would cost more than it is worth.
 constexpr qint64 kMaxReverseIndexFile = 4 * 1024 * 1024;
 
 // The lists looked at to tell whether a dictionary sorts its lists
