@@ -496,6 +496,11 @@ bool BilingualDictionaryTranslator::listsSorted(DictdFile *dictionary)
 {
     if (const auto known = m_sortedLists.find(dictionary); known != m_sortedLists.end())
         return known->second;
+    // A large dictionary (German-English, 16 MB) is one of those written
+    // with their lists in order of use, and walking its entries, which lie
+    // out of order in its data, would cost every translation's start.
+    if (QFileInfo(dictionary->dataPath()).size() > kMaxReverseIndexFile)
+        return m_sortedLists.emplace(dictionary, false).first->second;
     qsizetype lists = 0, sorted = 0, steps = 0;
     const Result<void> read = dictionary->forEachEntry(
         [&](const QByteArray &headword, const QByteArray &raw) {
@@ -512,7 +517,11 @@ bool BilingualDictionaryTranslator::listsSorted(DictdFile *dictionary)
                     inOrder = QString::compare(sense.at(k - 1).toCaseFolded(), sense.at(k).toCaseFolded()) <= 0;
                 sorted += inOrder ? 1 : 0;
             }
-            return lists < kSortSampleLists;
+            // A dictionary that plainly does not sort (a big one whose
+            // entries lie out of order in its data, costly to walk) is
+            // told after a hundred lists.
+            const bool plainlyUnsorted = lists >= 2 * kMinSortSample && double(sorted) < 0.75 * double(lists);
+            return lists < kSortSampleLists && !plainlyUnsorted;
         },
         kSortSampleBytes);
     // Lists in the order of their words' uses come sorted about half the
