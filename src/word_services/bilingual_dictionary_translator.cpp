@@ -809,7 +809,7 @@ bool continuesWord(const QByteArray &text, qsizetype at)
 
 } // namespace
 
-const BilingualDictionaryTranslator::ReverseText &BilingualDictionaryTranslator::reverseTextOf(DictdFile *reverse)
+BilingualDictionaryTranslator::ReverseText &BilingualDictionaryTranslator::reverseTextOf(DictdFile *reverse)
 {
     if (const auto known = m_reverseTexts.find(reverse); known != m_reverseTexts.end())
         return known->second;
@@ -838,7 +838,7 @@ const BilingualDictionaryTranslator::ReverseText &BilingualDictionaryTranslator:
 QList<BilingualDictionaryTranslator::ReverseHit> BilingualDictionaryTranslator::reverseHitsOf(DictdFile *reverse,
                                                                                               const QString &word)
 {
-    ReverseText &text = const_cast<ReverseText &>(reverseTextOf(reverse));
+    ReverseText &text = reverseTextOf(reverse);
     const QString folded = word.toCaseFolded();
     if (const auto known = text.found.constFind(folded); known != text.found.constEnd())
         return *known;

@@ -43,9 +43,11 @@ struct DictionaryCandidate
 // no useful order (the technical sense of "dog" comes before the animal), so
 // each candidate is weighed by what the data tells about it: the examples
 // of its entry, the subject marks and notes that make it a specialist's
-// word, its place in its sense, how many senses give it, whether the
-// reverse dictionary gives the source word back for it, and whether the
-// target language's thesaurus knows it.
+// word, its place in its sense (where the dictionary's lists are not simply
+// sorted alphabetically), how many senses give it, whether the reverse
+// dictionary gives the source word back for it (and how much of that entry
+// the word is), whether it only translates a compound of the word, and what
+// the target language's thesaurus says of it and of the other candidates.
 class BilingualDictionaryTranslator : public TranslatorEngine
 {
     Q_OBJECT
@@ -165,7 +167,7 @@ private:
         QList<qsizetype> starts;
         QHash<QString, QList<ReverseHit>> found;
     };
-    const ReverseText &reverseTextOf(DictdFile *reverse);
+    ReverseText &reverseTextOf(DictdFile *reverse);
     // The reverse dictionary's headwords that translate into `word`, with
     // what their entries say for it, in the dictionary's order.
     QList<ReverseHit> reverseHitsOf(DictdFile *reverse, const QString &word);
