@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "online/services_config.h"
+#include "word_services/bilingual_dictionary_translator.h"
 #include "word_services/translator.h"
 #include "word_services/translator_choice.h"
 
@@ -88,6 +89,34 @@ void routerCost()
                 router, target, router / target, runs);
 }
 
+// The first English word the English-Polish dictionary lacks ("car") is
+// found through the Polish-English one, whose index by translation is made
+// then: its cost on a fresh translator, against the same word once more.
+void firstReverseCost()
+{
+    BilingualDictionaryTranslator dictionaries({QStringLiteral("/usr/share/dictd")});
+    if (!dictionaries.serves(QStringLiteral("en"), QStringLiteral("pl"))
+        || !dictionaries.serves(QStringLiteral("pl"), QStringLiteral("en"))) {
+        std::printf("first en->pl word from the reverse dictionary: skipped (dict-freedict-eng-pol and "
+                    "dict-freedict-pol-eng are needed)\n");
+        return;
+    }
+    const auto timeOf = [&](const QString &word) {
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            dictionaries.translate(word, QStringLiteral("en"), QStringLiteral("pl"));
+        } catch (const TranslationError &) {
+            return -1.0;
+        }
+        return double(clock.nsecsElapsed()) / 1e6;
+    };
+    const double first = timeOf(QStringLiteral("car"));
+    const double again = timeOf(QStringLiteral("car"));
+    std::printf("first en->pl word from the reverse dictionary (car) %.0f ms, again %.1f ms: ratio %.0f\n", first,
+                again, again > 0 ? first / again : 0.0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -142,6 +171,7 @@ int main(int argc, char **argv)
                     rows.isEmpty() ? 0.0 : 100.0 * good / rows.size(), silent,
                     rows.isEmpty() ? 0.0 : double(clock.elapsed()) / rows.size());
     }
+    firstReverseCost();
     routerCost();
     return 0;
 }

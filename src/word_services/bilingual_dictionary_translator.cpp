@@ -1,5 +1,6 @@
 #include "word_services/bilingual_dictionary_translator.h"
 
+#include <QByteArrayMatcher>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 #include "meanings/dictd_file.h"
 #include "thesaurus/thesaurus_file.h"
@@ -33,11 +35,53 @@ constexpr qsizetype kMaxInnerWord = 48;
 // The most of a reverse dictionary read to find a word the dictionary
 // lacks.
 constexpr qint64 kMaxReverseIndexBytes = 64 * 1024 * 1024;
+// The most entries of the reverse dictionary read apart for one word.
+constexpr qsizetype kMaxReverseEntriesRead = 4000;
 // Only a reverse dictionary this small (its data file) is read whole: the
 // small packaged dictionaries (English-Polish, English-Swedish) lack
-// everyday words, and reading one costs a moment once; a large one
-// (German-English, 16 MB) holds them and would cost many seconds.
+// everyday words, and reading one costs a fifth of a second once (Polish-
+// English, 5.5 MB inflated); a large one (German-English, 16 MB) holds them
+// and would cost more than it is worth.
 constexpr qint64 kMaxReverseIndexFile = 4 * 1024 * 1024;
+
+// The lists looked at to tell whether a dictionary sorts its lists
+// alphabetically, at most, and in at most this much of its entries; fewer
+// than kMinSortSample tell nothing.
+constexpr qsizetype kSortSampleLists = 1000;
+constexpr qsizetype kMinSortSample = 50;
+constexpr qint64 kSortSampleBytes = 512 * 1024;
+// What a candidate loses whose reverse entries translate only a phrase or
+// compound holding the word ("bokförare": "book-keeper", under "book").
+constexpr double kPartOnlyWeight = 4.0;
+// What the target's thesaurus says for a candidate it holds: more for more
+// synonyms, up to kRichnessCap of them (a rich thesaurus lists dozens for
+// every word, which says no more).
+constexpr double kRichnessWeight = 0.5;
+constexpr qsizetype kRichnessCap = 6;
+// What each letter costs a candidate (up to twelve).
+constexpr double kLengthWeight = 0.05;
+// What a candidate gains when another candidate's synonyms name it, shared
+// among all the synonyms that other one lists.
+constexpr double kNamedWeight = 1.0;
+// What the first sense of the first entry gains where the dictionary's order
+// says something.
+constexpr double kMainSenseWeight = 0.5;
+// What a candidate confirmed through its synonym weighs less than the
+// synonym the reverse dictionary confirms.
+constexpr double kInheritedLoss = 0.5;
+
+// Whether `text` is a phrase or compound of words one of which is `word`
+// ("book-keeper", "money box" for "book", "money").
+bool holdsAsPart(const QString &text, const QString &word)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s\\-\\x{2010}\\x{2011}]+"));
+    if (text.size() <= word.size())
+        return false;
+    const QStringList parts = text.split(separators, Qt::SkipEmptyParts);
+    return parts.size() > 1 && std::any_of(parts.cbegin(), parts.cend(), [&](const QString &part) {
+               return part.compare(word, Qt::CaseInsensitive) == 0;
+           });
+}
 
 // What a reverse entry's translations say for the word at `place` in its
 // sense number `sense`: the reverse check's weighing.
@@ -90,8 +134,15 @@ QString stripMarks(QString text)
 {
     static const QRegularExpression marks(QStringLiteral("<[^>]*>|\\[[^\\]]*\\]|\\([^)]*\\)|\\{[^}]*\\}"));
     static const QRegularExpression number(QStringLiteral("^\\s*\\d+[.)]\\s*"));
-    text.replace(marks, QString());
-    text.replace(number, QString());
+    // The expressions only where they can match: a reverse dictionary read
+    // whole strips some hundred thousand parts, most of them bare words.
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c == QLatin1Char('<') || c == QLatin1Char('[') || c == QLatin1Char('(') || c == QLatin1Char('{');
+        }))
+        text.replace(marks, QString());
+    const QString trimmed = text.trimmed();
+    if (!trimmed.isEmpty() && trimmed.at(0).isDigit())
+        text.replace(number, QString());
     return text.simplified();
 }
 
@@ -228,6 +279,10 @@ namespace {
 QString withoutGroupNumeral(const QString &line, bool *group, bool *phrase)
 {
     static const QRegularExpression numeral(QStringLiteral("^([IVX]+)\\.\\s+(?:<([^>]*)>)?"));
+    *group = false;
+    *phrase = false;
+    if (line.isEmpty() || (line.at(0) != QLatin1Char('I') && line.at(0) != QLatin1Char('V') && line.at(0) != QLatin1Char('X')))
+        return line;
     const QRegularExpressionMatch m = numeral.match(line);
     *group = m.hasMatch();
     *phrase = false;
@@ -243,13 +298,15 @@ QString withoutGroupNumeral(const QString &line, bool *group, bool *phrase)
 bool isIdiomLine(const QString &sense)
 {
     static const QRegularExpression pattern(QStringLiteral("\\([^)]*(?:^|[\\s(]):[^\\s)]+[^)]*\\)"));
-    return pattern.match(sense).hasMatch();
+    return sense.contains(QLatin1Char(':')) && pattern.match(sense).hasMatch();
 }
 
 // True when a sense carries a subject mark ("[techn.]", "[w kartach]").
 bool senseHasSubjectMark(const QString &sense)
 {
     static const QRegularExpression bracketMark(QStringLiteral("\\[([^\\]]*)\\]"));
+    if (!sense.contains(QLatin1Char('[')))
+        return false;
     auto marks = bracketMark.globalMatch(sense);
     while (marks.hasNext())
         if (isSubjectMark(marks.next().captured(1).trimmed()))
@@ -314,8 +371,9 @@ BilingualDictionaryTranslator::Entry BilingualDictionaryTranslator::parseEntry(c
         // A number may close the line ("1. heart 2.": the second sense is a
         // definition on the lines below).
         static const QRegularExpression numbered(QStringLiteral("(?:^|\\s)\\d+\\.(?:\\s|$)"));
-        const QStringList senses =
-            splitOutsideBrackets(QString(line).replace(numbered, QStringLiteral(";")), QLatin1Char(';'));
+        const QStringList senses = splitOutsideBrackets(
+            line.contains(QLatin1Char('.')) ? QString(line).replace(numbered, QStringLiteral(";")) : line,
+            QLatin1Char(';'));
         for (const QString &sense : senses) {
             if (isIdiomLine(sense))
                 continue;
@@ -361,7 +419,8 @@ Result<DictdFile *> BilingualDictionaryTranslator::dictionaryOf(const QString &f
         // Files replaced on disk (a package upgrade) are opened again.
         if (it != m_open.end() && !it->second->isCurrent()) {
             m_entriesRead.clear(); // its entries go with it
-            m_reverseIndexes.erase(it->second.get());
+            m_reverseTexts.erase(it->second.get());
+            m_sortedLists.erase(it->second.get());
             m_open.erase(it);
             it = m_open.end();
         }
@@ -409,16 +468,72 @@ ThesaurusFile *BilingualDictionaryTranslator::thesaurusOf(const QString &languag
 
 bool BilingualDictionaryTranslator::thesaurusHolds(const QString &language, const QString &word)
 {
+    QStringList synonyms;
+    return thesaurusSynonyms(language, word, &synonyms);
+}
+
+bool BilingualDictionaryTranslator::thesaurusSynonyms(const QString &language, const QString &word,
+                                                      QStringList *synonyms)
+{
+    synonyms->clear();
     if (m_thesaurusLookup) {
         const Language target = WordListGenerator::routerLanguage(language);
-        if (target.isValid() && m_thesaurusLookup->hasThesaurus(target)) {
-            QStringList synonyms;
-            return m_thesaurusLookup->lookUpSynonyms(target, word, synonyms);
-        }
+        if (target.isValid() && m_thesaurusLookup->hasThesaurus(target))
+            return m_thesaurusLookup->lookUpSynonyms(target, word, *synonyms);
     }
     ThesaurusFile *thesaurus = thesaurusOf(language);
     QList<QStringList> meanings;
-    return thesaurus && thesaurus->lookupExact(word, &meanings);
+    // As GO looks it up: the word as given, else its lower-case form (the
+    // German thesaurus files "wasser").
+    if (!thesaurus || !thesaurus->lookup(word, WordListGenerator::routerLanguage(language).locale(), &meanings))
+        return false;
+    for (const QStringList &meaning : std::as_const(meanings))
+        *synonyms << meaning;
+    return true;
+}
+
+bool BilingualDictionaryTranslator::listsSorted(DictdFile *dictionary)
+{
+    if (const auto known = m_sortedLists.find(dictionary); known != m_sortedLists.end())
+        return known->second;
+    // A large dictionary (German-English, 16 MB) is one of those written
+    // with their lists in order of use, and walking its entries, which lie
+    // out of order in its data, would cost every translation's start.
+    if (QFileInfo(dictionary->dataPath()).size() > kMaxReverseIndexFile)
+        return m_sortedLists.emplace(dictionary, false).first->second;
+    qsizetype lists = 0, sorted = 0, steps = 0;
+    const Result<void> read = dictionary->forEachEntry(
+        [&](const QByteArray &headword, const QByteArray &raw) {
+            checkDeadline(++steps);
+            if (headword.startsWith("00-database") || headword.startsWith("00database"))
+                return true;
+            const Entry entry = parseEntry(QString::fromUtf8(raw));
+            for (const QStringList &sense : entry.senses) {
+                if (sense.size() < 2)
+                    continue;
+                ++lists;
+                bool inOrder = true;
+                for (qsizetype k = 1; k < sense.size() && inOrder; ++k)
+                    inOrder = QString::compare(sense.at(k - 1).toCaseFolded(), sense.at(k).toCaseFolded()) <= 0;
+                sorted += inOrder ? 1 : 0;
+            }
+            // A dictionary that plainly does not sort (a big one whose
+            // entries lie out of order in its data, costly to walk) is
+            // told after a hundred lists.
+            const bool plainlyUnsorted = lists >= 2 * kMinSortSample && double(sorted) < 0.75 * double(lists);
+            return lists < kSortSampleLists && !plainlyUnsorted;
+        },
+        kSortSampleBytes);
+    // Lists in the order of their words' uses come sorted about half the
+    // time (two words), rarely when longer; nine in ten is a sorted
+    // dictionary.
+    // A dictionary whose entries do not follow each other in its data
+    // stops the walk at the look-up's limit: what was read still tells.
+    if (!read)
+        qCInfo(wordServicesLog).noquote() << "The order of the lists of" << dictionary->indexPath()
+                                          << "was judged from" << lists << "of them:" << read.message();
+    const bool result = lists >= kMinSortSample && double(sorted) >= 0.9 * double(lists);
+    return m_sortedLists.emplace(dictionary, result).first->second;
 }
 
 const QList<BilingualDictionaryTranslator::Entry> &BilingualDictionaryTranslator::entriesOf(DictdFile *dictionary,
@@ -463,6 +578,9 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
         throw TranslationError(opened.message());
     DictdFile *dictionary = *opened;
     const QList<Entry> entries = entriesOf(dictionary, word); // a copy: the reverse look-ups add to the store
+    // A dictionary that sorts its lists alphabetically says nothing by the
+    // place of a word in them.
+    const double placeWeight = listsSorted(dictionary) ? 0.0 : 0.5;
 
     struct Weighed
     {
@@ -472,6 +590,8 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
         int order = 0;
         double back = 0;   // what the reverse dictionary said for it
         bool held = false; // the target's thesaurus holds it
+        bool inReverse = false; // the reverse dictionary has an entry for it
+        bool partOnly = false;  // that entry gives only phrases holding the word
     };
     // Each pass over the candidates is one look-up per candidate (hash
     // sets, no list searches), so a huge entry costs time in proportion to
@@ -486,11 +606,16 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
                 checkDeadline(++steps);
                 const QString &text = sense.at(i);
                 double score = std::min(entry.examples, 4) * 0.75;
+                // Where the order says something, the first sense of the
+                // first entry is the word's main one ("table": stół, the
+                // noun, before stołowy, the adjective).
+                if (placeWeight > 0 && &entry == &entries.first() && &sense == &entry.senses.first())
+                    score += kMainSenseWeight;
                 if (entry.weighsAsMarked(sense))
                     score -= 2;
                 if (withGrammar.contains(text))
                     score += 1.5;
-                score -= 0.5 * double(std::min<qsizetype>(i, 4));
+                score -= placeWeight * double(std::min<qsizetype>(i, 4));
                 if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('.')))
                     score -= 2.5;
                 const auto found = indexOf.constFind(text);
@@ -552,7 +677,10 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
     }
 
     // The reverse dictionary: a translation whose own entries give the word
-    // back, best as their first word, is what the word usually means.  The
+    // back is what the word usually means; best as their first word, where
+    // the reverse dictionary orders its lists by use, and best when the
+    // word is all the entry says (a Swedish "arbetare" that gives "hand"
+    // among seven words for a worker is no Swedish word for the hand).  The
     // likeliest candidates are checked first.
     std::stable_sort(weighed.begin(), weighed.end(), [](const Weighed &a, const Weighed &b) {
         return a.best + 0.75 * std::min(a.senses - 1, 3) > b.best + 0.75 * std::min(b.senses - 1, 3);
@@ -570,37 +698,92 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
     }
     if (!reverse)
         noteMissingReverse(from, to, reverseError);
+    const bool reverseOrdered = reverse && !listsSorted(reverse);
+    QHash<QString, QSet<QString>> synonymsOf; // folded candidate -> its thesaurus synonyms, folded
     for (qsizetype n = 0; n < weighed.size(); ++n) {
         checkDeadline(++steps);
         Weighed &w = weighed[n];
         w.best += 0.75 * std::min(w.senses - 1, 3);
         if (reverse && n < kMaxReverseLookups) {
-            double back = 0;
             const QList<Entry> &reverseEntries = entriesOf(reverse, w.text);
+            w.inReverse = !reverseEntries.isEmpty();
+            bool givesPart = false;
             for (qsizetype e = 0; e < reverseEntries.size(); ++e) {
                 const Entry &r = reverseEntries.at(e);
+                QSet<QString> said;
+                for (const QStringList &sense : r.senses)
+                    for (const QString &t : sense)
+                        said.insert(t.toCaseFolded());
                 for (const QStringList &sense : r.senses) {
-                    const qsizetype at = sense.indexOf(word, 0);
-                    const qsizetype atFolded = at >= 0 ? at : [&] {
-                        for (qsizetype k = 0; k < sense.size(); ++k)
-                            if (sense.at(k).compare(word, Qt::CaseInsensitive) == 0)
-                                return k;
-                        return qsizetype(-1);
-                    }();
-                    if (atFolded < 0)
+                    qsizetype at = -1;
+                    for (qsizetype k = 0; k < sense.size() && at < 0; ++k) {
+                        if (sense.at(k).compare(word, Qt::CaseInsensitive) == 0)
+                            at = k;
+                        else if (holdsAsPart(sense.at(k), word))
+                            givesPart = true;
+                    }
+                    if (at < 0)
                         continue;
-                    double value = 3.0 + (atFolded == 0 ? 1.5 : 0) + (e == 0 ? 1.0 : 0)
+                    // Where the lists are in order of use, the first word is
+                    // the entry's main sense; where they are sorted, the
+                    // word's share of all the entry says tells it instead.
+                    const double main = reverseOrdered ? (at == 0 ? 1.5 : 0) : 1.5 / double(std::max<qsizetype>(said.size(), 1));
+                    double value = 3.0 + main + (e == 0 ? 1.0 : 0)
                                    + std::min(r.examples, 4) * 0.25 - (r.marked ? 1.5 : 0);
-                    back = std::max(back, value);
+                    w.back = std::max(w.back, value);
                 }
             }
-            w.best += back;
-            w.back = back;
+            // Its entries translate only a longer phrase or compound of the
+            // word ("bokförare": "book-keeper"): the dictionary filed it
+            // under the phrase's first word.
+            w.partOnly = w.back == 0 && givesPart;
+            w.best += w.back;
+            if (w.partOnly)
+                w.best -= kPartOnlyWeight;
         }
-        if (thesaurusHolds(to, w.text)) {
-            w.best += 1.0;
+        QStringList synonyms;
+        if (thesaurusSynonyms(to, w.text, &synonyms)) {
+            // A word of many synonyms has many uses: the everyday word
+            // rather than the colloquial or rare one ("springa", twelve
+            // synonyms, rather than "kila", two).
+            QSet<QString> folded;
+            for (const QString &s : std::as_const(synonyms))
+                if (!s.startsWith(QLatin1Char('(')))
+                    folded.insert(s.toCaseFolded());
+            folded.remove(w.text.toCaseFolded());
+            w.best += 1.0 + kRichnessWeight * std::log2(1.0 + double(std::min(folded.size(), kRichnessCap)));
+            // Everyday words are the short ones.
+            w.best -= kLengthWeight * double(std::min<qsizetype>(w.text.size(), 12));
             w.held = true;
+            synonymsOf.insert(w.text.toCaseFolded(), folded);
         }
+    }
+    // A candidate the reverse dictionary does not hold at all, though the
+    // target's thesaurus makes it a synonym of candidates that it gives the
+    // word back for, is confirmed through them ("barn", the synonym of
+    // "telning" and "unge": child).  And the candidate the others name
+    // among their synonyms is the general word they are kinds of: a word
+    // of two synonyms that names it ("kila": springa, rusa) says more than
+    // one of twelve.
+    const qsizetype looked = std::min<qsizetype>(weighed.size(), kMaxReverseLookups);
+    QList<double> inherited(looked, 0.0), named(looked, 0.0);
+    for (qsizetype n = 0; n < looked; ++n) {
+        const auto mine = synonymsOf.constFind(weighed.at(n).text.toCaseFolded());
+        if (mine == synonymsOf.constEnd() || mine->isEmpty())
+            continue;
+        for (qsizetype m = 0; m < looked; ++m) {
+            checkDeadline(++steps);
+            const Weighed &other = weighed.at(m);
+            if (m == n || !mine->contains(other.text.toCaseFolded()))
+                continue;
+            named[m] += kNamedWeight / double(mine->size());
+            if (reverse && !weighed.at(n).inReverse && other.back > 0)
+                inherited[n] = std::max(inherited.at(n), other.back - kInheritedLoss);
+        }
+    }
+    for (qsizetype n = 0; n < looked; ++n) {
+        weighed[n].best += inherited.at(n) + named.at(n);
+        weighed[n].back = std::max(weighed.at(n).back, inherited.at(n));
     }
     std::stable_sort(weighed.begin(), weighed.end(), [](const Weighed &a, const Weighed &b) {
         return a.best > b.best
@@ -608,38 +791,102 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
     });
     QList<DictionaryCandidate> out;
     for (const Weighed &w : std::as_const(weighed))
-        out << DictionaryCandidate{w.text, w.best};
+        out << DictionaryCandidate{w.text, w.best, w.partOnly};
     return out;
 }
 
-const QHash<QString, QList<BilingualDictionaryTranslator::ReverseHit>> &
-BilingualDictionaryTranslator::reverseIndexOf(DictdFile *reverse)
+namespace {
+
+// Whether the byte at `at` of UTF-8 text continues a word: a letter, a digit
+// or any byte of a character beyond ASCII.
+bool continuesWord(const QByteArray &text, qsizetype at)
 {
-    if (const auto known = m_reverseIndexes.find(reverse); known != m_reverseIndexes.end())
+    if (at < 0 || at >= text.size())
+        return false;
+    const auto c = static_cast<unsigned char>(text.at(at));
+    return c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+} // namespace
+
+BilingualDictionaryTranslator::ReverseText &BilingualDictionaryTranslator::reverseTextOf(DictdFile *reverse)
+{
+    if (const auto known = m_reverseTexts.find(reverse); known != m_reverseTexts.end())
         return known->second;
-    QHash<QString, QList<ReverseHit>> index;
+    // One pass over the entries, copying their bytes into one buffer: what
+    // a word needs is found in it later, only the entries that hold the word
+    // read apart (reading every entry apart cost the first word 1-2 s).
+    ReverseText text;
     qsizetype steps = 0;
     const Result<void> read = reverse->forEachEntry(
         [&](const QByteArray &headword, const QByteArray &raw) {
             checkDeadline(++steps);
             if (headword.startsWith("00-database") || headword.startsWith("00database"))
                 return true;
-            const QString text = QString::fromUtf8(raw);
-            const QString target = headwordOf(text);
-            if (target.isEmpty())
-                return true;
-            const Entry entry = parseEntry(text);
-            for (qsizetype n = 0; n < entry.senses.size(); ++n) {
-                const QStringList &sense = entry.senses.at(n);
-                for (qsizetype place = 0; place < sense.size(); ++place)
-                    index[sense.at(place).toCaseFolded()] << ReverseHit{target, reverseValue(place, n, entry)};
-            }
+            text.starts << text.raw.size();
+            text.raw += raw;
+            text.raw += '\n';
             return true;
         },
         kMaxReverseIndexBytes);
     if (!read)
         throw TranslationError(QStringLiteral("The dictionary cannot be read: %1").arg(read.message()));
-    return m_reverseIndexes.emplace(reverse, std::move(index)).first->second;
+    text.lowered = text.raw.toLower();
+    return m_reverseTexts.emplace(reverse, std::move(text)).first->second;
+}
+
+QList<BilingualDictionaryTranslator::ReverseHit> BilingualDictionaryTranslator::reverseHitsOf(DictdFile *reverse,
+                                                                                              const QString &word)
+{
+    ReverseText &text = reverseTextOf(reverse);
+    const QString folded = word.toCaseFolded();
+    if (const auto known = text.found.constFind(folded); known != text.found.constEnd())
+        return *known;
+    // The entries where the word stands as a whole word, lower-case or
+    // capitalized (the buffer is lowered in ASCII only, so "Ärger" is
+    // looked for as it is written).
+    QSet<QByteArray> needles{word.toLower().toUtf8().toLower()};
+    if (!word.isEmpty())
+        needles.insert((word.left(1).toUpper() + word.mid(1).toLower()).toUtf8().toLower());
+    QList<qsizetype> entries;
+    qsizetype steps = 0;
+    for (const QByteArray &needle : std::as_const(needles)) {
+        if (needle.isEmpty())
+            continue;
+        const QByteArrayMatcher matcher(needle);
+        for (qsizetype at = matcher.indexIn(text.lowered); at >= 0; at = matcher.indexIn(text.lowered, at + 1)) {
+            checkDeadline(++steps);
+            if (continuesWord(text.lowered, at - 1) || continuesWord(text.lowered, at + needle.size()))
+                continue;
+            const auto after = std::upper_bound(text.starts.cbegin(), text.starts.cend(), at);
+            const qsizetype entry = qsizetype(after - text.starts.cbegin()) - 1;
+            if (entry >= 0 && (entries.isEmpty() || entries.last() != entry))
+                entries << entry;
+            if (entries.size() >= kMaxReverseEntriesRead)
+                break;
+        }
+    }
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    QList<ReverseHit> hits;
+    for (const qsizetype e : std::as_const(entries)) {
+        checkDeadline(++steps);
+        const qsizetype start = text.starts.at(e);
+        const qsizetype end = e + 1 < text.starts.size() ? text.starts.at(e + 1) : text.raw.size();
+        const QString raw = QString::fromUtf8(text.raw.constData() + start, end - start);
+        const QString target = headwordOf(raw);
+        if (target.isEmpty())
+            continue;
+        const Entry entry = parseEntry(raw);
+        for (qsizetype n = 0; n < entry.senses.size(); ++n) {
+            const QStringList &sense = entry.senses.at(n);
+            for (qsizetype place = 0; place < sense.size(); ++place)
+                if (sense.at(place).toCaseFolded() == folded)
+                    hits << ReverseHit{target, reverseValue(place, n, entry)};
+        }
+    }
+    text.found.insert(folded, hits);
+    return hits;
 }
 
 QList<DictionaryCandidate> BilingualDictionaryTranslator::candidatesFromReverse(const QString &word,
@@ -653,7 +900,7 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::candidatesFromReverse(
     const Result<DictdFile *> reverse = dictionaryOf(to, from);
     if (!reverse)
         return {};
-    const QList<ReverseHit> hits = reverseIndexOf(*reverse).value(word.toCaseFolded());
+    const QList<ReverseHit> hits = reverseHitsOf(*reverse, word);
     // Each headword once: its best weight, more for each further sense
     // giving the word, more for a word the target's thesaurus holds, less
     // for a phrase.
@@ -688,9 +935,16 @@ QString BilingualDictionaryTranslator::translateWord(const QString &word, const 
     *found = false;
     if (word.size() > kMaxWordLength)
         return word;
-    QList<DictionaryCandidate> candidates = rankCandidates(word, from, to);
+    // A candidate that translates only a phrase of the word is no
+    // translation of it: "bokförare" (book-keeper) for "book" misleads more
+    // than the word's being missing.
+    const auto withoutParts = [](QList<DictionaryCandidate> list) {
+        list.removeIf([](const DictionaryCandidate &c) { return c.partOnly; });
+        return list;
+    };
+    QList<DictionaryCandidate> candidates = withoutParts(rankCandidates(word, from, to));
     if (candidates.isEmpty() && word.at(0).isUpper())
-        candidates = rankCandidates(word.toLower(), from, to);
+        candidates = withoutParts(rankCandidates(word.toLower(), from, to));
     // A small dictionary lacks everyday words ("car" in English-Polish) its
     // reverse holds as translations ("samochód: car").
     if (candidates.isEmpty())

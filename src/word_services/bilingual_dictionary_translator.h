@@ -31,6 +31,10 @@ struct DictionaryCandidate
 {
     QString text;
     double score = 0;
+    // Its reverse entries translate only a phrase or compound holding the
+    // word ("bokförare": "book-keeper" for "book"): not offered as the
+    // word's translation.
+    bool partOnly = false;
 };
 
 // The third offline translator: the FreeDict bilingual dictionaries (dictd
@@ -39,9 +43,11 @@ struct DictionaryCandidate
 // no useful order (the technical sense of "dog" comes before the animal), so
 // each candidate is weighed by what the data tells about it: the examples
 // of its entry, the subject marks and notes that make it a specialist's
-// word, its place in its sense, how many senses give it, whether the
-// reverse dictionary gives the source word back for it, and whether the
-// target language's thesaurus knows it.
+// word, its place in its sense (where the dictionary's lists are not simply
+// sorted alphabetically), how many senses give it, whether the reverse
+// dictionary gives the source word back for it (and how much of that entry
+// the word is), whether it only translates a compound of the word, and what
+// the target language's thesaurus says of it and of the other candidates.
 class BilingualDictionaryTranslator : public TranslatorEngine
 {
     Q_OBJECT
@@ -126,6 +132,12 @@ private:
     // Whether the thesaurus of `language` (a router code) holds `word`: the
     // one GO looks in, through the word source when it is set.
     bool thesaurusHolds(const QString &language, const QString &word);
+    // The same, with the synonyms it lists for `word` (all meanings).
+    bool thesaurusSynonyms(const QString &language, const QString &word, QStringList *synonyms);
+    // Whether the dictionary lists the words of a sense alphabetically (a
+    // sample of its lists, read once): then a word's place in its list
+    // says nothing of how usual it is.
+    bool listsSorted(DictdFile *dictionary);
     // The entries of `word`, read once per translation: a word met again in
     // the same text (or as another word's candidate) is not read again.
     const QList<Entry> &entriesOf(DictdFile *dictionary, const QString &word);
@@ -146,9 +158,19 @@ private:
         QString headword;
         double value = 0;
     };
-    // The reverse dictionary read whole once, by the words its entries
-    // translate into (case-folded).
-    const QHash<QString, QList<ReverseHit>> &reverseIndexOf(DictdFile *reverse);
+    // The reverse dictionary's entries read once into one buffer (and its
+    // ASCII lower-case copy), with where each starts; the hits found for
+    // each word asked, by the word case-folded.
+    struct ReverseText
+    {
+        QByteArray raw, lowered;
+        QList<qsizetype> starts;
+        QHash<QString, QList<ReverseHit>> found;
+    };
+    ReverseText &reverseTextOf(DictdFile *reverse);
+    // The reverse dictionary's headwords that translate into `word`, with
+    // what their entries say for it, in the dictionary's order.
+    QList<ReverseHit> reverseHitsOf(DictdFile *reverse, const QString &word);
 
     QList<DictionaryPair> m_pairs;
     QString m_thesaurusFolder;
@@ -161,7 +183,8 @@ private:
     std::map<QString, std::unique_ptr<DictdFile>> m_open;
     std::map<QString, std::unique_ptr<ThesaurusFile>> m_thesauri; // nullptr: none installed
     std::optional<SynonymLookup> m_thesaurusLookup;
-    std::map<const DictdFile *, QHash<QString, QList<ReverseHit>>> m_reverseIndexes;
+    std::map<const DictdFile *, ReverseText> m_reverseTexts;
+    std::map<const DictdFile *, bool> m_sortedLists;
     // The entries read in the translation under way, by dictionary and word.
     QHash<QPair<const DictdFile *, QString>, QList<Entry>> m_entriesRead;
     mutable std::mutex m_notesMutex;

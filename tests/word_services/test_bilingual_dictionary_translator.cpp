@@ -10,6 +10,7 @@
 
 #include "meanings/dictd_fixture.h"
 #include "support/test_env.h"
+#include "support/test_files.h"
 #include "word_services/apertium.h"
 #include "word_services/bilingual_dictionary_translator.h"
 #include "word_services/language_router.h"
@@ -45,6 +46,45 @@ QString swedishDictionaries()
                              {"springa", "springa <v>\nrun <v>, dash <v>\n"},
                              {"löpa", "löpa <v>\nrun <v>\n         Note: of races\n"},
                              {"serie", "serie <n>\nseries <n>\n"}});
+        return d;
+    }();
+    return dir;
+}
+
+// English-Swedish and back as the small packaged pair writes them: every
+// list sorted alphabetically (the filler entries make enough lists to tell),
+// senses in no useful order, a headword cut from a compound ("book" for
+// "book-keeper"); with a Swedish thesaurus.
+QString sortedSwedishDictionaries()
+{
+    static const QString dir = [] {
+        const QString d = testenv::makeTempDir();
+        QList<dictdfixture::Entry> english{
+            {"hand", "hand /hænd/\n1. arbetare\n2. hand\n"},
+            {"child", "child /tʃaild/\n1. telning, unge\n2. barn\n"},
+            {"book", "book /bˈʊk/\nbokförare, bokhållare\n"},
+            {"house", "house /haʊs/\nhus\n"}};
+        QList<dictdfixture::Entry> swedish{
+            {"arbetare", "arbetare /ˈarbeːtˌarə/\nhand, laborer, worker, workman\n"},
+            {"hand", "hand /hˈand/\nhand\n"},
+            {"telning", "telning /tˈɛlnɪŋ/\nchild, offspring, young\n"},
+            {"unge", "unge /ˈɵŋə/\nchild, offspring, young\n"},
+            {"bokförare", "bokförare /bˈuːkføːrˌarə/\nbook‐keeper\n"},
+            {"bokhållare", "bokhållare /bˈuːkhɔlˌarə/\nbook-keeper\n"},
+            {"hus", "hus /hʉːs/\nhouse\n"}};
+        for (int i = 0; i < 60; ++i) {
+            const QByteArray n = QByteArray::number(100 + i);
+            english.append({"filler" + n, "filler" + n + " /f/\naa" + n + ", bb" + n + "\n"});
+            swedish.append({"fyll" + n, "fyll" + n + " /f/\ncc" + n + ", dd" + n + "\n"});
+        }
+        dictdfixture::write(d, "freedict-eng-swe", english);
+        dictdfixture::write(d, "freedict-swe-eng", swedish);
+        const QByteArray thesaurus = "UTF-8\n"
+                                     "barn|1\n|telning|unge|baby\n"
+                                     "telning|1\n|barn|avkomling\n"
+                                     "unge|1\n|barn|knodd\n";
+        testenv::writeFile(d + "/th_sv_SE_v2.dat", thesaurus);
+        testenv::writeFile(d + "/th_sv_SE_v2.idx", testenv::thesaurusIndexOf(thesaurus));
         return d;
     }();
     return dir;
@@ -165,6 +205,62 @@ private slots:
         QFETCH(QString, translation);
         auto t = swedish();
         QCOMPARE(t->translate(text, "en", "sv"), translation);
+    }
+
+    // A dictionary whose lists are sorted says nothing by a word's place in
+    // them: the reverse entry, the thesaurus and the compounds decide.
+    void choosesTheEverydayWordInASortedDictionary_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("translation");
+        QTest::newRow("the reverse entry that is the word alone wins") << "hand" << "hand";
+        QTest::newRow("the synonym of confirmed candidates that they name") << "child" << "barn";
+        QTest::newRow("a compound's translation is not the word's") << "house book" << "hus book";
+    }
+    void choosesTheEverydayWordInASortedDictionary()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, translation);
+        const QString folder = sortedSwedishDictionaries();
+        BilingualDictionaryTranslator t({folder}, folder);
+        QCOMPARE(t.translate(text, "en", "sv"), translation);
+    }
+
+    // Alone, a word whose only translations are a compound's is said to be
+    // missing rather than given a bookkeeper.
+    void aCompoundsTranslationAloneIsNoTranslation()
+    {
+        const QString folder = sortedSwedishDictionaries();
+        BilingualDictionaryTranslator t({folder}, folder);
+        const QList<DictionaryCandidate> found = t.candidatesOf("book", "en", "sv");
+        QCOMPARE(found.size(), 2);
+        QVERIFY(found.at(0).partOnly && found.at(1).partOnly);
+        QVERIFY_THROWS_EXCEPTION(TranslationError, t.translate("book", "en", "sv"));
+    }
+
+    // The reverse dictionary read for a word the dictionary lacks is read
+    // again once it changes on disk; a word inside another ("ash" in
+    // "dash") is no hit; a damaged one is a message, never a crash.
+    void theReverseDictionaryIsReadAgainWhenItChanges()
+    {
+        const QString d = testenv::makeTempDir();
+        dictdfixture::write(d, "freedict-eng-swe", {{"night", "night /nˈaɪt/\nnatt <c>\n"}});
+        dictdfixture::write(d, "freedict-swe-eng", {{"kväll", "kväll <n>\nevening <n>, dash <n>\n"}});
+        BilingualDictionaryTranslator t({d}, QString());
+        QCOMPARE(t.translate("evening", "en", "sv"), "kväll");
+        QVERIFY_THROWS_EXCEPTION(TranslationError, t.translate("ash", "en", "sv"));
+        dictdfixture::write(d, "freedict-swe-eng",
+                            {{"afton", "afton <n>\nevening <n>\n"}, {"aska", "aska <n>\nash <n>\n"}});
+        QCOMPARE(t.translate("evening", "en", "sv"), "afton");
+        QCOMPARE(t.translate("ash", "en", "sv"), "aska");
+        // Entries that point past the end of the data.
+        QVERIFY(testenv::writeFile(d + "/freedict-swe-eng.index", "afton\tBAAAA\tBAA\nzzz\tA\tZZZZZZ\n"));
+        try {
+            t.translate("evening", "en", "sv");
+            QFAIL("a damaged reverse dictionary gave a translation");
+        } catch (const TranslationError &e) {
+            QVERIFY2(!e.message().isEmpty(), "no message");
+        }
     }
 
     void hugeEntryIsRankedWhole()
