@@ -30,6 +30,9 @@ constexpr int kMaxMatches = 256;
 // All the entries of one look-up together, read and inflated: WordNet's
 // biggest word takes well under a megabyte.
 constexpr qint64 kMaxLookupBytes = 8 * 1024 * 1024;
+// What a reading of every entry may inflate in all: a dictionary whose
+// entries lie out of order in its data inflates chunks again and again.
+constexpr qint64 kMaxWalkInflated = 1024LL * 1024 * 1024;
 // Lines read one after another once the bisection has narrowed the range;
 // the range holds at most two long lines, so this only stops a file that is
 // not sorted at all.
@@ -568,6 +571,7 @@ Result<void> DictdFile::forEachEntry(
     QString why;
     IndexLine line;
     qint64 read = 0;
+    qint64 inflated = 0;
     // Entries follow each other in the data as their lines in the index: a
     // chunk is inflated once, whole, for all the entries it holds.
     d->wholeChunks = true;
@@ -580,8 +584,16 @@ Result<void> DictdFile::forEachEntry(
         if (line.length > kMaxEntry || read + line.length > maxBytes)
             break;
         QByteArray text;
+        // Each entry is read as one look-up is, within a look-up's limit;
+        // the walk as a whole within kMaxWalkInflated.
+        d->budget = kMaxLookupBytes;
         if (!d->readEntry(line.offset, line.length, &text, &why))
             return Failure{why};
+        inflated += kMaxLookupBytes - d->budget;
+        if (inflated > kMaxWalkInflated)
+            return Failure{QStringLiteral("reading every entry of %1 reached its limit of %2 bytes")
+                               .arg(d->data.path())
+                               .arg(kMaxWalkInflated)};
         read += text.size();
         if (!visit(line.headword, text))
             break;

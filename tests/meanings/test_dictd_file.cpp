@@ -56,6 +56,7 @@ private slots:
     void lookUpIsBounded();
     void entriesOfOneChunkInAnyOrder_data();
     void entriesOfOneChunkInAnyOrder();
+    void everyEntryOfALargeDictionaryIsRead();
 };
 
 void TestDictdFile::numbers_data()
@@ -341,3 +342,36 @@ void TestDictdFile::entriesOfOneChunkInAnyOrder()
 
 QTEST_GUILESS_MAIN(TestDictdFile)
 #include "test_dictd_file.moc"
+
+// Reading every entry of a dictionary larger than one look-up may read
+// reaches the last entry: each entry counts as a look-up of its own.
+void TestDictdFile::everyEntryOfALargeDictionaryIsRead()
+{
+    const QString dir = testenv::makeTempDir();
+    constexpr int kChunk = 60000;
+    constexpr int kEntries = 200; // 12 MB of text, over one look-up's 8 MB
+    QByteArray plain, index;
+    for (int i = 0; i < kEntries; ++i) {
+        const QByteArray headword = "word" + QByteArray::number(1000 + i);
+        QByteArray text = headword + '\n';
+        text += QByteArray(kChunk - text.size(), 'a');
+        index += headword + '\t' + dictdfixture::number(plain.size()) + '\t' + dictdfixture::number(text.size()) + '\n';
+        plain += text;
+    }
+    QVERIFY(testenv::writeFile(dir + "/large.dict.dz", dictdfixture::dictzip(plain, kChunk)));
+    QVERIFY(testenv::writeFile(dir + "/large.index", index));
+    auto opened = DictdFile::open(dir + "/large.index", dir + "/large.dict.dz");
+    QVERIFY2(opened, qPrintable(opened.message()));
+    int visited = 0;
+    QByteArray last;
+    const Result<void> walked = opened.value()->forEachEntry(
+        [&](const QByteArray &headword, const QByteArray &entry) {
+            ++visited;
+            last = headword;
+            return entry.startsWith(headword);
+        },
+        qint64(kEntries) * kChunk);
+    QVERIFY2(walked, qPrintable(walked.message()));
+    QCOMPARE(visited, kEntries);
+    QCOMPARE(last, QByteArray("word1199"));
+}
