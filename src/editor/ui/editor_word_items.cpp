@@ -2,6 +2,8 @@
 // marks, the Check spelling command and the document's context menu items.
 #include "editor/ui/editor_word_items.h"
 
+#include "base/ui/headings.h"
+
 #include "base/ui/messages.h"
 #include "editor/ui/editor_commands.h"
 #include "editor/ui/editor_control.h"
@@ -200,13 +202,14 @@ QAction *EditorWordItems::makeWordItem(QMenu *menu, const wordmenu::Item &item)
         a->setText(item.text); // said as it is
         a->setEnabled(false);
         break;
-    case ItemKind::Heading:
+    case ItemKind::Heading: {
         // A line that names the part of speech of the words below it: read
         // out by a screen reader, passed over by the arrow keys.
-        a->setText(item.text);
-        a->setObjectName(QStringLiteral("partOfSpeechHeading"));
-        a->setEnabled(false);
-        break;
+        delete a;
+        QAction *heading = makeMenuHeading(menu, item.text);
+        heading->setObjectName(QStringLiteral("partOfSpeechHeading"));
+        return heading;
+    }
     case ItemKind::IgnoreAll:
         connect(a, &QAction::triggered, this, [this, word] { m_spelling->ignoreWord(word); });
         break;

@@ -1,5 +1,7 @@
 #include "meanings/ui/definition_window.h"
 
+#include "base/ui/headings.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -78,6 +80,7 @@ DefinitionWindow::DefinitionWindow(MeaningsLookup &lookup, SynonymProvider *prov
         list->setToolTip(QStringLiteral("Click a word, or choose it and press Enter, to define it"));
         list->installEventFilter(this);
         list->viewport()->installEventFilter(this);
+        list->setItemDelegate(new ListHeadingDelegate(list));
         connect(list, &QListWidget::itemClicked, this, &DefinitionWindow::followClicked);
     }
 
@@ -224,6 +227,7 @@ void DefinitionWindow::fillList(QListWidget *list, QLabel *label, const QList<de
             bold.setBold(true);
             item->setFont(bold);
             item->setData(Qt::AccessibleDescriptionRole, QStringLiteral("heading"));
+            item->setData(ListHeadingDelegate::kHeadingRole, true);
         } else if (first < 0) {
             first = list->count() - 1;
         }
