@@ -419,7 +419,7 @@ bool ThesaurusFile::indexUnchanged() const
     return false;
 }
 
-bool ThesaurusFile::readWholeIndex()
+bool ThesaurusFile::takeWholeIndex()
 {
     QByteArray index;
     FileStamp stamp;
@@ -429,6 +429,13 @@ bool ThesaurusFile::readWholeIndex()
     }
     m_lazy.reset();
     m_index = std::move(index);
+    return true;
+}
+
+bool ThesaurusFile::readWholeIndex()
+{
+    if (!takeWholeIndex())
+        return false;
     const qint64 furthest[2] = {m_furthest[0], m_furthest[1]};
     if (!scanIndex(nullptr) || m_furthest[0] != furthest[0] || m_furthest[1] != furthest[1]) {
         // Not the index the table was made from, although its stamp is.
@@ -779,15 +786,9 @@ qint64 ThesaurusFile::searchIndexFile(const QByteArray &word) const
 
 bool ThesaurusFile::scanAfterSearch()
 {
-    QByteArray index;
-    FileStamp stamp;
-    if (!readWholeFile(m_idxPath, kMaxIndexFile, &index, &stamp, nullptr) || stamp != m_indexStamp) {
-        m_readFoundChange = true;
+    if (!takeWholeIndex())
         return false;
-    }
-    m_lazy.reset();
     m_searchFile = false;
-    m_index = std::move(index);
     QString why;
     if (!scanIndex(&why) || m_furthest[1] >= m_dataSize) {
         if (why.isEmpty())

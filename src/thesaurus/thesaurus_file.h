@@ -140,6 +140,9 @@ private:
     qint64 lineFrom(qint64 from, qint64 limit, const char **begin, const char **end, qint64 *next) const;
     qint64 lineBefore(qint64 start) const;
     void saveLineCache(const QString &file) const;
+    // The whole index read again in place of the pieces read so far; false
+    // (and m_readFoundChange) when it is no longer the index opened.
+    bool takeWholeIndex();
     // After a lookup that found a piece of the cached table damaged: the
     // whole index read and scanned as without a cache, the table made
     // again.  False when the index changed since it was opened (then noted).
