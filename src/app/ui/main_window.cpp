@@ -625,7 +625,7 @@ void MainWindow::firstShow()
         };
         openChosen();
         connect(m_context, &WordContext::thesaurusLanguageChanged, this, openChosen);
-        WordItemDelegate::loadFaces(m_context->wordFont());
+        WordItemDelegate::loadFaces(m_context->wordFont(), this);
     });
 }
 

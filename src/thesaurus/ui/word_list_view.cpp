@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QFontMetrics>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
@@ -234,18 +235,49 @@ QPalette WordItemDelegate::checkBoxPalette(const QPalette &around)
     return p;
 }
 
-void WordItemDelegate::loadFaces(const QFont &font)
+void WordItemDelegate::loadFaces(const QFont &font, const QPaintDevice *drawnLike)
 {
+    // The font itself (captions), then the bold and the italic face of the
+    // levels.
     QList<QFont> faces{font};
     for (int level : {0, 1, 2}) {
         QFont face = font;
         face.setBold(levelBold(level));
         face.setItalic(levelItalic(level));
-        faces << face;
+        if (!faces.contains(face))
+            faces << face;
     }
     // Measuring a text shapes it, which loads the face for its script.
     for (const QFont &face : std::as_const(faces))
         QFontMetrics(face).horizontalAdvance(QStringLiteral("Aa"));
+    if (!drawnLike)
+        return;
+    // Drawing the common letters once turns their outlines into the cached
+    // pictures the lists are drawn from; otherwise the first GO makes them,
+    // a few hundred, while its columns are painted.  The picture cache is
+    // kept per face, size and scale: the letters are drawn at the device's
+    // resolution and pixel ratio, in the format of a window's backing image.
+    static const QString kLetters = QStringLiteral(
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -'.,;:()&/!?\"\u2019"
+        "\u00e0\u00e1\u00e2\u00e4\u00e7\u00e8\u00e9\u00ea\u00eb\u00ed\u00ee\u00ef\u00f1"
+        "\u00f3\u00f4\u00f6\u00fa\u00fb\u00fc\u00df");
+    const qreal ratio = drawnLike->devicePixelRatioF();
+    const int lineHeight = QFontMetrics(font, drawnLike).height() * 2;
+    QImage scratch((QSizeF(1600, lineHeight * faces.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (scratch.isNull())
+        return;
+    scratch.setDevicePixelRatio(ratio);
+    scratch.setDotsPerMeterX(qRound(drawnLike->logicalDpiX() / 0.0254));
+    scratch.setDotsPerMeterY(qRound(drawnLike->logicalDpiY() / 0.0254));
+    scratch.fill(Qt::white);
+    QPainter painter(&scratch);
+    painter.setPen(Qt::black);
+    qreal y = 0;
+    for (const QFont &face : std::as_const(faces)) {
+        y += lineHeight;
+        painter.setFont(face);
+        painter.drawText(QPointF(2, y - lineHeight / 3.0), kLetters);
+    }
 }
 
 bool WordItemDelegate::levelBold(int level)
@@ -346,6 +378,24 @@ void WordItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     }
 }
 
+namespace {
+// Whether `text` is drawn the same from its left end as a single run, with no
+// layout of lines and no reordering: every character a printable one of the
+// Latin letters and signs (up to the end of Latin Extended-B), which the word
+// font draws itself and which run left to right.  Anything else (right-to-left
+// letters, marks that combine, line breaks, tabs, a soft hyphen, a script the
+// font may take from another face) goes through the text layout.
+bool isPlainLatinRun(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0xAD || u > 0x24F)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 void drawWordItem(QPainter *painter, const QStyleOptionViewItem &option,
                            const QModelIndex &index, const QRect &rect)
 {
@@ -367,12 +417,25 @@ void drawWordItem(QPainter *painter, const QStyleOptionViewItem &option,
         textRect.setRight(textRect.right() - 2);
     else
         textRect.setLeft(textRect.left() + 2);
-    // One line, vertically centred; QPainter takes "&" literally unless told
-    // otherwise.
-    const int flags = Qt::TextSingleLine | Qt::AlignVCenter | Qt::AlignAbsolute
-                      | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    const QString text = index.data(Qt::DisplayRole).toString();
     painter->setLayoutDirection(option.direction);
-    painter->drawText(textRect, flags, index.data(Qt::DisplayRole).toString());
+    if (!rtl && isPlainLatinRun(text)) {
+        // Most words: drawn from their baseline, one line vertically centred
+        // as the layout would place it (the line's height is the face's
+        // ascent and descent), without laying the text out in lines, which
+        // cost as much again as shaping it.  The row's clip cuts a word too
+        // long for the column.
+        const QFontMetricsF metrics(font, painter->device());
+        const qreal ascent = metrics.ascent();
+        const qreal baseline = textRect.y() + (textRect.height() - (ascent + metrics.descent())) / 2 + ascent;
+        painter->drawText(QPointF(textRect.x(), baseline), text);
+    } else {
+        // One line, vertically centred; QPainter takes "&" literally unless
+        // told otherwise.
+        const int flags = Qt::TextSingleLine | Qt::AlignVCenter | Qt::AlignAbsolute
+                          | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+        painter->drawText(textRect, flags, text);
+    }
     painter->restore();
 }
 
