@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "base/program_paths.h"
@@ -76,10 +77,21 @@ struct PaintSeen : QObject
 
 double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
+// The processor time the calling thread has had, in ms.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 struct GoFigure
 {
     double goMs = 0;
     double paintMs = 0;
+    // The interface thread's processor time over GO and paint: what it
+    // takes from a core it may share with GO's worker.
+    double interfaceCpuMs = 0;
     QList<int> sizes;
 };
 
@@ -90,6 +102,7 @@ GoFigure timeGo(MainWindow &form, const QString &phrase)
     child<QLineEdit>(form, "phraseEdit")->setText(phrase);
     QElapsedTimer t;
     t.start();
+    const double cpuBefore = threadCpuMs();
     child<QPushButton>(form, "goButton")->click();
     // GO runs on its worker; its columns come in with the events handled
     // here, as the program's own event loop would, which sleeps between
@@ -107,6 +120,7 @@ GoFigure timeGo(MainWindow &form, const QString &phrase)
     for (ResultColumn *c : ResultColumn::columnsOf(child<QScrollArea>(form, "columnsArea")))
         c->repaint();
     f.paintMs = ms(t) - f.goMs;
+    f.interfaceCpuMs = threadCpuMs() - cpuBefore;
     for (ResultColumn *c : ResultColumn::columnsOf(child<QScrollArea>(form, "columnsArea")))
         f.sizes << c->words()->count();
     return f;
@@ -187,6 +201,8 @@ bool firstGoAtOnce(const char *self, double *goMs, double *paintMs)
 int main(int argc, char **argv)
 {
     const bool atOnce = argc > 1 && std::strcmp(argv[1], "--at-once") == 0;
+    // Only the first GO after start, for a profiler to look at.
+    const bool firstOnly = argc > 1 && std::strcmp(argv[1], "--first-only") == 0;
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir dir;
@@ -233,6 +249,26 @@ int main(int argc, char **argv)
     }
     const double openedAfter = ms(opening);
     const GoFigure cold = timeGo(form, phrase);
+    // What the window spent after its first paint warming the word font's
+    // faces (their common letters drawn once): measured again, after the
+    // first GO, on the same font at a size nothing has drawn yet.
+    double warming = 0;
+    {
+        QFont unused = ResultColumn::columnsOf(child<QScrollArea>(form, "columnsArea")).value(0)
+                           ? ResultColumn::columnsOf(child<QScrollArea>(form, "columnsArea")).constFirst()->font()
+                           : QApplication::font();
+        unused.setPointSizeF(unused.pointSizeF() + 3);
+        QElapsedTimer t;
+        t.start();
+        WordItemDelegate::loadFaces(unused, &form);
+        warming = ms(t);
+    }
+    if (firstOnly) {
+        std::printf("first GO after start: %.1f ms GO + %.1f ms paint = %.1f ms; interface thread %.1f ms;"
+                    " faces warmed in %.1f ms\n",
+                    cold.goMs, cold.paintMs, cold.goMs + cold.paintMs, cold.interfaceCpuMs, warming);
+        return 0;
+    }
     const GoFigure warm = timeGo(form, phrase);
     QStringList sizes;
     for (int s : cold.sizes)
@@ -242,6 +278,10 @@ int main(int argc, char **argv)
                 "    (the GO started once the thesaurus, opened on its own thread when the window was\n"
                 "    up, was ready, %.1f ms after; the word font's faces were loaded then too)\n",
                 cold.goMs, cold.paintMs, cold.goMs + cold.paintMs, openedAfter);
+    std::printf("    (of which the interface thread's processor time: %.1f ms)\n", cold.interfaceCpuMs);
+    std::printf("    (warming the word font's faces after the first paint, once: %.1f ms, measured on a\n"
+                "    size not drawn before)\n",
+                warming);
     std::printf("  second GO (lookups cached):              %.1f ms GO + %.1f ms paint = %.1f ms\n",
                 warm.goMs, warm.paintMs, warm.goMs + warm.paintMs);
     double atOnceGo = 0, atOncePaint = 0;
