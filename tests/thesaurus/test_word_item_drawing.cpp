@@ -8,6 +8,7 @@
 #include <QStandardItemModel>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QWidget>
 
 #include "thesaurus/ui/word_list_view.h"
 
@@ -137,34 +138,42 @@ private slots:
                 QCOMPARE(drawn.pixel(x, y), kOutside.rgb());
     }
 
-    // Warming the faces (their letters drawn once, at a window's resolution
-    // and pixel ratio, as the window does after its first paint) changes
-    // nothing of what the lists draw after.
+    // Warming the faces (their letters drawn once, as the lists of a window
+    // will have them, as the window does after its first paint) changes
+    // nothing of what the lists draw after, whatever the window's own font
+    // leaves to the word font.
     void warmedFacesDrawTheSame_data()
     {
-        QTest::addColumn<qreal>("pixelRatio");
-        QTest::newRow("ratio 1") << qreal(1);
-        QTest::newRow("ratio 2") << qreal(2);
+        QTest::addColumn<int>("pointSize");
+        QTest::addColumn<bool>("windowFontSet");
+        QTest::newRow("the application's font") << 11 << false;
+        QTest::newRow("a font of the window's own") << 13 << true;
     }
     void warmedFacesDrawTheSame()
     {
-        QFETCH(qreal, pixelRatio);
-        QFont font = QApplication::font();
+        QFETCH(int, pointSize);
+        QFETCH(bool, windowFontSet);
         // A size nothing else in this test draws, so that the faces are cold.
-        font.setPointSize(pixelRatio > 1 ? 13 : 11);
+        QFont font;
+        font.setPointSize(pointSize);
+        QWidget window;
+        if (windowFontSet) {
+            QFont own = QApplication::font();
+            own.setItalic(true);
+            window.setFont(own);
+        }
+        QFont listFont = font.resolve(window.font());
         const QStringList texts{QStringLiteral("good"), QStringLiteral("café au lait"), QStringLiteral("x & y")};
         QList<QImage> before;
         for (int level : {0, 1, 2})
             for (const QString &text : texts)
-                before << drawnByItem(text, level, font, Qt::LeftToRight);
-        QImage window(QSize(40, 30) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
-        window.setDevicePixelRatio(pixelRatio);
+                before << drawnByItem(text, level, listFont, Qt::LeftToRight);
         WordItemDelegate::loadFaces(font, &window);
         WordItemDelegate::loadFaces(font);
         int at = 0;
         for (int level : {0, 1, 2})
             for (const QString &text : texts)
-                QCOMPARE(drawnByItem(text, level, font, Qt::LeftToRight), before.at(at++));
+                QCOMPARE(drawnByItem(text, level, listFont, Qt::LeftToRight), before.at(at++));
     }
 };
 

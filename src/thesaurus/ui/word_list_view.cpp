@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolTip>
+#include <QWidget>
 
 #include "base/job_runner.h"
 
@@ -235,48 +236,61 @@ QPalette WordItemDelegate::checkBoxPalette(const QPalette &around)
     return p;
 }
 
-void WordItemDelegate::loadFaces(const QFont &font, const QPaintDevice *drawnLike)
+void WordItemDelegate::loadFaces(const QFont &font, const QWidget *window)
 {
-    // The font itself (captions), then the bold and the italic face of the
-    // levels.
-    QList<QFont> faces{font};
+    // The font as the lists in the window have it: a widget's font takes
+    // what it leaves unset from the window's, and the font system keeps one
+    // face (with its letter pictures) per resolved font.
+    const QFont resolved = window ? font.resolve(window->font()) : font;
+    // The bold and the italic face of the levels, then the font itself
+    // (captions) unless it is one of them.
+    QList<QFont> faces;
     for (int level : {0, 1, 2}) {
-        QFont face = font;
+        QFont face = resolved;
         face.setBold(levelBold(level));
         face.setItalic(levelItalic(level));
         if (!faces.contains(face))
             faces << face;
     }
+    const qsizetype levelFaces = faces.size();
+    if (!faces.contains(resolved))
+        faces << resolved;
     // Measuring a text shapes it, which loads the face for its script.
     for (const QFont &face : std::as_const(faces))
         QFontMetrics(face).horizontalAdvance(QStringLiteral("Aa"));
-    if (!drawnLike)
+    if (!window)
         return;
     // Drawing the common letters once turns their outlines into the cached
     // pictures the lists are drawn from; otherwise the first GO makes them,
-    // a few hundred, while its columns are painted.  The picture cache is
-    // kept per face, size and scale: the letters are drawn at the device's
-    // resolution and pixel ratio, in the format of a window's backing image.
-    static const QString kLetters = QStringLiteral(
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -'.,;:()&/!?\"\u2019"
+    // several hundred, while its columns are painted.  The pictures are kept
+    // per face, size, scale and position within a pixel (a quarter, with the
+    // light hinting of most desktops): the small letters, most of every
+    // word, are drawn at the four quarters, the rest once.  Drawn at the
+    // window's resolution and pixel ratio.
+    static const QString kSmallLetters = QStringLiteral("abcdefghijklmnopqrstuvwxyz -'");
+    static const QString kOtherLetters = QStringLiteral(
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,;:()&/!?\"\u2019"
         "\u00e0\u00e1\u00e2\u00e4\u00e7\u00e8\u00e9\u00ea\u00eb\u00ed\u00ee\u00ef\u00f1"
         "\u00f3\u00f4\u00f6\u00fa\u00fb\u00fc\u00df");
-    const qreal ratio = drawnLike->devicePixelRatioF();
-    const int lineHeight = QFontMetrics(font, drawnLike).height() * 2;
-    QImage scratch((QSizeF(1600, lineHeight * faces.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = window->devicePixelRatioF();
+    const int lineHeight = QFontMetrics(resolved, window).height() * 2;
+    QImage scratch((QSizeF(1200, lineHeight) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     if (scratch.isNull())
         return;
     scratch.setDevicePixelRatio(ratio);
-    scratch.setDotsPerMeterX(qRound(drawnLike->logicalDpiX() / 0.0254));
-    scratch.setDotsPerMeterY(qRound(drawnLike->logicalDpiY() / 0.0254));
+    scratch.setDotsPerMeterX(qRound(window->logicalDpiX() / 0.0254));
+    scratch.setDotsPerMeterY(qRound(window->logicalDpiY() / 0.0254));
     scratch.fill(Qt::white);
     QPainter painter(&scratch);
     painter.setPen(Qt::black);
-    qreal y = 0;
-    for (const QFont &face : std::as_const(faces)) {
-        y += lineHeight;
-        painter.setFont(face);
-        painter.drawText(QPointF(2, y - lineHeight / 3.0), kLetters);
+    const qreal baseline = lineHeight * 0.6;
+    for (qsizetype at = 0; at < faces.size(); ++at) {
+        painter.setFont(faces.at(at));
+        painter.drawText(QPointF(2, baseline), kOtherLetters);
+        // The captions' face needs no more than the letters once.
+        const int quarters = at < levelFaces ? 4 : 1;
+        for (int quarter = 0; quarter < quarters; ++quarter)
+            painter.drawText(QPointF(2 + quarter / 4.0, baseline), kSmallLetters);
     }
 }
 

@@ -21,7 +21,7 @@
 constexpr int kWordLevelRole = Qt::UserRole + 1;
 
 class QKeyEvent;
-class QPaintDevice;
+class QWidget;
 
 class WordListModel : public QAbstractListModel
 {
@@ -115,11 +115,11 @@ public:
     static QPalette checkBoxPalette(const QPalette &around);
     // Loads the faces of `font` that lists in it are drawn with (the font
     // itself and its level styles), so that the first list drawn does not
-    // wait for the font system; with `drawnLike` (the window the lists stand
-    // in), also draws the common letters of each face once at its resolution
-    // and pixel ratio, so that the first list drawn finds their pictures
-    // made.  A few milliseconds, once: called after the window's first paint.
-    static void loadFaces(const QFont &font, const QPaintDevice *drawnLike = nullptr);
+    // wait for the font system; with the `window` the lists stand in, also
+    // draws the common letters of each face once, as the window's lists will
+    // have them, so that the first list drawn finds their pictures made.  A
+    // few milliseconds, once: the window calls it after its first paint.
+    static void loadFaces(const QFont &font, const QWidget *window = nullptr);
 
 private:
     int m_itemHeight;
