@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QVariant>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -28,11 +30,24 @@ const char *const HostName = "columnsContents";
 
 QIcon toolbarIcon(int index)
 {
-    switch (index) {
-    case 0: return QIcon(QStringLiteral(":/icons/check_all.png"));
-    case 1: return QIcon(QStringLiteral(":/icons/copy_words.png"));
-    default: return QIcon();
+    static constexpr const char *kPictures[] = {":/icons/check_all.png", ":/icons/copy_words.png"};
+    if (index < 0 || index >= int(std::size(kPictures)))
+        return QIcon();
+    // Every column has both buttons: each picture is read once, not once per
+    // column (reading them cost a third of making a column's toolbar).  Kept
+    // with the application object, which outlives every window and goes
+    // before the pictures' machinery.
+    QCoreApplication *app = QCoreApplication::instance();
+    const QByteArray key = QByteArrayLiteral("ideaburstToolbarIcon") + QByteArray::number(index);
+    if (app) {
+        const QVariant kept = app->property(key.constData());
+        if (kept.canConvert<QIcon>())
+            return kept.value<QIcon>();
     }
+    QIcon icon(QString::fromLatin1(kPictures[index]));
+    if (app)
+        app->setProperty(key.constData(), QVariant::fromValue(icon));
+    return icon;
 }
 
 ToolbarButton::ToolbarButton(int imageIndex, QWidget *parent) : QToolButton(parent), m_imageIndex(imageIndex)
