@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QContextMenuEvent>
 #include <QStyleFactory>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -128,6 +129,60 @@ private slots:
         QCOMPARE(column->list()->visualRect(column->words()->index(1)).height(), expected);
         // The list follows the panel's font, not its own.
         QCOMPARE(column->list()->font().pointSize(), 30);
+    }
+
+    // A column's edge is the raised one-pixel panel, light at the top and
+    // left, dark at the bottom and right, in the colours of the appearance:
+    // the pixels the style's own panel drawing gives.
+    void columnEdgeIsTheRaisedPanel_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light appearance") << false;
+        QTest::newRow("dark appearance") << true;
+    }
+    void columnEdgeIsTheRaisedPanel()
+    {
+        QFETCH(bool, dark);
+        if (QApplication::style()->name() != QLatin1String("fusion"))
+            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QScrollArea area;
+        if (dark) {
+            QPalette p;
+            p.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+            p.setColor(QPalette::Light, QColor(0x60, 0x60, 0x60));
+            p.setColor(QPalette::Dark, QColor(0x10, 0x10, 0x10));
+            area.setPalette(p);
+        }
+        ResultColumn *column = ResultColumn::create(&area, 0, QStringLiteral("  cut"), QFont());
+        column->fill(sampleWords());
+        area.resize(400, 300);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        const QImage drawn = column->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(drawn.size(), column->size());
+        QImage expected(drawn.size(), QImage::Format_ARGB32);
+        expected.fill(Qt::magenta);
+        {
+            QPainter painter(&expected);
+            QStyleOptionFrame option;
+            option.initFrom(column);
+            option.rect = expected.rect();
+            option.lineWidth = 1;
+            option.frameShape = QFrame::Panel;
+            option.state |= QStyle::State_Raised;
+            column->style()->drawControl(QStyle::CE_ShapedFrame, &option, &painter, nullptr);
+        }
+        const int w = drawn.width(), h = drawn.height();
+        for (int x = 0; x < w; ++x) {
+            QCOMPARE(drawn.pixel(x, 0), expected.pixel(x, 0));
+            QCOMPARE(drawn.pixel(x, h - 1), expected.pixel(x, h - 1));
+        }
+        for (int y = 0; y < h; ++y) {
+            QCOMPARE(drawn.pixel(0, y), expected.pixel(0, y));
+            QCOMPARE(drawn.pixel(w - 1, y), expected.pixel(w - 1, y));
+        }
+        // Light and dark differ: the edge shows.
+        QVERIFY(drawn.pixel(0, h / 2) != drawn.pixel(w - 1, h / 2));
     }
 
     void checkBoxesStandOutUnderDarkAppearances()

@@ -209,6 +209,9 @@ signals:
     // there the menu stays closed).
     void menuOpening(const QString &word);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     ResultColumn(QWidget *host, int number, const QString &caption, const QFont &font);
     void requestMenu(const QPoint &viewportPos);
