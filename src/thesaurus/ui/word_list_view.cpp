@@ -272,9 +272,13 @@ void WordItemDelegate::loadFaces(const QFont &font, const QWidget *window)
         "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,;:()&/!?\"\u2019"
         "\u00e0\u00e1\u00e2\u00e4\u00e7\u00e8\u00e9\u00ea\u00eb\u00ed\u00ee\u00ef\u00f1"
         "\u00f3\u00f4\u00f6\u00fa\u00fb\u00fc\u00df");
+    // The letters go ten at a time over each other at the start of one
+    // line of a small image, whatever the font's size: only their drawing
+    // counts, not the picture.
+    constexpr qsizetype kLettersAtOnce = 10;
     const qreal ratio = window->devicePixelRatioF();
     const int lineHeight = QFontMetrics(resolved, window).height() * 2;
-    QImage scratch((QSizeF(1200, lineHeight) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage scratch((QSizeF(lineHeight * 6, lineHeight) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     if (scratch.isNull())
         return;
     scratch.setDevicePixelRatio(ratio);
@@ -284,13 +288,19 @@ void WordItemDelegate::loadFaces(const QFont &font, const QWidget *window)
     QPainter painter(&scratch);
     painter.setPen(Qt::black);
     const qreal baseline = lineHeight * 0.6;
+    const auto draw = [&painter, baseline](const QString &letters, qreal x) {
+        for (qsizetype from = 0; from < letters.size(); from += kLettersAtOnce)
+            painter.drawText(QPointF(x, baseline), letters.mid(from, kLettersAtOnce));
+    };
     for (qsizetype at = 0; at < faces.size(); ++at) {
         painter.setFont(faces.at(at));
-        painter.drawText(QPointF(2, baseline), kOtherLetters);
+        draw(kOtherLetters, 2);
         // The captions' face needs no more than the letters once.
         const int quarters = at < levelFaces ? 4 : 1;
+        // Quarters of a device pixel: at a pixel ratio of 2, eighths of the
+        // window's.
         for (int quarter = 0; quarter < quarters; ++quarter)
-            painter.drawText(QPointF(2 + quarter / 4.0, baseline), kSmallLetters);
+            draw(kSmallLetters, 2 + quarter / (4.0 * ratio));
     }
 }
 
