@@ -3,6 +3,7 @@
 #include "base/atomic_file_core.h"
 #include "base/block_checksum.h"
 #include "base/file_stamp_core.h"
+#include "base/read_fully.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -49,22 +50,6 @@ FileStamp stampOf(const std::string &path)
     if (path.empty() || ::stat(path.c_str(), &st) != 0)
         return FileStamp();
     return fileStampOf(st);
-}
-
-// Reads `size` bytes at `offset`, going on after interruptions and short
-// reads; the count read, fewer only at the end of the file or on an error.
-std::int64_t readFully(int fd, char *into, std::int64_t size, std::int64_t offset)
-{
-    std::int64_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, into + done, size_t(size - done), off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += std::int64_t(n);
-    }
-    return done;
 }
 
 // A data file another program may change while it is read (the
