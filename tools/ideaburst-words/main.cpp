@@ -16,6 +16,7 @@
 // more than starting a small process and reading the index.
 
 #include "base/atomic_file_core.h"
+#include "base/helper_program.h"
 #include "front_handover.h"
 #include "plain_settings.h"
 #include "word_services/rhyming/index_in_background.h"
@@ -23,7 +24,6 @@
 #include "word_services/rhyming/service_host.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,45 +36,17 @@
 
 namespace {
 
-// This program's file, from the kernel rather than argv[0], which a caller
-// may set to anything.
-std::string programFile()
-{
-    char resolved[PATH_MAX];
-    return ::realpath("/proc/self/exe", resolved) ? std::string(resolved) : std::string();
-}
-
-std::string folderOf(const std::string &file)
-{
-    const size_t slash = file.rfind('/');
-    return slash == std::string::npos ? std::string() : file.substr(0, slash);
-}
-
 // Becomes the full program with the same arguments; returns only when it
 // could not be started, with the status to exit with.
 int handOver(char **argv)
 {
     static const char kName[] = "ideaburst-words-lookup";
-    const std::string self = programFile();
-    const std::string folder = folderOf(self);
-    if (!self.empty())
+    if (const std::string self = helperprogram::runningProgramFile(); !self.empty())
         ::setenv(kFrontFileVariable, self.c_str(), 1);
-    std::string candidates[3];
-    int count = 0;
-    if (!folder.empty()) {
-        candidates[count++] = folder + '/' + kName;                      // the build folder, or bin beside it
-        candidates[count++] = folder + "/../libexec/ideaburst/" + kName; // an installed tree, wherever it was moved
-    }
-    candidates[count++] = std::string(IB_TOOL_LIBEXEC_DIR "/") + kName;  // where it was installed
-    int lastError = ENOENT;
-    for (int i = 0; i < count; ++i) {
-        // argv[0] stays as given: the full program names its per-user
-        // folders after it, as it always has.
-        ::execv(candidates[i].c_str(), argv);
-        if (errno != ENOENT)
-            lastError = errno;
-    }
-    std::fprintf(stderr, "ideaburst-words: cannot start %s: %s\n", kName, std::strerror(lastError));
+    // argv[0] stays as given: the full program names its per-user folders
+    // after it, as it always has.
+    const int error = helperprogram::become(kName, IB_TOOL_LIBEXEC_DIR, argv, helperprogram::FirstArgument::AsGiven);
+    std::fprintf(stderr, "ideaburst-words: cannot start %s: %s\n", kName, std::strerror(error));
     return 1;
 }
 
@@ -147,7 +119,7 @@ bool answered(const RhymeQuestion &question, int *status)
         return false;
     std::optional<std::string> settings = question.settingsFile;
     if (!settings)
-        settings = plainsettings::programSettingsFile(folderOf(programFile()));
+        settings = plainsettings::programSettingsFile(helperprogram::folderOf(helperprogram::runningProgramFile()));
     if (!settings)
         return false;
     const std::optional<plainsettings::RhymeServices> services = plainsettings::rhymeServicesOf(*settings);
