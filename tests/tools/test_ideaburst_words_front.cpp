@@ -72,7 +72,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QByteArray>("services"); // the [Services] lines beyond the data's places
-        QTest::addColumn<QString>("damage");      // "index": a damaged rhyme index
+        QTest::addColumn<QString>("index");       // the rhyme index: none yet, "made" or "damaged"
         QTest::addColumn<bool>("frontAlone");     // answered without the full program
         const QByteArray unreachable = "RhymesURL=http://rhymes.invalid/talk\r\n";
         QTest::newRow("known word") << QStringList{"--rhymes", "cat"} << unreachable << "" << true;
@@ -81,7 +81,8 @@ private slots:
         QTest::newRow("apostrophe") << QStringList{"--rhymes", "don't"} << unreachable << "" << true;
         QTest::newRow("typographic apostrophe")
             << QStringList{"--rhymes", QString::fromUtf8("don\u2019t")} << unreachable << "" << true;
-        QTest::newRow("damaged index") << QStringList{"--rhymes", "cat"} << unreachable << "index" << true;
+        QTest::newRow("index made") << QStringList{"--rhymes", "cat"} << unreachable << "made" << true;
+        QTest::newRow("damaged index") << QStringList{"--rhymes", "cat"} << unreachable << "damaged" << true;
         QTest::newRow("unknown word") << QStringList{"--rhymes", "zzqx"} << unreachable << "" << false;
         QTest::newRow("missing dictionary")
             << QStringList{"--rhymes", "cat"} << unreachable + "PronouncingDictionary=/nonexistent/cmudict.out\r\n"
@@ -99,7 +100,7 @@ private slots:
     {
         QFETCH(QStringList, args);
         QFETCH(QByteArray, services);
-        QFETCH(QString, damage);
+        QFETCH(QString, index);
         QFETCH(bool, frontAlone);
         const QString dir = testenv::makeTempDir();
         QVERIFY(testenv::writeFile(dir + "/cmu.out", kDictionary));
@@ -110,14 +111,16 @@ private slots:
         QProcessEnvironment env = testenv::toolEnvironment();
         env.insert(QStringLiteral("XDG_CACHE_HOME"), dir + "/cache");
         const QString indexFolder = dir + "/cache/Ideaburst/rhyme-index";
-        if (damage == "index") {
+        if (!index.isEmpty()) {
             const Run first = runProgram("ideaburst-words-lookup", {"--rhymes", "cat", "--settings", dir + "/ideaburst.ini"}, env);
             QCOMPARE(first.status, 0);
             QTRY_VERIFY_WITH_TIMEOUT(!indexIn(indexFolder).isEmpty(), 60000);
             QByteArray bytes = testenv::readFile(indexIn(indexFolder));
             QVERIFY(bytes.size() > 200);
-            bytes[bytes.size() - 10] = char(bytes[bytes.size() - 10] ^ 0x01);
-            QVERIFY(testenv::writeFile(indexIn(indexFolder), bytes));
+            if (index == "damaged") {
+                bytes[bytes.size() - 10] = char(bytes[bytes.size() - 10] ^ 0x01);
+                QVERIFY(testenv::writeFile(indexIn(indexFolder), bytes));
+            }
         }
         if (!args.contains("--help"))
             args << "--settings" << dir + "/ideaburst.ini";
