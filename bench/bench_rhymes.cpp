@@ -13,7 +13,8 @@
 // alike; the figures are medians of CPU time (user + system) and of wall
 // time, and the ratios of ours to grep's.  The rhyme service is a host name
 // that has no address (.invalid), so the figures are those of the
-// dictionary.  Goals are printed, never asserted.
+// dictionary.  The tool's front answers these questions itself, loading no
+// Qt library.  Goals are printed, never asserted.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -138,6 +139,13 @@ int main(int argc, char **argv)
                         first ? kFirstGoal : kWarmGoal, median(pair.oursWall), median(pair.grepWall), count);
         }
     }
+    // The floor beside them: a process that starts and does nothing, which
+    // loads the C library alone, as the tool's front does for the rhymes.
+    std::vector<double> floor;
+    for (int i = 0; i < kRuns; ++i)
+        if (const Run r = runOnce({QStringLiteral("true")}); r.wallMs >= 0)
+            floor.push_back(r.cpuMs);
+    std::printf("rhymes: a process that does nothing (true): median %.2f ms CPU\n", median(floor));
     // (c) the index, made where the tool's background process makes it
     std::vector<double> making;
     for (int i = 0; i < 5; ++i) {

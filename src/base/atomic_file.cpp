@@ -33,32 +33,13 @@ Result<void> write(const QString &path, const QByteArray &data, Durability durab
     return {};
 }
 
-namespace {
-bool isOwn(const struct stat &st)
-{
-    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & S_IRUSR) && (st.st_mode & S_IWUSR);
-}
-} // namespace
-
-bool isOwnCacheFile(const QString &path)
-{
-    struct stat st{};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && isOwn(st);
-}
+bool isOwnCacheFile(const QString &path) { return isOwnCacheFileNative(bytesOf(QFile::encodeName(path))); }
 
 Result<void> writeCache(const QString &path, const QByteArray &data)
 {
     if (const std::string problem = textNameProblem(utf16Of(path)); !problem.empty())
         return Result<void>::failed(fromUtf8(problem));
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st{};
-    if (::lstat(name.constData(), &st) == 0 && !isOwn(st) && !S_ISDIR(st.st_mode) && ::unlink(name.constData()) != 0)
-        return Result<void>::failed(fromUtf8(std::strerror(errno)));
-    // Nothing but our own regular file (or nothing) is left at the name, so
-    // the writer follows no link; a file replaced meanwhile by a link is
-    // caught by the writer's own checks at the end of the chain.
-    const std::string why =
-        writeNative(bytesOf(name), bytesOf(data), Durability::Reserved, ReadOnlyTarget::Replace);
+    const std::string why = writeCacheNative(bytesOf(QFile::encodeName(path)), bytesOf(data));
     if (!why.empty())
         return Result<void>::failed(fromUtf8(why));
     return {};

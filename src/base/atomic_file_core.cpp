@@ -453,4 +453,32 @@ std::string writeNative(std::string_view nativePath, std::string_view data, Dura
     return std::string();
 }
 
+namespace {
+bool isOwn(const struct stat &st)
+{
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & S_IRUSR) && (st.st_mode & S_IWUSR);
+}
+} // namespace
+
+bool isOwnCacheFileNative(std::string_view nativePath)
+{
+    const std::string name(nativePath);
+    struct stat st{};
+    return ::lstat(name.c_str(), &st) == 0 && isOwn(st);
+}
+
+std::string writeCacheNative(std::string_view nativePath, std::string_view data)
+{
+    if (std::string problem = nativeNameProblem(nativePath); !problem.empty())
+        return problem;
+    const std::string name(nativePath);
+    struct stat st{};
+    if (::lstat(name.c_str(), &st) == 0 && !isOwn(st) && !S_ISDIR(st.st_mode) && ::unlink(name.c_str()) != 0)
+        return reason(errno);
+    // Nothing but our own regular file (or nothing) is left at the name, so
+    // the writer follows no link; a file replaced meanwhile by a link is
+    // caught by the writer's own checks at the end of the chain.
+    return writeNative(nativePath, data, Durability::Reserved, ReadOnlyTarget::Replace);
+}
+
 } // namespace atomicfile

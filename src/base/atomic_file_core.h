@@ -84,4 +84,13 @@ std::string textNameProblem(std::u16string_view path);
 // trailing slash stays, and no link is followed.
 std::string absoluteName(std::string_view nativePath);
 
+// atomicfile::writeCache for a name given as the system's bytes: whatever
+// else than our own regular file stands at the name is removed first (not
+// followed), then the file is written with Durability::Reserved.  Returns an
+// empty string on success, else the reason in UTF-8.
+std::string writeCacheNative(std::string_view nativePath, std::string_view data);
+
+// atomicfile::isOwnCacheFile for a name given as the system's bytes.
+bool isOwnCacheFileNative(std::string_view nativePath);
+
 } // namespace atomicfile

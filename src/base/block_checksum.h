@@ -1,6 +1,4 @@
 #pragma once
-#include <QtGlobal>
-
 #include <cstring>
 
 // A quick 64-bit checksum of a block of bytes (every step maps its state
@@ -8,25 +6,26 @@
 // caches kept beside the word data (thesaurus line tables, the rhyme index)
 // store one with each block, so that a damaged or cut cache is told from a
 // sound one and made again.  They hold nothing they could not rebuild from
-// the data, so this guards against accidents, not against forgery.  Stored
+// the data, so this guards against accidents, not against forgery.  Plain
+// C++ (no Qt type), so that a tool that loads no Qt library can read them.  Stored
 // values depend on it: changing it makes every cache be made again.
-inline quint64 blockChecksum(const char *p, qsizetype size, quint64 h = 0x9e3779b97f4a7c15ull)
+inline unsigned long long blockChecksum(const char *p, long long size, unsigned long long h = 0x9e3779b97f4a7c15ull)
 {
-    auto mix = [](quint64 v) {
+    auto mix = [](unsigned long long v) {
         v ^= v >> 33;
         v *= 0xff51afd7ed558ccdull;
         v ^= v >> 33;
         return v;
     };
-    h ^= quint64(size);
-    qsizetype i = 0;
+    h ^= (unsigned long long)(size);
+    long long i = 0;
     for (; i + 8 <= size; i += 8) {
-        quint64 w;
+        unsigned long long w;
         std::memcpy(&w, p + i, 8);
         h = mix(h ^ w) + 0x632be59bd9b4e019ull;
     }
-    quint64 tail = 0;
+    unsigned long long tail = 0;
     if (size > i)
         std::memcpy(&tail, p + i, size_t(size - i));
-    return mix(mix(h ^ tail) ^ quint64(size - i));
+    return mix(mix(h ^ tail) ^ (unsigned long long)(size - i));
 }

@@ -10,20 +10,6 @@
 #include <unistd.h>
 #include <utility>
 
-qint64 readFully(int fd, char *into, qint64 size, qint64 offset)
-{
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, into + done, size_t(size - done), off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += qint64(n);
-    }
-    return done;
-}
-
 FileStamp fileStampOfDescriptor(int fd)
 {
     struct stat st;

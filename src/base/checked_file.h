@@ -3,11 +3,8 @@
 #include <QtGlobal>
 
 #include "base/file_stamp.h"
+#include "base/read_fully.h"
 
-// Reads `size` bytes at `offset` with pread, going on after interruptions
-// and short reads; the count read, fewer only at the end of the file or on
-// a read error.
-qint64 readFully(int fd, char *into, qint64 size, qint64 offset);
 
 // The file behind an open descriptor now; empty (size -1) when it cannot
 // be looked at.

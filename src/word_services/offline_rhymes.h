@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "word_services/rhyming/rhyme_engine.h"
+
 // English rhymes without a network: the CMU pronouncing dictionary as
 // Festival ships it (festlex-cmu), one entry a line:
 //   ("cat" nil (((k ae t) 1)))
@@ -16,6 +18,9 @@
 // word is looked up without them ("don't" finds "dont"); a rhyme that the
 // word list spells only with one ("o'clock") is shown that way.
 //
+// The work is done by the engine in word_services/rhyming/, which the
+// command-line front of ideaburst-words calls without Qt.
+//
 // Both files are read once and kept while they are unchanged on disk, so a
 // lookup after the first costs milliseconds.
 //
@@ -27,7 +32,7 @@
 namespace offlinerhymes {
 
 // At most this many rhymes are taken.
-inline constexpr int kMaxRhymes = 1000;
+inline constexpr int kMaxRhymes = rhyming::kMaxRhymes;
 
 struct Result
 {

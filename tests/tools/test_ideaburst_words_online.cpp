@@ -128,11 +128,14 @@ private slots:
     {
         // Without --settings the tool reads the settings of the program
         // installed beside it: a copy of the tool in a folder with its own
-        // "ideaburst.ini".
+        // "ideaburst.ini" (the tool is two programs: the front and the
+        // helper it becomes, installed beside it).
         const QString folder = testenv::makeTempDir();
-        QVERIFY(QFile::copy(toolPath(), folder + "/ideaburst-words"));
-        QFile::setPermissions(folder + "/ideaburst-words",
-                              QFile::permissions(toolPath()) | QFileDevice::ExeOwner);
+        for (const char *name : {"ideaburst-words", "ideaburst-words-lookup"}) {
+            const QString built = QStringLiteral(IB_BINARY_DIR "/") + QLatin1String(name);
+            QVERIFY(QFile::copy(built, folder + "/" + QLatin1String(name)));
+            QFile::setPermissions(folder + "/" + QLatin1String(name), QFile::permissions(built) | QFileDevice::ExeOwner);
+        }
         QVERIFY(QFile::copy(writeSettings(services->server.baseUrl()), folder + "/ideaburst.ini"));
         services->rhymeReply(R"([{"word":"bat"}])");
         const size_t before = services->seen("/talk").size();

@@ -30,6 +30,7 @@
 #include "input_limits.h"
 #include "plain_messages.h"
 #include "base/atomic_file_core.h"
+#include "base/helper_program.h"
 #include "editor/rtf/reading/rtf_html.h"
 #include "editor/rtf/reading/rtf_text.h"
 
@@ -44,40 +45,14 @@
 
 namespace {
 
-// The folder of the running program, from the kernel rather than argv[0],
-// which a caller may set to anything.
-std::string programFolder()
-{
-    char path[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return std::string();
-    const std::string exe(path, size_t(n));
-    const size_t slash = exe.rfind('/');
-    return slash == std::string::npos ? std::string() : exe.substr(0, slash);
-}
-
 // Becomes the document converter with the same arguments; returns only
 // when none could be started, with the status to exit with.
 int runDocumentConverter(char **argv)
 {
     static const char kName[] = "ideaburst-rtf-document";
-    const std::string folder = programFolder();
-    std::string candidates[3];
-    int count = 0;
-    if (!folder.empty()) {
-        candidates[count++] = folder + '/' + kName;                      // the build folder, or bin beside it
-        candidates[count++] = folder + "/../libexec/ideaburst/" + kName; // an installed tree, wherever it was moved
-    }
-    candidates[count++] = std::string(IB_TOOL_LIBEXEC_DIR "/") + kName;  // where it was installed
-    int lastError = ENOENT;
-    for (int i = 0; i < count; ++i) {
-        argv[0] = candidates[i].data();
-        ::execv(candidates[i].c_str(), argv);
-        if (errno != ENOENT)
-            lastError = errno;
-    }
-    printError(std::string("ideaburst-rtf: cannot start ") + kName + ": " + std::strerror(lastError));
+    const int error =
+        helperprogram::become(kName, IB_TOOL_LIBEXEC_DIR, argv, helperprogram::FirstArgument::HelperPath);
+    printError(std::string("ideaburst-rtf: cannot start ") + kName + ": " + std::strerror(error));
     return 1;
 }
 
