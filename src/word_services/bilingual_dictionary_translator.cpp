@@ -69,6 +69,23 @@ constexpr double kMainSenseWeight = 0.5;
 // What a candidate confirmed through its synonym weighs less than the
 // synonym the reverse dictionary confirms.
 constexpr double kInheritedLoss = 0.5;
+// What a reverse entry says for a candidate that gives the word back: a
+// base, more for the word's place (first in its list, or all the entry
+// says), for the first entry and for its examples (up to four), less for a
+// specialist's entry.
+constexpr double kReverseBase = 3.0;
+constexpr double kReverseMainWeight = 1.5;
+constexpr double kReverseFirstEntryWeight = 1.0;
+constexpr double kReverseExampleWeight = 0.25;
+constexpr int kReverseExamplesCounted = 4;
+constexpr double kReverseMarkedLoss = 1.5;
+// The most a reverse entry says, and the most an entry after the first.
+constexpr double kMostReverseValue =
+    kReverseBase + kReverseMainWeight + kReverseFirstEntryWeight + kReverseExamplesCounted * kReverseExampleWeight;
+constexpr double kMostLaterReverseValue = kMostReverseValue - kReverseFirstEntryWeight;
+// How far ahead the best candidate must be of what any other could still
+// reach for the first place to be decided (weights are sums of doubles).
+constexpr double kDecidedMargin = 1e-9;
 
 // Whether `text` is a phrase or compound of words one of which is `word`
 // ("book-keeper", "money box" for "book", "money").
@@ -419,6 +436,7 @@ Result<DictdFile *> BilingualDictionaryTranslator::dictionaryOf(const QString &f
         // Files replaced on disk (a package upgrade) are opened again.
         if (it != m_open.end() && !it->second->isCurrent()) {
             m_entriesRead.clear(); // its entries go with it
+            m_reverseChecks.clear();
             m_reverseTexts.erase(it->second.get());
             m_sortedLists.erase(it->second.get());
             m_open.erase(it);
@@ -536,6 +554,55 @@ bool BilingualDictionaryTranslator::listsSorted(DictdFile *dictionary)
     return m_sortedLists.emplace(dictionary, result).first->second;
 }
 
+BilingualDictionaryTranslator::ReverseCheck BilingualDictionaryTranslator::reverseCheckOf(DictdFile *reverse,
+                                                                                         const QString &candidate,
+                                                                                         const QString &word,
+                                                                                         bool reverseOrdered)
+{
+    const QPair<const DictdFile *, QString> key(reverse, candidate + QChar(0) + word);
+    if (const auto known = m_reverseChecks.constFind(key); known != m_reverseChecks.constEnd())
+        return *known;
+    ReverseCheck check;
+    qsizetype e = 0;
+    const Result<void> read = reverse->defineEach(candidate, [&](const QByteArray &raw) {
+        check.inReverse = true;
+        const Entry r = parseEntry(QString::fromUtf8(raw));
+        QSet<QString> said;
+        for (const QStringList &sense : r.senses)
+            for (const QString &t : sense)
+                said.insert(t.toCaseFolded());
+        for (const QStringList &sense : r.senses) {
+            qsizetype at = -1;
+            for (qsizetype k = 0; k < sense.size() && at < 0; ++k) {
+                if (sense.at(k).compare(word, Qt::CaseInsensitive) == 0)
+                    at = k;
+                else if (holdsAsPart(sense.at(k), word))
+                    check.givesPart = true;
+            }
+            if (at < 0)
+                continue;
+            // Where the lists are in order of use, the first word is the
+            // entry's main sense; where they are sorted, the word's share of
+            // all the entry says tells it instead.
+            const double main = reverseOrdered ? (at == 0 ? kReverseMainWeight : 0)
+                                               : kReverseMainWeight / double(std::max<qsizetype>(said.size(), 1));
+            double value = kReverseBase + main + (e == 0 ? kReverseFirstEntryWeight : 0)
+                           + std::min(r.examples, kReverseExamplesCounted) * kReverseExampleWeight
+                           - (r.marked ? kReverseMarkedLoss : 0);
+            check.back = std::max(check.back, value);
+        }
+        ++e;
+        // No later entry can say more than this one said: the rest is not
+        // read (what gives only a phrase matters only when none gives the
+        // word).
+        return e < kMaxEntries && check.back < kMostLaterReverseValue;
+    });
+    if (!read)
+        throw TranslationError(QStringLiteral("The dictionary cannot be read: %1").arg(read.message()));
+    m_reverseChecks.insert(key, check);
+    return check;
+}
+
 const QList<BilingualDictionaryTranslator::Entry> &BilingualDictionaryTranslator::entriesOf(DictdFile *dictionary,
                                                                                             const QString &word)
 {
@@ -558,8 +625,10 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::candidatesOf(const QSt
     std::lock_guard<std::mutex> lock(m_mutex);
     m_deadline = QDeadlineTimer(QDeadlineTimer::Forever);
     m_entriesRead.clear();
-    QList<DictionaryCandidate> ranked = rankCandidates(word, from, to);
+    m_reverseChecks.clear();
+    QList<DictionaryCandidate> ranked = rankCandidates(word, from, to, RankingDepth::Whole);
     m_entriesRead.clear();
+    m_reverseChecks.clear();
     return ranked;
 }
 
@@ -571,7 +640,7 @@ void BilingualDictionaryTranslator::checkDeadline(qsizetype step) const
 }
 
 QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const QString &word, const QString &from,
-                                                                const QString &to)
+                                                                const QString &to, RankingDepth depth)
 {
     const Result<DictdFile *> opened = dictionaryOf(from, to);
     if (!opened)
@@ -699,48 +768,14 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
     if (!reverse)
         noteMissingReverse(from, to, reverseError);
     const bool reverseOrdered = reverse && !listsSorted(reverse);
+    // What the target's thesaurus says of each candidate (every one), and
+    // which of the likeliest it names among its synonyms.
     QHash<QString, QSet<QString>> synonymsOf; // folded candidate -> its thesaurus synonyms, folded
+    QList<double> thesaurusGain(weighed.size(), 0.0), lengthLoss(weighed.size(), 0.0);
     for (qsizetype n = 0; n < weighed.size(); ++n) {
         checkDeadline(++steps);
         Weighed &w = weighed[n];
         w.best += 0.75 * std::min(w.senses - 1, 3);
-        if (reverse && n < kMaxReverseLookups) {
-            const QList<Entry> &reverseEntries = entriesOf(reverse, w.text);
-            w.inReverse = !reverseEntries.isEmpty();
-            bool givesPart = false;
-            for (qsizetype e = 0; e < reverseEntries.size(); ++e) {
-                const Entry &r = reverseEntries.at(e);
-                QSet<QString> said;
-                for (const QStringList &sense : r.senses)
-                    for (const QString &t : sense)
-                        said.insert(t.toCaseFolded());
-                for (const QStringList &sense : r.senses) {
-                    qsizetype at = -1;
-                    for (qsizetype k = 0; k < sense.size() && at < 0; ++k) {
-                        if (sense.at(k).compare(word, Qt::CaseInsensitive) == 0)
-                            at = k;
-                        else if (holdsAsPart(sense.at(k), word))
-                            givesPart = true;
-                    }
-                    if (at < 0)
-                        continue;
-                    // Where the lists are in order of use, the first word is
-                    // the entry's main sense; where they are sorted, the
-                    // word's share of all the entry says tells it instead.
-                    const double main = reverseOrdered ? (at == 0 ? 1.5 : 0) : 1.5 / double(std::max<qsizetype>(said.size(), 1));
-                    double value = 3.0 + main + (e == 0 ? 1.0 : 0)
-                                   + std::min(r.examples, 4) * 0.25 - (r.marked ? 1.5 : 0);
-                    w.back = std::max(w.back, value);
-                }
-            }
-            // Its entries translate only a longer phrase or compound of the
-            // word ("bokförare": "book-keeper"): the dictionary filed it
-            // under the phrase's first word.
-            w.partOnly = w.back == 0 && givesPart;
-            w.best += w.back;
-            if (w.partOnly)
-                w.best -= kPartOnlyWeight;
-        }
         QStringList synonyms;
         if (thesaurusSynonyms(to, w.text, &synonyms)) {
             // A word of many synonyms has many uses: the everyday word
@@ -751,34 +786,118 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
                 if (!s.startsWith(QLatin1Char('(')))
                     folded.insert(s.toCaseFolded());
             folded.remove(w.text.toCaseFolded());
-            w.best += 1.0 + kRichnessWeight * std::log2(1.0 + double(std::min(folded.size(), kRichnessCap)));
+            thesaurusGain[n] = 1.0 + kRichnessWeight * std::log2(1.0 + double(std::min(folded.size(), kRichnessCap)));
             // Everyday words are the short ones.
-            w.best -= kLengthWeight * double(std::min<qsizetype>(w.text.size(), 12));
+            lengthLoss[n] = kLengthWeight * double(std::min<qsizetype>(w.text.size(), 12));
             w.held = true;
             synonymsOf.insert(w.text.toCaseFolded(), folded);
         }
     }
-    // A candidate the reverse dictionary does not hold at all, though the
-    // target's thesaurus makes it a synonym of candidates that it gives the
-    // word back for, is confirmed through them ("barn", the synonym of
-    // "telning" and "unge": child).  And the candidate the others name
-    // among their synonyms is the general word they are kinds of: a word
-    // of two synonyms that names it ("kila": springa, rusa) says more than
-    // one of twelve.
+    // The candidate the others name among their synonyms is the general
+    // word they are kinds of: a word of two synonyms that names it ("kila":
+    // springa, rusa) says more than one of twelve.  `namedBy[n]`: the
+    // candidates that n's synonyms name.
     const qsizetype looked = std::min<qsizetype>(weighed.size(), kMaxReverseLookups);
     QList<double> inherited(looked, 0.0), named(looked, 0.0);
+    QList<QList<qsizetype>> namedBy(looked);
     for (qsizetype n = 0; n < looked; ++n) {
         const auto mine = synonymsOf.constFind(weighed.at(n).text.toCaseFolded());
         if (mine == synonymsOf.constEnd() || mine->isEmpty())
             continue;
         for (qsizetype m = 0; m < looked; ++m) {
             checkDeadline(++steps);
-            const Weighed &other = weighed.at(m);
-            if (m == n || !mine->contains(other.text.toCaseFolded()))
+            if (m == n || !mine->contains(weighed.at(m).text.toCaseFolded()))
                 continue;
             named[m] += kNamedWeight / double(mine->size());
-            if (reverse && !weighed.at(n).inReverse && other.back > 0)
-                inherited[n] = std::max(inherited.at(n), other.back - kInheritedLoss);
+            namedBy[n] << m;
+        }
+    }
+    // The reverse dictionary, the likeliest candidates first.  When only
+    // the first place matters, the asking stops once no candidate left
+    // unasked could take it from the best one asked.
+    QList<bool> asked(weighed.size(), false);
+    const auto decided = [&]() {
+        // What each candidate's weight is at least and at most, knowing
+        // what the reverse dictionary said so far.
+        const auto known = [&](qsizetype n) {
+            const Weighed &w = weighed.at(n);
+            return w.best + thesaurusGain.at(n) - lengthLoss.at(n) + (n < looked ? named.at(n) : 0.0);
+        };
+        qsizetype leader = -1;
+        double leaderAtLeast = 0;
+        for (qsizetype n = 0; n < looked; ++n) {
+            const Weighed &w = weighed.at(n);
+            if (!asked.at(n) || w.partOnly)
+                continue;
+            const double atLeast = known(n) + w.back;
+            if (leader < 0 || atLeast > leaderAtLeast) {
+                leader = n;
+                leaderAtLeast = atLeast;
+            }
+        }
+        if (leader < 0)
+            return false;
+        for (qsizetype n = 0; n < weighed.size(); ++n) {
+            if (n == leader)
+                continue;
+            const Weighed &w = weighed.at(n);
+            double atMost = known(n);
+            if (n >= looked) {
+                // Never asked: its weight is what it is.
+            } else if (!asked.at(n)) {
+                atMost += kMostReverseValue;
+            } else {
+                atMost += w.back - (w.partOnly ? kPartOnlyWeight : 0.0);
+                if (!w.inReverse) {
+                    double most = 0;
+                    for (const qsizetype m : namedBy.at(n))
+                        most = std::max(most, asked.at(m) ? weighed.at(m).back - kInheritedLoss
+                                                          : kMostReverseValue - kInheritedLoss);
+                    atMost += most;
+                }
+            }
+            if (atMost + kDecidedMargin >= leaderAtLeast)
+                return false;
+        }
+        return true;
+    };
+    for (qsizetype n = 0; reverse && n < looked; ++n) {
+        checkDeadline(++steps);
+        if (depth == RankingDepth::FirstOnly && decided())
+            break;
+        Weighed &w = weighed[n];
+        const ReverseCheck check = reverseCheckOf(reverse, w.text, word, reverseOrdered);
+        asked[n] = true;
+        w.inReverse = check.inReverse;
+        w.back = check.back;
+        // Its entries translate only a longer phrase or compound of the
+        // word ("bokförare": "book-keeper"): the dictionary filed it under
+        // the phrase's first word.
+        w.partOnly = w.back == 0 && check.givesPart;
+    }
+    for (qsizetype n = 0; n < weighed.size(); ++n) {
+        Weighed &w = weighed[n];
+        if (asked.at(n)) {
+            w.best += w.back;
+            if (w.partOnly)
+                w.best -= kPartOnlyWeight;
+        }
+        if (w.held) {
+            w.best += thesaurusGain.at(n);
+            w.best -= lengthLoss.at(n);
+        }
+    }
+    // A candidate the reverse dictionary does not hold at all, though the
+    // target's thesaurus makes it a synonym of candidates that it gives the
+    // word back for, is confirmed through them ("barn", the synonym of
+    // "telning" and "unge": child).
+    for (qsizetype n = 0; reverse && n < looked; ++n) {
+        if (weighed.at(n).inReverse)
+            continue;
+        for (const qsizetype m : namedBy.at(n)) {
+            checkDeadline(++steps);
+            if (weighed.at(m).back > 0)
+                inherited[n] = std::max(inherited.at(n), weighed.at(m).back - kInheritedLoss);
         }
     }
     for (qsizetype n = 0; n < looked; ++n) {
@@ -942,9 +1061,9 @@ QString BilingualDictionaryTranslator::translateWord(const QString &word, const 
         list.removeIf([](const DictionaryCandidate &c) { return c.partOnly; });
         return list;
     };
-    QList<DictionaryCandidate> candidates = withoutParts(rankCandidates(word, from, to));
+    QList<DictionaryCandidate> candidates = withoutParts(rankCandidates(word, from, to, RankingDepth::FirstOnly));
     if (candidates.isEmpty() && word.at(0).isUpper())
-        candidates = withoutParts(rankCandidates(word.toLower(), from, to));
+        candidates = withoutParts(rankCandidates(word.toLower(), from, to, RankingDepth::FirstOnly));
     // A small dictionary lacks everyday words ("car" in English-Polish) its
     // reverse holds as translations ("samochód: car").
     if (candidates.isEmpty())
@@ -965,11 +1084,16 @@ QString BilingualDictionaryTranslator::translate(const QString &text, const QStr
     // What is read for this text is kept for it alone: a dictionary
     // replaced on disk is read afresh by the next translation.
     m_entriesRead.clear();
+    m_reverseChecks.clear();
     struct Forget
     {
-        QHash<QPair<const DictdFile *, QString>, QList<Entry>> &read;
-        ~Forget() { read.clear(); }
-    } forget{m_entriesRead};
+        BilingualDictionaryTranslator &translator;
+        ~Forget()
+        {
+            translator.m_entriesRead.clear();
+            translator.m_reverseChecks.clear();
+        }
+    } forget{*this};
     // Word by word: the letters of each run are looked up, what stands
     // between them stays.  A word costs a few milliseconds; a long text is
     // bounded by its number of words and by the time-out.
