@@ -446,16 +446,29 @@ ApertiumTranslator::~ApertiumTranslator() = default;
 
 QList<ApertiumPair> ApertiumTranslator::findPairs(const QString &folder)
 {
-    static const QRegularExpression name(QStringLiteral("^([a-z]{2,3})-([a-z]{2,3})$"));
+    // "xx-yy" or "xxx-yyy": two codes of two or three lower-case letters.
+    const auto codesOf = [](const QString &name, QString *from, QString *to) {
+        const qsizetype dash = name.indexOf(QLatin1Char('-'));
+        const auto isCode = [](QStringView code) {
+            return (code.size() == 2 || code.size() == 3)
+                   && std::all_of(code.cbegin(), code.cend(),
+                                  [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); });
+        };
+        if (dash < 0 || !isCode(QStringView(name).left(dash)) || !isCode(QStringView(name).mid(dash + 1)))
+            return false;
+        *from = name.left(dash);
+        *to = name.mid(dash + 1);
+        return true;
+    };
     QList<ApertiumPair> pairs;
     QSet<QString> seen;
     const QFileInfoList files =
         QDir(folder).entryInfoList({QStringLiteral("*.mode")}, QDir::Files | QDir::Readable, QDir::Name);
     for (const QFileInfo &file : files) {
-        const QRegularExpressionMatch m = name.match(file.completeBaseName());
-        if (!m.hasMatch())
+        QString from, to;
+        if (!codesOf(file.completeBaseName(), &from, &to))
             continue;
-        ApertiumPair pair{shortCode(m.captured(1)), shortCode(m.captured(2)), file.absoluteFilePath()};
+        ApertiumPair pair{shortCode(from), shortCode(to), file.absoluteFilePath()};
         const QString key = pair.from + QLatin1Char('>') + pair.to;
         if (pair.from == pair.to || seen.contains(key))
             continue;
@@ -661,6 +674,16 @@ QList<TargetLanguage> ApertiumTranslator::targetsOf(const QString &from) const
     std::sort(targets.begin(), targets.end(),
               [](const TargetLanguage &a, const TargetLanguage &b) { return a.code < b.code; });
     return targets;
+}
+
+bool ApertiumTranslator::serves(const QString &from, const QString &to) const
+{
+    if (from.isEmpty() || to.isEmpty() || m_pairs.isEmpty())
+        return false;
+    if (from == to)
+        return true;
+    const QList<TargetLanguage> targets = targetsOf(from);
+    return std::any_of(targets.cbegin(), targets.cend(), [&to](const TargetLanguage &t) { return t.code == to; });
 }
 
 QString ApertiumTranslator::missingPairMessage(const QString &from, const QString &to) const

@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -87,17 +86,39 @@ constexpr double kMostLaterReverseValue = kMostReverseValue - kReverseFirstEntry
 // reach for the first place to be decided (weights are sums of doubles).
 constexpr double kDecidedMargin = 1e-9;
 
+// Whitespace as the entries' patterns counted it: ASCII's.
+bool isAsciiSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\v')
+           || c == QLatin1Char('\f') || c == QLatin1Char('\r');
+}
+
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
 // Whether `text` is a phrase or compound of words one of which is `word`
 // ("book-keeper", "money box" for "book", "money").
 bool holdsAsPart(const QString &text, const QString &word)
 {
-    static const QRegularExpression separators(QStringLiteral("[\\s\\-\\x{2010}\\x{2011}]+"));
     if (text.size() <= word.size())
         return false;
-    const QStringList parts = text.split(separators, Qt::SkipEmptyParts);
-    return parts.size() > 1 && std::any_of(parts.cbegin(), parts.cend(), [&](const QString &part) {
-               return part.compare(word, Qt::CaseInsensitive) == 0;
-           });
+    const auto separates = [](QChar c) {
+        return isAsciiSpace(c) || c == QLatin1Char('-') || c == QChar(0x2010) || c == QChar(0x2011);
+    };
+    int parts = 0;
+    bool holds = false;
+    for (qsizetype i = 0; i < text.size();) {
+        if (separates(text.at(i))) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && !separates(text.at(end)))
+            ++end;
+        ++parts;
+        holds = holds || QStringView(text).mid(i, end - i).compare(word, Qt::CaseInsensitive) == 0;
+        i = end;
+    }
+    return parts > 1 && holds;
 }
 
 // What a reverse entry's translations say for the word at `place` in its
@@ -149,17 +170,48 @@ QSet<QString> foldedWords(const QString &text)
 
 QString stripMarks(QString text)
 {
-    static const QRegularExpression marks(QStringLiteral("<[^>]*>|\\[[^\\]]*\\]|\\([^)]*\\)|\\{[^}]*\\}"));
-    static const QRegularExpression number(QStringLiteral("^\\s*\\d+[.)]\\s*"));
-    // The expressions only where they can match: a reverse dictionary read
-    // whole strips some hundred thousand parts, most of them bare words.
+    // Marks in brackets of any kind go, each to the first closing bracket
+    // of its kind; an opening bracket never closed stays.
     if (std::any_of(text.cbegin(), text.cend(), [](QChar c) {
             return c == QLatin1Char('<') || c == QLatin1Char('[') || c == QLatin1Char('(') || c == QLatin1Char('{');
-        }))
-        text.replace(marks, QString());
+        })) {
+        QString kept;
+        kept.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            QChar close;
+            if (c == QLatin1Char('<'))
+                close = QLatin1Char('>');
+            else if (c == QLatin1Char('['))
+                close = QLatin1Char(']');
+            else if (c == QLatin1Char('('))
+                close = QLatin1Char(')');
+            else if (c == QLatin1Char('{'))
+                close = QLatin1Char('}');
+            const qsizetype end = close.isNull() ? -1 : text.indexOf(close, i + 1);
+            if (end < 0)
+                kept += c;
+            else
+                i = end;
+        }
+        text = kept;
+    }
+    // A sense number before the word ("2. heart", "3) Herz").
     const QString trimmed = text.trimmed();
-    if (!trimmed.isEmpty() && trimmed.at(0).isDigit())
-        text.replace(number, QString());
+    if (!trimmed.isEmpty() && trimmed.at(0).isDigit()) {
+        qsizetype i = 0;
+        while (i < text.size() && isAsciiSpace(text.at(i)))
+            ++i;
+        const qsizetype digits = i;
+        while (i < text.size() && isAsciiDigit(text.at(i)))
+            ++i;
+        if (i > digits && i < text.size() && (text.at(i) == QLatin1Char('.') || text.at(i) == QLatin1Char(')'))) {
+            ++i;
+            while (i < text.size() && isAsciiSpace(text.at(i)))
+                ++i;
+            text.remove(0, i);
+        }
+    }
     return text.simplified();
 }
 
@@ -213,28 +265,60 @@ QString BilingualDictionaryTranslator::routerCode(const QString &freedictCode)
     return QLocale::languageToCode(language, QLocale::ISO639Part1);
 }
 
+namespace {
+// The two language codes of a dictionary's index name ("freedict-eng-deu.index":
+// "eng", "deu"); false for any other name.
+bool dictionaryCodes(const QString &name, QString *from, QString *to)
+{
+    static const QLatin1String prefix("freedict-"), suffix(".index");
+    const qsizetype length = prefix.size() + 3 + 1 + 3 + suffix.size();
+    if (name.size() != length || !name.startsWith(prefix) || !name.endsWith(suffix)
+        || name.at(prefix.size() + 3) != QLatin1Char('-'))
+        return false;
+    *from = name.mid(prefix.size(), 3);
+    *to = name.mid(prefix.size() + 4, 3);
+    const auto lowerAscii = [](const QString &code) {
+        return std::all_of(code.cbegin(), code.cend(),
+                           [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); });
+    };
+    return lowerAscii(*from) && lowerAscii(*to);
+}
+} // namespace
+
 QList<DictionaryPair> BilingualDictionaryTranslator::findPairs(const QStringList &folders)
 {
-    static const QRegularExpression name(QStringLiteral("^freedict-([a-z]{3})-([a-z]{3})\\.index$"));
     QList<DictionaryPair> pairs;
+    // A handful of languages among many dictionaries: each code is looked
+    // up once.
+    QHash<QString, QString> codes;
+    const auto codeOf = [&codes](const QString &freedictCode) {
+        auto known = codes.constFind(freedictCode);
+        if (known == codes.constEnd())
+            known = codes.insert(freedictCode, routerCode(freedictCode));
+        return *known;
+    };
     for (const QString &folder : folders) {
-        const QStringList indexes = QDir(folder).entryList({QStringLiteral("freedict-*.index")}, QDir::Files, QDir::Name);
-        for (const QString &index : indexes) {
-            const QRegularExpressionMatch m = name.match(index);
-            if (!m.hasMatch())
+        const QDir dir(folder);
+        // One listing of the folder says which data file each index has.
+        const QStringList names = dir.entryList({QStringLiteral("freedict-*")}, QDir::Files, QDir::Name);
+        const QSet<QString> present(names.cbegin(), names.cend());
+        for (const QString &index : names) {
+            QString fromCode, toCode;
+            if (!dictionaryCodes(index, &fromCode, &toCode))
                 continue;
             DictionaryPair pair;
-            pair.from = routerCode(m.captured(1));
-            pair.to = routerCode(m.captured(2));
+            pair.from = codeOf(fromCode);
+            pair.to = codeOf(toCode);
             if (pair.from.isEmpty() || pair.to.isEmpty())
                 continue;
             pair.name = index.chopped(6);
-            pair.indexPath = QDir(folder).filePath(index);
-            pair.dataPath = QDir(folder).filePath(pair.name + QStringLiteral(".dict.dz"));
-            if (!QFileInfo::exists(pair.dataPath))
-                pair.dataPath = QDir(folder).filePath(pair.name + QStringLiteral(".dict"));
-            if (!QFileInfo::exists(pair.dataPath))
+            pair.indexPath = dir.filePath(index);
+            QString data = pair.name + QStringLiteral(".dict.dz");
+            if (!present.contains(data))
+                data = pair.name + QStringLiteral(".dict");
+            if (!present.contains(data))
                 continue;
+            pair.dataPath = dir.filePath(data);
             // An earlier folder (the user's own) wins.
             const bool known = std::any_of(pairs.cbegin(), pairs.cend(), [&](const DictionaryPair &p) {
                 return p.from == pair.from && p.to == pair.to;
@@ -295,38 +379,127 @@ namespace {
 // "<N Comp>water lily"), whose translations are not the word's.
 QString withoutGroupNumeral(const QString &line, bool *group, bool *phrase)
 {
-    static const QRegularExpression numeral(QStringLiteral("^([IVX]+)\\.\\s+(?:<([^>]*)>)?"));
     *group = false;
     *phrase = false;
-    if (line.isEmpty() || (line.at(0) != QLatin1Char('I') && line.at(0) != QLatin1Char('V') && line.at(0) != QLatin1Char('X')))
+    qsizetype i = 0;
+    while (i < line.size() && (line.at(i) == QLatin1Char('I') || line.at(i) == QLatin1Char('V') || line.at(i) == QLatin1Char('X')))
+        ++i;
+    if (i == 0 || i >= line.size() || line.at(i) != QLatin1Char('.'))
         return line;
-    const QRegularExpressionMatch m = numeral.match(line);
-    *group = m.hasMatch();
-    *phrase = false;
-    if (!m.hasMatch())
+    ++i;
+    const qsizetype blanks = i;
+    while (i < line.size() && isAsciiSpace(line.at(i)))
+        ++i;
+    if (i == blanks)
         return line;
-    const QString mark = m.captured(2).trimmed();
-    *phrase = mark.contains(QLatin1Char(' '));
-    return line.mid(m.capturedEnd()).trimmed();
+    *group = true;
+    if (i < line.size() && line.at(i) == QLatin1Char('<')) {
+        const qsizetype close = line.indexOf(QLatin1Char('>'), i + 1);
+        if (close >= 0) {
+            *phrase = line.mid(i + 1, close - i - 1).trimmed().contains(QLatin1Char(' '));
+            i = close + 1;
+        }
+    }
+    return line.mid(i).trimmed();
 }
 
 // An idiom's own line ("at heart (:at :heart)", "sb's heart sinks (PROPOSS
-// :heart sink V:)"): English words with their pattern, no translation.
+// :heart sink V:)"): English words with their pattern, no translation.  Its
+// mark: brackets holding a colon after a blank or bracket, and a word after
+// the colon.
 bool isIdiomLine(const QString &sense)
 {
-    static const QRegularExpression pattern(QStringLiteral("\\([^)]*(?:^|[\\s(]):[^\\s)]+[^)]*\\)"));
-    return sense.contains(QLatin1Char(':')) && pattern.match(sense).hasMatch();
+    if (!sense.contains(QLatin1Char(':')))
+        return false;
+    for (qsizetype open = sense.indexOf(QLatin1Char('(')); open >= 0; open = sense.indexOf(QLatin1Char('('), open + 1)) {
+        const qsizetype close = sense.indexOf(QLatin1Char(')'), open + 1);
+        if (close < 0)
+            return false;
+        for (qsizetype k = open + 1; k + 2 < close; ++k)
+            if ((isAsciiSpace(sense.at(k)) || sense.at(k) == QLatin1Char('(')) && sense.at(k + 1) == QLatin1Char(':')
+                && !isAsciiSpace(sense.at(k + 2)))
+                return true;
+    }
+    return false;
 }
 
 // True when a sense carries a subject mark ("[techn.]", "[w kartach]").
 bool senseHasSubjectMark(const QString &sense)
 {
-    static const QRegularExpression bracketMark(QStringLiteral("\\[([^\\]]*)\\]"));
-    if (!sense.contains(QLatin1Char('[')))
+    for (qsizetype open = sense.indexOf(QLatin1Char('[')); open >= 0; open = sense.indexOf(QLatin1Char('['), open)) {
+        const qsizetype close = sense.indexOf(QLatin1Char(']'), open + 1);
+        if (close < 0)
+            return false;
+        if (isSubjectMark(sense.mid(open + 1, close - open - 1).trimmed()))
+            return true;
+        open = close + 1;
+    }
+    return false;
+}
+
+// The mark in the first angle brackets of `line` ("n, sg" of "Haus <n, sg>");
+// nullopt without one.
+std::optional<QString> firstAngleMark(const QString &line)
+{
+    const qsizetype open = line.indexOf(QLatin1Char('<'));
+    const qsizetype close = open < 0 ? -1 : line.indexOf(QLatin1Char('>'), open + 1);
+    if (close < 0)
+        return std::nullopt;
+    return line.mid(open + 1, close - open - 1);
+}
+
+// `line` with each sense number standing alone ("1. heart 2. core": "1."
+// at the start or after a blank, then a blank or the end) made a ";", the
+// blanks around it with it.
+QString numbersAsSemicolons(const QString &line)
+{
+    QString out;
+    out.reserve(line.size());
+    qsizetype i = 0;
+    while (i < line.size()) {
+        // The number at `i` (the line's start) or after the blank at `i`.
+        qsizetype end = -1;
+        for (const bool afterBlank : {false, true}) {
+            if (afterBlank ? !isAsciiSpace(line.at(i)) : i != 0)
+                continue;
+            qsizetype j = afterBlank ? i + 1 : i;
+            const qsizetype digits = j;
+            while (j < line.size() && isAsciiDigit(line.at(j)))
+                ++j;
+            if (j == digits || j >= line.size() || line.at(j) != QLatin1Char('.'))
+                continue;
+            ++j;
+            if (j == line.size() || isAsciiSpace(line.at(j))) {
+                end = j == line.size() ? j : j + 1;
+                break;
+            }
+        }
+        if (end < 0) {
+            out += line.at(i++);
+        } else {
+            out += QLatin1Char(';');
+            i = end;
+        }
+    }
+    return out;
+}
+
+// Whether a character counts as a word's for a whole-word search.
+bool isWordCharacter(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// Whether `text` holds `phrase` as whole words, letter case aside.
+bool holdsWhole(const QString &text, const QString &phrase)
+{
+    if (phrase.isEmpty())
         return false;
-    auto marks = bracketMark.globalMatch(sense);
-    while (marks.hasNext())
-        if (isSubjectMark(marks.next().captured(1).trimmed()))
+    const auto boundary = [&text](qsizetype at) {
+        const bool before = at > 0 && isWordCharacter(text.at(at - 1));
+        const bool after = at < text.size() && isWordCharacter(text.at(at));
+        return before != after;
+    };
+    for (qsizetype at = text.indexOf(phrase, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(phrase, at + 1, Qt::CaseInsensitive))
+        if (boundary(at) && boundary(at + phrase.size()))
             return true;
     return false;
 }
@@ -335,7 +508,6 @@ bool senseHasSubjectMark(const QString &sense)
 
 BilingualDictionaryTranslator::Entry BilingualDictionaryTranslator::parseEntry(const QString &entry)
 {
-    static const QRegularExpression angleMark(QStringLiteral("<([^>]*)>"));
     Entry out;
     const QStringList lines = entry.split(QLatin1Char('\n'));
     bool headword = true;
@@ -349,9 +521,8 @@ BilingualDictionaryTranslator::Entry BilingualDictionaryTranslator::parseEntry(c
         if (headword) {
             // "house /hˈaʊs/ <v>": the word, its pronunciation, its part of speech.
             headword = false;
-            const QRegularExpressionMatch m = angleMark.match(line);
-            if (m.hasMatch())
-                out.partOfSpeech = m.captured(1).section(QLatin1Char(','), 0, 0).trimmed();
+            if (const std::optional<QString> mark = firstAngleMark(line))
+                out.partOfSpeech = mark->section(QLatin1Char(','), 0, 0).trimmed();
             continue;
         }
         if (line.startsWith(QLatin1Char('"'))) {
@@ -387,10 +558,8 @@ BilingualDictionaryTranslator::Entry BilingualDictionaryTranslator::parseEntry(c
         // Senses are separated by ";" or numbered; words of one sense by ",".
         // A number may close the line ("1. heart 2.": the second sense is a
         // definition on the lines below).
-        static const QRegularExpression numbered(QStringLiteral("(?:^|\\s)\\d+\\.(?:\\s|$)"));
         const QStringList senses = splitOutsideBrackets(
-            line.contains(QLatin1Char('.')) ? QString(line).replace(numbered, QStringLiteral(";")) : line,
-            QLatin1Char(';'));
+            line.contains(QLatin1Char('.')) ? numbersAsSemicolons(line) : line, QLatin1Char(';'));
         for (const QString &sense : senses) {
             if (isIdiomLine(sense))
                 continue;
@@ -725,11 +894,8 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
         if (isSingleWord(w.text)) {
             uses = examplesUsing.value(w.text.toCaseFolded());
         } else if (!examples.isEmpty() && phraseSearches++ < kMaxPhraseSearches) {
-            const QRegularExpression whole(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(w.text)),
-                                           QRegularExpression::CaseInsensitiveOption
-                                               | QRegularExpression::UseUnicodePropertiesOption);
             for (const QString &example : std::as_const(examples))
-                if (example.contains(whole))
+                if (holdsWhole(example, w.text))
                     ++uses;
         }
         w.best += 0.5 * std::min(uses, 6);
