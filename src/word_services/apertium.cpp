@@ -462,11 +462,17 @@ QList<ApertiumPair> ApertiumTranslator::findPairs(const QString &folder)
     };
     QList<ApertiumPair> pairs;
     QSet<QString> seen;
-    const QFileInfoList files =
-        QDir(folder).entryInfoList({QStringLiteral("*.mode")}, QDir::Files | QDir::Readable, QDir::Name);
-    for (const QFileInfo &file : files) {
+    // The names are told apart here: a name filter of the listing would be
+    // a pattern to compile, at every start.
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files, QDir::Name);
+    for (const QString &name : names) {
+        static const QLatin1String suffix(".mode");
         QString from, to;
-        if (!codesOf(file.completeBaseName(), &from, &to))
+        if (!name.endsWith(suffix) || !codesOf(name.chopped(suffix.size()), &from, &to))
+            continue;
+        const QFileInfo file(dir.filePath(name));
+        if (!file.isReadable())
             continue;
         ApertiumPair pair{shortCode(from), shortCode(to), file.absoluteFilePath()};
         const QString key = pair.from + QLatin1Char('>') + pair.to;

@@ -299,8 +299,9 @@ QList<DictionaryPair> BilingualDictionaryTranslator::findPairs(const QStringList
     };
     for (const QString &folder : folders) {
         const QDir dir(folder);
-        // One listing of the folder says which data file each index has.
-        const QStringList names = dir.entryList({QStringLiteral("freedict-*")}, QDir::Files, QDir::Name);
+        // One listing of the folder says which data file each index has
+        // (told apart here: a name filter would be a pattern to compile).
+        const QStringList names = dir.entryList(QDir::Files, QDir::Name);
         const QSet<QString> present(names.cbegin(), names.cend());
         for (const QString &index : names) {
             QString fromCode, toCode;
