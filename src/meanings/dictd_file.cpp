@@ -41,8 +41,10 @@ constexpr int kMaxScannedLines = 100000;
 // the words of a session's columns lie all over the file.
 constexpr int kCachedChunks = 32;
 // The dictzip header, the random-access table and the names before the
-// data fit in this; a header claiming more is damaged.
-constexpr qint64 kMaxHeader = 10 + 2 + 65535 + 2 * 4096 + 2;
+// data (a file name and a comment of at most 4 KiB each, and the header's
+// checksum) fit in this; a header claiming more is damaged.
+constexpr qint64 kMaxHeaderNames = 2 * 4096 + 2;
+constexpr qint64 kMaxHeader = 10 + 2 + 65535 + kMaxHeaderNames;
 
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -196,10 +198,20 @@ struct DictdFile::Private
 bool DictdFile::Private::readHeader(QString *error)
 {
     const QString &path = data.path();
-    QByteArray head(int(std::min(kMaxHeader, data.size())), Qt::Uninitialized);
-    const qint64 got = data.readAt(0, head.data(), head.size());
-    if (got != head.size())
+    // The fixed part and the extra field's length first: the header is
+    // read only as far as its extra field (the chunk table) reaches, and
+    // the names after it at their longest (a table of a few hundred bytes
+    // is not read with 64 KiB after it).
+    QByteArray head(int(std::min<qint64>(12, data.size())), Qt::Uninitialized);
+    if (data.readAt(0, head.data(), head.size()) != head.size())
         return fail(error, QStringLiteral("%1 cannot be read").arg(path));
+    if (head.size() == 12) {
+        const auto *fixed = reinterpret_cast<const unsigned char *>(head.constData());
+        const qint64 extra = qint64(fixed[10]) | (qint64(fixed[11]) << 8);
+        head.resize(int(std::min({kMaxHeader, data.size(), 12 + extra + kMaxHeaderNames})));
+        if (data.readAt(0, head.data(), head.size()) != head.size())
+            return fail(error, QStringLiteral("%1 cannot be read").arg(path));
+    }
     const auto *h = reinterpret_cast<const unsigned char *>(head.constData());
     const qint64 n = head.size();
     auto u16 = [h](qint64 at) { return qint64(h[at]) | (qint64(h[at + 1]) << 8); };

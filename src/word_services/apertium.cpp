@@ -10,6 +10,7 @@
 
 #include "base/job_runner.h"
 #include "thesaurus/wordnet_database.h"
+#include "word_services/folder_listing.h"
 #include "word_services/word_services_log.h"
 
 #include <algorithm>
@@ -462,10 +463,8 @@ QList<ApertiumPair> ApertiumTranslator::findPairs(const QString &folder)
     };
     QList<ApertiumPair> pairs;
     QSet<QString> seen;
-    // The names are told apart here: a name filter of the listing would be
-    // a pattern to compile, at every start.
     const QDir dir(folder);
-    const QStringList names = dir.entryList(QDir::Files, QDir::Name);
+    const QStringList names = regularFileNames(folder);
     for (const QString &name : names) {
         static const QLatin1String suffix(".mode");
         QString from, to;

@@ -13,6 +13,7 @@
 #include "meanings/dictd_file.h"
 #include "thesaurus/thesaurus_file.h"
 #include "thesaurus/word_list_generator.h"
+#include "word_services/folder_listing.h"
 #include "word_services/word_services_log.h"
 
 namespace {
@@ -299,9 +300,8 @@ QList<DictionaryPair> BilingualDictionaryTranslator::findPairs(const QStringList
     };
     for (const QString &folder : folders) {
         const QDir dir(folder);
-        // One listing of the folder says which data file each index has
-        // (told apart here: a name filter would be a pattern to compile).
-        const QStringList names = dir.entryList(QDir::Files, QDir::Name);
+        // One listing of the folder says which data file each index has.
+        const QStringList names = regularFileNames(folder);
         const QSet<QString> present(names.cbegin(), names.cend());
         for (const QString &index : names) {
             QString fromCode, toCode;
