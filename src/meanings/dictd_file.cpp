@@ -37,6 +37,10 @@ constexpr qint64 kMaxWalkInflated = 1024LL * 1024 * 1024;
 // the range holds at most two long lines, so this only stops a file that is
 // not sorted at all.
 constexpr int kMaxScannedLines = 100000;
+// What one step of the bisection reads (a line start and the line after
+// it, mostly), and the block the lines filed under a word are read in.
+constexpr qint64 kProbe = 512;
+constexpr qint64 kScanBlock = 2048;
 // How many inflated chunks are kept (each at most 64 KiB, 2 MiB in all):
 // the words of a session's columns lie all over the file.
 constexpr int kCachedChunks = 32;
@@ -468,15 +472,16 @@ bool DictdFile::Private::find(const QByteArray &key, bool allChars, QList<IndexL
     qint64 lo = 0; // always a line start; every line before it sorts below the key
     qint64 hi = index.size();
     IndexLine line;
-    char buffer[4096];
+    char buffer[kScanBlock];
     while (lo < hi) {
         const qint64 mid = lo + (hi - lo) / 2;
         // The line start after `mid` and, mostly, the whole line after it
-        // in one read; a longer line is read on its own.
+        // in one small read (index lines are some tens of bytes); longer
+        // lines are read on their own.
         qint64 s = -1;
         bool parsed = false;
         if (mid > 0) {
-            const qint64 want = std::min<qint64>(sizeof buffer, index.size() - (mid - 1));
+            const qint64 want = std::min<qint64>(kProbe, index.size() - (mid - 1));
             if (index.readAt(mid - 1, buffer, want) != want)
                 return fail(error, QStringLiteral("%1 was cut short while open").arg(index.path()));
             if (const void *nl = std::memchr(buffer, '\n', size_t(want))) {
@@ -484,7 +489,7 @@ bool DictdFile::Private::find(const QByteArray &key, bool allChars, QList<IndexL
                 s = mid - 1 + at;
                 if (s < hi && !lineIn(buffer + at, want - at, s, &line, error, &parsed))
                     return false;
-            } else if (want < qint64(sizeof buffer)) {
+            } else if (want < kProbe) {
                 s = index.size();
             }
         }
