@@ -83,6 +83,8 @@ constexpr double kReverseMarkedLoss = 1.5;
 constexpr double kMostReverseValue =
     kReverseBase + kReverseMainWeight + kReverseFirstEntryWeight + kReverseExamplesCounted * kReverseExampleWeight;
 constexpr double kMostLaterReverseValue = kMostReverseValue - kReverseFirstEntryWeight;
+// The most the thesaurus says for a candidate it holds.
+const double kMostThesaurusGain = 1.0 + kRichnessWeight * std::log2(1.0 + double(kRichnessCap));
 // How far ahead the best candidate must be of what any other could still
 // reach for the first place to be decided (weights are sums of doubles).
 constexpr double kDecidedMargin = 1e-9;
@@ -935,66 +937,33 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
     if (!reverse)
         noteMissingReverse(from, to, reverseError);
     const bool reverseOrdered = reverse && !listsSorted(reverse);
-    // What the target's thesaurus says of each candidate (every one), and
-    // which of the likeliest it names among its synonyms.
+    // Each candidate in turn, the likeliest first: what the target's
+    // thesaurus says of it, which of the likeliest candidates its synonyms
+    // name (the candidate the others name is the general word they are
+    // kinds of: a word of two synonyms that names it, "kila": springa,
+    // rusa, says more than one of twelve), and what the reverse dictionary
+    // says of it.  When only the first place matters, the asking stops once
+    // no candidate left unasked could take it from the best one asked.
+    const qsizetype looked = std::min<qsizetype>(weighed.size(), kMaxReverseLookups);
     QHash<QString, QSet<QString>> synonymsOf; // folded candidate -> its thesaurus synonyms, folded
     QList<double> thesaurusGain(weighed.size(), 0.0), lengthLoss(weighed.size(), 0.0);
-    for (qsizetype n = 0; n < weighed.size(); ++n) {
-        checkDeadline(++steps);
-        Weighed &w = weighed[n];
-        w.best += 0.75 * std::min(w.senses - 1, 3);
-        QStringList synonyms;
-        if (thesaurusSynonyms(to, w.text, &synonyms)) {
-            // A word of many synonyms has many uses: the everyday word
-            // rather than the colloquial or rare one ("springa", twelve
-            // synonyms, rather than "kila", two).
-            QSet<QString> folded;
-            for (const QString &s : std::as_const(synonyms))
-                if (!s.startsWith(QLatin1Char('(')))
-                    folded.insert(s.toCaseFolded());
-            folded.remove(w.text.toCaseFolded());
-            thesaurusGain[n] = 1.0 + kRichnessWeight * std::log2(1.0 + double(std::min(folded.size(), kRichnessCap)));
-            // Everyday words are the short ones.
-            lengthLoss[n] = kLengthWeight * double(std::min<qsizetype>(w.text.size(), 12));
-            w.held = true;
-            synonymsOf.insert(w.text.toCaseFolded(), folded);
-        }
-    }
-    // The candidate the others name among their synonyms is the general
-    // word they are kinds of: a word of two synonyms that names it ("kila":
-    // springa, rusa) says more than one of twelve.  `namedBy[n]`: the
-    // candidates that n's synonyms name.
-    const qsizetype looked = std::min<qsizetype>(weighed.size(), kMaxReverseLookups);
     QList<double> inherited(looked, 0.0), named(looked, 0.0);
+    // `namedBy[n]`: the candidates that n's synonyms name.
     QList<QList<qsizetype>> namedBy(looked);
-    for (qsizetype n = 0; n < looked; ++n) {
-        const auto mine = synonymsOf.constFind(weighed.at(n).text.toCaseFolded());
-        if (mine == synonymsOf.constEnd() || mine->isEmpty())
-            continue;
-        for (qsizetype m = 0; m < looked; ++m) {
-            checkDeadline(++steps);
-            if (m == n || !mine->contains(weighed.at(m).text.toCaseFolded()))
-                continue;
-            named[m] += kNamedWeight / double(mine->size());
-            namedBy[n] << m;
-        }
-    }
-    // The reverse dictionary, the likeliest candidates first.  When only
-    // the first place matters, the asking stops once no candidate left
-    // unasked could take it from the best one asked.
-    QList<bool> asked(weighed.size(), false);
+    qsizetype done = 0; // the candidates weighed so far: [0, done)
     const auto decided = [&]() {
         // What each candidate's weight is at least and at most, knowing
-        // what the reverse dictionary said so far.
+        // what the thesaurus and the reverse dictionary said so far.
+        const qsizetype unknownNamers = looked - std::min(done, looked); // their synonyms not known yet
         const auto known = [&](qsizetype n) {
             const Weighed &w = weighed.at(n);
             return w.best + thesaurusGain.at(n) - lengthLoss.at(n) + (n < looked ? named.at(n) : 0.0);
         };
         qsizetype leader = -1;
         double leaderAtLeast = 0;
-        for (qsizetype n = 0; n < looked; ++n) {
+        for (qsizetype n = 0; n < done; ++n) {
             const Weighed &w = weighed.at(n);
-            if (!asked.at(n) || w.partOnly)
+            if (w.partOnly)
                 continue;
             const double atLeast = known(n) + w.back;
             if (leader < 0 || atLeast > leaderAtLeast) {
@@ -1009,39 +978,103 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
                 continue;
             const Weighed &w = weighed.at(n);
             double atMost = known(n);
-            if (n >= looked) {
-                // Never asked: its weight is what it is.
-            } else if (!asked.at(n)) {
-                atMost += kMostReverseValue;
+            if (n >= done) {
+                atMost += kMostThesaurusGain;
+                if (n < looked)
+                    atMost += kNamedWeight * double(unknownNamers - 1) + (reverse ? kMostReverseValue : 0.0);
             } else {
+                if (n < looked)
+                    atMost += kNamedWeight * double(unknownNamers);
                 atMost += w.back - (w.partOnly ? kPartOnlyWeight : 0.0);
-                if (!w.inReverse) {
+                if (reverse && n < looked && !w.inReverse) {
+                    // Confirmed through the candidates its synonyms name.
                     double most = 0;
                     for (const qsizetype m : namedBy.at(n))
-                        most = std::max(most, asked.at(m) ? weighed.at(m).back - kInheritedLoss
-                                                          : kMostReverseValue - kInheritedLoss);
+                        most = std::max(most, m < done ? weighed.at(m).back - kInheritedLoss
+                                                       : kMostReverseValue - kInheritedLoss);
                     atMost += most;
                 }
             }
             if (atMost + kDecidedMargin >= leaderAtLeast)
                 return false;
+            // The rest are never asked, in falling order: none of them
+            // could reach more than this one.
+            if (n >= done && n >= looked)
+                break;
         }
         return true;
     };
-    for (qsizetype n = 0; reverse && n < looked; ++n) {
+    // Two candidates written alike but for letter case share what the
+    // thesaurus says (the one asked last): their weights are known only
+    // when both are asked, so then every candidate is.
+    QSet<QString> texts;
+    for (qsizetype n = 0; n < weighed.size(); ++n) {
         checkDeadline(++steps);
-        if (depth == RankingDepth::FirstOnly && decided())
-            break;
-        Weighed &w = weighed[n];
-        const ReverseCheck check = reverseCheckOf(reverse, w.text, word, reverseOrdered);
-        asked[n] = true;
-        w.inReverse = check.inReverse;
-        w.back = check.back;
-        // Its entries translate only a longer phrase or compound of the
-        // word ("bokförare": "book-keeper"): the dictionary filed it under
-        // the phrase's first word.
-        w.partOnly = w.back == 0 && check.givesPart;
+        weighed[n].best += 0.75 * std::min(weighed.at(n).senses - 1, 3);
+        texts.insert(weighed.at(n).text.toCaseFolded());
     }
+    const bool mayStop = depth == RankingDepth::FirstOnly && texts.size() == weighed.size();
+    for (; done < weighed.size(); ++done) {
+        checkDeadline(++steps);
+        if (mayStop && done > 0 && done <= looked && decided())
+            break;
+        const qsizetype n = done;
+        Weighed &w = weighed[n];
+        QStringList synonyms;
+        if (thesaurusSynonyms(to, w.text, &synonyms)) {
+            // A word of many synonyms has many uses: the everyday word
+            // rather than the colloquial or rare one ("springa", twelve
+            // synonyms, rather than "kila", two).
+            QSet<QString> folded;
+            for (const QString &s : std::as_const(synonyms))
+                if (!s.startsWith(QLatin1Char('(')))
+                    folded.insert(s.toCaseFolded());
+            folded.remove(w.text.toCaseFolded());
+            thesaurusGain[n] = 1.0 + kRichnessWeight * std::log2(1.0 + double(std::min(folded.size(), kRichnessCap)));
+            // Everyday words are the short ones.
+            lengthLoss[n] = kLengthWeight * double(std::min<qsizetype>(w.text.size(), 12));
+            w.held = true;
+            const QSet<QString> &mine = *synonymsOf.insert(w.text.toCaseFolded(), folded);
+            if (n < looked && !mine.isEmpty()) {
+                for (qsizetype m = 0; m < looked; ++m) {
+                    checkDeadline(++steps);
+                    if (m == n || !mine.contains(weighed.at(m).text.toCaseFolded()))
+                        continue;
+                    named[m] += kNamedWeight / double(mine.size());
+                    namedBy[n] << m;
+                }
+            }
+        }
+        if (reverse && n < looked) {
+            const ReverseCheck check = reverseCheckOf(reverse, w.text, word, reverseOrdered);
+            w.inReverse = check.inReverse;
+            w.back = check.back;
+            // Its entries translate only a longer phrase or compound of the
+            // word ("bokförare": "book-keeper"): the dictionary filed it
+            // under the phrase's first word.
+            w.partOnly = w.back == 0 && check.givesPart;
+        }
+    }
+    if (texts.size() != weighed.size()) {
+        // As the thesaurus's answers stand once all are in.
+        named.fill(0.0);
+        for (qsizetype n = 0; n < looked; ++n) {
+            namedBy[n].clear();
+            const auto mine = synonymsOf.constFind(weighed.at(n).text.toCaseFolded());
+            if (mine == synonymsOf.constEnd() || mine->isEmpty())
+                continue;
+            for (qsizetype m = 0; m < looked; ++m) {
+                checkDeadline(++steps);
+                if (m == n || !mine->contains(weighed.at(m).text.toCaseFolded()))
+                    continue;
+                named[m] += kNamedWeight / double(mine->size());
+                namedBy[n] << m;
+            }
+        }
+    }
+    QList<bool> asked(weighed.size(), false);
+    for (qsizetype n = 0; reverse && n < std::min(done, looked); ++n)
+        asked[n] = true;
     for (qsizetype n = 0; n < weighed.size(); ++n) {
         Weighed &w = weighed[n];
         if (asked.at(n)) {
