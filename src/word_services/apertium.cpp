@@ -34,7 +34,8 @@ namespace {
 // thesaurus entries use the short codes.
 QString shortCode(const QString &code)
 {
-    static const QHash<QString, QString> table = {
+    // A plain table: read at every start, for a handful of mode files.
+    static constexpr std::pair<const char *, const char *> table[] = {
         {"eng", "en"}, {"spa", "es"}, {"fra", "fr"}, {"ita", "it"}, {"por", "pt"}, {"cat", "ca"},
         {"deu", "de"}, {"glg", "gl"}, {"oci", "oc"}, {"ron", "ro"}, {"nld", "nl"}, {"afr", "af"},
         {"eus", "eu"}, {"epo", "eo"}, {"arg", "an"}, {"bel", "be"}, {"rus", "ru"}, {"ukr", "uk"},
@@ -42,7 +43,10 @@ QString shortCode(const QString &code)
         {"mkd", "mk"}, {"bul", "bg"}, {"ind", "id"}, {"zlm", "ms"}, {"srd", "sc"}, {"urd", "ur"},
         {"hin", "hi"}, {"pol", "pl"}, {"slv", "sl"}, {"hbs", "sh"}, {"bre", "br"},
     };
-    return table.value(code, code);
+    for (const auto &[longCode, shortOne] : table)
+        if (code == QLatin1String(longCode))
+            return QString::fromLatin1(shortOne);
+    return code;
 }
 
 QString pairKey(const QString &a, const QString &b)
@@ -470,10 +474,10 @@ QList<ApertiumPair> ApertiumTranslator::findPairs(const QString &folder)
         QString from, to;
         if (!name.endsWith(suffix) || !codesOf(name.chopped(suffix.size()), &from, &to))
             continue;
-        const QFileInfo file(dir.filePath(name));
-        if (!file.isReadable())
+        const QString path = QFileInfo(dir.filePath(name)).absoluteFilePath();
+        if (::access(QFile::encodeName(path).constData(), R_OK) != 0)
             continue;
-        ApertiumPair pair{shortCode(from), shortCode(to), file.absoluteFilePath()};
+        ApertiumPair pair{shortCode(from), shortCode(to), path};
         const QString key = pair.from + QLatin1Char('>') + pair.to;
         if (pair.from == pair.to || seen.contains(key))
             continue;
