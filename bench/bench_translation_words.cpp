@@ -5,7 +5,7 @@
 // many came back empty or untranslated without a word of explanation.
 // Then what the router costs: `ideaburst-words --router en:de house`
 // against the German look-up it wraps (`--language "German [de]" Haus`),
-// as a ratio of their medians.
+// as a ratio of their medians, the two run in turns.
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -47,20 +47,21 @@ QList<Row> readList(const QString &path)
     return rows;
 }
 
-// The median wall time of `runs` runs of ideaburst-words with `args`; -1
-// when it does not succeed.
-double medianToolMs(const QStringList &args, int runs)
+// The wall time of one run of ideaburst-words with `args`; -1 when it
+// does not succeed.
+double toolMs(const QStringList &args)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QProcess p;
-        QElapsedTimer clock;
-        clock.start();
-        p.start(QStringLiteral(IB_BINARY_DIR "/ideaburst-words"), args);
-        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            return -1;
-        times.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
+    QProcess p;
+    QElapsedTimer clock;
+    clock.start();
+    p.start(QStringLiteral(IB_BINARY_DIR "/ideaburst-words"), args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return -1;
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> times)
+{
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
@@ -74,12 +75,21 @@ void routerCost()
         return;
     ini.write("[Services]\r\nTranslator=offline\r\n");
     ini.close();
-    const int runs = 11;
-    const double router = medianToolMs({QStringLiteral("--settings"), ini.fileName(), QStringLiteral("--router"),
-                                        QStringLiteral("en:de"), QStringLiteral("house")},
-                                       runs);
-    const double target =
-        medianToolMs({QStringLiteral("--language"), QStringLiteral("German [de]"), QStringLiteral("Haus")}, runs);
+    // The two take turns, so that what else the machine does meanwhile
+    // weighs on both alike.
+    const int runs = 21;
+    const QStringList routerArgs{QStringLiteral("--settings"), ini.fileName(), QStringLiteral("--router"),
+                                 QStringLiteral("en:de"), QStringLiteral("house")};
+    const QStringList targetArgs{QStringLiteral("--language"), QStringLiteral("German [de]"), QStringLiteral("Haus")};
+    std::vector<double> routerTimes, targetTimes;
+    bool failed = false;
+    for (int i = 0; i < runs && !failed; ++i) {
+        routerTimes.push_back(toolMs(routerArgs));
+        targetTimes.push_back(toolMs(targetArgs));
+        failed = routerTimes.back() < 0 || targetTimes.back() < 0;
+    }
+    const double router = failed ? -1 : median(routerTimes);
+    const double target = failed ? -1 : median(targetTimes);
     if (router < 0 || target < 0) {
         std::printf("router en:de house: skipped (the tool failed; are mythes-de and dict-freedict-eng-deu "
                     "installed?)\n");

@@ -37,12 +37,18 @@ constexpr qint64 kMaxWalkInflated = 1024LL * 1024 * 1024;
 // the range holds at most two long lines, so this only stops a file that is
 // not sorted at all.
 constexpr int kMaxScannedLines = 100000;
+// What one step of the bisection reads (a line start and the line after
+// it, mostly), and the block the lines filed under a word are read in.
+constexpr qint64 kProbe = 512;
+constexpr qint64 kScanBlock = 2048;
 // How many inflated chunks are kept (each at most 64 KiB, 2 MiB in all):
 // the words of a session's columns lie all over the file.
 constexpr int kCachedChunks = 32;
 // The dictzip header, the random-access table and the names before the
-// data fit in this; a header claiming more is damaged.
-constexpr qint64 kMaxHeader = 10 + 2 + 65535 + 2 * 4096 + 2;
+// data (a file name and a comment of at most 4 KiB each, and the header's
+// checksum) fit in this; a header claiming more is damaged.
+constexpr qint64 kMaxHeaderNames = 2 * 4096 + 2;
+constexpr qint64 kMaxHeader = 10 + 2 + 65535 + kMaxHeaderNames;
 
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -186,6 +192,8 @@ struct DictdFile::Private
 
     qint64 nextLineStart(qint64 pos, QString *error) const;
     bool lineAt(qint64 start, IndexLine *line, QString *error) const;
+    bool lineIn(const char *bytes, qint64 size, qint64 start, IndexLine *line, QString *error, bool *parsed) const;
+    bool parseLine(const char *p, qsizetype length, bool ended, qint64 start, IndexLine *line, QString *error) const;
     bool find(const QByteArray &key, bool allChars, QList<IndexLine> *matches, QString *error) const;
 };
 
@@ -194,10 +202,20 @@ struct DictdFile::Private
 bool DictdFile::Private::readHeader(QString *error)
 {
     const QString &path = data.path();
-    QByteArray head(int(std::min(kMaxHeader, data.size())), Qt::Uninitialized);
-    const qint64 got = data.readAt(0, head.data(), head.size());
-    if (got != head.size())
+    // The fixed part and the extra field's length first: the header is
+    // read only as far as its extra field (the chunk table) reaches, and
+    // the names after it at their longest (a table of a few hundred bytes
+    // is not read with 64 KiB after it).
+    QByteArray head(int(std::min<qint64>(12, data.size())), Qt::Uninitialized);
+    if (data.readAt(0, head.data(), head.size()) != head.size())
         return fail(error, QStringLiteral("%1 cannot be read").arg(path));
+    if (head.size() == 12) {
+        const auto *fixed = reinterpret_cast<const unsigned char *>(head.constData());
+        const qint64 extra = qint64(fixed[10]) | (qint64(fixed[11]) << 8);
+        head.resize(int(std::min({kMaxHeader, data.size(), 12 + extra + kMaxHeaderNames})));
+        if (data.readAt(0, head.data(), head.size()) != head.size())
+            return fail(error, QStringLiteral("%1 cannot be read").arg(path));
+    }
     const auto *h = reinterpret_cast<const unsigned char *>(head.constData());
     const qint64 n = head.size();
     auto u16 = [h](qint64 at) { return qint64(h[at]) | (qint64(h[at + 1]) << 8); };
@@ -391,6 +409,19 @@ qint64 DictdFile::Private::nextLineStart(qint64 pos, QString *error) const
     return -1;
 }
 
+// The index line at `start` read from `bytes` (which begin there) when it
+// ends within them or at the end of the file; false when it reaches past them.
+bool DictdFile::Private::lineIn(const char *bytes, qint64 size, qint64 start, IndexLine *line, QString *error,
+                                bool *parsed) const
+{
+    *parsed = false;
+    const char *nl = static_cast<const char *>(std::memchr(bytes, '\n', size_t(size)));
+    if (!nl && start + size < index.size())
+        return true;
+    *parsed = true;
+    return parseLine(bytes, nl ? qsizetype(nl - bytes) : qsizetype(size), nl != nullptr, start, line, error);
+}
+
 bool DictdFile::Private::lineAt(qint64 start, IndexLine *line, QString *error) const
 {
     QByteArray buffer(int(std::min<qint64>(512, index.size() - start)), Qt::Uninitialized);
@@ -407,9 +438,13 @@ bool DictdFile::Private::lineAt(qint64 start, IndexLine *line, QString *error) c
         if (end < 0 && start + got < index.size())
             return fail(error, QStringLiteral("%1 has a line longer than %2 bytes").arg(index.path()).arg(kMaxLine));
     }
-    const qsizetype length = end < 0 ? buffer.size() : end;
-    line->next = start + length + (end < 0 ? 0 : 1);
-    const char *p = buffer.constData();
+    return parseLine(buffer.constData(), end < 0 ? buffer.size() : end, end >= 0, start, line, error);
+}
+
+bool DictdFile::Private::parseLine(const char *p, qsizetype length, bool ended, qint64 start, IndexLine *line,
+                                   QString *error) const
+{
+    line->next = start + length + (ended ? 1 : 0);
     const char *e = p + length;
     const char *tab1 = static_cast<const char *>(std::memchr(p, '\t', size_t(e - p)));
     const char *tab2 = tab1 ? static_cast<const char *>(std::memchr(tab1 + 1, '\t', size_t(e - tab1 - 1))) : nullptr;
@@ -437,14 +472,34 @@ bool DictdFile::Private::find(const QByteArray &key, bool allChars, QList<IndexL
     qint64 lo = 0; // always a line start; every line before it sorts below the key
     qint64 hi = index.size();
     IndexLine line;
+    char buffer[kScanBlock];
     while (lo < hi) {
         const qint64 mid = lo + (hi - lo) / 2;
-        const qint64 s = nextLineStart(mid, error);
+        // The line start after `mid` and, mostly, the whole line after it
+        // in one small read (index lines are some tens of bytes); longer
+        // lines are read on their own.
+        qint64 s = -1;
+        bool parsed = false;
+        if (mid > 0) {
+            const qint64 want = std::min<qint64>(kProbe, index.size() - (mid - 1));
+            if (index.readAt(mid - 1, buffer, want) != want)
+                return fail(error, QStringLiteral("%1 was cut short while open").arg(index.path()));
+            if (const void *nl = std::memchr(buffer, '\n', size_t(want))) {
+                const qint64 at = static_cast<const char *>(nl) - buffer + 1;
+                s = mid - 1 + at;
+                if (s < hi && !lineIn(buffer + at, want - at, s, &line, error, &parsed))
+                    return false;
+            } else if (want < kProbe) {
+                s = index.size();
+            }
+        }
+        if (s < 0)
+            s = nextLineStart(mid, error);
         if (s < 0)
             return false;
         if (s >= hi)
             break; // no line starts in [mid, hi): read on from lo
-        if (!lineAt(s, &line, error))
+        if (!parsed && !lineAt(s, &line, error))
             return false;
         if (compareBytes(dictd::collationKey(line.headword, allChars), key) < 0)
             lo = line.next;
@@ -452,9 +507,23 @@ bool DictdFile::Private::find(const QByteArray &key, bool allChars, QList<IndexL
             hi = s;
     }
     qint64 pos = lo;
+    // The lines from `lo` on, read a block at a time.
+    qint64 blockStart = 0, blockSize = 0;
     for (int scanned = 0; pos < index.size() && scanned < kMaxScannedLines; ++scanned) {
-        if (!lineAt(pos, &line, error))
+        bool parsed = false;
+        if (pos < blockStart || pos >= blockStart + blockSize) {
+            blockStart = pos;
+            blockSize = std::min<qint64>(sizeof buffer, index.size() - pos);
+            if (index.readAt(pos, buffer, blockSize) != blockSize)
+                return fail(error, QStringLiteral("%1 was cut short while open").arg(index.path()));
+        }
+        if (!lineIn(buffer + (pos - blockStart), blockSize - (pos - blockStart), pos, &line, error, &parsed))
             return false;
+        if (!parsed) {
+            blockSize = 0; // a line longer than the rest of the block: read from its start
+            if (!lineAt(pos, &line, error))
+                return false;
+        }
         const int c = compareBytes(dictd::collationKey(line.headword, allChars), key);
         if (c > 0)
             break;
@@ -508,9 +577,21 @@ bool DictdFile::isCurrent() const { return d->index.unchanged() && d->data.uncha
 Result<QList<QByteArray>> DictdFile::define(const QString &word)
 {
     QList<QByteArray> entries;
+    const Result<void> read = defineEach(word, [&entries](const QByteArray &entry) {
+        entries.append(entry);
+        return true;
+    });
+    if (!read)
+        return read.failure();
+    return entries;
+}
+
+Result<void> DictdFile::defineEach(const QString &word, const std::function<bool(const QByteArray &entry)> &visit)
+{
+    qsizetype entries = 0;
     const QByteArray key = queryKey(word, m_allChars);
     if (key.isEmpty())
-        return entries;
+        return {};
     for (const CheckedFile *f : {&d->index, &d->data}) {
         if (!f->unchanged())
             return Failure{QStringLiteral("%1 changed while open").arg(f->path())};
@@ -543,7 +624,7 @@ Result<QList<QByteArray>> DictdFile::define(const QString &word)
             qCWarning(meaningsLog, "%s: \"%s\" has more entries than one look-up reads (%lld bytes); %lld of %lld "
                                    "were read, the rest left out",
                       qUtf8Printable(d->index.path()), qUtf8Printable(word), kMaxLookupBytes,
-                      qint64(entries.size()), qint64(matches.size()));
+                      qint64(entries), qint64(matches.size()));
             break;
         }
         QByteArray text;
@@ -552,13 +633,15 @@ Result<QList<QByteArray>> DictdFile::define(const QString &word)
                 return Failure{why};
             qCWarning(meaningsLog, "%s: \"%s\": %s; %lld of %lld entries were read, the rest left out",
                       qUtf8Printable(d->index.path()), qUtf8Printable(word), qUtf8Printable(why),
-                      qint64(entries.size()), qint64(matches.size()));
+                      qint64(entries), qint64(matches.size()));
             break;
         }
         d->budget -= text.size();
-        entries.append(text);
+        ++entries;
+        if (!visit(text))
+            break;
     }
-    return entries;
+    return {};
 }
 
 Result<void> DictdFile::forEachEntry(

@@ -35,6 +35,10 @@ public:
     // are damaged or changed on disk.  One look-up reads and inflates at
     // most 8 MiB: entries beyond that are left out (and logged).
     Result<QList<QByteArray>> define(const QString &word);
+    // The same entries handed to `visit` one at a time, in index order,
+    // until it returns false: an entry after the one that stops is neither
+    // read nor inflated.  Within the same limit as define.
+    Result<void> defineEach(const QString &word, const std::function<bool(const QByteArray &entry)> &visit);
 
     // Every entry in index order, handed to `visit` with its headword until
     // it returns false; at most `maxBytes` of entries are read (the rest left

@@ -10,6 +10,7 @@
 
 #include "base/job_runner.h"
 #include "thesaurus/wordnet_database.h"
+#include "word_services/folder_listing.h"
 #include "word_services/word_services_log.h"
 
 #include <algorithm>
@@ -33,7 +34,8 @@ namespace {
 // thesaurus entries use the short codes.
 QString shortCode(const QString &code)
 {
-    static const QHash<QString, QString> table = {
+    // A plain table: read at every start, for a handful of mode files.
+    static constexpr std::pair<const char *, const char *> table[] = {
         {"eng", "en"}, {"spa", "es"}, {"fra", "fr"}, {"ita", "it"}, {"por", "pt"}, {"cat", "ca"},
         {"deu", "de"}, {"glg", "gl"}, {"oci", "oc"}, {"ron", "ro"}, {"nld", "nl"}, {"afr", "af"},
         {"eus", "eu"}, {"epo", "eo"}, {"arg", "an"}, {"bel", "be"}, {"rus", "ru"}, {"ukr", "uk"},
@@ -41,7 +43,10 @@ QString shortCode(const QString &code)
         {"mkd", "mk"}, {"bul", "bg"}, {"ind", "id"}, {"zlm", "ms"}, {"srd", "sc"}, {"urd", "ur"},
         {"hin", "hi"}, {"pol", "pl"}, {"slv", "sl"}, {"hbs", "sh"}, {"bre", "br"},
     };
-    return table.value(code, code);
+    for (const auto &[longCode, shortOne] : table)
+        if (code == QLatin1String(longCode))
+            return QString::fromLatin1(shortOne);
+    return code;
 }
 
 QString pairKey(const QString &a, const QString &b)
@@ -446,16 +451,33 @@ ApertiumTranslator::~ApertiumTranslator() = default;
 
 QList<ApertiumPair> ApertiumTranslator::findPairs(const QString &folder)
 {
-    static const QRegularExpression name(QStringLiteral("^([a-z]{2,3})-([a-z]{2,3})$"));
+    // "xx-yy" or "xxx-yyy": two codes of two or three lower-case letters.
+    const auto codesOf = [](const QString &name, QString *from, QString *to) {
+        const qsizetype dash = name.indexOf(QLatin1Char('-'));
+        const auto isCode = [](QStringView code) {
+            return (code.size() == 2 || code.size() == 3)
+                   && std::all_of(code.cbegin(), code.cend(),
+                                  [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); });
+        };
+        if (dash < 0 || !isCode(QStringView(name).left(dash)) || !isCode(QStringView(name).mid(dash + 1)))
+            return false;
+        *from = name.left(dash);
+        *to = name.mid(dash + 1);
+        return true;
+    };
     QList<ApertiumPair> pairs;
     QSet<QString> seen;
-    const QFileInfoList files =
-        QDir(folder).entryInfoList({QStringLiteral("*.mode")}, QDir::Files | QDir::Readable, QDir::Name);
-    for (const QFileInfo &file : files) {
-        const QRegularExpressionMatch m = name.match(file.completeBaseName());
-        if (!m.hasMatch())
+    const QDir dir(folder);
+    const QStringList names = regularFileNames(folder);
+    for (const QString &name : names) {
+        static const QLatin1String suffix(".mode");
+        QString from, to;
+        if (!name.endsWith(suffix) || !codesOf(name.chopped(suffix.size()), &from, &to))
             continue;
-        ApertiumPair pair{shortCode(m.captured(1)), shortCode(m.captured(2)), file.absoluteFilePath()};
+        const QString path = QFileInfo(dir.filePath(name)).absoluteFilePath();
+        if (::access(QFile::encodeName(path).constData(), R_OK) != 0)
+            continue;
+        ApertiumPair pair{shortCode(from), shortCode(to), path};
         const QString key = pair.from + QLatin1Char('>') + pair.to;
         if (pair.from == pair.to || seen.contains(key))
             continue;
@@ -661,6 +683,16 @@ QList<TargetLanguage> ApertiumTranslator::targetsOf(const QString &from) const
     std::sort(targets.begin(), targets.end(),
               [](const TargetLanguage &a, const TargetLanguage &b) { return a.code < b.code; });
     return targets;
+}
+
+bool ApertiumTranslator::serves(const QString &from, const QString &to) const
+{
+    if (from.isEmpty() || to.isEmpty() || m_pairs.isEmpty())
+        return false;
+    if (from == to)
+        return true;
+    const QList<TargetLanguage> targets = targetsOf(from);
+    return std::any_of(targets.cbegin(), targets.cend(), [&to](const TargetLanguage &t) { return t.code == to; });
 }
 
 QString ApertiumTranslator::missingPairMessage(const QString &from, const QString &to) const

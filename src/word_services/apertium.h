@@ -105,6 +105,10 @@ public:
     QList<TargetLanguage> targetsOf(const QString &from) const override;
     QString missingPairMessage(const QString &from, const QString &to) const override;
     QString translate(const QString &text, const QString &from, const QString &to) override;
+    // True when the pairs installed translate `from` -> `to`, directly or
+    // through one pivot: where missingPairMessage is empty, without making
+    // the message (which searches Debian's routes).
+    bool serves(const QString &from, const QString &to) const;
 
     const QList<ApertiumPair> &pairs() const { return m_pairs; }
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }

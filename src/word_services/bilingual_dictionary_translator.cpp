@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "meanings/dictd_file.h"
 #include "thesaurus/thesaurus_file.h"
 #include "thesaurus/word_list_generator.h"
+#include "word_services/folder_listing.h"
 #include "word_services/word_services_log.h"
 
 namespace {
@@ -69,18 +69,59 @@ constexpr double kMainSenseWeight = 0.5;
 // What a candidate confirmed through its synonym weighs less than the
 // synonym the reverse dictionary confirms.
 constexpr double kInheritedLoss = 0.5;
+// What a reverse entry says for a candidate that gives the word back: a
+// base, more for the word's place (first in its list, or all the entry
+// says), for the first entry and for its examples (up to four), less for a
+// specialist's entry.
+constexpr double kReverseBase = 3.0;
+constexpr double kReverseMainWeight = 1.5;
+constexpr double kReverseFirstEntryWeight = 1.0;
+constexpr double kReverseExampleWeight = 0.25;
+constexpr int kReverseExamplesCounted = 4;
+constexpr double kReverseMarkedLoss = 1.5;
+// The most a reverse entry says, and the most an entry after the first.
+constexpr double kMostReverseValue =
+    kReverseBase + kReverseMainWeight + kReverseFirstEntryWeight + kReverseExamplesCounted * kReverseExampleWeight;
+constexpr double kMostLaterReverseValue = kMostReverseValue - kReverseFirstEntryWeight;
+// The most the thesaurus says for a candidate it holds.
+const double kMostThesaurusGain = 1.0 + kRichnessWeight * std::log2(1.0 + double(kRichnessCap));
+// How far ahead the best candidate must be of what any other could still
+// reach for the first place to be decided (weights are sums of doubles).
+constexpr double kDecidedMargin = 1e-9;
+
+// Whitespace as the entries' patterns counted it: ASCII's.
+bool isAsciiSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\v')
+           || c == QLatin1Char('\f') || c == QLatin1Char('\r');
+}
+
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // Whether `text` is a phrase or compound of words one of which is `word`
 // ("book-keeper", "money box" for "book", "money").
 bool holdsAsPart(const QString &text, const QString &word)
 {
-    static const QRegularExpression separators(QStringLiteral("[\\s\\-\\x{2010}\\x{2011}]+"));
     if (text.size() <= word.size())
         return false;
-    const QStringList parts = text.split(separators, Qt::SkipEmptyParts);
-    return parts.size() > 1 && std::any_of(parts.cbegin(), parts.cend(), [&](const QString &part) {
-               return part.compare(word, Qt::CaseInsensitive) == 0;
-           });
+    const auto separates = [](QChar c) {
+        return isAsciiSpace(c) || c == QLatin1Char('-') || c == QChar(0x2010) || c == QChar(0x2011);
+    };
+    int parts = 0;
+    bool holds = false;
+    for (qsizetype i = 0; i < text.size();) {
+        if (separates(text.at(i))) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && !separates(text.at(end)))
+            ++end;
+        ++parts;
+        holds = holds || QStringView(text).mid(i, end - i).compare(word, Qt::CaseInsensitive) == 0;
+        i = end;
+    }
+    return parts > 1 && holds;
 }
 
 // What a reverse entry's translations say for the word at `place` in its
@@ -132,17 +173,48 @@ QSet<QString> foldedWords(const QString &text)
 
 QString stripMarks(QString text)
 {
-    static const QRegularExpression marks(QStringLiteral("<[^>]*>|\\[[^\\]]*\\]|\\([^)]*\\)|\\{[^}]*\\}"));
-    static const QRegularExpression number(QStringLiteral("^\\s*\\d+[.)]\\s*"));
-    // The expressions only where they can match: a reverse dictionary read
-    // whole strips some hundred thousand parts, most of them bare words.
+    // Marks in brackets of any kind go, each to the first closing bracket
+    // of its kind; an opening bracket never closed stays.
     if (std::any_of(text.cbegin(), text.cend(), [](QChar c) {
             return c == QLatin1Char('<') || c == QLatin1Char('[') || c == QLatin1Char('(') || c == QLatin1Char('{');
-        }))
-        text.replace(marks, QString());
+        })) {
+        QString kept;
+        kept.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            QChar close;
+            if (c == QLatin1Char('<'))
+                close = QLatin1Char('>');
+            else if (c == QLatin1Char('['))
+                close = QLatin1Char(']');
+            else if (c == QLatin1Char('('))
+                close = QLatin1Char(')');
+            else if (c == QLatin1Char('{'))
+                close = QLatin1Char('}');
+            const qsizetype end = close.isNull() ? -1 : text.indexOf(close, i + 1);
+            if (end < 0)
+                kept += c;
+            else
+                i = end;
+        }
+        text = kept;
+    }
+    // A sense number before the word ("2. heart", "3) Herz").
     const QString trimmed = text.trimmed();
-    if (!trimmed.isEmpty() && trimmed.at(0).isDigit())
-        text.replace(number, QString());
+    if (!trimmed.isEmpty() && trimmed.at(0).isDigit()) {
+        qsizetype i = 0;
+        while (i < text.size() && isAsciiSpace(text.at(i)))
+            ++i;
+        const qsizetype digits = i;
+        while (i < text.size() && isAsciiDigit(text.at(i)))
+            ++i;
+        if (i > digits && i < text.size() && (text.at(i) == QLatin1Char('.') || text.at(i) == QLatin1Char(')'))) {
+            ++i;
+            while (i < text.size() && isAsciiSpace(text.at(i)))
+                ++i;
+            text.remove(0, i);
+        }
+    }
     return text.simplified();
 }
 
@@ -196,28 +268,60 @@ QString BilingualDictionaryTranslator::routerCode(const QString &freedictCode)
     return QLocale::languageToCode(language, QLocale::ISO639Part1);
 }
 
+namespace {
+// The two language codes of a dictionary's index name ("freedict-eng-deu.index":
+// "eng", "deu"); false for any other name.
+bool dictionaryCodes(const QString &name, QString *from, QString *to)
+{
+    static const QLatin1String prefix("freedict-"), suffix(".index");
+    const qsizetype length = prefix.size() + 3 + 1 + 3 + suffix.size();
+    if (name.size() != length || !name.startsWith(prefix) || !name.endsWith(suffix)
+        || name.at(prefix.size() + 3) != QLatin1Char('-'))
+        return false;
+    *from = name.mid(prefix.size(), 3);
+    *to = name.mid(prefix.size() + 4, 3);
+    const auto lowerAscii = [](const QString &code) {
+        return std::all_of(code.cbegin(), code.cend(),
+                           [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); });
+    };
+    return lowerAscii(*from) && lowerAscii(*to);
+}
+} // namespace
+
 QList<DictionaryPair> BilingualDictionaryTranslator::findPairs(const QStringList &folders)
 {
-    static const QRegularExpression name(QStringLiteral("^freedict-([a-z]{3})-([a-z]{3})\\.index$"));
     QList<DictionaryPair> pairs;
+    // A handful of languages among many dictionaries: each code is looked
+    // up once.
+    QHash<QString, QString> codes;
+    const auto codeOf = [&codes](const QString &freedictCode) {
+        auto known = codes.constFind(freedictCode);
+        if (known == codes.constEnd())
+            known = codes.insert(freedictCode, routerCode(freedictCode));
+        return *known;
+    };
     for (const QString &folder : folders) {
-        const QStringList indexes = QDir(folder).entryList({QStringLiteral("freedict-*.index")}, QDir::Files, QDir::Name);
-        for (const QString &index : indexes) {
-            const QRegularExpressionMatch m = name.match(index);
-            if (!m.hasMatch())
+        const QDir dir(folder);
+        // One listing of the folder says which data file each index has.
+        const QStringList names = regularFileNames(folder);
+        const QSet<QString> present(names.cbegin(), names.cend());
+        for (const QString &index : names) {
+            QString fromCode, toCode;
+            if (!dictionaryCodes(index, &fromCode, &toCode))
                 continue;
             DictionaryPair pair;
-            pair.from = routerCode(m.captured(1));
-            pair.to = routerCode(m.captured(2));
+            pair.from = codeOf(fromCode);
+            pair.to = codeOf(toCode);
             if (pair.from.isEmpty() || pair.to.isEmpty())
                 continue;
             pair.name = index.chopped(6);
-            pair.indexPath = QDir(folder).filePath(index);
-            pair.dataPath = QDir(folder).filePath(pair.name + QStringLiteral(".dict.dz"));
-            if (!QFileInfo::exists(pair.dataPath))
-                pair.dataPath = QDir(folder).filePath(pair.name + QStringLiteral(".dict"));
-            if (!QFileInfo::exists(pair.dataPath))
+            pair.indexPath = dir.filePath(index);
+            QString data = pair.name + QStringLiteral(".dict.dz");
+            if (!present.contains(data))
+                data = pair.name + QStringLiteral(".dict");
+            if (!present.contains(data))
                 continue;
+            pair.dataPath = dir.filePath(data);
             // An earlier folder (the user's own) wins.
             const bool known = std::any_of(pairs.cbegin(), pairs.cend(), [&](const DictionaryPair &p) {
                 return p.from == pair.from && p.to == pair.to;
@@ -278,38 +382,127 @@ namespace {
 // "<N Comp>water lily"), whose translations are not the word's.
 QString withoutGroupNumeral(const QString &line, bool *group, bool *phrase)
 {
-    static const QRegularExpression numeral(QStringLiteral("^([IVX]+)\\.\\s+(?:<([^>]*)>)?"));
     *group = false;
     *phrase = false;
-    if (line.isEmpty() || (line.at(0) != QLatin1Char('I') && line.at(0) != QLatin1Char('V') && line.at(0) != QLatin1Char('X')))
+    qsizetype i = 0;
+    while (i < line.size() && (line.at(i) == QLatin1Char('I') || line.at(i) == QLatin1Char('V') || line.at(i) == QLatin1Char('X')))
+        ++i;
+    if (i == 0 || i >= line.size() || line.at(i) != QLatin1Char('.'))
         return line;
-    const QRegularExpressionMatch m = numeral.match(line);
-    *group = m.hasMatch();
-    *phrase = false;
-    if (!m.hasMatch())
+    ++i;
+    const qsizetype blanks = i;
+    while (i < line.size() && isAsciiSpace(line.at(i)))
+        ++i;
+    if (i == blanks)
         return line;
-    const QString mark = m.captured(2).trimmed();
-    *phrase = mark.contains(QLatin1Char(' '));
-    return line.mid(m.capturedEnd()).trimmed();
+    *group = true;
+    if (i < line.size() && line.at(i) == QLatin1Char('<')) {
+        const qsizetype close = line.indexOf(QLatin1Char('>'), i + 1);
+        if (close >= 0) {
+            *phrase = line.mid(i + 1, close - i - 1).trimmed().contains(QLatin1Char(' '));
+            i = close + 1;
+        }
+    }
+    return line.mid(i).trimmed();
 }
 
 // An idiom's own line ("at heart (:at :heart)", "sb's heart sinks (PROPOSS
-// :heart sink V:)"): English words with their pattern, no translation.
+// :heart sink V:)"): English words with their pattern, no translation.  Its
+// mark: brackets holding a colon after a blank or bracket, and a word after
+// the colon.
 bool isIdiomLine(const QString &sense)
 {
-    static const QRegularExpression pattern(QStringLiteral("\\([^)]*(?:^|[\\s(]):[^\\s)]+[^)]*\\)"));
-    return sense.contains(QLatin1Char(':')) && pattern.match(sense).hasMatch();
+    if (!sense.contains(QLatin1Char(':')))
+        return false;
+    for (qsizetype open = sense.indexOf(QLatin1Char('(')); open >= 0; open = sense.indexOf(QLatin1Char('('), open + 1)) {
+        const qsizetype close = sense.indexOf(QLatin1Char(')'), open + 1);
+        if (close < 0)
+            return false;
+        for (qsizetype k = open + 1; k + 2 < close; ++k)
+            if ((isAsciiSpace(sense.at(k)) || sense.at(k) == QLatin1Char('(')) && sense.at(k + 1) == QLatin1Char(':')
+                && !isAsciiSpace(sense.at(k + 2)))
+                return true;
+    }
+    return false;
 }
 
 // True when a sense carries a subject mark ("[techn.]", "[w kartach]").
 bool senseHasSubjectMark(const QString &sense)
 {
-    static const QRegularExpression bracketMark(QStringLiteral("\\[([^\\]]*)\\]"));
-    if (!sense.contains(QLatin1Char('[')))
+    for (qsizetype open = sense.indexOf(QLatin1Char('[')); open >= 0; open = sense.indexOf(QLatin1Char('['), open)) {
+        const qsizetype close = sense.indexOf(QLatin1Char(']'), open + 1);
+        if (close < 0)
+            return false;
+        if (isSubjectMark(sense.mid(open + 1, close - open - 1).trimmed()))
+            return true;
+        open = close + 1;
+    }
+    return false;
+}
+
+// The mark in the first angle brackets of `line` ("n, sg" of "Haus <n, sg>");
+// nullopt without one.
+std::optional<QString> firstAngleMark(const QString &line)
+{
+    const qsizetype open = line.indexOf(QLatin1Char('<'));
+    const qsizetype close = open < 0 ? -1 : line.indexOf(QLatin1Char('>'), open + 1);
+    if (close < 0)
+        return std::nullopt;
+    return line.mid(open + 1, close - open - 1);
+}
+
+// `line` with each sense number standing alone ("1. heart 2. core": "1."
+// at the start or after a blank, then a blank or the end) made a ";", the
+// blanks around it with it.
+QString numbersAsSemicolons(const QString &line)
+{
+    QString out;
+    out.reserve(line.size());
+    qsizetype i = 0;
+    while (i < line.size()) {
+        // The number at `i` (the line's start) or after the blank at `i`.
+        qsizetype end = -1;
+        for (const bool afterBlank : {false, true}) {
+            if (afterBlank ? !isAsciiSpace(line.at(i)) : i != 0)
+                continue;
+            qsizetype j = afterBlank ? i + 1 : i;
+            const qsizetype digits = j;
+            while (j < line.size() && isAsciiDigit(line.at(j)))
+                ++j;
+            if (j == digits || j >= line.size() || line.at(j) != QLatin1Char('.'))
+                continue;
+            ++j;
+            if (j == line.size() || isAsciiSpace(line.at(j))) {
+                end = j == line.size() ? j : j + 1;
+                break;
+            }
+        }
+        if (end < 0) {
+            out += line.at(i++);
+        } else {
+            out += QLatin1Char(';');
+            i = end;
+        }
+    }
+    return out;
+}
+
+// Whether a character counts as a word's for a whole-word search.
+bool isWordCharacter(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// Whether `text` holds `phrase` as whole words, letter case aside.
+bool holdsWhole(const QString &text, const QString &phrase)
+{
+    if (phrase.isEmpty())
         return false;
-    auto marks = bracketMark.globalMatch(sense);
-    while (marks.hasNext())
-        if (isSubjectMark(marks.next().captured(1).trimmed()))
+    const auto boundary = [&text](qsizetype at) {
+        const bool before = at > 0 && isWordCharacter(text.at(at - 1));
+        const bool after = at < text.size() && isWordCharacter(text.at(at));
+        return before != after;
+    };
+    for (qsizetype at = text.indexOf(phrase, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(phrase, at + 1, Qt::CaseInsensitive))
+        if (boundary(at) && boundary(at + phrase.size()))
             return true;
     return false;
 }
@@ -318,7 +511,6 @@ bool senseHasSubjectMark(const QString &sense)
 
 BilingualDictionaryTranslator::Entry BilingualDictionaryTranslator::parseEntry(const QString &entry)
 {
-    static const QRegularExpression angleMark(QStringLiteral("<([^>]*)>"));
     Entry out;
     const QStringList lines = entry.split(QLatin1Char('\n'));
     bool headword = true;
@@ -332,9 +524,8 @@ BilingualDictionaryTranslator::Entry BilingualDictionaryTranslator::parseEntry(c
         if (headword) {
             // "house /hˈaʊs/ <v>": the word, its pronunciation, its part of speech.
             headword = false;
-            const QRegularExpressionMatch m = angleMark.match(line);
-            if (m.hasMatch())
-                out.partOfSpeech = m.captured(1).section(QLatin1Char(','), 0, 0).trimmed();
+            if (const std::optional<QString> mark = firstAngleMark(line))
+                out.partOfSpeech = mark->section(QLatin1Char(','), 0, 0).trimmed();
             continue;
         }
         if (line.startsWith(QLatin1Char('"'))) {
@@ -370,10 +561,8 @@ BilingualDictionaryTranslator::Entry BilingualDictionaryTranslator::parseEntry(c
         // Senses are separated by ";" or numbered; words of one sense by ",".
         // A number may close the line ("1. heart 2.": the second sense is a
         // definition on the lines below).
-        static const QRegularExpression numbered(QStringLiteral("(?:^|\\s)\\d+\\.(?:\\s|$)"));
         const QStringList senses = splitOutsideBrackets(
-            line.contains(QLatin1Char('.')) ? QString(line).replace(numbered, QStringLiteral(";")) : line,
-            QLatin1Char(';'));
+            line.contains(QLatin1Char('.')) ? numbersAsSemicolons(line) : line, QLatin1Char(';'));
         for (const QString &sense : senses) {
             if (isIdiomLine(sense))
                 continue;
@@ -419,6 +608,7 @@ Result<DictdFile *> BilingualDictionaryTranslator::dictionaryOf(const QString &f
         // Files replaced on disk (a package upgrade) are opened again.
         if (it != m_open.end() && !it->second->isCurrent()) {
             m_entriesRead.clear(); // its entries go with it
+            m_reverseChecks.clear();
             m_reverseTexts.erase(it->second.get());
             m_sortedLists.erase(it->second.get());
             m_open.erase(it);
@@ -536,6 +726,55 @@ bool BilingualDictionaryTranslator::listsSorted(DictdFile *dictionary)
     return m_sortedLists.emplace(dictionary, result).first->second;
 }
 
+BilingualDictionaryTranslator::ReverseCheck BilingualDictionaryTranslator::reverseCheckOf(DictdFile *reverse,
+                                                                                         const QString &candidate,
+                                                                                         const QString &word,
+                                                                                         bool reverseOrdered)
+{
+    const QPair<const DictdFile *, QString> key(reverse, candidate + QChar(0) + word);
+    if (const auto known = m_reverseChecks.constFind(key); known != m_reverseChecks.constEnd())
+        return *known;
+    ReverseCheck check;
+    qsizetype e = 0;
+    const Result<void> read = reverse->defineEach(candidate, [&](const QByteArray &raw) {
+        check.inReverse = true;
+        const Entry r = parseEntry(QString::fromUtf8(raw));
+        QSet<QString> said;
+        for (const QStringList &sense : r.senses)
+            for (const QString &t : sense)
+                said.insert(t.toCaseFolded());
+        for (const QStringList &sense : r.senses) {
+            qsizetype at = -1;
+            for (qsizetype k = 0; k < sense.size() && at < 0; ++k) {
+                if (sense.at(k).compare(word, Qt::CaseInsensitive) == 0)
+                    at = k;
+                else if (holdsAsPart(sense.at(k), word))
+                    check.givesPart = true;
+            }
+            if (at < 0)
+                continue;
+            // Where the lists are in order of use, the first word is the
+            // entry's main sense; where they are sorted, the word's share of
+            // all the entry says tells it instead.
+            const double main = reverseOrdered ? (at == 0 ? kReverseMainWeight : 0)
+                                               : kReverseMainWeight / double(std::max<qsizetype>(said.size(), 1));
+            double value = kReverseBase + main + (e == 0 ? kReverseFirstEntryWeight : 0)
+                           + std::min(r.examples, kReverseExamplesCounted) * kReverseExampleWeight
+                           - (r.marked ? kReverseMarkedLoss : 0);
+            check.back = std::max(check.back, value);
+        }
+        ++e;
+        // No later entry can say more than this one said: the rest is not
+        // read (what gives only a phrase matters only when none gives the
+        // word).
+        return e < kMaxEntries && check.back < kMostLaterReverseValue;
+    });
+    if (!read)
+        throw TranslationError(QStringLiteral("The dictionary cannot be read: %1").arg(read.message()));
+    m_reverseChecks.insert(key, check);
+    return check;
+}
+
 const QList<BilingualDictionaryTranslator::Entry> &BilingualDictionaryTranslator::entriesOf(DictdFile *dictionary,
                                                                                             const QString &word)
 {
@@ -558,8 +797,10 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::candidatesOf(const QSt
     std::lock_guard<std::mutex> lock(m_mutex);
     m_deadline = QDeadlineTimer(QDeadlineTimer::Forever);
     m_entriesRead.clear();
-    QList<DictionaryCandidate> ranked = rankCandidates(word, from, to);
+    m_reverseChecks.clear();
+    QList<DictionaryCandidate> ranked = rankCandidates(word, from, to, RankingDepth::Whole);
     m_entriesRead.clear();
+    m_reverseChecks.clear();
     return ranked;
 }
 
@@ -571,7 +812,7 @@ void BilingualDictionaryTranslator::checkDeadline(qsizetype step) const
 }
 
 QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const QString &word, const QString &from,
-                                                                const QString &to)
+                                                                const QString &to, RankingDepth depth)
 {
     const Result<DictdFile *> opened = dictionaryOf(from, to);
     if (!opened)
@@ -656,11 +897,8 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
         if (isSingleWord(w.text)) {
             uses = examplesUsing.value(w.text.toCaseFolded());
         } else if (!examples.isEmpty() && phraseSearches++ < kMaxPhraseSearches) {
-            const QRegularExpression whole(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(w.text)),
-                                           QRegularExpression::CaseInsensitiveOption
-                                               | QRegularExpression::UseUnicodePropertiesOption);
             for (const QString &example : std::as_const(examples))
-                if (example.contains(whole))
+                if (holdsWhole(example, w.text))
                     ++uses;
         }
         w.best += 0.5 * std::min(uses, 6);
@@ -699,48 +937,89 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
     if (!reverse)
         noteMissingReverse(from, to, reverseError);
     const bool reverseOrdered = reverse && !listsSorted(reverse);
+    // Each candidate in turn, the likeliest first: what the target's
+    // thesaurus says of it, which of the likeliest candidates its synonyms
+    // name (the candidate the others name is the general word they are
+    // kinds of: a word of two synonyms that names it, "kila": springa,
+    // rusa, says more than one of twelve), and what the reverse dictionary
+    // says of it.  When only the first place matters, the asking stops once
+    // no candidate left unasked could take it from the best one asked.
+    const qsizetype looked = std::min<qsizetype>(weighed.size(), kMaxReverseLookups);
     QHash<QString, QSet<QString>> synonymsOf; // folded candidate -> its thesaurus synonyms, folded
-    for (qsizetype n = 0; n < weighed.size(); ++n) {
-        checkDeadline(++steps);
-        Weighed &w = weighed[n];
-        w.best += 0.75 * std::min(w.senses - 1, 3);
-        if (reverse && n < kMaxReverseLookups) {
-            const QList<Entry> &reverseEntries = entriesOf(reverse, w.text);
-            w.inReverse = !reverseEntries.isEmpty();
-            bool givesPart = false;
-            for (qsizetype e = 0; e < reverseEntries.size(); ++e) {
-                const Entry &r = reverseEntries.at(e);
-                QSet<QString> said;
-                for (const QStringList &sense : r.senses)
-                    for (const QString &t : sense)
-                        said.insert(t.toCaseFolded());
-                for (const QStringList &sense : r.senses) {
-                    qsizetype at = -1;
-                    for (qsizetype k = 0; k < sense.size() && at < 0; ++k) {
-                        if (sense.at(k).compare(word, Qt::CaseInsensitive) == 0)
-                            at = k;
-                        else if (holdsAsPart(sense.at(k), word))
-                            givesPart = true;
-                    }
-                    if (at < 0)
-                        continue;
-                    // Where the lists are in order of use, the first word is
-                    // the entry's main sense; where they are sorted, the
-                    // word's share of all the entry says tells it instead.
-                    const double main = reverseOrdered ? (at == 0 ? 1.5 : 0) : 1.5 / double(std::max<qsizetype>(said.size(), 1));
-                    double value = 3.0 + main + (e == 0 ? 1.0 : 0)
-                                   + std::min(r.examples, 4) * 0.25 - (r.marked ? 1.5 : 0);
-                    w.back = std::max(w.back, value);
+    QList<double> thesaurusGain(weighed.size(), 0.0), lengthLoss(weighed.size(), 0.0);
+    QList<double> inherited(looked, 0.0), named(looked, 0.0);
+    // `namedBy[n]`: the candidates that n's synonyms name.
+    QList<QList<qsizetype>> namedBy(looked);
+    qsizetype done = 0; // the candidates weighed so far: [0, done)
+    const auto decided = [&]() {
+        // What each candidate's weight is at least and at most, knowing
+        // what the thesaurus and the reverse dictionary said so far.
+        const qsizetype unknownNamers = looked - std::min(done, looked); // their synonyms not known yet
+        const auto known = [&](qsizetype n) {
+            const Weighed &w = weighed.at(n);
+            return w.best + thesaurusGain.at(n) - lengthLoss.at(n) + (n < looked ? named.at(n) : 0.0);
+        };
+        qsizetype leader = -1;
+        double leaderAtLeast = 0;
+        for (qsizetype n = 0; n < done; ++n) {
+            const Weighed &w = weighed.at(n);
+            if (w.partOnly)
+                continue;
+            const double atLeast = known(n) + w.back;
+            if (leader < 0 || atLeast > leaderAtLeast) {
+                leader = n;
+                leaderAtLeast = atLeast;
+            }
+        }
+        if (leader < 0)
+            return false;
+        for (qsizetype n = 0; n < weighed.size(); ++n) {
+            if (n == leader)
+                continue;
+            const Weighed &w = weighed.at(n);
+            double atMost = known(n);
+            if (n >= done) {
+                atMost += kMostThesaurusGain;
+                if (n < looked)
+                    atMost += kNamedWeight * double(unknownNamers - 1) + (reverse ? kMostReverseValue : 0.0);
+            } else {
+                if (n < looked)
+                    atMost += kNamedWeight * double(unknownNamers);
+                atMost += w.back - (w.partOnly ? kPartOnlyWeight : 0.0);
+                if (reverse && n < looked && !w.inReverse) {
+                    // Confirmed through the candidates its synonyms name.
+                    double most = 0;
+                    for (const qsizetype m : namedBy.at(n))
+                        most = std::max(most, m < done ? weighed.at(m).back - kInheritedLoss
+                                                       : kMostReverseValue - kInheritedLoss);
+                    atMost += most;
                 }
             }
-            // Its entries translate only a longer phrase or compound of the
-            // word ("bokförare": "book-keeper"): the dictionary filed it
-            // under the phrase's first word.
-            w.partOnly = w.back == 0 && givesPart;
-            w.best += w.back;
-            if (w.partOnly)
-                w.best -= kPartOnlyWeight;
+            if (atMost + kDecidedMargin >= leaderAtLeast)
+                return false;
+            // The rest are never asked, in falling order: none of them
+            // could reach more than this one.
+            if (n >= done && n >= looked)
+                break;
         }
+        return true;
+    };
+    // Two candidates written alike but for letter case share what the
+    // thesaurus says (the one asked last): their weights are known only
+    // when both are asked, so then every candidate is.
+    QSet<QString> texts;
+    for (qsizetype n = 0; n < weighed.size(); ++n) {
+        checkDeadline(++steps);
+        weighed[n].best += 0.75 * std::min(weighed.at(n).senses - 1, 3);
+        texts.insert(weighed.at(n).text.toCaseFolded());
+    }
+    const bool mayStop = depth == RankingDepth::FirstOnly && texts.size() == weighed.size();
+    for (; done < weighed.size(); ++done) {
+        checkDeadline(++steps);
+        if (mayStop && done > 0 && done <= looked && decided())
+            break;
+        const qsizetype n = done;
+        Weighed &w = weighed[n];
         QStringList synonyms;
         if (thesaurusSynonyms(to, w.text, &synonyms)) {
             // A word of many synonyms has many uses: the everyday word
@@ -751,34 +1030,74 @@ QList<DictionaryCandidate> BilingualDictionaryTranslator::rankCandidates(const Q
                 if (!s.startsWith(QLatin1Char('(')))
                     folded.insert(s.toCaseFolded());
             folded.remove(w.text.toCaseFolded());
-            w.best += 1.0 + kRichnessWeight * std::log2(1.0 + double(std::min(folded.size(), kRichnessCap)));
+            thesaurusGain[n] = 1.0 + kRichnessWeight * std::log2(1.0 + double(std::min(folded.size(), kRichnessCap)));
             // Everyday words are the short ones.
-            w.best -= kLengthWeight * double(std::min<qsizetype>(w.text.size(), 12));
+            lengthLoss[n] = kLengthWeight * double(std::min<qsizetype>(w.text.size(), 12));
             w.held = true;
-            synonymsOf.insert(w.text.toCaseFolded(), folded);
+            const QSet<QString> &mine = *synonymsOf.insert(w.text.toCaseFolded(), folded);
+            if (n < looked && !mine.isEmpty()) {
+                for (qsizetype m = 0; m < looked; ++m) {
+                    checkDeadline(++steps);
+                    if (m == n || !mine.contains(weighed.at(m).text.toCaseFolded()))
+                        continue;
+                    named[m] += kNamedWeight / double(mine.size());
+                    namedBy[n] << m;
+                }
+            }
+        }
+        if (reverse && n < looked) {
+            const ReverseCheck check = reverseCheckOf(reverse, w.text, word, reverseOrdered);
+            w.inReverse = check.inReverse;
+            w.back = check.back;
+            // Its entries translate only a longer phrase or compound of the
+            // word ("bokförare": "book-keeper"): the dictionary filed it
+            // under the phrase's first word.
+            w.partOnly = w.back == 0 && check.givesPart;
+        }
+    }
+    if (texts.size() != weighed.size()) {
+        // As the thesaurus's answers stand once all are in.
+        named.fill(0.0);
+        for (qsizetype n = 0; n < looked; ++n) {
+            namedBy[n].clear();
+            const auto mine = synonymsOf.constFind(weighed.at(n).text.toCaseFolded());
+            if (mine == synonymsOf.constEnd() || mine->isEmpty())
+                continue;
+            for (qsizetype m = 0; m < looked; ++m) {
+                checkDeadline(++steps);
+                if (m == n || !mine->contains(weighed.at(m).text.toCaseFolded()))
+                    continue;
+                named[m] += kNamedWeight / double(mine->size());
+                namedBy[n] << m;
+            }
+        }
+    }
+    QList<bool> asked(weighed.size(), false);
+    for (qsizetype n = 0; reverse && n < std::min(done, looked); ++n)
+        asked[n] = true;
+    for (qsizetype n = 0; n < weighed.size(); ++n) {
+        Weighed &w = weighed[n];
+        if (asked.at(n)) {
+            w.best += w.back;
+            if (w.partOnly)
+                w.best -= kPartOnlyWeight;
+        }
+        if (w.held) {
+            w.best += thesaurusGain.at(n);
+            w.best -= lengthLoss.at(n);
         }
     }
     // A candidate the reverse dictionary does not hold at all, though the
     // target's thesaurus makes it a synonym of candidates that it gives the
     // word back for, is confirmed through them ("barn", the synonym of
-    // "telning" and "unge": child).  And the candidate the others name
-    // among their synonyms is the general word they are kinds of: a word
-    // of two synonyms that names it ("kila": springa, rusa) says more than
-    // one of twelve.
-    const qsizetype looked = std::min<qsizetype>(weighed.size(), kMaxReverseLookups);
-    QList<double> inherited(looked, 0.0), named(looked, 0.0);
-    for (qsizetype n = 0; n < looked; ++n) {
-        const auto mine = synonymsOf.constFind(weighed.at(n).text.toCaseFolded());
-        if (mine == synonymsOf.constEnd() || mine->isEmpty())
+    // "telning" and "unge": child).
+    for (qsizetype n = 0; reverse && n < looked; ++n) {
+        if (weighed.at(n).inReverse)
             continue;
-        for (qsizetype m = 0; m < looked; ++m) {
+        for (const qsizetype m : namedBy.at(n)) {
             checkDeadline(++steps);
-            const Weighed &other = weighed.at(m);
-            if (m == n || !mine->contains(other.text.toCaseFolded()))
-                continue;
-            named[m] += kNamedWeight / double(mine->size());
-            if (reverse && !weighed.at(n).inReverse && other.back > 0)
-                inherited[n] = std::max(inherited.at(n), other.back - kInheritedLoss);
+            if (weighed.at(m).back > 0)
+                inherited[n] = std::max(inherited.at(n), weighed.at(m).back - kInheritedLoss);
         }
     }
     for (qsizetype n = 0; n < looked; ++n) {
@@ -942,9 +1261,9 @@ QString BilingualDictionaryTranslator::translateWord(const QString &word, const 
         list.removeIf([](const DictionaryCandidate &c) { return c.partOnly; });
         return list;
     };
-    QList<DictionaryCandidate> candidates = withoutParts(rankCandidates(word, from, to));
+    QList<DictionaryCandidate> candidates = withoutParts(rankCandidates(word, from, to, RankingDepth::FirstOnly));
     if (candidates.isEmpty() && word.at(0).isUpper())
-        candidates = withoutParts(rankCandidates(word.toLower(), from, to));
+        candidates = withoutParts(rankCandidates(word.toLower(), from, to, RankingDepth::FirstOnly));
     // A small dictionary lacks everyday words ("car" in English-Polish) its
     // reverse holds as translations ("samochód: car").
     if (candidates.isEmpty())
@@ -965,11 +1284,16 @@ QString BilingualDictionaryTranslator::translate(const QString &text, const QStr
     // What is read for this text is kept for it alone: a dictionary
     // replaced on disk is read afresh by the next translation.
     m_entriesRead.clear();
+    m_reverseChecks.clear();
     struct Forget
     {
-        QHash<QPair<const DictdFile *, QString>, QList<Entry>> &read;
-        ~Forget() { read.clear(); }
-    } forget{m_entriesRead};
+        BilingualDictionaryTranslator &translator;
+        ~Forget()
+        {
+            translator.m_entriesRead.clear();
+            translator.m_reverseChecks.clear();
+        }
+    } forget{*this};
     // Word by word: the letters of each run are looked up, what stands
     // between them stays.  A word costs a few milliseconds; a long text is
     // bounded by its number of words and by the time-out.

@@ -147,7 +147,26 @@ private:
     // Logs, once per pair, that the reverse dictionary is missing or
     // unreadable (`error`), and keeps it as the pair's note.
     void noteMissingReverse(const QString &from, const QString &to, const QString &error);
-    QList<DictionaryCandidate> rankCandidates(const QString &word, const QString &from, const QString &to);
+    // How much of the ranking a caller needs: every candidate in its place
+    // with its weight, or only the first that is no part of a phrase (the
+    // others in an order close to theirs), for which the reverse dictionary
+    // is asked only until no other candidate could take the first place.
+    enum class RankingDepth { Whole, FirstOnly };
+    QList<DictionaryCandidate> rankCandidates(const QString &word, const QString &from, const QString &to,
+                                              RankingDepth depth);
+    // What the reverse dictionary says of `candidate` as a translation of
+    // `word`: whether it has an entry for it, the most one of its entries
+    // says for the word (0: none gives it), and whether one gives only a
+    // phrase or compound holding the word.  Its entries are read only as
+    // far as a later one could still say more.
+    struct ReverseCheck
+    {
+        bool inReverse = false;
+        double back = 0;
+        bool givesPart = false;
+    };
+    ReverseCheck reverseCheckOf(DictdFile *reverse, const QString &candidate, const QString &word,
+                                bool reverseOrdered);
     // A word the dictionary lacks, found the other way round: the reverse
     // dictionary's headwords that give it as their translation, best first
     // (weighed as the reverse check weighs them).  Empty without a reverse
@@ -187,6 +206,9 @@ private:
     std::map<const DictdFile *, bool> m_sortedLists;
     // The entries read in the translation under way, by dictionary and word.
     QHash<QPair<const DictdFile *, QString>, QList<Entry>> m_entriesRead;
+    // The reverse checks made in the translation under way, by reverse
+    // dictionary and candidate with the word it translates.
+    QHash<QPair<const DictdFile *, QString>, ReverseCheck> m_reverseChecks;
     mutable std::mutex m_notesMutex;
     QHash<QString, QString> m_reverseNotes; // by "from>to"
 };

@@ -50,9 +50,7 @@ QList<TargetLanguage> OfflineTranslator::targetsOf(const QString &from) const
 
 bool OfflineTranslator::apertiumServes(const QString &from, const QString &to) const
 {
-    if (m_apertium->pairs().isEmpty())
-        return false;
-    return from == to || m_apertium->missingPairMessage(from, to).isEmpty();
+    return m_apertium->serves(from, to);
 }
 
 TranslatorEngine *OfflineTranslator::engineFor(const QString &from, const QString &to) const

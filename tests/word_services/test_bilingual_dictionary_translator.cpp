@@ -3,6 +3,8 @@
 // packaged FreeDict pairs), how it joins Apertium in the offline translator
 // and the router's To list, and how often it picks the everyday word on the
 // installed English-German dictionaries.
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -342,6 +344,75 @@ private slots:
         QVERIFY(!T::winsTie({false, 4, 0}, {true, 0, 5}));
         QVERIFY(T::winsTie({false, 4, 5}, {false, 3, 0}));
         QVERIFY(T::winsTie({false, 0, 0}, {false, 0, 1}));
+    }
+
+    // The translator asks the reverse dictionary only until no other
+    // candidate could take the first place: its word is the first of the
+    // whole ranking (without a compound's translation), on the dictionaries
+    // written here and on the installed ones, for the everyday words the
+    // router's accuracy is measured on.
+    void theFirstPlaceIsTheWholeRankingsFirst_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("entries in no useful order")
+            << swedishDictionaries() << "en" << "sv"
+            << QStringList{"dog", "night", "king", "bright", "house", "run", "idea", "xyzzy"};
+        QTest::newRow("sorted lists, with a thesaurus")
+            << sortedSwedishDictionaries() << "en" << "sv" << QStringList{"hand", "child", "book", "house"};
+        const QString installed = QStringLiteral("/usr/share/dictd");
+        const QDir lists(QStringLiteral(IB_TEST_DATA_DIR "/translation"));
+        for (const QString &list : lists.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name)) {
+            const QStringList codes = list.chopped(4).split(QLatin1Char('-'));
+            QStringList words;
+            for (const QString &line : QString::fromUtf8(testenv::readFile(lists.filePath(list))).split('\n'))
+                if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+                    words << line.section(QLatin1Char('\t'), 0, 0);
+            QTest::newRow(qPrintable("installed " + list)) << installed << codes.value(0) << codes.value(1) << words;
+        }
+    }
+    void theFirstPlaceIsTheWholeRankingsFirst()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QStringList, words);
+        BilingualDictionaryTranslator t({folder}, folder);
+        if (!t.serves(from, to))
+            QSKIP("the dictionary of the pair is not installed");
+        for (const QString &word : std::as_const(words)) {
+            QList<DictionaryCandidate> whole = t.candidatesOf(word, from, to);
+            whole.removeIf([](const DictionaryCandidate &c) { return c.partOnly; });
+            if (whole.isEmpty())
+                continue; // found otherwise (lower case, the reverse dictionary), or not at all
+            QCOMPARE(t.translate(word, from, to), whole.first().text);
+        }
+    }
+
+    // Dictionaries are found by their files: a data file reached through a
+    // link serves; a hidden index, a link to nothing and a folder named as
+    // a data file do not.
+    void findsTheDictionariesOfAFolder()
+    {
+        const QString d = testenv::makeTempDir();
+        const QString elsewhere = testenv::makeTempDir();
+        dictdfixture::write(d, "freedict-eng-swe", {{"house", "house /hˈaʊs/\nhus <neut>\n"}});
+        dictdfixture::write(elsewhere, "freedict-eng-fra", {{"house", "house\nmaison <f>\n"}});
+        QVERIFY(QFile::copy(elsewhere + "/freedict-eng-fra.index", d + "/freedict-eng-fra.index"));
+        QVERIFY(QFile::link(elsewhere + "/freedict-eng-fra.dict.dz", d + "/freedict-eng-fra.dict.dz"));
+        dictdfixture::write(d, ".freedict-eng-ita", {{"house", "house\ncasa <f>\n"}});
+        QVERIFY(QFile::copy(elsewhere + "/freedict-eng-fra.index", d + "/freedict-eng-deu.index"));
+        QVERIFY(QFile::link(d + "/nothing.dict.dz", d + "/freedict-eng-deu.dict.dz"));
+        QVERIFY(QFile::copy(elsewhere + "/freedict-eng-fra.index", d + "/freedict-eng-pol.index"));
+        QVERIFY(QDir(d).mkdir("freedict-eng-pol.dict.dz"));
+        QStringList found;
+        for (const DictionaryPair &p : BilingualDictionaryTranslator::findPairs({d}))
+            found << p.from + ">" + p.to + " " + QFileInfo(p.dataPath).fileName();
+        QCOMPARE(found, (QStringList{"en>fr freedict-eng-fra.dict.dz", "en>sv freedict-eng-swe.dict.dz"}));
+        BilingualDictionaryTranslator t({d}, QString());
+        QCOMPARE(t.translate("house", "en", "fr"), "maison");
     }
 
     void listsItsPairs()
