@@ -7,9 +7,9 @@
 // word sets cost shows as the difference.  Under load (another process busy
 // on a core) the worker shares a core with the interface thread: its
 // processor time is what counts there.
-// "--passes N" sets the number of passes; "--profile" makes them over one
-// word source whose cache is emptied before each, so that a profiler sees
-// GO and not the openings.
+// "--passes N" sets the number of passes; "--profile" makes only first GOs,
+// their thesaurus opened through a kept line table, so that a profiler sees
+// GO and little of the openings.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSet>
@@ -156,23 +156,15 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], "--passes") == 0)
             passes = std::max(1, std::atoi(argv[i + 1]));
     if (QCoreApplication::arguments().contains(QStringLiteral("--profile"))) {
-        SynonymProvider provider(nullptr, options());
-        const Language english = langs::byLocale(QStringLiteral("en_US"));
-        if (!provider.hasThesaurus(english))
-            return 1;
-        WordListGenerator generator(provider);
-        GoRequest request;
-        request.phrase = kPhrase;
-        request.thesaurusLanguage = english;
-        GoHooks hooks;
-        hooks.level = [] { return GoLevel::Alpha3; };
-        const double cpu0 = threadCpuMs();
-        for (int i = 0; i < passes; ++i) {
-            provider.wordSource().clearCache();
-            generator.run(request, hooks);
-        }
-        std::printf("%d passes over one word source, its cache emptied before each: %.1f ms processor time each\n",
-                    passes, (threadCpuMs() - cpu0) / passes);
+        // Openings through a kept line table cost little beside GO.
+        QTemporaryDir tables;
+        g_tables = tables.path();
+        readPass({});
+        double cpu = 0;
+        for (int i = 0; i < passes; ++i)
+            cpu += goPass().cpuMs;
+        std::printf("%d first GOs, each over a word source of its own: %.1f ms processor time each\n", passes,
+                    cpu / passes);
         return 0;
     }
     const QStringList words = lookedUpWords();
