@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -69,6 +70,10 @@ Q_NEVER_INLINE Pass goPass()
     SynonymProvider provider(nullptr, options());
     const Language english = langs::byLocale(QStringLiteral("en_US"));
     provider.setLanguage(english);
+    // Opened as the window opens it, on the pool once it is on screen.
+    provider.openThesaurusInBackground(english);
+    while (provider.isOpeningThesaurus())
+        QThread::msleep(1);
     if (!provider.hasThesaurus(english))
         return Pass{-1, -1, 0, 0};
     WordListGenerator generator(provider);
@@ -94,6 +99,9 @@ Q_NEVER_INLINE Pass readPass(const QStringList &words)
 {
     WordSource source({WordSourceOptions::systemThesaurusFolder()}, {}, g_tables);
     const QString locale = QStringLiteral("en_US");
+    source.openInBackground(locale);
+    while (source.isOpeningInBackground())
+        QThread::msleep(1);
     if (!source.hasThesaurus(locale))
         return Pass{-1, -1, 0, 0};
     QStringList out;
@@ -151,7 +159,7 @@ QStringList lookedUpWords()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int passes = 15;
+    int passes = 25;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--passes") == 0)
             passes = std::max(1, std::atoi(argv[i + 1]));

@@ -388,7 +388,7 @@ quint32 ThesaurusFile::lineStart(qsizetype i) const
 
 bool ThesaurusFile::indexLine(quint32 start, const char **begin, const char **end) const
 {
-    if (!m_lazy) {
+    if (!m_lazy || !m_index.isEmpty()) {
         if (qsizetype(start) >= m_index.size())
             return false;
         *begin = m_index.constData() + start;
@@ -417,6 +417,24 @@ bool ThesaurusFile::indexLine(quint32 start, const char **begin, const char **en
     }
 }
 
+void ThesaurusFile::holdIndex()
+{
+    if (!m_lazy || m_searchFile || !m_index.isEmpty())
+        return;
+    QByteArray index;
+    FileStamp stamp;
+    // A change is left to the lookups, which find it as they read.
+    if (!readWholeFile(m_idxPath, kMaxIndexFile, &index, &stamp, nullptr) || stamp != m_indexStamp)
+        return;
+    // A damaged piece of the table is left to the lookup that needs it,
+    // which repairs the table.
+    for (qsizetype i = 0; i < m_lineCount; i += qsizetype(kStartsPerBlock))
+        if (lineStart(i) == ~0u)
+            return;
+    m_index = std::move(index);
+    m_lazy->blocks.reset();
+}
+
 bool ThesaurusFile::indexUnchanged() const
 {
     if (!m_lazy)
@@ -424,7 +442,7 @@ bool ThesaurusFile::indexUnchanged() const
     // Read through the blocks, every read was checked as it was made; the
     // search over the file reads without them and is checked here.
     if (m_searchFile ? fileStampOfDescriptor(m_lazy->index.descriptor()) == m_indexStamp
-                     : !m_lazy->blocks->changeFound())
+                     : !m_lazy->blocks || !m_lazy->blocks->changeFound())
         return true;
     m_readFoundChange = true;
     return false;

@@ -77,6 +77,14 @@ public:
     // False when there is no such entry or it is damaged.
     bool lookupAntonyms(const QString &word, const QString &locale, QStringList *antonyms);
 
+    // For an index opened through its line table: the index and the table
+    // read whole now, each checked as a lookup checks it, so that no lookup
+    // reads either (for a process that makes hundreds of lookups, such as
+    // the window's GO; the opening's thread calls it).  Nothing happens for
+    // an index held whole already, searched in its file, changed since it
+    // was opened or with a damaged table: the lookups read it as before.
+    void holdIndex();
+
     // True once a read found the data file changed since it was opened (its
     // answer was then withheld), or when either file on disk is no longer
     // the one opened: rewritten, cut, replaced or removed.  Looks at both

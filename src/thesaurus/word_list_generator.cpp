@@ -5,6 +5,7 @@
 
 #include "thesaurus/language_table.h"
 #include "thesaurus/thesaurus_log.h"
+#include "thesaurus/word_hash.h"
 
 #include <exception>
 #include <vector>
@@ -40,7 +41,7 @@ QString trimBlanks(const QString &s)
 class FoldedKey
 {
 public:
-    explicit FoldedKey(const QString &word)
+    FoldedKey(const QString &word, size_t seed)
     {
         const QChar *p = word.constData();
         const qsizetype n = word.size();
@@ -48,11 +49,10 @@ public:
         for (qsizetype i = 0; i < n && ascii; ++i)
             ascii = p[i].unicode() < 0x80;
         m_text = ascii ? word : word.toCaseFolded();
-        // FNV-1a over the folded units.
-        quint64 h = 0xcbf29ce484222325ull;
+        quint64 h = wordhash::start(seed);
         for (const QChar c : std::as_const(m_text))
-            h = (h ^ fold(c.unicode())) * 0x100000001b3ull;
-        m_hash = h ^ (h >> 29);
+            h = wordhash::step(h, fold(c.unicode()));
+        m_hash = wordhash::finished(h);
     }
     quint64 hash() const { return m_hash; }
     bool operator==(const FoldedKey &other) const
@@ -97,7 +97,7 @@ public:
     // list it among its synonyms ("Haus (Hauptform)" under "Haus") and the
     // deeper levels lead back to it.
     void exclude(const QString &w) { insertKey(w); }
-    bool contains(const QString &w) const { return *slotOf(FoldedKey(w)) != 0; }
+    bool contains(const QString &w) const { return *slotOf(FoldedKey(w, m_seed)) != 0; }
     const QList<ColumnWord> &words() const { return m_words; }
 
 private:
@@ -113,7 +113,7 @@ private:
     }
     bool insertKey(const QString &w)
     {
-        FoldedKey key(w);
+        FoldedKey key(w, m_seed);
         quint32 *slot = const_cast<quint32 *>(slotOf(key));
         if (*slot != 0)
             return false;
@@ -134,6 +134,7 @@ private:
             m_table[i] = quint32(k + 1);
         }
     }
+    const size_t m_seed = wordhash::processSeed();
     std::vector<FoldedKey> m_keys;
     std::vector<quint32> m_table; // 0: empty; else the key's place + 1
     QList<ColumnWord> m_words;
