@@ -54,6 +54,11 @@ constexpr qsizetype kDataBlocksHeld = 4 * 1024 * 1024;
 // holds the lines of its last steps without reading much beside them.
 constexpr qsizetype kIndexBlock = 1024;
 constexpr qsizetype kIndexBlocksHeld = 2 * 1024 * 1024;
+// A process that has read this many blocks of the index makes lookups by
+// the hundred (a GO): the index is then read whole once (holdIndex), which
+// costs less than the blocks its lookups would read yet.  A process that
+// asks a word or two never gets there.
+constexpr qint64 kIndexReadsBeforeHolding = 128;
 
 bool fail(QString *error, const QString &text)
 {
@@ -280,6 +285,7 @@ struct ThesaurusFile::LazyIndex
     QByteArray line; // the index line read last by a search over the file
     // The index's blocks that lookups through the table have read.
     std::unique_ptr<FileBlockCache> blocks;
+    bool holdTried = false; // holdIndex() ran: it is not tried again
     bool damaged = false; // a block of the table did not match its checksum
 };
 
@@ -419,8 +425,9 @@ bool ThesaurusFile::indexLine(quint32 start, const char **begin, const char **en
 
 void ThesaurusFile::holdIndex()
 {
-    if (!m_lazy || m_searchFile || !m_index.isEmpty())
+    if (!m_lazy || m_searchFile || !m_index.isEmpty() || m_lazy->holdTried)
         return;
+    m_lazy->holdTried = true;
     QByteArray index;
     FileStamp stamp;
     // A change is left to the lookups, which find it as they read.
@@ -626,6 +633,9 @@ bool ThesaurusFile::checkOrExplain(const QString &idxPath, const QString &datPat
 
 qint64 ThesaurusFile::findLine(const QByteArray &word)
 {
+    if (m_lazy && !m_lazy->holdTried && !m_searchFile && m_lazy->blocks
+        && m_lazy->blocks->reads() >= kIndexReadsBeforeHolding)
+        holdIndex();
     if (m_searchFile) {
         const qint64 at = searchIndexFile(word);
         if (at != -2)

@@ -80,7 +80,8 @@ public:
     // For an index opened through its line table: the index and the table
     // read whole now, each checked as a lookup checks it, so that no lookup
     // reads either (for a process that makes hundreds of lookups, such as
-    // the window's GO; the opening's thread calls it).  Nothing happens for
+    // the window's GO; the opening's thread calls it, and lookups that have
+    // read many blocks of the index call it themselves).  Nothing happens for
     // an index held whole already, searched in its file, changed since it
     // was opened or with a damaged table: the lookups read it as before.
     void holdIndex();
