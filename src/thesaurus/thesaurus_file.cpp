@@ -40,7 +40,8 @@ constexpr qint64 kMaxIndexFile = 64ll * 1024 * 1024;
 // Offsets in the index are C ints.
 constexpr qint64 kMaxDataFile = 0x7fffffffll;
 // One entry of the data file: the largest Debian ships holds a few hundred
-// KB.  Reading starts small and grows up to this.
+// KB.  Reading starts with what the entry's block holds, and an entry
+// longer than that is read again in larger pieces, up to this.
 constexpr qsizetype kFirstEntryRead = 1024;
 constexpr qsizetype kMaxEntryBytes = 16 * 1024 * 1024;
 // The blocks of the data file kept between lookups: a GO at Alpha 3 reads
