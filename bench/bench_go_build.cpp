@@ -7,11 +7,14 @@
 // word sets cost shows as the difference.  Under load (another process busy
 // on a core) the worker shares a core with the interface thread: its
 // processor time is what counts there.
+// The read system calls of a GO are counted too: unlike the times, the
+// count does not depend on what else the machine runs.
 // "--passes N" sets the number of passes; "--profile" makes only first GOs,
 // their thesaurus opened through a kept line table, so that a profiler sees
-// GO and little of the openings.
+// GO and little of the openings; "--list" prints the words GO looks up.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -32,6 +35,18 @@
 namespace {
 
 const QString kPhrase = QStringLiteral("chromatic cut good");
+
+// Read system calls this process has made so far (pread among them).
+qint64 readCallsSoFar()
+{
+    QFile f(QStringLiteral("/proc/self/io"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("syscr:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
 
 double threadCpuMs()
 {
@@ -62,6 +77,7 @@ struct Pass
     double cpuMs = 0;
     int lookups = 0;
     int words = 0;
+    qint64 readCalls = 0;
 };
 
 // One first GO: the generator over a fresh provider.
@@ -84,12 +100,14 @@ Q_NEVER_INLINE Pass goPass()
     hooks.level = [] { return GoLevel::Alpha3; };
     Pass pass;
     hooks.columnCompleted = [&pass](const QList<ColumnWord> &w) { pass.words += int(w.size()); };
+    const qint64 calls0 = readCallsSoFar();
     QElapsedTimer t;
     t.start();
     const double cpu0 = threadCpuMs();
     const GoOutcome out = generator.run(request, hooks);
     pass.cpuMs = threadCpuMs() - cpu0;
     pass.wallMs = double(t.nsecsElapsed()) / 1e6;
+    pass.readCalls = readCallsSoFar() - calls0;
     pass.lookups = out.lookups;
     return pass;
 }
@@ -210,8 +228,8 @@ int main(int argc, char **argv)
                     qPrintable(kPhrase),
                     kept ? "line table kept from an earlier start" : "index scanned at opening", passes,
                     last.lookups, last.words);
-        std::printf("  whole GO:             %.1f ms, worker's processor time %.1f ms\n", median(goWall),
-                    median(goCpu));
+        std::printf("  whole GO:             %.1f ms, worker's processor time %.1f ms, %lld read system calls\n",
+                    median(goWall), median(goCpu), last.readCalls);
         std::printf("  its %lld lookups alone: %.1f ms, processor time %.1f ms\n", qlonglong(words.size()),
                     median(readWall), median(readCpu));
         std::printf("  the rest (column word sets, hooks): about %.1f ms processor time\n",
