@@ -23,6 +23,33 @@ void FileBlockCache::dropAll()
     m_blocks.clear();
     m_slotOf.clear();
     m_joined.clear();
+    m_newest = m_oldest = -1;
+}
+
+void FileBlockCache::unlink(int place)
+{
+    Block &b = m_blocks[size_t(place)];
+    if (b.newer >= 0)
+        m_blocks[size_t(b.newer)].older = b.older;
+    else
+        m_newest = b.older;
+    if (b.older >= 0)
+        m_blocks[size_t(b.older)].newer = b.newer;
+    else
+        m_oldest = b.newer;
+    b.newer = b.older = -1;
+}
+
+void FileBlockCache::putFirst(int place)
+{
+    Block &b = m_blocks[size_t(place)];
+    b.newer = -1;
+    b.older = m_newest;
+    if (m_newest >= 0)
+        m_blocks[size_t(m_newest)].newer = place;
+    m_newest = place;
+    if (m_oldest < 0)
+        m_oldest = place;
 }
 
 bool FileBlockCache::stillTheFileOpened()
@@ -41,22 +68,24 @@ FileBlockCache::Block *FileBlockCache::block(qint64 number, bool *read)
         m_slotOf.assign(size_t((fileSize + m_blockSize - 1) / m_blockSize), 0);
     quint16 &slot = m_slotOf[size_t(number)];
     if (slot != 0) {
-        Block &held = m_blocks[slot - 1];
-        held.lastUse = ++m_clock;
-        return &held;
+        const int place = slot - 1;
+        if (place != m_newest) {
+            unlink(place);
+            putFirst(place);
+        }
+        return &m_blocks[size_t(place)];
     }
-    size_t place = m_blocks.size();
-    if (place < m_maxBlocks) {
+    int place = int(m_blocks.size());
+    if (size_t(place) < m_maxBlocks) {
         m_blocks.emplace_back();
         m_blocks.back().data.reset(new char[size_t(m_blockSize)]);
     } else {
         // The least recently used goes; its memory takes the new block.
-        place = size_t(std::min_element(m_blocks.begin(), m_blocks.end(),
-                                        [](const Block &a, const Block &b) { return a.lastUse < b.lastUse; })
-                       - m_blocks.begin());
-        m_slotOf[size_t(m_blocks[place].number)] = 0;
+        place = m_oldest;
+        unlink(place);
+        m_slotOf[size_t(m_blocks[size_t(place)].number)] = 0;
     }
-    Block &b = m_blocks[place];
+    Block &b = m_blocks[size_t(place)];
     const qint64 start = number * m_blockSize;
     b.size = qsizetype(std::min<qint64>(m_blockSize, fileSize - start));
     b.number = -1;
@@ -68,7 +97,7 @@ FileBlockCache::Block *FileBlockCache::block(qint64 number, bool *read)
         return nullptr;
     }
     b.number = number;
-    b.lastUse = ++m_clock;
+    putFirst(place);
     slot = quint16(place + 1);
     return &b;
 }

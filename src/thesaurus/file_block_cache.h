@@ -42,9 +42,11 @@ private:
     struct Block
     {
         qint64 number = -1;
-        quint64 lastUse = 0;
         qsizetype size = 0;
         std::unique_ptr<char[]> data;
+        // Neighbours in the order of use (places in m_blocks, -1: none).
+        int newer = -1;
+        int older = -1;
     };
     // The block `number`, read when it is not held (*read set then);
     // nullptr when it cannot be read whole.
@@ -55,6 +57,9 @@ private:
     // no longer the one opened.
     bool stillTheFileOpened();
     void dropAll();
+    // The order of use: the block at `place` taken out, or put first.
+    void unlink(int place);
+    void putFirst(int place);
 
     const CheckedFile &m_file;
     const qsizetype m_blockSize;
@@ -63,7 +68,8 @@ private:
     // Block number -> its place in m_blocks + 1 (0: not held); made at the
     // first read, one entry a block of the file.
     std::vector<quint16> m_slotOf;
-    quint64 m_clock = 0;
+    int m_newest = -1; // the block used last
+    int m_oldest = -1; // the block that goes next
     QByteArray m_joined; // a range over several blocks, copied together
     qint64 m_reads = 0;
     bool m_changed = false;
