@@ -35,7 +35,8 @@ public:
     // True once a read found the file cut or changed since it was opened.
     bool changeFound() const { return m_changed; }
     qsizetype blockSize() const { return m_blockSize; }
-    // System calls that read the file so far (for the tests).
+    // Reads of the file made so far (system calls; the thesaurus holds its
+    // index whole once its lookups have made many).
     qint64 reads() const { return m_reads; }
 
 private:
