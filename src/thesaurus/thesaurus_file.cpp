@@ -4,6 +4,7 @@
 #include "base/block_checksum.h"
 #include "base/checked_file.h"
 #include "base/data_file_text.h"
+#include "thesaurus/file_block_cache.h"
 #include "thesaurus/thesaurus_log.h"
 #include "thesaurus/thesaurus_terms.h"
 
@@ -39,9 +40,26 @@ constexpr qint64 kMaxIndexFile = 64ll * 1024 * 1024;
 // Offsets in the index are C ints.
 constexpr qint64 kMaxDataFile = 0x7fffffffll;
 // One entry of the data file: the largest Debian ships holds a few hundred
-// KB.  Reading starts small and grows up to this.
+// KB.  Reading starts with what the entry's block holds, and an entry
+// longer than that is read again in larger pieces, up to this.
 constexpr qsizetype kFirstEntryRead = 1024;
 constexpr qsizetype kMaxEntryBytes = 16 * 1024 * 1024;
+// The blocks of the data file kept between lookups: a GO at Alpha 3 reads
+// some 800 entries of a few hundred bytes each, and a block of the size of
+// a memory page holds several of them.  The cap bounds what a long session
+// keeps.
+constexpr qsizetype kDataBlock = 4096;
+constexpr qsizetype kDataBlocksHeld = 4 * 1024 * 1024;
+// The same for the index read piece by piece through its line table: every
+// binary search passes the same lines at its first steps, and a small block
+// holds the lines of its last steps without reading much beside them.
+constexpr qsizetype kIndexBlock = 1024;
+constexpr qsizetype kIndexBlocksHeld = 2 * 1024 * 1024;
+// A process that has read this many blocks of the index makes lookups by
+// the hundred (a GO): the index is then read whole once (holdIndex), which
+// costs less than the blocks its lookups would read yet.  A process that
+// asks a word or two never gets there.
+constexpr qint64 kIndexReadsBeforeHolding = 128;
 
 bool fail(QString *error, const QString &text)
 {
@@ -125,10 +143,12 @@ inline const char *findBar(const char *p, const char *end)
 } // namespace
 
 
-// The data file, open for reading as long as the thesaurus is.
+// The data file, open for reading as long as the thesaurus is, and the
+// blocks of it lookups have read.
 struct ThesaurusFile::DataFile
 {
     CheckedFile file;
+    std::unique_ptr<FileBlockCache> blocks;
 };
 
 ThesaurusFile::~ThesaurusFile() = default;
@@ -170,7 +190,7 @@ std::unique_ptr<ThesaurusFile> ThesaurusFile::openOrExplain(const QString &idxPa
     if (!openChecked(&f->m_data->file, datPath, error))
         return nullptr;
     const FileStamp dataStamp = f->m_data->file.stamp();
-    f->m_readAhead = kFirstEntryRead;
+    f->m_data->blocks = std::make_unique<FileBlockCache>(f->m_data->file, kDataBlock, kDataBlocksHeld);
     f->m_dataSize = dataStamp.size;
     if (f->m_dataSize == 0) {
         fail(error, QStringLiteral("%1 is empty").arg(f->m_datName));
@@ -202,25 +222,13 @@ bool ThesaurusFile::changedOnDisk() const
 
 const char *ThesaurusFile::dataAt(qint64 offset, qsizetype size, qsizetype *available) const
 {
-    const qint64 pieceEnd = m_pieceStart + m_piece.size();
-    if (m_pieceStart >= 0 && offset >= m_pieceStart && offset + size <= pieceEnd) {
-        *available = qsizetype(pieceEnd - offset);
-        return m_piece.constData() + (offset - m_pieceStart);
-    }
-    const qsizetype n = qsizetype(std::min<qint64>(std::max(size, m_readAhead), m_dataSize - offset));
-    m_pieceStart = -1;
-    m_piece.resize(n);
-    const qint64 got = readFully(m_data->file.descriptor(), m_piece.data(), n, offset);
-    // Checked after the read: bytes read before a change was made are sound,
-    // a change made before or while reading shows in the stamp.
-    if (got != n || !m_data->file.unchangedByDescriptor()) {
+    const char *bytes = m_data->blocks->bytes(offset, size, available);
+    // Bytes read before a change was made are sound, a change made before
+    // or while reading shows in the stamp; once a change is found nothing
+    // more is answered from the file.
+    if (!bytes)
         m_readFoundChange = true;
-        m_piece.clear();
-        return nullptr;
-    }
-    m_pieceStart = offset;
-    *available = n;
-    return m_piece.constData();
+    return bytes;
 }
 
 namespace {
@@ -275,7 +283,10 @@ struct ThesaurusFile::LazyIndex
     std::vector<quint64> sums;
     std::unique_ptr<quint32[]> starts; // filled in block by block
     std::vector<char> loaded;
-    QByteArray line; // the index line read last
+    QByteArray line; // the index line read last by a search over the file
+    // The index's blocks that lookups through the table have read.
+    std::unique_ptr<FileBlockCache> blocks;
+    bool holdTried = false; // holdIndex() ran: it is not tried again
     bool damaged = false; // a block of the table did not match its checksum
 };
 
@@ -312,6 +323,7 @@ bool ThesaurusFile::openLazily(const QString &cacheFile)
     if (entries < 0 || entries >= kHeaderBytes || quint64(entries) != h.entriesBegin || quint64(count) != h.count)
         return false;
     lazy->startsAt = sizeof h + h.blocks * 8;
+    lazy->blocks = std::make_unique<FileBlockCache>(lazy->index, kIndexBlock, kIndexBlocksHeld);
     // Not filled in: only the blocks read take memory.
     lazy->starts.reset(new quint32[size_t(std::max<quint64>(h.lines, 1))]);
     lazy->loaded.assign(size_t(h.blocks), 0);
@@ -383,7 +395,7 @@ quint32 ThesaurusFile::lineStart(qsizetype i) const
 
 bool ThesaurusFile::indexLine(quint32 start, const char **begin, const char **end) const
 {
-    if (!m_lazy) {
+    if (!m_lazy || !m_index.isEmpty()) {
         if (qsizetype(start) >= m_index.size())
             return false;
         *begin = m_index.constData() + start;
@@ -393,27 +405,52 @@ bool ThesaurusFile::indexLine(quint32 start, const char **begin, const char **en
     const qint64 size = m_indexStamp.size;
     if (qint64(start) >= size)
         return false;
-    QByteArray &line = m_lazy->line;
-    qsizetype want = qsizetype(std::min<qint64>(kFirstLineRead, size - start));
+    // What its block holds from the line's start first, more (joined with
+    // the blocks after it) only for a line that goes on past it.
+    FileBlockCache &blocks = *m_lazy->blocks;
+    qsizetype want = 1;
     for (;;) {
-        line.resize(want);
-        if (readFully(m_lazy->index.descriptor(), line.data(), want, start) != want)
+        qsizetype available = 0;
+        const char *p = blocks.bytes(start, want, &available);
+        if (!p)
             return false;
-        const char *nl = static_cast<const char *>(memchr(line.constData(), '\n', size_t(want)));
-        if (nl || qint64(start) + want == size) {
-            *begin = line.constData();
-            *end = nl ? nl + 1 : line.constData() + want;
+        const char *nl = static_cast<const char *>(memchr(p, '\n', size_t(available)));
+        if (nl || qint64(start) + available == size) {
+            *begin = p;
+            *end = nl ? nl + 1 : p + available;
             return true;
         }
-        want = qsizetype(std::min<qint64>(qint64(want) * 4, size - start));
+        want = qsizetype(std::min<qint64>(std::max<qint64>(qint64(available) * 4, kFirstLineRead), size - start));
     }
+}
+
+void ThesaurusFile::holdIndex()
+{
+    if (!m_lazy || m_searchFile || !m_index.isEmpty() || m_lazy->holdTried)
+        return;
+    m_lazy->holdTried = true;
+    QByteArray index;
+    FileStamp stamp;
+    // A change is left to the lookups, which find it as they read.
+    if (!readWholeFile(m_idxPath, kMaxIndexFile, &index, &stamp, nullptr) || stamp != m_indexStamp)
+        return;
+    // A damaged piece of the table is left to the lookup that needs it,
+    // which repairs the table.
+    for (qsizetype i = 0; i < m_lineCount; i += qsizetype(kStartsPerBlock))
+        if (lineStart(i) == ~0u)
+            return;
+    m_index = std::move(index);
+    m_lazy->blocks.reset();
 }
 
 bool ThesaurusFile::indexUnchanged() const
 {
     if (!m_lazy)
         return true;
-    if (fileStampOfDescriptor(m_lazy->index.descriptor()) == m_indexStamp)
+    // Read through the blocks, every read was checked as it was made; the
+    // search over the file reads without them and is checked here.
+    if (m_searchFile ? fileStampOfDescriptor(m_lazy->index.descriptor()) == m_indexStamp
+                     : !m_lazy->blocks || !m_lazy->blocks->changeFound())
         return true;
     m_readFoundChange = true;
     return false;
@@ -563,13 +600,15 @@ bool ThesaurusFile::checkOrExplain(const QString &idxPath, const QString &datPat
     // of the data file, which also bounds the work done here.
     qint64 budget = 0;
     // Read in large pieces: the entries follow each other in the file.
-    f->m_readAhead = 1 << 20;
+    const CheckedFile &data = f->m_data->file;
+    QByteArray piece;
     char last = '\n';
     for (qint64 at = 0; at < f->m_dataSize;) {
-        qsizetype n = 0;
-        const char *p = f->dataAt(at, 1, &n);
-        if (!p)
+        const qsizetype n = qsizetype(std::min<qint64>(1 << 20, f->m_dataSize - at));
+        piece.resize(n);
+        if (data.readAt(at, piece.data(), n) != n || !data.unchangedByDescriptor())
             return fail(error, QStringLiteral("%1 changed while it was read").arg(f->m_datName));
+        const char *p = piece.constData();
         for (const char *q = p, *end = p + n; (q = static_cast<const char *>(memchr(q, '\n', size_t(end - q))));
              ++q)
             ++budget;
@@ -595,6 +634,9 @@ bool ThesaurusFile::checkOrExplain(const QString &idxPath, const QString &datPat
 
 qint64 ThesaurusFile::findLine(const QByteArray &word)
 {
+    if (m_lazy && !m_lazy->holdTried && !m_searchFile && m_lazy->blocks
+        && m_lazy->blocks->reads() >= kIndexReadsBeforeHolding)
+        holdIndex();
     if (m_searchFile) {
         const qint64 at = searchIndexFile(word);
         if (at != -2)
@@ -631,6 +673,7 @@ int ThesaurusFile::openForSearch(QString *error)
     // could not be read): the whole index says what is wrong.
     if (entries <= 0 || entries >= headSize)
         return 0;
+    lazy->blocks = std::make_unique<FileBlockCache>(lazy->index, kIndexBlock, kIndexBlocksHeld);
     m_lazy = std::move(lazy);
     m_searchFile = true;
     m_indexStamp = stamp;
@@ -875,7 +918,9 @@ bool ThesaurusFile::entryAtLine(quint32 start, Entry *entry, QString *reason) co
                                      m_datName));
     entry->offset = offset;
     const qint64 left = m_dataSize - offset;
-    qsizetype want = qsizetype(std::min<qint64>(kFirstEntryRead, left));
+    // First what the entry's block holds from its start: most entries end
+    // there.
+    qsizetype want = 1;
     for (;;) {
         const char *begin = dataAt(offset, want, &want);
         if (!begin)
@@ -887,7 +932,8 @@ bool ThesaurusFile::entryAtLine(quint32 start, Entry *entry, QString *reason) co
         auto more = [&]() {
             if (toEnd || want >= kMaxEntryBytes)
                 return false;
-            want = qsizetype(std::min<qint64>({qint64(want) * 4, qint64(kMaxEntryBytes), left}));
+            want = qsizetype(
+                std::min<qint64>({std::max<qint64>(qint64(want) * 4, kFirstEntryRead), qint64(kMaxEntryBytes), left}));
             return true;
         };
         const char *p = begin;

@@ -13,10 +13,12 @@
 // memory when the pair is opened; an entry of the data file is read, and
 // checked, only when it is asked for, through the open file rather than a
 // mapping: the user may replace or cut the files while the program runs,
-// and a mapped file that shrinks kills the process on the next touch.  A
-// read is trusted only when the data file is still the one opened, the same
-// inode with the same size and times, after the bytes were read, so an
-// answer always comes from one consistent pair.  Opening checks what the
+// and a mapped file that shrinks kills the process on the next touch.  The
+// blocks read are kept, within a cap, for the lookups after
+// (thesaurus/file_block_cache.h).  A read is trusted only when the data file
+// is still the one opened, the same inode with the same size and times,
+// after the bytes were read, so an answer always comes from one consistent
+// pair; once a read finds it changed, nothing more is answered from it.  Opening checks what the
 // whole index must be (its encoding, its count, its order, that neither
 // file is empty or cut short) and notes where each index line starts; one
 // damaged entry finds nothing without taking the language down.  Lines are
@@ -74,6 +76,15 @@ public:
     // each in entry order; the word as given, else its lower-case form.
     // False when there is no such entry or it is damaged.
     bool lookupAntonyms(const QString &word, const QString &locale, QStringList *antonyms);
+
+    // For an index opened through its line table: the index and the table
+    // read whole now, each checked as a lookup checks it, so that no lookup
+    // reads either (for a process that makes hundreds of lookups, such as
+    // the window's GO; the opening's thread calls it, and lookups that have
+    // read many blocks of the index call it themselves).  Nothing happens for
+    // an index held whole already, searched in its file, changed since it
+    // was opened or with a damaged table: the lookups read it as before.
+    void holdIndex();
 
     // True once a read found the data file changed since it was opened (its
     // answer was then withheld), or when either file on disk is no longer
@@ -175,9 +186,10 @@ private:
     // The same for the index line starting at byte `start`.
     bool entryAtLine(quint32 start, Entry *entry, QString *reason) const;
     // At least `size` bytes of the data file from `offset` (which lie inside
-    // it as opened), from the piece last read when it holds them; valid until
-    // the next read.  nullptr when the file changed since it was opened (then
-    // noted).  *available: how many bytes follow in the piece.
+    // it as opened), from the blocks read before when they hold them; valid
+    // until the next read.  nullptr when the file changed since it was opened
+    // (then noted, and every later read refused).  *available: how many
+    // bytes follow in the piece.
     const char *dataAt(qint64 offset, qsizetype size, qsizetype *available) const;
     bool readEntry(const QString &word, QList<QStringList> *meanings, QStringList *flat);
     bool readAntonyms(const QString &word, const QString &locale, QStringList *antonyms);
@@ -202,11 +214,6 @@ private:
     // Lookups search the index file (m_lazy holds it, without a table).
     bool m_searchFile = false;
     QString m_refusal;
-    // The piece of the data file read last, with where it starts: bytes read
-    // from the file as opened stay valid for it whatever happens later.
-    mutable QByteArray m_piece;
-    mutable qint64 m_pieceStart = -1;
-    qsizetype m_readAhead = 0;
     QString m_encodingName;
     QByteArray m_codecName;
     int m_codecKind = 0;

@@ -3,12 +3,12 @@
 
 #include "base/caught_reason.h"
 
-#include <QSet>
-
 #include "thesaurus/language_table.h"
 #include "thesaurus/thesaurus_log.h"
+#include "thesaurus/word_hash.h"
 
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -32,14 +32,60 @@ QString trimBlanks(const QString &s)
     return s.mid(a, b - a);
 }
 
-// The column being filled: words in discovery order plus a case-folded set
-// for the duplicate test.
+// The key a word is told apart by in a column: its case-folded form.  A
+// word of ASCII letters alone (nearly every word of an English thesaurus)
+// folds by turning A-Z into a-z, which is done as it is hashed and compared,
+// without a folded copy; any other word is folded by QString once.  The
+// folding of a word never yields A-Z, so a folded copy hashes and compares
+// by the same rule.
+class FoldedKey
+{
+public:
+    FoldedKey(const QString &word, size_t seed)
+    {
+        const QChar *p = word.constData();
+        const qsizetype n = word.size();
+        bool ascii = true;
+        for (qsizetype i = 0; i < n && ascii; ++i)
+            ascii = p[i].unicode() < 0x80;
+        m_text = ascii ? word : word.toCaseFolded();
+        quint64 h = wordhash::start(seed);
+        for (const QChar c : std::as_const(m_text))
+            h = wordhash::step(h, fold(c.unicode()));
+        m_hash = wordhash::finished(h);
+    }
+    quint64 hash() const { return m_hash; }
+    bool operator==(const FoldedKey &other) const
+    {
+        if (m_hash != other.m_hash || m_text.size() != other.m_text.size())
+            return false;
+        const QChar *a = m_text.constData();
+        const QChar *b = other.m_text.constData();
+        for (qsizetype i = 0, n = m_text.size(); i < n; ++i)
+            if (fold(a[i].unicode()) != fold(b[i].unicode()))
+                return false;
+        return true;
+    }
+
+private:
+    static char16_t fold(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+    QString m_text; // the word itself (ASCII) or its folded form
+    quint64 m_hash = 0;
+};
+
+// The column being filled: words in discovery order plus the set of their
+// keys for the duplicate test, an open-addressing table of places in a
+// list of keys, grown before it is half full.
 class ColumnBuilder
 {
 public:
     // Room for the words of an Alpha 3 column (a few thousand) from the
     // start: growing the set step by step cost as much as filling it.
-    ColumnBuilder() { m_seen.reserve(4096); }
+    ColumnBuilder()
+    {
+        m_keys.reserve(4096);
+        m_table.assign(8192, 0);
+    }
     bool add(const QString &w, int level)
     {
         if (!insertKey(w))
@@ -51,18 +97,46 @@ public:
     // list it among its synonyms ("Haus (Hauptform)" under "Haus") and the
     // deeper levels lead back to it.
     void exclude(const QString &w) { insertKey(w); }
-    bool contains(const QString &w) const { return m_seen.contains(w.toCaseFolded()); }
+    bool contains(const QString &w) const { return *slotOf(FoldedKey(w, m_seed)) != 0; }
     const QList<ColumnWord> &words() const { return m_words; }
 
 private:
+    // The slot that holds the key, or the empty one where it would go.
+    const quint32 *slotOf(const FoldedKey &key) const
+    {
+        const size_t mask = m_table.size() - 1;
+        for (size_t i = size_t(key.hash()) & mask;; i = (i + 1) & mask) {
+            const quint32 place = m_table[i];
+            if (place == 0 || m_keys[place - 1] == key)
+                return &m_table[i];
+        }
+    }
     bool insertKey(const QString &w)
     {
-        const QString key = w.toCaseFolded();
-        const qsizetype before = m_seen.size();
-        m_seen.insert(key);
-        return m_seen.size() != before;
+        FoldedKey key(w, m_seed);
+        quint32 *slot = const_cast<quint32 *>(slotOf(key));
+        if (*slot != 0)
+            return false;
+        m_keys.push_back(std::move(key));
+        *slot = quint32(m_keys.size());
+        if (m_keys.size() * 2 > m_table.size())
+            grow();
+        return true;
     }
-    QSet<QString> m_seen;
+    void grow()
+    {
+        m_table.assign(m_table.size() * 2, 0);
+        const size_t mask = m_table.size() - 1;
+        for (size_t k = 0; k < m_keys.size(); ++k) {
+            size_t i = size_t(m_keys[k].hash()) & mask;
+            while (m_table[i] != 0)
+                i = (i + 1) & mask;
+            m_table[i] = quint32(k + 1);
+        }
+    }
+    const size_t m_seed = wordhash::processSeed();
+    std::vector<FoldedKey> m_keys;
+    std::vector<quint32> m_table; // 0: empty; else the key's place + 1
     QList<ColumnWord> m_words;
 };
 

@@ -191,8 +191,11 @@ void WordSource::openInBackground(const QString &locale)
                                 opening->done.notify_all();
                             });
                             auto opened = ThesaurusFile::open(idx, dat, cache);
-                            if (opened)
+                            if (opened) {
                                 file = std::move(opened).value();
+                                // GO's hundreds of lookups then read no index.
+                                file->holdIndex();
+                            }
                             else
                                 error = opened.message();
                         });
@@ -254,21 +257,24 @@ bool WordSource::synonyms(const QString &locale, const QString &word, QStringLis
         return false;
     // Answers already given stay valid answers of the files as they were;
     // only a lookup that reads the files looks whether they changed.
-    LoadedThesaurus *t = loadedThesaurus(locale, Recheck::No);
-    if (t) {
+    LoadedThesaurus *held = loadedThesaurus(locale, Recheck::No);
+    if (held) {
+        const auto hit = held->cache.constFind(word);
+        if (hit != held->cache.constEnd()) {
+            out = hit->synonyms;
+            return hit->found;
+        }
+    }
+    LoadedThesaurus *t = loadedThesaurus(locale, Recheck::WhenDue);
+    if (!t)
+        return false;
+    // Opened again since: its cache is new.
+    if (t != held) {
         const auto hit = t->cache.constFind(word);
         if (hit != t->cache.constEnd()) {
             out = hit->synonyms;
             return hit->found;
         }
-    }
-    t = loadedThesaurus(locale, Recheck::WhenDue);
-    if (!t)
-        return false;
-    const auto hit = t->cache.constFind(word);
-    if (hit != t->cache.constEnd()) {
-        out = hit->synonyms;
-        return hit->found;
     }
     Cached c;
     c.found = t->file->lookupAll(word, locale, &c.synonyms);

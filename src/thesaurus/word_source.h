@@ -13,6 +13,7 @@
 #include "spelling/spelling_dictionary.h"
 #include "thesaurus/thesaurus_file.h"
 #include "thesaurus/word_data_files.h"
+#include "thesaurus/word_hash.h"
 
 // The word source: thesauri and spelling dictionaries of the data folders,
 // chosen per locale, loaded lazily, with a cache of synonym lists.  A
@@ -45,7 +46,9 @@ public:
     // already, being opened, or not installed.  The lookup that needs it
     // before it is done waits for the rest of that opening instead of doing
     // it again; it takes the opened file only when neither file has changed
-    // since, and opens the pair itself otherwise.
+    // since, and opens the pair itself otherwise.  An index opened through
+    // its line table is read whole there too (ThesaurusFile::holdIndex), so
+    // that GO's lookups read no index.
     void openInBackground(const QString &locale);
     static constexpr int kMaxBackgroundOpenings = 2;
     // True while an opening started by openInBackground has not finished.
@@ -102,7 +105,7 @@ private:
     struct LoadedThesaurus
     {
         std::unique_ptr<ThesaurusFile> file;
-        QHash<QString, Cached> cache;
+        QHash<WordKey, Cached> cache;
         QString key;
         QElapsedTimer lastCheck;
     };

@@ -195,6 +195,12 @@ private slots:
     void emptyOrCutFiles_data();
     void emptyOrCutFiles();
     void longEntryReadWhole();
+    void entriesAcrossBlocks_data();
+    void entriesAcrossBlocks();
+    void changedWhileOpenAnswersNothingMore_data();
+    void changedWhileOpenAnswersNothingMore();
+    void heldIndexReadOnce_data();
+    void heldIndexReadOnce();
     void firstLookupSearchesTheIndexFile_data();
     void firstLookupSearchesTheIndexFile();
     void searchMeetingWhatOnlyAScanJudges_data();
@@ -643,6 +649,197 @@ void TestThesaurusFile::longEntryReadWhole()
     QCOMPARE(meanings, QList<QStringList>{QStringList{"little"}});
     error = ThesaurusFile::check(idx, dat_).message();
     QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+// Data whose entry "bridge" starts a few bytes before the end of the first
+// block of 4 KB that lookups keep, and ends after it; "zulu" ends the file,
+// with or without a line end.
+QByteArray dataAcrossBlocks(bool lastLineEnd)
+{
+    QByteArray dat = "UTF-8\nalpha|1\n(noun)|";
+    dat += QByteArray(4096 - 10 - dat.size() - 1, 'a') + '\n';
+    dat += "bridge|2\n(noun)|span|crossing\n(verb)|link|join\n";
+    for (int i = 0; i < 300; ++i)
+        dat += "m" + QByteArray::number(i).rightJustified(3, '0') + "|1\n(noun)|middle" + QByteArray::number(i) + "\n";
+    dat += "zulu|2\n(noun)|letter\n(noun)|last-word";
+    if (lastLineEnd)
+        dat += '\n';
+    return dat;
+}
+
+void TestThesaurusFile::entriesAcrossBlocks_data()
+{
+    QTest::addColumn<bool>("lastLineEnd");
+    QTest::addColumn<QString>("opening");
+    for (const bool end : {true, false}) {
+        const QString ends = end ? ", last line ended" : ", last line open";
+        QTest::newRow(qPrintable("index scanned" + ends)) << end << "scanned";
+        QTest::newRow(qPrintable("through the line table" + ends)) << end << "table";
+        QTest::newRow(qPrintable("index held" + ends)) << end << "held";
+        QTest::newRow(qPrintable("index file searched" + ends)) << end << "searched";
+    }
+}
+
+// An entry over two blocks of the data, the entry that ends the file and
+// the one that begins it are read whole, however the index is read, and
+// read again from the blocks kept.
+void TestThesaurusFile::entriesAcrossBlocks()
+{
+    QFETCH(bool, lastLineEnd);
+    QFETCH(QString, opening);
+    const QByteArray data = dataAcrossBlocks(lastLineEnd);
+    const qsizetype bridge = data.indexOf("bridge|");
+    QVERIFY(bridge < 4096 && data.indexOf("(verb)|link") > 4096);
+    const QString dir = testenv::makeTempDir(), tables = testenv::makeTempDir();
+    const QString idx = idxIn(dir), dat = datIn(dir);
+    QVERIFY(writePair(idx, dat, data));
+    QVERIFY(ThesaurusFile::open(idx, dat, tables)); // makes the table
+    auto opened = opening == "scanned" ? ThesaurusFile::open(idx, dat)
+        : opening == "searched"
+        ? ThesaurusFile::open(idx, dat, testenv::makeTempDir(), ThesaurusFile::WithoutTable::SearchIndexFile)
+        : ThesaurusFile::open(idx, dat, tables);
+    QVERIFY2(opened, qPrintable(opened.message()));
+    auto file = std::move(opened).value();
+    if (opening == "held")
+        file->holdIndex();
+    for (int pass = 0; pass < 2; ++pass) {
+        QList<QStringList> meanings;
+        QVERIFY(file->lookupExact("bridge", &meanings));
+        QCOMPARE(meanings, (QList<QStringList>{{"span", "crossing"}, {"link", "join"}}));
+        QVERIFY(file->lookupExact("zulu", &meanings));
+        QCOMPARE(meanings, (QList<QStringList>{{"letter"}, {"last-word"}}));
+        QVERIFY(file->lookupExact("alpha", &meanings));
+        QCOMPARE(meanings.size(), 1);
+        const qsizetype synonym = data.indexOf("(noun)|") + 7;
+        QCOMPARE(meanings.first().first(), QString(data.indexOf('\n', synonym) - synonym, 'a'));
+        QStringList all;
+        QVERIFY(file->lookupAll("m150", "en_US", &all));
+        QCOMPARE(all, QStringList{"middle150"});
+        QVERIFY(!file->lookupAll("bridges", "en_US", &all));
+    }
+    QVERIFY(!file->readFoundChange());
+    const QString checked = ThesaurusFile::check(idx, dat).message();
+    QVERIFY2(checked.isEmpty(), qPrintable(checked));
+}
+
+void TestThesaurusFile::changedWhileOpenAnswersNothingMore_data()
+{
+    using Change = std::function<void(const QString &idx, const QString &dat)>;
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("problem"); // the message at the next look; empty: the new words answer
+    QTest::newRow("data cut in half")
+        << Change([](const QString &, const QString &dat) { QVERIFY(QFile::resize(dat, QFileInfo(dat).size() / 2)); })
+        << "th_en_US_v2.dat is cut short";
+    QTest::newRow("data grown in place") << Change([](const QString &, const QString &dat) {
+        QFile f(dat);
+        QVERIFY(f.open(QIODevice::Append));
+        QCOMPARE(f.write("\n"), 1);
+    }) << "";
+    QTest::newRow("pair renamed over") << Change([](const QString &idx, const QString &dat) {
+        const QByteArray newDat = dataOf(manyWords(2000) + kNewWords);
+        replaceByRename(dat, newDat);
+        replaceByRename(idx, testenv::thesaurusIndexOf(newDat));
+    }) << "";
+}
+
+// The data changed while the thesaurus is open: the lookup whose block was
+// not read yet finds it and answers nothing, and from then on no lookup
+// answers, not even one whose block was read before (the words may have
+// moved); the next look at the files opens them again or names the problem.
+void TestThesaurusFile::changedWhileOpenAnswersNothingMore()
+{
+    using Change = std::function<void(const QString &idx, const QString &dat)>;
+    QFETCH(Change, change);
+    QFETCH(QString, problem);
+    const QList<QByteArray> words = manyWords(2000);
+    const QString dir = testenv::makeTempDir();
+    const QString idx = idxIn(dir), dat = datIn(dir);
+    QVERIFY(writePair(idx, dat, dataOf(words)));
+    auto opened = ThesaurusFile::open(idx, dat);
+    QVERIFY2(opened, qPrintable(opened.message()));
+    auto file = std::move(opened).value();
+    QStringList out;
+    QVERIFY(file->lookupAll("w00000", "en_US", &out));
+    QVERIFY(file->lookupAll("w00001", "en_US", &out));
+
+    change(idx, dat);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!file->lookupAll("w01990", "en_US", &out));
+    QVERIFY(out.isEmpty());
+    QVERIFY(file->readFoundChange());
+    QVERIFY(file->changedOnDisk());
+    for (const char *w : {"w00000", "w00001", "w01000"}) {
+        QVERIFY2(!file->lookupAll(w, "en_US", &out), w);
+        QList<QStringList> meanings;
+        QVERIFY2(!file->lookup(w, "en_US", &meanings), w);
+        QVERIFY(meanings.isEmpty());
+    }
+
+    WordSourceOptions o;
+    o.thesaurusFolders = {dir};
+    SynonymProvider provider(nullptr, o);
+    const Language english = langs::byLocale("en_US");
+    QCOMPARE(provider.hasThesaurus(english), problem.isEmpty());
+    if (!problem.isEmpty()) {
+        verifyMessageNames(provider, english, problem);
+        return;
+    }
+    QVERIFY(provider.lookUpSynonyms("w01990", out));
+    QCOMPARE(out, QStringList{"w01990-synonym"});
+}
+
+void TestThesaurusFile::heldIndexReadOnce_data()
+{
+    QTest::addColumn<bool>("indexChanged");
+    QTest::newRow("index as opened") << false;
+    QTest::newRow("index changed before") << true;
+}
+
+// An index opened through its line table and held: it is read whole once,
+// every word answers as through the scanned index and lookups read no more
+// of it.  An index changed since it was opened is not held: the lookups
+// find the change and answer nothing.
+void TestThesaurusFile::heldIndexReadOnce()
+{
+    QFETCH(bool, indexChanged);
+    const QList<QByteArray> words = manyWords(20000);
+    const QString dir = testenv::makeTempDir(), tables = testenv::makeTempDir();
+    const QString idx = idxIn(dir), dat = datIn(dir);
+    QVERIFY(writePair(idx, dat, dataOf(words)));
+    const qint64 indexSize = QFileInfo(idx).size();
+    auto scanned = ThesaurusFile::open(idx, dat, tables);
+    QVERIFY2(scanned, qPrintable(scanned.message()));
+    auto opened = ThesaurusFile::open(idx, dat, tables);
+    QVERIFY2(opened, qPrintable(opened.message()));
+    auto file = std::move(opened).value();
+    if (indexChanged) {
+        QFile f(idx);
+        QVERIFY(f.open(QIODevice::Append));
+        QCOMPARE(f.write("zzz|0\n"), 6);
+    }
+    QList<QStringList> expected;
+    for (int i = 0; i < words.size(); i += 97) {
+        expected << QStringList();
+        QVERIFY(scanned.value()->lookupAll(QString::fromLatin1(words.at(i)), "en_US", &expected.last()));
+    }
+    const qint64 before = bytesReadSoFar();
+    file->holdIndex();
+    const qint64 held = bytesReadSoFar() - before;
+    QStringList out;
+    for (int i = 0; i < words.size(); i += 97) {
+        const bool found = file->lookupAll(QString::fromLatin1(words.at(i)), "en_US", &out);
+        QCOMPARE(found, !indexChanged);
+        if (found)
+            QCOMPARE(out, expected.at(i / 97));
+    }
+    QCOMPARE(file->readFoundChange(), indexChanged);
+    if (indexChanged)
+        return;
+    QVERIFY2(held >= indexSize, qPrintable(QString::number(held)));
+    // The lookups read data blocks of 4 KB, and nothing of the index.
+    const qint64 lookups = bytesReadSoFar() - before - held;
+    QVERIFY2(lookups <= (words.size() / 97 + 1) * 4096, qPrintable(QString::number(lookups)));
 }
 
 // Without its line table, a thesaurus opened for a search over its index

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "support/test_env.h"
+#include "support/test_files.h"
 #include "thesaurus/language_table.h"
 #include "thesaurus/synonym_provider.h"
 #include "thesaurus/word_list_generator.h"
@@ -120,6 +121,8 @@ private slots:
     void typedLevelText();
     void wordWithoutSynonymsLeavesNoColumn();
     void sameWordInTwoSpellings();
+    void repeatsTestedOnCaseFoldedWords_data();
+    void repeatsTestedOnCaseFoldedWords();
     void inflectedWordShowsItsBaseForm_data();
     void inflectedWordShowsItsBaseForm();
     void stemsServeOtherLanguages();
@@ -294,6 +297,47 @@ void TestWordListGenerator::sameWordInTwoSpellings()
     gen.run(request("'ice cream'"), w.hooks());
     QCOMPARE(shape(w.columns[0].words),
              QString("0:icecream, 0:frozen dessert, 1:sundae, 1:sorbet, 0:gelato"));
+}
+
+// A word shows once in its column whatever its case, by its case-folded
+// form, letters beyond ASCII included ("Über" and "ÜBER"; the Kelvin sign
+// folds to "k"); words that differ stay, however many the column holds.
+void TestWordListGenerator::repeatsTestedOnCaseFoldedWords_data()
+{
+    QTest::addColumn<QStringList>("synonyms");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("ASCII") << QStringList{"Cold", "cold", "COLD", "chill", "Chill", "col", "colD"}
+                           << QStringList{"Cold", "chill", "col"};
+    QTest::newRow("beyond ASCII")
+        << QStringList{u"Über"_qs, u"über"_qs, u"ÜBER"_qs, u"K"_qs, "k", "K", u"Ǆ"_qs, u"ǆ"_qs,
+                       u"ǅ"_qs, u"éclair"_qs, "eclair"}
+        << QStringList{u"Über"_qs, u"K"_qs, u"Ǆ"_qs, u"éclair"_qs, "eclair"};
+    QStringList many, manyShown;
+    for (int i = 0; i < 9000; ++i) {
+        many << QStringLiteral("w%1").arg(i) << QStringLiteral("W%1").arg(i / 2);
+        manyShown << QStringLiteral("w%1").arg(i);
+    }
+    QTest::newRow("thousands") << many << manyShown;
+    // The headword itself, in any case, is left out.
+    QTest::newRow("headword") << QStringList{"Word", "WORD", "wordy"} << QStringList{"wordy"};
+}
+
+void TestWordListGenerator::repeatsTestedOnCaseFoldedWords()
+{
+    QFETCH(QStringList, synonyms);
+    QFETCH(QStringList, shown);
+    const QString dir = testenv::makeTempDir();
+    const QByteArray data = "UTF-8\nword|1\n(noun)|" + synonyms.join('|').toUtf8() + "\n";
+    QVERIFY(testenv::writeFile(dir + "/th_en_US_v2.dat", data));
+    QVERIFY(testenv::writeFile(dir + "/th_en_US_v2.idx", testenv::thesaurusIndexOf(data)));
+    WordSourceOptions o;
+    o.thesaurusFolders = {dir};
+    SynonymProvider sc(nullptr, o);
+    WordListGenerator gen(sc);
+    Window w;
+    gen.run(request("word"), w.hooks());
+    QCOMPARE(w.columns.size(), 1);
+    QCOMPARE(texts(w.columns[0].words), shown);
 }
 
 // A German word its thesaurus lacks in the form written is looked up by
