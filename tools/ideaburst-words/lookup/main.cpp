@@ -630,7 +630,10 @@ int run(int argc, char **argv)
     std::unique_ptr<TranslatorEngine> translator;
     if (o.router) {
         const ServicesConfig services = servicesOf(o);
-        const TranslatorEngineKind kind = services.translatorEngine(checkInternetConnection());
+        // The connection matters only to a choice left to the program with
+        // the online service's credentials set; otherwise it is not tried.
+        const bool connectionMatters = services.translator == TranslatorSetting::Auto && services.hasCredentials();
+        const TranslatorEngineKind kind = services.translatorEngine(connectionMatters && checkInternetConnection());
         if (kind == TranslatorEngineKind::Online) {
             tokenManager = std::make_unique<ServiceTokenManager>(nullptr, services);
             tokenManager->setClientSecret(services.clientSecret);
