@@ -59,9 +59,8 @@ private slots:
     void blockReadOnce();
     void leastRecentlyUsedGoes();
     void outsideTheFile();
-    void cutWhileOpen();
-    void grownWhileOpen();
-    void replacedWhileOpen();
+    void changedWhileOpen_data();
+    void changedWhileOpen();
 };
 
 // Whatever range is asked, its bytes are the file's: inside one block (with
@@ -168,62 +167,56 @@ void TestFileBlockCache::outsideTheFile()
     QCOMPARE(bytesOf(cache, 995, 5), f.bytes.right(5));
 }
 
-// The file cut while open: the read that meets the cut finds it, and from
-// then on nothing is answered, not even from the blocks read before.
-void TestFileBlockCache::cutWhileOpen()
+// The file changed while open: cut short, written to in place (even where
+// the cache still holds the bytes asked for), or replaced by another file
+// under its name (the file opened is unlinked, so its change time moves;
+// the thesaurus looks at the name and opens the new one).  The read that
+// meets the change finds it, and from then on nothing of either file is
+// answered, not even from the blocks read before.
+enum class Change { Cut, Grown, Replaced };
+
+void TestFileBlockCache::changedWhileOpen_data()
 {
-    OpenFile f;
-    openNumbered(&f);
-    if (QTest::currentTestFailed())
-        return;
-    FileBlockCache cache(f.file, kBlock, kHeld);
-    QCOMPARE(bytesOf(cache, 0, 10), f.bytes.left(10));
-    QVERIFY(QFile::resize(f.path, 500));
-    QCOMPARE(bytesOf(cache, 20, 10), f.bytes.mid(20, 10)); // held: no read, as before the cut
-    QCOMPARE(bytesOf(cache, 600, 10), QByteArray("(nothing)"));
-    QVERIFY(cache.changeFound());
-    QCOMPARE(bytesOf(cache, 20, 10), QByteArray("(nothing)"));
-    QCOMPARE(bytesOf(cache, 100, 10), QByteArray("(nothing)"));
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<qint64>("readAfter"); // the read that meets the change
+    QTest::newRow("cut short") << Change::Cut << qint64(600);
+    QTest::newRow("written to in place") << Change::Grown << qint64(300);
+    QTest::newRow("replaced under its name") << Change::Replaced << qint64(500);
 }
 
-// Written to in place while open, even where it still has the bytes asked
-// for: the read that follows finds the change.
-void TestFileBlockCache::grownWhileOpen()
+void TestFileBlockCache::changedWhileOpen()
 {
+    QFETCH(Change, change);
+    QFETCH(qint64, readAfter);
     OpenFile f;
     openNumbered(&f);
     if (QTest::currentTestFailed())
         return;
     FileBlockCache cache(f.file, kBlock, kHeld);
     QCOMPARE(bytesOf(cache, 0, 10), f.bytes.left(10));
-    {
+    switch (change) {
+    case Change::Cut:
+        QVERIFY(QFile::resize(f.path, 500));
+        // Held: no read, so nothing can see the cut yet.
+        QCOMPARE(bytesOf(cache, 20, 10), f.bytes.mid(20, 10));
+        break;
+    case Change::Grown: {
         QFile out(f.path);
         QVERIFY(out.open(QIODevice::Append));
         QCOMPARE(out.write("more"), 4);
+        break;
     }
-    QCOMPARE(bytesOf(cache, 300, 10), QByteArray("(nothing)"));
+    case Change::Replaced:
+        QVERIFY(testenv::writeFile(f.path + ".new", QByteArray(2000, 'x')));
+        QCOMPARE(std::rename(QFile::encodeName(f.path + ".new").constData(), QFile::encodeName(f.path).constData()),
+                 0);
+        QVERIFY(!f.file.unchanged());
+        break;
+    }
+    QCOMPARE(bytesOf(cache, readAfter, 10), QByteArray("(nothing)"));
     QVERIFY(cache.changeFound());
     QCOMPARE(bytesOf(cache, 0, 10), QByteArray("(nothing)"));
-}
-
-// Replaced by another file under its name while open: the file opened is
-// unlinked (its change time moves), so the read that follows refuses it as
-// any change, and nothing of either file is answered from then on (the
-// thesaurus looks at the name and opens the new one).
-void TestFileBlockCache::replacedWhileOpen()
-{
-    OpenFile f;
-    openNumbered(&f);
-    if (QTest::currentTestFailed())
-        return;
-    FileBlockCache cache(f.file, kBlock, kHeld);
-    QCOMPARE(bytesOf(cache, 0, 10), f.bytes.left(10));
-    QVERIFY(testenv::writeFile(f.path + ".new", QByteArray(2000, 'x')));
-    QCOMPARE(std::rename(QFile::encodeName(f.path + ".new").constData(), QFile::encodeName(f.path).constData()), 0);
-    QVERIFY(!f.file.unchanged());
-    QCOMPARE(bytesOf(cache, 500, 10), QByteArray("(nothing)"));
-    QVERIFY(cache.changeFound());
-    QCOMPARE(bytesOf(cache, 0, 10), QByteArray("(nothing)"));
+    QCOMPARE(bytesOf(cache, 100, 10), QByteArray("(nothing)"));
 }
 
 QTEST_GUILESS_MAIN(TestFileBlockCache)
