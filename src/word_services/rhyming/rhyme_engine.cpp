@@ -23,6 +23,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
+// The dictionary's pass takes 32 bytes a step where the processor can
+// (nearly every one this program runs on), 16 elsewhere.
+#define IB_RHYMES_AVX2 1
+#endif
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -969,6 +975,68 @@ void forEachPlaceOf(std::string_view text, std::string_view needle, F f)
             f(i);
 }
 
+#if defined(IB_RHYMES_AVX2)
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// forEachLineEndMaybeOn's steps from text[i], 32 bytes at a time (the
+// same tests as its 16-byte steps, which say what they are): where the
+// steps stopped.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+// Its helpers pass 32-byte vectors between functions of this file only,
+// all of them built for the same processor.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <class F, class S>
+size_t lineEndsMaybeOnWide(std::string_view text, std::string_view lastBytes, std::string_view start, size_t i, F &f,
+                           S &starting)
+{
+    const char *p = text.data();
+    const size_t n = text.size();
+    const auto byteAt = [lastBytes](size_t k) { return lastBytes[k < lastBytes.size() ? k : 0]; };
+    const auto same = [](__m256i v, char c) { return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)); };
+    const auto digit = [](__m256i v) {
+        const __m256i d = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
+        return _mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(9)), d);
+    };
+    const __m256i w0 = _mm256_set1_epi8(byteAt(0)), w1 = _mm256_set1_epi8(byteAt(1)),
+                  w2 = _mm256_set1_epi8(byteAt(2)), w3 = _mm256_set1_epi8(byteAt(3));
+    const size_t third = start.size() - 1;
+    for (; i + 33 + third <= n; i += 32) {
+        const auto at = [p, i](int d) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i + d)); };
+        const unsigned newlines = unsigned(_mm256_movemask_epi8(same(at(0), '\n')));
+        if (newlines == 0)
+            continue;
+        __m256i form = _mm256_and_si256(_mm256_and_si256(same(at(-1), ')'), same(at(-2), ')')), same(at(-3), ')'));
+        form = _mm256_and_si256(_mm256_and_si256(form, digit(at(-4))),
+                                _mm256_and_si256(same(at(-5), ' '), same(at(-6), ')')));
+        const __m256i last = at(-7);
+        const __m256i trails = _mm256_or_si256(_mm256_or_si256(digit(last), same(last, ')')),
+                                               _mm256_or_si256(same(last, ' '), same(last, '\r')));
+        const __m256i wanted = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(last, w0), _mm256_cmpeq_epi8(last, w1)),
+                                               _mm256_or_si256(_mm256_cmpeq_epi8(last, w2), _mm256_cmpeq_epi8(last, w3)));
+        const unsigned passed =
+            unsigned(_mm256_movemask_epi8(_mm256_andnot_si256(_mm256_or_si256(trails, wanted), form)));
+        for (unsigned mask = newlines & ~passed; mask != 0; mask &= mask - 1)
+            f(i + size_t(__builtin_ctz(mask)));
+        const unsigned starts = unsigned(
+            _mm256_movemask_epi8(_mm256_and_si256(same(at(1), start[0]), same(at(int(third) + 1), start[third]))));
+        for (unsigned mask = newlines & starts; mask != 0; mask &= mask - 1) {
+            const size_t nl = i + size_t(__builtin_ctz(mask));
+            if (text.substr(nl + 1).starts_with(start))
+                starting(nl);
+        }
+    }
+    return i;
+}
+#pragma GCC diagnostic pop
+#pragma GCC pop_options
+#endif
+
 // Calls f(i), in order, for each newline text[i] but those that end a
 // line in the dictionary's own form ("...t) 1)))") whose last phoneme
 // does not end on one of `lastBytes` (at most four), and starting(i) for
@@ -991,6 +1059,10 @@ void forEachLineEndMaybeOn(std::string_view text, std::string_view lastBytes, st
     for (; i < std::min<size_t>(n, 8); ++i)
         if (p[i] == '\n')
             newline(i);
+#if defined(IB_RHYMES_AVX2)
+    if (!lastBytes.empty() && lastBytes.size() <= 4 && start.size() >= 3 && hasAvx2())
+        i = lineEndsMaybeOnWide(text, lastBytes, start, i, f, starting);
+#endif
     const auto byteAt = [lastBytes](size_t k) { return lastBytes[k < lastBytes.size() ? k : 0]; };
     const auto same = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
     const auto digit = [](__m128i v) {
