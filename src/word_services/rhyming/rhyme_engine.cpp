@@ -6,6 +6,7 @@
 #include "base/read_fully.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -982,13 +983,13 @@ bool hasAvx2()
     return has;
 }
 
-// forEachLineEndMaybeOn's steps from text[i], 32 bytes at a time (the
-// same tests as its 16-byte steps, which say what they are): where the
-// steps stopped.
+// forEachLineEndMaybeOn's steps from text[i], 32 bytes at a time: the
+// newlines are found 32 at a time, and each is then told by the eight bytes
+// before it, read as one number (they are the same tests as its 16-byte
+// steps, which say what they are).  Where the steps stopped.
 #pragma GCC push_options
 #pragma GCC target("avx2")
-// Its helpers pass 32-byte vectors between functions of this file only,
-// all of them built for the same processor.
+// Its vectors stay inside it, which is built for the processor it runs on.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 template <class F, class S>
@@ -997,37 +998,29 @@ size_t lineEndsMaybeOnWide(std::string_view text, std::string_view lastBytes, st
 {
     const char *p = text.data();
     const size_t n = text.size();
-    const auto byteAt = [lastBytes](size_t k) { return lastBytes[k < lastBytes.size() ? k : 0]; };
-    const auto same = [](__m256i v, char c) { return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)); };
-    const auto digit = [](__m256i v) {
-        const __m256i d = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
-        return _mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(9)), d);
-    };
-    const __m256i w0 = _mm256_set1_epi8(byteAt(0)), w1 = _mm256_set1_epi8(byteAt(1)),
-                  w2 = _mm256_set1_epi8(byteAt(2)), w3 = _mm256_set1_epi8(byteAt(3));
+    // The bytes that keep a line of the dictionary's form for a closer look.
+    bool kept[256] = {};
+    for (const char c : std::string_view(")\r 0123456789"))
+        kept[(unsigned char)(c)] = true;
+    for (const char c : lastBytes)
+        kept[(unsigned char)(c)] = true;
+    // "?) 1)))\n" with the phoneme's byte and the stress digit left out.
+    constexpr std::uint64_t kFormMask = 0xFFFFFFFF00FFFF00ull;
+    constexpr std::uint64_t kForm = 0x0A29292900202900ull;
+    static_assert(std::endian::native == std::endian::little);
     const size_t third = start.size() - 1;
+    const __m256i newline = _mm256_set1_epi8('\n');
     for (; i + 33 + third <= n; i += 32) {
-        const auto at = [p, i](int d) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i + d)); };
-        const unsigned newlines = unsigned(_mm256_movemask_epi8(same(at(0), '\n')));
-        if (newlines == 0)
-            continue;
-        __m256i form = _mm256_and_si256(_mm256_and_si256(same(at(-1), ')'), same(at(-2), ')')), same(at(-3), ')'));
-        form = _mm256_and_si256(_mm256_and_si256(form, digit(at(-4))),
-                                _mm256_and_si256(same(at(-5), ' '), same(at(-6), ')')));
-        const __m256i last = at(-7);
-        const __m256i trails = _mm256_or_si256(_mm256_or_si256(digit(last), same(last, ')')),
-                                               _mm256_or_si256(same(last, ' '), same(last, '\r')));
-        const __m256i wanted = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(last, w0), _mm256_cmpeq_epi8(last, w1)),
-                                               _mm256_or_si256(_mm256_cmpeq_epi8(last, w2), _mm256_cmpeq_epi8(last, w3)));
-        const unsigned passed =
-            unsigned(_mm256_movemask_epi8(_mm256_andnot_si256(_mm256_or_si256(trails, wanted), form)));
-        for (unsigned mask = newlines & ~passed; mask != 0; mask &= mask - 1)
-            f(i + size_t(__builtin_ctz(mask)));
-        const unsigned starts = unsigned(
-            _mm256_movemask_epi8(_mm256_and_si256(same(at(1), start[0]), same(at(int(third) + 1), start[third]))));
-        for (unsigned mask = newlines & starts; mask != 0; mask &= mask - 1) {
+        const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
+        for (unsigned mask = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(here, newline))); mask != 0;
+             mask &= mask - 1) {
             const size_t nl = i + size_t(__builtin_ctz(mask));
-            if (text.substr(nl + 1).starts_with(start))
+            std::uint64_t before;
+            memcpy(&before, p + nl - 7, sizeof before);
+            const bool form = (before & kFormMask) == kForm && unsigned((unsigned char)(before >> 24)) - '0' < 10u;
+            if (!form || kept[(unsigned char)(before)])
+                f(nl);
+            if (p[nl + 1] == start[0] && p[nl + 1 + third] == start[third] && text.substr(nl + 1).starts_with(start))
                 starting(nl);
         }
     }
