@@ -1310,24 +1310,20 @@ public:
         };
         // And their first three, by a hash of them.
         std::vector<unsigned char> threes(1 << 16);
-        auto threeOf = [](std::string_view w) {
+        auto threeOf = [](const char *w) {
             return (unsigned((unsigned char)(w[0])) * 961u + unsigned((unsigned char)(w[1])) * 31u + unsigned((unsigned char)(w[2]))) & 0xffffu;
         };
         for (const auto &kv : found) {
             starts[startOf(kv.first)] = true;
             if (kv.first.size() >= 3)
-                threes[threeOf(kv.first)] = true;
+                threes[threeOf(kv.first.data())] = true;
         }
-        const auto inWord = [](char c) { return c != '/' && c != '\'' && c != '\r' && c != ' ' && c != '\t'; };
-        forEachLineOf(list, m_buffer, [&](std::string_view line, std::int64_t) {
-            if (line.empty() || line.front() < 'a' || line.front() > 'z')
-                return;
-            // A word that starts with three letters or more, without an
-            // apostrophe among them (whose spelling without it starts
-            // otherwise), is looked at only when a word found starts as it
-            // does.
-            if (line.size() >= 3 && inWord(line[1]) && inWord(line[2]) && !threes[threeOf(line)])
-                return;
+        // The bytes of a word (a newline too is none: the line is shorter).
+        bool inWord[256];
+        std::fill(std::begin(inWord), std::end(inWord), true);
+        for (const char c : std::string_view("/'\r \t\n"))
+            inWord[(unsigned char)(c)] = false;
+        const auto look = [&](std::string_view line) {
             std::string_view w = line.substr(0, line.find('/'));
             while (!w.empty() && (w.back() == '\r' || w.back() == ' ' || w.back() == '\t'))
                 w.remove_suffix(1);
@@ -1341,6 +1337,31 @@ public:
                 if (found.count(bare) > 0)
                     contractions.emplace(std::move(bare), std::string(w));
             }
+        };
+        // Most lines are passed over by their first bytes, where they start,
+        // without their end being looked for.
+        forEachPieceOf(list, m_buffer, [&](std::string_view piece, std::int64_t) {
+            const char *p = piece.data();
+            const size_t n = piece.size();
+            const auto lineAt = [&](size_t at) {
+                if (at >= n)
+                    return;
+                const char *line = p + at;
+                // Capitalised entries are names: only lower-case words count.
+                if (unsigned((unsigned char)(line[0])) - 'a' >= 26u)
+                    return;
+                // A word that starts with three letters or more, without an
+                // apostrophe among them (whose spelling without it starts
+                // otherwise), is looked at only when a word found starts as
+                // it does.
+                if (n - at >= 3 && inWord[(unsigned char)(line[1])] && inWord[(unsigned char)(line[2])]
+                    && !threes[threeOf(line)])
+                    return;
+                const void *end = memchr(line, '\n', n - at);
+                look(piece.substr(at, end ? size_t(static_cast<const char *>(end) - line) : n - at));
+            };
+            lineAt(0);
+            forEachNewline(piece, [&](size_t nl) { lineAt(nl + 1); });
         });
         for (auto &[word, candidate] : found) {
             if (candidate.common)
