@@ -175,6 +175,12 @@ private slots:
         QTest::newRow("many rhymes, long file") << large << "table" << false << true
                                                 << QStringList{"able", "cable", "label"};
         QTest::newRow("not in a long file") << large << "catz" << false << false << QStringList();
+        // Lines ending otherwise than the shipped file's are parsed, not
+        // passed over by their last bytes.
+        QByteArray crlf = large;
+        crlf.replace("\n", "\r\n");
+        QTest::newRow("carriage returns, long file") << crlf << "table" << false << true
+                                                     << QStringList{"able", "cable", "label"};
         QTest::newRow("damaged index, long file") << large << "live" << true << true << QStringList{"five", "give"};
         QTest::newRow("lines out of order") << sampleAmongOthers(3000, "cat") << "cat" << false << true << catRhymes;
         QTest::newRow("word list spelling") << kDictionary << "clock" << false << true << QStringList{"o'clock"};

@@ -6,6 +6,7 @@
 #include "base/read_fully.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -22,6 +23,12 @@
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
+// The dictionary's pass takes 32 bytes a step where the processor can
+// (nearly every one this program runs on), 16 elsewhere.
+#define IB_RHYMES_AVX2 1
 #endif
 #include <dirent.h>
 #include <fcntl.h>
@@ -969,6 +976,60 @@ void forEachPlaceOf(std::string_view text, std::string_view needle, F f)
             f(i);
 }
 
+#if defined(IB_RHYMES_AVX2)
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// forEachLineEndMaybeOn's steps from text[i], 32 bytes at a time: the
+// newlines are found 32 at a time, and each is then told by the eight bytes
+// before it, read as one number (they are the same tests as its 16-byte
+// steps, which say what they are).  Where the steps stopped.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+// Its vectors stay inside it, which is built for the processor it runs on.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <class F, class S>
+size_t lineEndsMaybeOnWide(std::string_view text, std::string_view lastBytes, std::string_view start, size_t i, F &f,
+                           S &starting)
+{
+    const char *p = text.data();
+    const size_t n = text.size();
+    // The bytes that keep a line of the dictionary's form for a closer look.
+    bool kept[256] = {};
+    for (const char c : std::string_view(")\r 0123456789"))
+        kept[(unsigned char)(c)] = true;
+    for (const char c : lastBytes)
+        kept[(unsigned char)(c)] = true;
+    // "?) 1)))\n" with the phoneme's byte and the stress digit left out.
+    constexpr std::uint64_t kFormMask = 0xFFFFFFFF00FFFF00ull;
+    constexpr std::uint64_t kForm = 0x0A29292900202900ull;
+    static_assert(std::endian::native == std::endian::little);
+    const size_t third = start.size() - 1;
+    const __m256i newline = _mm256_set1_epi8('\n');
+    for (; i + 33 + third <= n; i += 32) {
+        const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
+        for (unsigned mask = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(here, newline))); mask != 0;
+             mask &= mask - 1) {
+            const size_t nl = i + size_t(__builtin_ctz(mask));
+            std::uint64_t before;
+            memcpy(&before, p + nl - 7, sizeof before);
+            const bool form = (before & kFormMask) == kForm && unsigned((unsigned char)(before >> 24)) - '0' < 10u;
+            if (!form || kept[(unsigned char)(before)])
+                f(nl);
+            if (p[nl + 1] == start[0] && p[nl + 1 + third] == start[third] && text.substr(nl + 1).starts_with(start))
+                starting(nl);
+        }
+    }
+    return i;
+}
+#pragma GCC diagnostic pop
+#pragma GCC pop_options
+#endif
+
 // Calls f(i), in order, for each newline text[i] but those that end a
 // line in the dictionary's own form ("...t) 1)))") whose last phoneme
 // does not end on one of `lastBytes` (at most four), and starting(i) for
@@ -991,6 +1052,10 @@ void forEachLineEndMaybeOn(std::string_view text, std::string_view lastBytes, st
     for (; i < std::min<size_t>(n, 8); ++i)
         if (p[i] == '\n')
             newline(i);
+#if defined(IB_RHYMES_AVX2)
+    if (!lastBytes.empty() && lastBytes.size() <= 4 && start.size() >= 3 && hasAvx2())
+        i = lineEndsMaybeOnWide(text, lastBytes, start, i, f, starting);
+#endif
     const auto byteAt = [lastBytes](size_t k) { return lastBytes[k < lastBytes.size() ? k : 0]; };
     const auto same = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
     const auto digit = [](__m128i v) {
@@ -1245,24 +1310,20 @@ public:
         };
         // And their first three, by a hash of them.
         std::vector<unsigned char> threes(1 << 16);
-        auto threeOf = [](std::string_view w) {
+        auto threeOf = [](const char *w) {
             return (unsigned((unsigned char)(w[0])) * 961u + unsigned((unsigned char)(w[1])) * 31u + unsigned((unsigned char)(w[2]))) & 0xffffu;
         };
         for (const auto &kv : found) {
             starts[startOf(kv.first)] = true;
             if (kv.first.size() >= 3)
-                threes[threeOf(kv.first)] = true;
+                threes[threeOf(kv.first.data())] = true;
         }
-        const auto inWord = [](char c) { return c != '/' && c != '\'' && c != '\r' && c != ' ' && c != '\t'; };
-        forEachLineOf(list, m_buffer, [&](std::string_view line, std::int64_t) {
-            if (line.empty() || line.front() < 'a' || line.front() > 'z')
-                return;
-            // A word that starts with three letters or more, without an
-            // apostrophe among them (whose spelling without it starts
-            // otherwise), is looked at only when a word found starts as it
-            // does.
-            if (line.size() >= 3 && inWord(line[1]) && inWord(line[2]) && !threes[threeOf(line)])
-                return;
+        // The bytes of a word (a newline too is none: the line is shorter).
+        bool inWord[256];
+        std::fill(std::begin(inWord), std::end(inWord), true);
+        for (const char c : std::string_view("/'\r \t\n"))
+            inWord[(unsigned char)(c)] = false;
+        const auto look = [&](std::string_view line) {
             std::string_view w = line.substr(0, line.find('/'));
             while (!w.empty() && (w.back() == '\r' || w.back() == ' ' || w.back() == '\t'))
                 w.remove_suffix(1);
@@ -1276,6 +1337,31 @@ public:
                 if (found.count(bare) > 0)
                     contractions.emplace(std::move(bare), std::string(w));
             }
+        };
+        // Most lines are passed over by their first bytes, where they start,
+        // without their end being looked for.
+        forEachPieceOf(list, m_buffer, [&](std::string_view piece, std::int64_t) {
+            const char *p = piece.data();
+            const size_t n = piece.size();
+            const auto lineAt = [&](size_t at) {
+                if (at >= n)
+                    return;
+                const char *line = p + at;
+                // Capitalised entries are names: only lower-case words count.
+                if (unsigned((unsigned char)(line[0])) - 'a' >= 26u)
+                    return;
+                // A word that starts with three letters or more, without an
+                // apostrophe among them (whose spelling without it starts
+                // otherwise), is looked at only when a word found starts as
+                // it does.
+                if (n - at >= 3 && inWord[(unsigned char)(line[1])] && inWord[(unsigned char)(line[2])]
+                    && !threes[threeOf(line)])
+                    return;
+                const void *end = memchr(line, '\n', n - at);
+                look(piece.substr(at, end ? size_t(static_cast<const char *>(end) - line) : n - at));
+            };
+            lineAt(0);
+            forEachNewline(piece, [&](size_t nl) { lineAt(nl + 1); });
         });
         for (auto &[word, candidate] : found) {
             if (candidate.common)
