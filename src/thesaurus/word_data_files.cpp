@@ -1,14 +1,12 @@
 #include "thesaurus/word_data_files.h"
 
+#include "base/folder_listing.h"
 #include "thesaurus/thesaurus_terms.h"
 
 #include <QDir>
 #include <QFile>
 #include <algorithm>
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace word_data_files {
 
@@ -18,37 +16,18 @@ QString languageOf(const QString &locale) { return locale.section(QLatin1Char('_
 
 // The names QDir::entryList({"th_*.idx"} or {"*.dic"}, Files | Readable)
 // gives: not hidden, matching the pattern whatever the case, a regular file
-// (links followed) this user may read.  Read straight from the folder: the
-// names are tested before any file is looked at, and only the few that
-// match cost a look each, which matters at every start of a lookup.
+// (links followed) this user may read.  The names are tested before any
+// file is looked at, which matters at every start of a lookup.
 QStringList dataFileNames(const QString &folder, bool thesauri)
 {
-    QStringList names;
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return names;
-    const int fd = ::dirfd(dir);
-    while (const dirent *entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name.startsWith(QLatin1Char('.')))
-            continue;
-        const bool matches = thesauri ? name.size() >= 7 && name.startsWith(QLatin1String("th_"), Qt::CaseInsensitive)
-                                            && name.endsWith(QLatin1String(".idx"), Qt::CaseInsensitive)
-                                      : name.size() >= 4 && name.endsWith(QLatin1String(".dic"), Qt::CaseInsensitive);
-        if (!matches)
-            continue;
-        // The folder tells regular files apart; a link is followed.
-        struct stat st;
-        const bool regular = entry->d_type == DT_REG
-                             || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
-                                 && ::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode));
-        if (!regular || ::faccessat(fd, entry->d_name, R_OK, 0) != 0)
-            continue;
-        names << name;
-    }
-    ::closedir(dir);
-    names.sort();
-    return names;
+    return regularFileNames(
+        folder,
+        [thesauri](const QString &name) {
+            return thesauri ? name.size() >= 7 && name.startsWith(QLatin1String("th_"), Qt::CaseInsensitive)
+                                  && name.endsWith(QLatin1String(".idx"), Qt::CaseInsensitive)
+                            : name.size() >= 4 && name.endsWith(QLatin1String(".dic"), Qt::CaseInsensitive);
+        },
+        true);
 }
 
 bool isFile(const QString &path)

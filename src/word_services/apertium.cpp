@@ -10,7 +10,7 @@
 
 #include "base/job_runner.h"
 #include "thesaurus/wordnet_database.h"
-#include "word_services/folder_listing.h"
+#include "base/folder_listing.h"
 #include "word_services/word_services_log.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 #include "meanings/dictd_file.h"
 #include "thesaurus/thesaurus_file.h"
 #include "thesaurus/word_list_generator.h"
-#include "word_services/folder_listing.h"
+#include "base/folder_listing.h"
 #include "word_services/word_services_log.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "word_services/folder_listing.h"
+#include "base/folder_listing.h"
 
 #include <QFile>
 
@@ -7,7 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-QStringList regularFileNames(const QString &folder)
+QStringList regularFileNames(const QString &folder, const std::function<bool(const QString &name)> &accept,
+                             bool readableOnly)
 {
     QStringList names;
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -21,14 +22,17 @@ QStringList regularFileNames(const QString &folder)
     while (const dirent *entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.')
             continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (accept && !accept(name))
+            continue;
         bool regular = entry->d_type == DT_REG;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
             // Followed, as a listing of files follows a link to one.
             struct stat info;
             regular = ::fstatat(fd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
         }
-        if (regular)
-            names << QFile::decodeName(entry->d_name);
+        if (regular && (!readableOnly || ::faccessat(fd, entry->d_name, R_OK, 0) == 0))
+            names << name;
     }
     ::closedir(dir); // closes fd
     names.sort();
