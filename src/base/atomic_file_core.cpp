@@ -368,6 +368,29 @@ std::string absoluteName(std::string_view nativePath)
     return clean;
 }
 
+bool makeFolders(const std::string &nativeFolder)
+{
+    struct stat st;
+    if (::stat(nativeFolder.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return true;
+        errno = ENOTDIR;
+        return false;
+    }
+    const size_t slash = nativeFolder.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !makeFolders(nativeFolder.substr(0, slash)))
+        return false;
+    if (::mkdir(nativeFolder.c_str(), 0777) == 0)
+        return true;
+    // Made meanwhile by another program: fine when it is a folder.
+    if (errno == EEXIST && ::stat(nativeFolder.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return true;
+        errno = ENOTDIR;
+    }
+    return false;
+}
+
 void sweepLeftovers(std::string_view nativeFolder)
 {
     removeLeftovers(std::string(nativeFolder.empty() ? std::string_view(".") : nativeFolder),

@@ -68,6 +68,11 @@ std::string writeNative(std::string_view nativePath, std::string_view data,
 // files there with Leftovers::AlreadySwept.  Failures are ignored.
 void sweepLeftovers(std::string_view nativeFolder);
 
+// Makes the folder (the system's bytes) and those above it that are
+// missing, as QDir::mkpath does; false with errno set when one cannot be
+// made (ENOTDIR where a file stands in the way).
+bool makeFolders(const std::string &nativeFolder);
+
 // The reason a name given as the system's bytes cannot be used, or an
 // empty string: a NUL byte, or bytes that are not UTF-8 text (the program's
 // Qt side would replace them when it decodes the name, and so reach another

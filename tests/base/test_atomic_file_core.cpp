@@ -4,12 +4,14 @@
 #include "base/atomic_file.h"
 #include "base/std_strings.h"
 #include "support/test_env.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
 
+#include <cerrno>
 #include <string>
 #include <unistd.h>
 
@@ -117,6 +119,33 @@ private slots:
                  atomicfile::write(dir + "/no/x", "x").message());
         QCOMPARE(atomicfile::writeNative(std::string_view("a\0b", 3), "x"),
                  atomicfile::nameProblem(QString::fromLatin1("a\0b", 3)).toStdString());
+    }
+
+    // Folders are made as QDir::mkpath makes them; a file in the way is
+    // refused, never taken for a folder.
+    void makeFoldersAsQt_data()
+    {
+        QTest::addColumn<QString>("folder"); // below a new temporary folder
+        QTest::addColumn<bool>("made");
+        QTest::newRow("one new folder") << "a" << true;
+        QTest::newRow("several new folders") << "a/b/c" << true;
+        QTest::newRow("there already") << "existing" << true;
+        QTest::newRow("a file in its place") << "file" << false;
+        QTest::newRow("a file on the way") << "file/a" << false;
+    }
+    void makeFoldersAsQt()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, made);
+        const QString dir = testenv::makeTempDir();
+        QVERIFY(QDir(dir).mkdir("existing"));
+        QVERIFY(testenv::writeFile(dir + "/file", "x"));
+        errno = 0;
+        QCOMPARE(atomicfile::makeFolders(std::string(bytesOf(QFile::encodeName(dir + '/' + folder)))), made);
+        QCOMPARE(QFileInfo(dir + '/' + folder).isDir(), made);
+        if (!made)
+            QCOMPARE(errno, ENOTDIR);
+        QCOMPARE(QDir().mkpath(dir + '/' + folder), made);
     }
 };
 

@@ -83,23 +83,6 @@ bool hasSuffix(std::string_view name, std::string_view suffix)
 bool namesTextFile(std::string_view name) { return hasSuffix(name, "txt"); }
 bool namesHtmlFile(std::string_view name) { return hasSuffix(name, "html") || hasSuffix(name, "htm"); }
 
-// Makes the folder and those above it that are missing; false with errno
-// set when one cannot be made.
-bool makePath(const std::string &folder)
-{
-    struct stat st;
-    if (::stat(folder.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            return true;
-        errno = ENOTDIR;
-        return false;
-    }
-    const size_t slash = folder.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !makePath(folder.substr(0, slash)))
-        return false;
-    return ::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST;
-}
-
 // The pictures of an HTML page go into the folder beside it named after it
 // ("doc.html": "doc_files", as QFileInfo::completeBaseName names it), made
 // with the first picture; the page links to them by a name relative to
@@ -121,7 +104,7 @@ public:
     std::string save(std::string_view bytes, std::string_view extension, std::string *error) override
     {
         if (m_count == 0) {
-            if (!makePath(m_folder)) {
+            if (!atomicfile::makeFolders(m_folder)) {
                 *error = "cannot make the folder \"" + m_folder + '"';
                 return std::string();
             }

@@ -1652,19 +1652,6 @@ std::shared_ptr<IndexFile> openedIndex(const std::string &path, const FileStamp 
     return last;
 }
 
-// The folder and those above it that are missing, as QDir::mkpath makes
-// them; false when one cannot be made.
-bool makePath(const std::string &folder)
-{
-    struct stat st;
-    if (::stat(folder.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
-    const size_t slash = folder.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !makePath(folder.substr(0, slash)))
-        return false;
-    return ::mkdir(folder.c_str(), 0777) == 0 || (errno == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
-}
-
 // Whether the word can be looked up at all: no line has a quote or a
 // newline in its word.
 bool askable(std::string_view spelled, int limit)
@@ -1775,7 +1762,7 @@ bool writeIndex(const std::string &dictionaryFile, const std::string &commonWord
     if (read && !text.empty() && stampOf(dictionaryFile) == place.dictionary
         && stampOf(commonWordsFile) == place.common) {
         const std::string bytes = buildIndex(text, *common, place.dictionary, place.common);
-        if (!bytes.empty() && makePath(indexFolder)) {
+        if (!bytes.empty() && atomicfile::makeFolders(indexFolder)) {
             const std::string why = atomicfile::writeCacheNative(place.file, bytes);
             written = why.empty();
             if (written)
