@@ -14,7 +14,10 @@
 // time, and the ratios of ours to grep's.  The rhyme service is a host name
 // that has no address (.invalid), so the figures are those of the
 // dictionary.  The tool's front answers these questions itself, loading no
-// Qt library.  Goals are printed, never asserted.
+// Qt library.  Both write their lines to a file, as a user's shell would
+// to a terminal or a file: GNU grep whose output is /dev/null stops at its
+// first match (it reads 96 KB of the 5 MB), which is no pass at all.
+// Goals are printed, never asserted.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -117,15 +120,17 @@ int main(int argc, char **argv)
         const QStringList grep = {QStringLiteral("grep"), QStringLiteral("-i"), QStringLiteral("-F"),
                                   QStringLiteral("-f"), patterns, services.pronouncingDictionary};
         const QStringList ours = {tool, QStringLiteral("--rhymes"), word, QStringLiteral("--settings"), settings};
+        const QByteArray oursOutput = QFile::encodeName(home.path() + QStringLiteral("/ours.txt"));
+        const QByteArray grepOutput = QFile::encodeName(home.path() + QStringLiteral("/grep.txt"));
         for (const bool first : {true, false}) {
             Pair pair;
             for (int i = 0; i < kRuns; ++i) {
                 if (first)
                     QDir(cache).removeRecursively();
-                const Run a = runOnce(ours);
+                const Run a = runOnce(ours, oursOutput);
                 if (first)
                     waitForIndex(cache);
-                const Run b = runOnce(grep);
+                const Run b = runOnce(grep, grepOutput);
                 if (a.wallMs < 0 || b.wallMs < 0)
                     continue;
                 pair.oursCpu.push_back(a.cpuMs);
@@ -133,10 +138,16 @@ int main(int argc, char **argv)
                 pair.grepCpu.push_back(b.cpuMs);
                 pair.grepWall.push_back(b.wallMs);
             }
+            // What each run wrote: the rhymes, and every line of theirs.
+            QFile oursLines(QFile::decodeName(oursOutput)), grepLines(QFile::decodeName(grepOutput));
+            const qsizetype oursCount = oursLines.open(QIODevice::ReadOnly) ? oursLines.readAll().count('\n') : -1;
+            const qsizetype grepCount = grepLines.open(QIODevice::ReadOnly) ? grepLines.readAll().count('\n') : -1;
             const double oursCpu = median(pair.oursCpu), grepCpu = median(pair.grepCpu);
-            std::printf("rhymes: %-8s %-6s %8.2f %8.2f %7.2f %5.1f   %8.2f %8.2f   (%d rhymes)\n", qPrintable(word),
-                        first ? "first" : "warm", oursCpu, grepCpu, grepCpu > 0 ? oursCpu / grepCpu : -1.0,
-                        first ? kFirstGoal : kWarmGoal, median(pair.oursWall), median(pair.grepWall), count);
+            std::printf("rhymes: %-8s %-6s %8.2f %8.2f %7.2f %5.1f   %8.2f %8.2f   (%d rhymes; lines written: ours "
+                        "%lld, grep %lld)\n",
+                        qPrintable(word), first ? "first" : "warm", oursCpu, grepCpu,
+                        grepCpu > 0 ? oursCpu / grepCpu : -1.0, first ? kFirstGoal : kWarmGoal, median(pair.oursWall),
+                        median(pair.grepWall), count, (long long)(oursCount), (long long)(grepCount));
         }
     }
     // The floor beside them: a process that starts and does nothing, which
