@@ -1,7 +1,8 @@
 // Whole-process figures of ideaburst-words, the quick lookup and the
-// rhymes, beside WordNet's `wn WORD -synsn` (when installed) as the peer of
-// a quick lookup:
-//  (a) per word: `ideaburst-words WORD` and `wn WORD -synsn`, median wall
+// rhymes, beside WordNet's `wn WORD -synsn -synsv -synsa -synsr` (when
+// installed) as the peer of a quick lookup, which lists the synonyms of
+// every part of speech as ours does:
+//  (a) per word: `ideaburst-words --level quick WORD` and that, median wall
 //      time of 21 runs each (interleaved), CPU time, the ratio and its goal;
 //  (b) the floors: a QtCore program doing nothing, with and without a
 //      QCoreApplication, and `ideaburst-words --help`;
@@ -202,9 +203,10 @@ int main(int argc, char **argv)
     std::printf("words: %-6s %9s %9s %7s %5s   (median wall of 21 runs; CPU ms in brackets)\n", "word", "ours ms",
                 "wn ms", "ratio", "goal");
     for (const QString &w : words) {
-        std::vector<QStringList> commands = {{tool, w}};
+        std::vector<QStringList> commands = {{tool, QStringLiteral("--level"), QStringLiteral("quick"), w}};
         if (!wn.isEmpty())
-            commands.push_back({wn, w, QStringLiteral("-synsn")});
+            commands.push_back({wn, w, QStringLiteral("-synsn"), QStringLiteral("-synsv"), QStringLiteral("-synsa"),
+                                QStringLiteral("-synsr")});
         const std::vector<Figures> f = measure(commands);
         if (wn.isEmpty()) {
             std::printf("words: %-6s %9.2f %9s %7s %5.1f   [%.2f] (wn is not installed)\n", qPrintable(w), f[0].wallMs,
