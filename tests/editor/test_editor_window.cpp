@@ -2,6 +2,7 @@
 // saves, the lock, the status bar figures, the Save command's state, the
 // undo record of the control, start document, settings and bar layout.
 #include "base/program_paths.h"
+#include "base/ui/elided_label.h"
 #include "base/ui/messages.h"
 #include "editor/editor_settings.h"
 #include "editor/rtf/rtf_document.h"
@@ -173,6 +174,8 @@ private slots:
     void narrowStatusBarKeepsTheFigures();
     void narrowStatusBarKeepsTheWordCount_data();
     void narrowStatusBarKeepsTheWordCount();
+    void narrowStatusBarShortensTheName_data();
+    void narrowStatusBarShortensTheName();
     void undoKinds();
     void undoCommandsFollowTheControl();
     void dropPasteAndTypingKinds();
@@ -845,6 +848,42 @@ void TestTextProcessorWindow::narrowStatusBarKeepsTheWordCount()
     QToolButton *column = w.button("cursorColumnIndicator");
     QTRY_VERIFY(count->geometry().left() >= column->geometry().right());
     QTRY_VERIFY(count->width() >= count->fontMetrics().horizontalAdvance(shown));
+}
+
+void TestTextProcessorWindow::narrowStatusBarShortensTheName_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("half of a 1024-pixel screen") << 455 << false;
+    QTest::newRow("beside the columns at 800 logical pixels") << 340 << false;
+    QTest::newRow("wide") << 900 << true;
+}
+
+void TestTextProcessorWindow::narrowStatusBarShortensTheName()
+{
+    // A bar too narrow for the document's name once showed it cut through
+    // a letter ("Nev"); it shows its start and an ellipsis, and says the
+    // whole name to a screen reader and in its tooltip.
+    QFETCH(int, width);
+    QFETCH(bool, whole);
+    auto env = testenv::makeProgramEnv();
+    Window w(env->paths, false);
+    w.w->resize(width, 400);
+    w.type(QStringLiteral("Hello there"));
+    auto *name = w->findChild<ElidedLabel *>(QStringLiteral("documentNameIndicator"));
+    QVERIFY(name);
+    const QString full = QStringLiteral("New Document.rtf");
+    QCOMPARE(name->text(), full);
+    QCOMPARE(name->accessibleName(), QStringLiteral("File name ") + full);
+    if (whole) {
+        QTRY_COMPARE(name->shownText(), full);
+        return;
+    }
+    QTRY_VERIFY(name->shownText() != full);
+    const QString shown = name->shownText();
+    QVERIFY2(shown.isEmpty() || (shown.endsWith(QChar(0x2026)) && full.startsWith(shown.chopped(1))),
+             qPrintable(shown));
+    QVERIFY(name->fontMetrics().horizontalAdvance(shown) <= name->contentsRect().width());
 }
 
 void TestTextProcessorWindow::narrowStatusBarKeepsTheFigures()

@@ -1,5 +1,6 @@
 #include "editor/ui/editor_status_bar.h"
 
+#include "base/ui/elided_label.h"
 #include "editor/editor_document.h"
 #include "editor/text_counts.h"
 #include "editor/ui/editor_control.h"
@@ -97,12 +98,11 @@ EditorStatusBar::EditorStatusBar(EditorWindow &window, EditorDocument *document,
     sb->addPermanentWidget(separatorLine(sb));
     sb->addPermanentWidget(m_modified);
     // The name takes the room left and pushes zoom and backup to the right;
-    // in a narrow bar it is cut rather than the figures.
-    m_name = new QLabel(sb);
+    // in a narrow bar it is shortened ("New Docu…") rather than the figures.
+    m_name = new ElidedLabel(sb);
     m_name->setObjectName(QStringLiteral("documentNameIndicator"));
     m_name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_name->setMinimumWidth(1);
-    m_name->setTextFormat(Qt::PlainText);
     sb->addPermanentWidget(m_name, 1);
 
     m_zoom = new QToolButton(sb);
