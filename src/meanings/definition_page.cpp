@@ -36,7 +36,7 @@ QString sensesHtml(const DefinitionPage &page)
     if (const QString note = shownFormNote(page); !note.isEmpty())
         html += QStringLiteral("<p><i>%1</i></p>").arg(note.toHtmlEscaped());
     for (const Meaning &m : page.meanings) {
-        html += QStringLiteral("<h3>%1</h3><ol>").arg(m.partOfSpeech.toHtmlEscaped());
+        html += QStringLiteral("<h3>%1</h3><ol>").arg(meanings::headingOf(m).toHtmlEscaped());
         for (const Sense &s : m.senses) {
             html += QStringLiteral("<li>") + s.gloss.toHtmlEscaped();
             for (const QString &e : s.examples)
@@ -56,7 +56,7 @@ QString sensesText(const DefinitionPage &page)
     if (const QString note = shownFormNote(page); !note.isEmpty())
         lines << note;
     for (const Meaning &m : page.meanings) {
-        lines << m.partOfSpeech;
+        lines << meanings::headingOf(m);
         int n = 0;
         for (const Sense &s : m.senses) {
             lines << QStringLiteral("%1. %2").arg(++n).arg(s.gloss);

@@ -6,11 +6,12 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 #include "base/program_paths.h"
 #include "meanings/dictd_file.h"
 #include "thesaurus/wordnet_database.h"
 
-#include <algorithm>
 #include <functional>
 
 namespace {
@@ -63,17 +64,18 @@ QStringList wordsInBraces(const QString &text)
     return words;
 }
 
-void addSense(QList<Meaning> *meanings, const QString &partOfSpeech, const Sense &sense)
+void addSense(QList<Meaning> *meanings, const QString &partOfSpeech, const Sense &sense,
+              const QString &form = QString())
 {
     if (sense.gloss.isEmpty() && sense.examples.isEmpty())
         return;
     for (Meaning &m : *meanings) {
-        if (m.partOfSpeech == partOfSpeech) {
+        if (m.partOfSpeech == partOfSpeech && m.form == form) {
             m.senses << sense;
             return;
         }
     }
-    meanings->append(Meaning{partOfSpeech, {sense}});
+    meanings->append(Meaning{partOfSpeech, {sense}, form});
 }
 
 // One WordNet sense from its text with the lines joined.
@@ -382,6 +384,36 @@ QList<Meaning> wordNetMeanings(WordNetDatabase &database, const QString &lemma)
     return meanings;
 }
 
+QList<Meaning> irregularFormMeanings(WordNetDatabase &database, const QString &word)
+{
+    QList<Meaning> found;
+    for (const WordNetDatabase::WordClass c : WordNetDatabase::kWordClasses) {
+        const QString partOfSpeech = WordNetDatabase::partOfSpeechName(c);
+        for (const QString &base : database.exceptionBases(word, c)) {
+            if (base.compare(word, Qt::CaseInsensitive) == 0)
+                continue;
+            const bool known = std::any_of(found.cbegin(), found.cend(), [&](const Meaning &m) {
+                return m.partOfSpeech == partOfSpeech && m.form.compare(base, Qt::CaseInsensitive) == 0;
+            });
+            if (known)
+                continue;
+            for (const Meaning &m : wordNetMeanings(database, base)) {
+                if (m.partOfSpeech != partOfSpeech)
+                    continue;
+                found << m;
+                found.last().form = base;
+            }
+        }
+    }
+    return found;
+}
+
+QString headingOf(const Meaning &meaning)
+{
+    return meaning.form.isEmpty() ? meaning.partOfSpeech
+                                  : QStringLiteral("%1, as a form of %2").arg(meaning.partOfSpeech, meaning.form);
+}
+
 QStringList wordNetAntonyms(WordNetDatabase &database, const QString &lemma)
 {
     static const std::map<QString, WordNetDatabase::WordClass> classes = {
@@ -442,7 +474,7 @@ void merge(QList<Meaning> *into, const QList<Meaning> &more)
 {
     for (const Meaning &m : more)
         for (const Sense &s : m.senses)
-            addSense(into, m.partOfSpeech, s);
+            addSense(into, m.partOfSpeech, s, m.form);
 }
 
 QString firstSenseLine(const QList<Meaning> &meanings, int maxLength)
@@ -539,6 +571,8 @@ Definition MeaningsLookup::defineEnglish(const QString &word)
         result.meanings = found;
         if (form != word)
             result.shownForm = form;
+        else
+            result.meanings << meanings::irregularFormMeanings(*database, word); // "thought": also "think"
         return result;
     }
     Definition own = defineFrom(dictionaries, word, QStringLiteral("English"), true);

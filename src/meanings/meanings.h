@@ -27,6 +27,10 @@ struct Meaning
 {
     QString partOfSpeech;
     QList<Sense> senses;
+    // Not empty when these are the senses of another word of which the one
+    // looked up is an irregular form: "think" for "thought", "see" for
+    // "saw" (the word's own senses, when it has any, come first).
+    QString form;
     friend bool operator==(const Meaning &, const Meaning &) = default;
 };
 
@@ -71,8 +75,16 @@ QStringList wordNetAntonyms(WordNetDatabase &database, const QString &lemma);
 // the part of speech in angle brackets, then the English glosses, examples
 // ""foreign" - English" and "Synonyms: {a}, {b}".
 QList<Meaning> parseFreedictEntry(const QString &entry);
-// Adds `more` to `into`: senses of a part of speech already there go to
-// its end, others make a new group.
+// The senses the word has as an irregular form of another word, by
+// WordNet's exception lists ("thought" of the verb "think", "left" of
+// "leave", "better" of "good" and "well"), as WordNet's own browser shows
+// them after the word's own: each part of speech of each such word once,
+// with its `form` set.
+QList<Meaning> irregularFormMeanings(WordNetDatabase &database, const QString &word);
+// A part of speech's heading: "verb", or "verb, as a form of think".
+QString headingOf(const Meaning &meaning);
+// Adds `more` to `into`: senses of a part of speech (of the same form)
+// already there go to its end, others make a new group.
 void merge(QList<Meaning> *into, const QList<Meaning> &more);
 // The first sense as one line of at most `maxLength` characters
 // ("adjective: emitting or reflecting light…"); empty when there is none.

@@ -209,8 +209,11 @@ private slots:
         QVERIFY(html.contains("<h3>adverb</h3>"));
         Definition hostile;
         hostile.word = QStringLiteral("x");
-        hostile.meanings = {Meaning{QStringLiteral("noun"), {Sense{QStringLiteral("<b>a</b> & b"), {}, {}, {}}}}};
-        QVERIFY(definitionpage::sensesHtml(definitionpage::build(hostile, {})).contains("&lt;b&gt;a&lt;/b&gt; &amp; b"));
+        hostile.meanings = {Meaning{QStringLiteral("noun"), {Sense{QStringLiteral("<b>a</b> & b"), {}, {}, {}}}, {}},
+                            Meaning{QStringLiteral("verb"), {Sense{QStringLiteral("c"), {}, {}, {}}}, QStringLiteral("<y>")}};
+        const QString hostileHtml = definitionpage::sensesHtml(definitionpage::build(hostile, {}));
+        QVERIFY(hostileHtml.contains("&lt;b&gt;a&lt;/b&gt; &amp; b"));
+        QVERIFY(hostileHtml.contains("<h3>verb, as a form of &lt;y&gt;</h3>"));
     }
 };
 

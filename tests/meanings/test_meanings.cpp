@@ -80,6 +80,8 @@ private slots:
     void wordNetDatabaseOrderAndBaseForms();
     void installedMostUsedSenseFirst_data();
     void installedMostUsedSenseFirst();
+    void installedIrregularForms_data();
+    void installedIrregularForms();
     void installedOpposites_data();
     void installedOpposites();
     void oppositesByPartOfSpeech();
@@ -204,6 +206,40 @@ void TestMeanings::installedMostUsedSenseFirst()
     QVERIFY2(tip.startsWith(firstSense), qPrintable(tip));
 }
 
+void TestMeanings::installedIrregularForms_data()
+{
+    // What the word means on its own, then as a form of another word, as
+    // WordNet's browser lists them; "light" is a form of nothing else.
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QStringList>("headings");
+    QTest::newRow("thought") << "thought" << QStringList{"noun", "verb, as a form of think"};
+    QTest::newRow("left") << "left"
+                          << QStringList{"adjective", "noun", "adverb", "verb, as a form of leave"};
+    QTest::newRow("saw, a verb itself too") << "saw" << QStringList{"verb", "noun", "verb, as a form of see"};
+    QTest::newRow("better, of two words") << "better"
+                                          << QStringList{"adjective", "adverb", "noun", "verb",
+                                                         "adjective, as a form of good", "adjective, as a form of well",
+                                                         "adverb, as a form of well"};
+    QTest::newRow("light") << "light" << QStringList{"noun", "adjective", "verb", "adverb"};
+    QTest::newRow("went, not a word itself") << "went" << QStringList{"verb", "noun", "adjective"};
+}
+
+void TestMeanings::installedIrregularForms()
+{
+    if (!QFileInfo::exists("/usr/share/wordnet/verb.exc"))
+        QSKIP("WordNet's database (wordnet-base) is not installed");
+    QFETCH(QString, word);
+    QFETCH(QStringList, headings);
+    MeaningsLookup lookup({MeaningsLookup::systemFolder()});
+    const Definition d = lookup.define(word);
+    QStringList shown;
+    for (const Meaning &m : d.meanings)
+        shown << meanings::headingOf(m);
+    QCOMPARE(shown, headings);
+    // The word's own first sense stays the one a tooltip shows.
+    QVERIFY(!lookup.firstSenseShort(word).contains(QLatin1String("as a form of")));
+}
+
 void TestMeanings::installedOpposites_data()
 {
     QTest::addColumn<QString>("word");
@@ -286,7 +322,7 @@ void TestMeanings::firstSenseLine()
 {
     QFETCH(QString, gloss);
     QFETCH(QString, line);
-    const QList<Meaning> m = {Meaning{"adjective", {Sense{gloss, {}, {}, {}}}}};
+    const QList<Meaning> m = {Meaning{"adjective", {Sense{gloss, {}, {}, {}}}, {}}};
     const QString got = meanings::firstSenseLine(m);
     QCOMPARE(got, line);
     QVERIFY(got.size() <= 80);

@@ -465,7 +465,7 @@ int printDefinition(const Options &o)
     for (const Meaning &m : d.meanings) {
         if (!text.isEmpty())
             text += QLatin1Char('\n');
-        text += m.partOfSpeech + QLatin1Char('\n');
+        text += meanings::headingOf(m) + QLatin1Char('\n');
         int number = 0;
         for (const Sense &s : m.senses) {
             const QString label = QStringLiteral("%1. ").arg(++number, 3);
