@@ -28,6 +28,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QMimeData>
 #include <QPointer>
 #include <QPrinter>
@@ -176,6 +178,7 @@ private slots:
     void narrowStatusBarKeepsTheWordCount();
     void narrowStatusBarShortensTheName_data();
     void narrowStatusBarShortensTheName();
+    void contextMenuShowsTheKeys();
     void undoKinds();
     void undoCommandsFollowTheControl();
     void dropPasteAndTypingKinds();
@@ -884,6 +887,31 @@ void TestTextProcessorWindow::narrowStatusBarShortensTheName()
     QVERIFY2(shown.isEmpty() || (shown.endsWith(QChar(0x2026)) && full.startsWith(shown.chopped(1))),
              qPrintable(shown));
     QVERIFY(name->fontMetrics().horizontalAdvance(shown) <= name->contentsRect().width());
+}
+
+void TestTextProcessorWindow::contextMenuShowsTheKeys()
+{
+    // Qt leaves a key out of the editor's own menu when a command of the
+    // window already has it, as Undo (Ctrl+Z) and Select All (Ctrl+A) do:
+    // the menu then named no key for them while showing Cut's and Paste's.
+    auto env = testenv::makeProgramEnv();
+    Window w(env->paths, false);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.w.get()));
+    w.type(QStringLiteral("Once upon a time"));
+    QVERIFY(w.editor()->hasFocus());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), w.editor()->viewport()->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(w.editor()->viewport(), &event);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QHash<QString, QString> keys;
+    for (const QAction *a : menu->actions())
+        keys.insert(a->objectName(), a->text().section(QLatin1Char('\t'), 1));
+    menu->close();
+    QCOMPARE(keys.value(QStringLiteral("edit-undo")), QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText));
+    QCOMPARE(keys.value(QStringLiteral("select-all")),
+             QKeySequence(QKeySequence::SelectAll).toString(QKeySequence::NativeText));
+    QCOMPARE(keys.value(QStringLiteral("edit-cut")), QKeySequence(QKeySequence::Cut).toString(QKeySequence::NativeText));
 }
 
 void TestTextProcessorWindow::narrowStatusBarKeepsTheFigures()

@@ -11,12 +11,14 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -395,6 +397,28 @@ void EditorControl::dropEvent(QDropEvent *e)
     QTextEdit::dropEvent(e);
 }
 
+// Qt's menu of a text control names no key for a command whose key a
+// command of the window holds as well (the editor's Undo has Ctrl+Z, its
+// Select All Ctrl+A), though the key does just what the item does: the menu
+// names it as it names the others.
+void EditorControl::showKeysOf(QMenu *menu)
+{
+    if (QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus)
+        || !QGuiApplication::styleHints()->showShortcutsInContextMenus())
+        return;
+    static const std::pair<const char *, QKeySequence::StandardKey> kKeys[] = {
+        {"edit-undo", QKeySequence::Undo}, {"edit-redo", QKeySequence::Redo},   {"edit-cut", QKeySequence::Cut},
+        {"edit-copy", QKeySequence::Copy}, {"edit-paste", QKeySequence::Paste}, {"select-all", QKeySequence::SelectAll},
+    };
+    for (QAction *a : menu->actions()) {
+        if (a->text().contains(QLatin1Char('\t')))
+            continue;
+        for (const auto &[name, key] : kKeys)
+            if (a->objectName() == QLatin1String(name) && !QKeySequence(key).isEmpty())
+                a->setText(a->text() + QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText));
+    }
+}
+
 void EditorControl::contextMenuEvent(QContextMenuEvent *e)
 {
     QMenu *menu = createStandardContextMenu(e->pos());
@@ -425,6 +449,7 @@ void EditorControl::contextMenuEvent(QContextMenuEvent *e)
             }
         }
     }
+    showKeysOf(menu);
     if (m_contextMenuExtender)
         m_contextMenuExtender(menu, e->pos());
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -162,6 +162,7 @@ private:
     void onRedoAvailable(bool available);
     void applyZoom();
     void keepCaretGlyphs();
+    static void showKeysOf(QMenu *menu);
     // Takes the formatter's cursor back as the caret.
     void takeCursorOf(const TextFormatter &formatter);
 
