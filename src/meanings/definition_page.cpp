@@ -2,10 +2,36 @@
 
 #include "meanings/opposites.h"
 #include "thesaurus/synonym_provider.h"
+#include "thesaurus/wordnet_database.h"
 
 namespace {
 // A long chain of followed words is of no use; the oldest are dropped.
 constexpr int kMaxHistory = 50;
+
+// The page shows the senses of another word of which its word is an
+// irregular form ("left": leave); that word's opposites follow the word's
+// own under a heading of their own ("Verb, as a form of leave": arrive),
+// never mixed with them.
+void addOppositesOfForms(WordNetDatabase &database, const QString &word, DefinitionPage *page)
+{
+    for (const Meaning &m : std::as_const(page->meanings)) {
+        if (m.form.isEmpty())
+            continue;
+        for (const WordNetDatabase::WordClass c : WordNetDatabase::kWordClasses) {
+            if (WordNetDatabase::partOfSpeechName(c) != m.partOfSpeech)
+                continue;
+            oppositegroups::Group group{m.partOfSpeech, {}, m.form};
+            for (const QString &w : database.antonyms(m.form, c))
+                if (w.compare(word, Qt::CaseInsensitive) != 0 && !page->opposites.contains(w, Qt::CaseInsensitive)
+                    && !group.words.contains(w, Qt::CaseInsensitive))
+                    group.words << w;
+            if (group.words.isEmpty())
+                continue;
+            page->opposites << group.words;
+            page->oppositeGroups << group;
+        }
+    }
+}
 } // namespace
 
 namespace definitionpage {
@@ -122,8 +148,11 @@ DefinitionPage WordDefiner::pageOf(const QString &word)
     }
     DefinitionPage page = definitionpage::build(definition, found.words);
     // WordNet knows the parts of speech of English words only.
-    page.oppositeGroups = oppositegroups::group(english ? m_lookup.wordNetDatabase() : nullptr,
-                                                found.shownForm.isEmpty() ? word : found.shownForm, found.words);
+    WordNetDatabase *database = english ? m_lookup.wordNetDatabase() : nullptr;
+    page.oppositeGroups =
+        oppositegroups::group(database, found.shownForm.isEmpty() ? word : found.shownForm, found.words);
+    if (database)
+        addOppositesOfForms(*database, word, &page);
     return page;
 }
 

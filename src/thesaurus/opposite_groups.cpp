@@ -57,13 +57,17 @@ QList<Group> group(WordNetDatabase *database, const QString &word, const QString
     return groups;
 }
 
-bool wantHeadings(const QList<Group> &groups) { return groups.size() > 1; }
+bool wantHeadings(const QList<Group> &groups)
+{
+    return groups.size() > 1 || (groups.size() == 1 && !groups.first().form.isEmpty());
+}
 
 QString headingText(const Group &group)
 {
     if (group.partOfSpeech.isEmpty())
         return QStringLiteral("Other");
-    return group.partOfSpeech.left(1).toUpper() + group.partOfSpeech.mid(1);
+    const QString heading = group.partOfSpeech.left(1).toUpper() + group.partOfSpeech.mid(1);
+    return group.form.isEmpty() ? heading : QStringLiteral("%1, as a form of %2").arg(heading, group.form);
 }
 
 } // namespace oppositegroups

@@ -16,6 +16,9 @@ struct Group
     // "noun", "verb", "adjective", "adverb"; empty: not known.
     QString partOfSpeech;
     QStringList words;
+    // Not empty when these are the opposites of another word of which the
+    // one looked up is an irregular form ("arrive" of "leave", for "left").
+    QString form{};
     friend bool operator==(const Group &, const Group &) = default;
 };
 
@@ -28,11 +31,12 @@ struct Group
 // heading (empty when there are no opposites).
 QList<Group> group(WordNetDatabase *database, const QString &word, const QStringList &opposites);
 
-// True when the groups want headings: more than one of them.  A single
-// part of speech needs no heading above it.
+// True when the groups want headings: more than one of them, or one of
+// another word's.  A single part of speech needs no heading above it.
 bool wantHeadings(const QList<Group> &groups);
-// The heading of a group as the lists show it: "Noun", "Adjective", and
-// "Other" for the words of no known part of speech.
+// The heading of a group as the lists show it: "Noun", "Adjective",
+// "Verb, as a form of leave", and "Other" for the words of no known part
+// of speech.
 QString headingText(const Group &group);
 
 } // namespace oppositegroups

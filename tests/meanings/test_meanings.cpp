@@ -82,6 +82,8 @@ private slots:
     void installedMostUsedSenseFirst();
     void installedIrregularForms_data();
     void installedIrregularForms();
+    void installedOppositesOfIrregularForms_data();
+    void installedOppositesOfIrregularForms();
     void installedOpposites_data();
     void installedOpposites();
     void oppositesByPartOfSpeech();
@@ -115,6 +117,11 @@ void TestMeanings::oppositesByPartOfSpeech()
     page.opposites = {"house"};
     page.oppositeGroups = {{"noun", {"house"}}};
     QCOMPARE(definitionpage::oppositeRows(page), (QList<ListRow>{{"house", false}}));
+    // Another word's opposites are always headed: they are not the word's.
+    page.opposites = {"arrive"};
+    page.oppositeGroups = {{"verb", {"arrive"}, "leave"}};
+    QCOMPARE(definitionpage::oppositeRows(page),
+             (QList<ListRow>{{"Verb, as a form of leave", true}, {"arrive", false}}));
 }
 
 void TestMeanings::installedOppositesByPartOfSpeech()
@@ -238,6 +245,49 @@ void TestMeanings::installedIrregularForms()
     QCOMPARE(shown, headings);
     // The word's own first sense stays the one a tooltip shows.
     QVERIFY(!lookup.firstSenseShort(word).contains(QLatin1String("as a form of")));
+}
+
+void TestMeanings::installedOppositesOfIrregularForms_data()
+{
+    // The rows that follow a heading "…, as a form of …" in the window's
+    // list, and one of the word's own opposites that must stay.
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("own");
+    QTest::newRow("left") << "left" << "Verb, as a form of leave" << "arrive" << "right";
+    QTest::newRow("found") << "found" << "Verb, as a form of find" << "lose" << "";
+    QTest::newRow("better") << "better" << "Adjective, as a form of good" << "bad" << "worse";
+    QTest::newRow("light, a form of nothing") << "light" << "" << "" << "dark";
+}
+
+void TestMeanings::installedOppositesOfIrregularForms()
+{
+    if (!QFileInfo::exists("/usr/share/wordnet/verb.exc"))
+        QSKIP("WordNet's database (wordnet-base) is not installed");
+    QFETCH(QString, word);
+    QFETCH(QString, heading);
+    QFETCH(QString, first);
+    QFETCH(QString, own);
+    MeaningsLookup lookup({MeaningsLookup::systemFolder()});
+    WordDefiner definer(lookup, nullptr);
+    const QList<definitionpage::ListRow> rows = definitionpage::oppositeRows(definer.define(word));
+    QStringList shown;
+    for (const definitionpage::ListRow &row : rows)
+        shown << (row.heading ? QStringLiteral("[%1]").arg(row.text) : row.text);
+    const QString said = shown.join(QStringLiteral(", "));
+    if (heading.isEmpty()) {
+        QVERIFY2(!said.contains(QLatin1String("as a form of")), qPrintable(said));
+    } else {
+        const qsizetype at = rows.indexOf(definitionpage::ListRow{heading, true});
+        QVERIFY2(at >= 0 && at + 1 < rows.size(), qPrintable(said));
+        QCOMPARE(rows.at(at + 1), (definitionpage::ListRow{first, false}));
+    }
+    if (!own.isEmpty()) {
+        const qsizetype at = rows.indexOf(definitionpage::ListRow{own, false});
+        const qsizetype formAt = heading.isEmpty() ? rows.size() : rows.indexOf(definitionpage::ListRow{heading, true});
+        QVERIFY2(at >= 0 && at < formAt, qPrintable(said)); // the word's own come first
+    }
 }
 
 void TestMeanings::installedOpposites_data()
