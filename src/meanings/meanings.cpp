@@ -6,12 +6,11 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include <algorithm>
-
 #include "base/program_paths.h"
 #include "meanings/dictd_file.h"
 #include "thesaurus/wordnet_database.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
