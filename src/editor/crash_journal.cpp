@@ -332,7 +332,7 @@ void CrashJournal::markChanged(int id)
         m_changedSince.start();
     // A pause in the typing writes; continuous typing still writes once the
     // oldest change waiting is maxDelayMs old.  Turning a long document into
-    // RTF takes a while (some 170 ms at 20,000 paragraphs): the waits grow
+    // RTF takes a while (some 70 ms at 20,000 paragraphs): the waits grow
     // with that time, so that the snapshots never take more than a tenth of
     // the typing, nor come the moment a short pause ends.
     const qint64 pause = std::max<qint64>(m_options.pauseMs, 3 * m_snapshotMs);

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 namespace rtf {
@@ -132,6 +133,12 @@ private:
     // for the start of the paragraph's text.
     void writeOldStyleNumbering(QByteArray &out, QTextList *list, const QTextBlock &block, int indent);
     void writeCharProps(QByteArray &out, const QTextCharFormat &f);
+    // The same for a fragment's format, its properties read once per format
+    // of the document (a long document has thousands of runs and a few
+    // formats).
+    void writeCharProps(QByteArray &out, int formatIndex, const QTextCharFormat &f);
+    RunProps propsOf(const QTextCharFormat &f);
+    void writeCharProps(QByteArray &out, const RunProps &p);
     void writeImage(QByteArray &out, const QTextImageFormat &f);
     const EncodedImage *encodedImage(const QString &name);
     // The bytes as hex lines, then the picture group's closing brace.
@@ -152,6 +159,7 @@ private:
     RunProps m_written;
     bool m_needSpace = false;
     QHash<QString, EncodedImage> m_images;
+    QHash<int, RunProps> m_propsOfFormat; // by the document's format index
 };
 
 int Writer::fontIndex(const QString &family)
@@ -187,12 +195,16 @@ void Writer::collect()
     fontIndex(m_defaultFamily);
     m_colors.push_back(QColor());
 
+    std::unordered_set<int> seenFormats;
     for (QTextBlock block = m_doc->begin(); block.isValid(); block = block.next()) {
         if (QTextList *list = block.textList(); list && !m_listIndex.contains(list)) {
             m_listIndex.insert(list, int(m_lists.size()));
             m_lists.push_back(list);
         }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
+            // A format met before holds nothing new.
+            if (!seenFormats.insert(it.fragment().charFormatIndex()).second)
+                continue;
             const QTextCharFormat f = it.fragment().charFormat();
             fontIndex(familyOf(f, m_defaultFamily));
             colorIndex(brushColor(f.foreground()));
@@ -300,7 +312,17 @@ void Writer::writeListTable(QByteArray &out)
     out.append("}\r\n");
 }
 
-void Writer::writeCharProps(QByteArray &out, const QTextCharFormat &f)
+void Writer::writeCharProps(QByteArray &out, int formatIndex, const QTextCharFormat &f)
+{
+    auto it = m_propsOfFormat.constFind(formatIndex);
+    if (it == m_propsOfFormat.constEnd())
+        it = m_propsOfFormat.insert(formatIndex, propsOf(f));
+    writeCharProps(out, *it);
+}
+
+void Writer::writeCharProps(QByteArray &out, const QTextCharFormat &f) { writeCharProps(out, propsOf(f)); }
+
+RunProps Writer::propsOf(const QTextCharFormat &f)
 {
     RunProps p;
     p.font = fontIndex(familyOf(f, m_defaultFamily));
@@ -318,7 +340,11 @@ void Writer::writeCharProps(QByteArray &out, const QTextCharFormat &f)
     case QTextCharFormat::AlignSubScript: p.vpos = -1; break;
     default: p.vpos = 0; break;
     }
+    return p;
+}
 
+void Writer::writeCharProps(QByteArray &out, const RunProps &p)
+{
     const int before = int(out.size());
     if (p.font != m_written.font)
         appendNumber(out, "f", p.font);
@@ -586,7 +612,7 @@ void Writer::writeBlock(QByteArray &out, const QTextBlock &block)
             m_written = outside;
             m_needSpace = false;
         } else {
-            writeCharProps(out, f);
+            writeCharProps(out, frag.charFormatIndex(), f);
             appendText(out, frag.text(), m_needSpace);
         }
         any = true;
