@@ -301,6 +301,32 @@ std::shared_ptr<const Dictionary> loadDictionary(const std::string &path, const 
     return dictionary;
 }
 
+// The word a line of the word list gives: what stands before its flags
+// ("/SM"), without the blanks after it; empty for a capitalised entry (a
+// name: the dictionary's words are lower case) and for a line of no word.
+std::string_view listedWordOf(std::string_view line)
+{
+    std::string_view w = line.substr(0, line.find('/'));
+    while (!w.empty() && (w.back() == '\r' || w.back() == ' ' || w.back() == '\t'))
+        w.remove_suffix(1);
+    if (w.empty() || w.front() < 'a' || w.front() > 'z')
+        return {};
+    return w;
+}
+
+// How the pronouncing dictionary spells a contraction of the word list:
+// without its apostrophes ("dont" for "don't").  None for a word without
+// one, and for "'s", mostly a possessive ("act's") whose bare spelling is
+// another word ("acts").
+std::optional<std::string> contractionSpellingOf(std::string_view listed)
+{
+    if (listed.find('\'') == std::string_view::npos || listed.ends_with("'s"))
+        return std::nullopt;
+    std::string bare(listed);
+    bare.erase(std::remove(bare.begin(), bare.end(), '\''), bare.end());
+    return bare;
+}
+
 // The word list as read once: its lower-case words, and the contractions
 // it spells with an apostrophe by their spelling without one ("dont" ->
 // "don't"), the way the pronouncing dictionary spells them.
@@ -336,22 +362,12 @@ std::shared_ptr<const CommonWords> loadCommonWords(const std::string &path, cons
     list->stamp = stamp;
     list->words.reserve(size_t(list->text.size() / 12));
     forEachLine(list->text, [&](std::string_view line) {
-        const size_t slash = line.find('/');
-        std::string_view w = line.substr(0, slash);
-        while (!w.empty() && (w.back() == '\r' || w.back() == ' ' || w.back() == '\t'))
-            w.remove_suffix(1);
-        // Capitalised entries are names; the dictionary's words are lower case.
-        if (w.empty() || w.front() < 'a' || w.front() > 'z')
+        const std::string_view w = listedWordOf(line);
+        if (w.empty())
             return;
         list->words.push_back(w);
-        // "'s" is mostly a possessive ("act's"), whose bare spelling is
-        // another word ("acts"); the other endings are contractions.
-        const size_t apostrophe = w.find('\'');
-        if (apostrophe != std::string_view::npos && !w.ends_with("'s")) {
-            std::string bare(w);
-            bare.erase(std::remove(bare.begin(), bare.end(), '\''), bare.end());
-            list->contractions.emplace_back(std::move(bare), std::string(w));
-        }
+        if (std::optional<std::string> bare = contractionSpellingOf(w))
+            list->contractions.emplace_back(std::move(*bare), std::string(w));
     });
     if (!std::is_sorted(list->words.begin(), list->words.end()))
         std::sort(list->words.begin(), list->words.end());
@@ -1324,19 +1340,15 @@ public:
         for (const char c : std::string_view("/'\r \t\n"))
             inWord[(unsigned char)(c)] = false;
         const auto look = [&](std::string_view line) {
-            std::string_view w = line.substr(0, line.find('/'));
-            while (!w.empty() && (w.back() == '\r' || w.back() == ' ' || w.back() == '\t'))
-                w.remove_suffix(1);
+            const std::string_view w = listedWordOf(line);
+            if (w.empty())
+                return;
             if (starts[startOf(w)])
                 if (const auto it = found.find(w); it != found.end())
                     it->second.common = true;
             // A contraction's bare spelling starts with its first letter.
-            if (w.find('\'') != std::string_view::npos && !w.ends_with("'s")) {
-                std::string bare(w);
-                bare.erase(std::remove(bare.begin(), bare.end(), '\''), bare.end());
-                if (found.count(bare) > 0)
-                    contractions.emplace(std::move(bare), std::string(w));
-            }
+            if (std::optional<std::string> bare = contractionSpellingOf(w); bare && found.count(*bare) > 0)
+                contractions.emplace(std::move(*bare), std::string(w));
         };
         // Most lines are passed over by their first bytes, where they start,
         // without their end being looked for.
