@@ -126,15 +126,25 @@ bool isVowel(std::string_view phone)
     return !phone.empty() && std::string_view("aeiou").find(phone.front()) != std::string_view::npos;
 }
 
+// The word of an entry line ("(\"word\" nil (((...") or none.
+std::optional<std::string_view> entryWordOf(std::string_view line)
+{
+    if (line.size() < 4 || line[0] != '(' || line[1] != '"')
+        return std::nullopt;
+    const size_t close = line.find('"', 2);
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    return line.substr(2, close - 2);
+}
+
 // Parses one line; false when it is no entry (the header line, blanks).
 bool parseEntry(std::string_view line, Entry &entry)
 {
-    if (line.size() < 4 || line[0] != '(' || line[1] != '"')
+    const std::optional<std::string_view> word = entryWordOf(line);
+    if (!word)
         return false;
-    const size_t close = line.find('"', 2);
-    if (close == std::string_view::npos)
-        return false;
-    entry.word = line.substr(2, close - 2);
+    entry.word = *word;
+    const size_t close = 2 + word->size();
     // The pronunciation starts at the third opening parenthesis in a row.
     const size_t start = line.find("(((", close);
     if (start == std::string_view::npos)
@@ -287,13 +297,11 @@ std::shared_ptr<const Dictionary> loadDictionary(const std::string &path, const 
         return nullptr;
     const char *base = dictionary->data.data();
     forEachLine(dictionary->data, [&](std::string_view line) {
-        if (line.size() < 4 || line[0] != '(' || line[1] != '"')
-            return;
-        const size_t close = line.find('"', 2);
-        if (close == std::string_view::npos)
+        const std::optional<std::string_view> word = entryWordOf(line);
+        if (!word)
             return;
         const auto at = std::uint32_t(line.data() - base);
-        dictionary->lineOfWord.emplace_back(line.substr(2, close - 2), at);
+        dictionary->lineOfWord.emplace_back(*word, at);
         dictionary->linesEndingOn[lastPhoneOf(line)].push_back(at);
     });
     std::stable_sort(dictionary->lineOfWord.begin(), dictionary->lineOfWord.end(),
@@ -1159,19 +1167,11 @@ std::string linePrefixOf(std::string_view word)
     return "(\"" + std::string(word) + "\"";
 }
 
-// The word of an entry line, or none; `orderable` is false for a word with
-// capitals (the dictionary's names, which stand out of the byte order of
-// the others).
-std::optional<std::string_view> entryWordOf(std::string_view line, bool *orderable)
+// Whether the word stands in the dictionary's byte order: a word with
+// capitals (one of its names) stands out of the order of the others.
+bool inByteOrder(std::string_view word)
 {
-    if (line.size() < 4 || line[0] != '(' || line[1] != '"')
-        return std::nullopt;
-    const size_t close = line.find('"', 2);
-    if (close == std::string_view::npos)
-        return std::nullopt;
-    const std::string_view word = line.substr(2, close - 2);
-    *orderable = std::none_of(word.cbegin(), word.cend(), [](char c) { return c >= 'A' && c <= 'Z'; });
-    return word;
+    return std::none_of(word.cbegin(), word.cend(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 // The dictionary read once, for one answer without an index, as grep would
@@ -1401,7 +1401,7 @@ private:
             const std::int64_t n = m_file.readAt(mid, probe, kProbe);
             if (n <= 0)
                 return;
-            // The first orderable entry starting in the piece after `mid`.
+            // The first entry in byte order starting in the piece after `mid`.
             std::string_view piece(probe, size_t(n));
             std::optional<std::string_view> word;
             std::int64_t lineAt = -1;
@@ -1409,9 +1409,8 @@ private:
                 const size_t end = piece.find('\n', nl + 1);
                 if (end == std::string_view::npos)
                     break; // cut by the piece's end
-                bool orderable = false;
-                const std::optional<std::string_view> w = entryWordOf(piece.substr(nl + 1, end - nl - 1), &orderable);
-                if (w && orderable) {
+                const std::optional<std::string_view> w = entryWordOf(piece.substr(nl + 1, end - nl - 1));
+                if (w && inByteOrder(*w)) {
                     word = w;
                     lineAt = mid + std::int64_t(nl) + 1;
                 }
@@ -1434,8 +1433,7 @@ private:
             size_t start = 0;
             for (size_t nl = carry.find('\n'); nl != std::string::npos && !past; nl = carry.find('\n', start)) {
                 const std::string_view line(carry.data() + start, nl - start);
-                bool orderable = false;
-                if (const std::optional<std::string_view> w = entryWordOf(line, &orderable); w && orderable) {
+                if (const std::optional<std::string_view> w = entryWordOf(line); w && inByteOrder(*w)) {
                     if (*w == self) {
                         m_ownAt.push_back(at - std::int64_t(carry.size()) + std::int64_t(start));
                         m_bisectedLines.emplace_back(line);
@@ -1449,8 +1447,7 @@ private:
         }
         // The last line, when the file does not end on a newline.
         if (!past && !carry.empty()) {
-            bool orderable = false;
-            if (const std::optional<std::string_view> w = entryWordOf(carry, &orderable); w && *w == self) {
+            if (const std::optional<std::string_view> w = entryWordOf(carry); w && *w == self) {
                 m_ownAt.push_back(m_file.size() - std::int64_t(carry.size()));
                 m_bisectedLines.push_back(carry);
             }
