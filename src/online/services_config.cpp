@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "base/ini_file.h"
+#include "base/rhyme_defaults.h"
 #include "online/online_log.h"
 
 namespace {
@@ -32,7 +33,7 @@ QString ServicesConfig::defaultTranslatorUrl()
 
 QString ServicesConfig::defaultRhymesUrl()
 {
-    return QStringLiteral("http://rhymebrain.com/talk");
+    return QString::fromLatin1(rhymedefaults::kRhymesUrl);
 }
 
 QString ServicesConfig::defaultSiteUrl()
@@ -47,12 +48,12 @@ QString ServicesConfig::defaultApertiumModes()
 
 QString ServicesConfig::defaultPronouncingDictionary()
 {
-    return QStringLiteral("/usr/share/festival/dicts/cmu/cmudict-0.4.out");
+    return QString::fromLatin1(rhymedefaults::kPronouncingDictionary);
 }
 
 QString ServicesConfig::defaultCommonWords()
 {
-    return QStringLiteral("/usr/share/hunspell/en_US.dic");
+    return QString::fromLatin1(rhymedefaults::kCommonWords);
 }
 
 TranslatorEngineKind ServicesConfig::translatorEngine(bool connected) const

@@ -38,12 +38,12 @@ struct ServicesConfig
 
     static QString defaultTokenUrl();      // https://datamarket.accesscontrol.windows.net/v2/OAuth2-13
     static QString defaultTranslatorUrl(); // http://api.microsofttranslator.com/v2/Http.svc
-    static QString defaultRhymesUrl();     // http://rhymebrain.com/talk
+    static QString defaultRhymesUrl();     // http://rhymebrain.com/talk (base/rhyme_defaults.h)
     static QString defaultSiteUrl();       // http://www.ideaburst.com
 
     static QString defaultApertiumModes();         // /usr/share/apertium/modes
-    static QString defaultPronouncingDictionary(); // festlex-cmu's cmudict-0.4.out
-    static QString defaultCommonWords();           // hunspell-en-us's en_US.dic
+    static QString defaultPronouncingDictionary(); // festlex-cmu's cmudict-0.4.out (base/rhyme_defaults.h)
+    static QString defaultCommonWords();           // hunspell-en-us's en_US.dic (base/rhyme_defaults.h)
 
     bool hasCredentials() const { return !clientId.isEmpty() && !clientSecret.isEmpty(); }
     // The one choice of the translator, for the window and the tools alike:

@@ -1,5 +1,7 @@
 #include "plain_settings.h"
 
+#include "base/rhyme_defaults.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -142,8 +144,8 @@ bool folderIsWritable(const std::string &folder)
 
 std::optional<RhymeServices> rhymeServicesOf(const std::string &path)
 {
-    RhymeServices services{"http://rhymebrain.com/talk", "/usr/share/festival/dicts/cmu/cmudict-0.4.out",
-                           "/usr/share/hunspell/en_US.dic"};
+    RhymeServices services{rhymedefaults::kRhymesUrl, rhymedefaults::kPronouncingDictionary,
+                           rhymedefaults::kCommonWords};
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return services;
