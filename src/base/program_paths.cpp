@@ -1,30 +1,15 @@
 #include "base/program_paths.h"
 
+#include "base/program_folder.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 namespace {
 enum Kind { Config, Data, Cache, GenericData };
-
-// Folders of installed programs: writable for root, but never a place for
-// one user's settings (an installed copy started as root would otherwise
-// write its files next to every other program).
-bool isSystemProgramFolder(const QString &folder)
-{
-    for (const char *prefix : {"/usr/", "/bin", "/sbin", "/opt/", "/snap/"})
-        if (folder.startsWith(QLatin1String(prefix)))
-            return true;
-    return false;
-}
-
-bool folderIsWritable(const QString &folder)
-{
-    QTemporaryFile probe(folder + QStringLiteral("/.ideaburst-write-probe-XXXXXX"));
-    return probe.open();
-}
 } // namespace
 
 ProgramPaths::ProgramPaths(const QString &programFile, const QString &userRoot, bool forceReadOnly)
@@ -35,7 +20,7 @@ ProgramPaths::ProgramPaths(const QString &programFile, const QString &userRoot, 
     m_baseName = fi.completeBaseName();
     if (m_baseName.isEmpty())
         m_baseName = QStringLiteral("ideaburst");
-    m_writable = !forceReadOnly && !isSystemProgramFolder(m_programFolder) && folderIsWritable(m_programFolder);
+    m_writable = !forceReadOnly && programfolder::holdsOwnFiles(QFile::encodeName(m_programFolder).toStdString());
 }
 
 ProgramPaths ProgramPaths::fromApplication()

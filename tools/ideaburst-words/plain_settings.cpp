@@ -1,5 +1,6 @@
 #include "plain_settings.h"
 
+#include "base/program_folder.h"
 #include "base/rhyme_defaults.h"
 
 #include <algorithm>
@@ -118,28 +119,6 @@ std::optional<std::string> userFolder(const char *variable, const char *fallback
     return *home + fallback + "/Ideaburst";
 }
 
-// ProgramPaths' rule: installed programs' folders are never a place for
-// one user's files.
-bool isSystemProgramFolder(const std::string &folder)
-{
-    for (const char *prefix : {"/usr/", "/bin", "/sbin", "/opt/", "/snap/"})
-        if (folder.starts_with(prefix))
-            return true;
-    return false;
-}
-
-// As ProgramPaths probes it: a file can be made there.
-bool folderIsWritable(const std::string &folder)
-{
-    std::string probe = folder + "/.ideaburst-write-probe-XXXXXX";
-    const int fd = ::mkstemp(probe.data());
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    ::unlink(probe.c_str());
-    return true;
-}
-
 } // namespace
 
 std::optional<RhymeServices> rhymeServicesOf(const std::string &path)
@@ -207,7 +186,7 @@ std::optional<RhymeServices> rhymeServicesOf(const std::string &path)
 
 std::optional<std::string> programSettingsFile(const std::string &programFolder)
 {
-    if (!programFolder.empty() && !isSystemProgramFolder(programFolder) && folderIsWritable(programFolder))
+    if (!programFolder.empty() && programfolder::holdsOwnFiles(programFolder))
         return programFolder + "/ideaburst.ini";
     const std::optional<std::string> folder = userFolder("XDG_CONFIG_HOME", "/.config");
     if (!folder)
