@@ -17,19 +17,18 @@ void addOppositesOfForms(WordNetDatabase &database, const QString &word, Definit
     for (const Meaning &m : std::as_const(page->meanings)) {
         if (m.form.isEmpty())
             continue;
-        for (const WordNetDatabase::WordClass c : WordNetDatabase::kWordClasses) {
-            if (WordNetDatabase::partOfSpeechName(c) != m.partOfSpeech)
-                continue;
-            oppositegroups::Group group{m.partOfSpeech, {}, m.form};
-            for (const QString &w : database.antonyms(m.form, c))
-                if (w.compare(word, Qt::CaseInsensitive) != 0 && !page->opposites.contains(w, Qt::CaseInsensitive)
-                    && !group.words.contains(w, Qt::CaseInsensitive))
-                    group.words << w;
-            if (group.words.isEmpty())
-                continue;
-            page->opposites << group.words;
-            page->oppositeGroups << group;
-        }
+        const std::optional<WordNetDatabase::WordClass> c = WordNetDatabase::wordClassNamed(m.partOfSpeech);
+        if (!c)
+            continue;
+        oppositegroups::Group group{m.partOfSpeech, {}, m.form};
+        for (const QString &w : database.antonyms(m.form, *c))
+            if (w.compare(word, Qt::CaseInsensitive) != 0 && !page->opposites.contains(w, Qt::CaseInsensitive)
+                && !group.words.contains(w, Qt::CaseInsensitive))
+                group.words << w;
+        if (group.words.isEmpty())
+            continue;
+        page->opposites << group.words;
+        page->oppositeGroups << group;
     }
 }
 } // namespace

@@ -415,17 +415,15 @@ QString headingOf(const Meaning &meaning)
 
 QStringList wordNetAntonyms(WordNetDatabase &database, const QString &lemma)
 {
-    static const std::map<QString, WordNetDatabase::WordClass> classes = {
-        {QStringLiteral("noun"), WordNetDatabase::WordClass::Noun},
-        {QStringLiteral("verb"), WordNetDatabase::WordClass::Verb},
-        {QStringLiteral("adjective"), WordNetDatabase::WordClass::Adjective},
-        {QStringLiteral("adverb"), WordNetDatabase::WordClass::Adverb},
-    };
     QStringList all;
-    for (const Meaning &m : wordNetMeanings(database, lemma))
-        for (const QString &a : database.antonyms(lemma, classes.at(m.partOfSpeech)))
+    for (const Meaning &m : wordNetMeanings(database, lemma)) {
+        const std::optional<WordNetDatabase::WordClass> c = WordNetDatabase::wordClassNamed(m.partOfSpeech);
+        if (!c)
+            continue;
+        for (const QString &a : database.antonyms(lemma, *c))
             if (!all.contains(a, Qt::CaseInsensitive) && a.compare(lemma, Qt::CaseInsensitive) != 0)
                 all << a;
+    }
     return all;
 }
 

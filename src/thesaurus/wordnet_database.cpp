@@ -174,6 +174,14 @@ QString WordNetDatabase::partOfSpeechName(WordClass wordClass)
     return QString();
 }
 
+std::optional<WordNetDatabase::WordClass> WordNetDatabase::wordClassNamed(const QString &partOfSpeech)
+{
+    for (const WordClass c : kWordClasses)
+        if (partOfSpeechName(c) == partOfSpeech)
+            return c;
+    return std::nullopt;
+}
+
 WordNetDatabase::SortedFile *WordNetDatabase::index(WordClass wordClass)
 {
     auto &slot = m_indexes[size_t(classIndex(wordClass))];

@@ -72,6 +72,8 @@ public:
 
     // The "n", "verb", "adjective" of a class, as the definitions name it.
     static QString partOfSpeechName(WordClass wordClass);
+    // The class of such a name; none for another name.
+    static std::optional<WordClass> wordClassNamed(const QString &partOfSpeech);
 
     // True when the index holds the word in that class (letter case and
     // blanks as WordNet files them: "ice cream" is "ice_cream").
