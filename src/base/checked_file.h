@@ -5,7 +5,6 @@
 #include "base/file_stamp.h"
 #include "base/read_fully.h"
 
-
 // The file behind an open descriptor now; empty (size -1) when it cannot
 // be looked at.
 FileStamp fileStampOfDescriptor(int fd);

@@ -239,7 +239,6 @@ void forEachLine(std::string_view data, F f)
     }
 }
 
-
 // The whole file, when it is a regular file of at most kMaxFileBytes.
 std::string readBounded(const std::string &path, bool *ok)
 {
@@ -452,10 +451,6 @@ std::vector<std::string> ranked(Candidates &found, int ownSyllables, int limit)
     return rhymes;
 }
 
-} // namespace
-
-namespace {
-
 // ---- The rhyme index kept between runs ----
 //
 // A header, the checksums of the body's blocks, then the body:
@@ -476,8 +471,6 @@ constexpr char kIndexMagic[8] = {'I', 'B', 'R', 'H', 'Y', 'M', 'E', '1'};
 constexpr std::uint32_t kBlockBytes = 4096;
 // The body of the shipped dictionary's index is a few megabytes.
 constexpr std::uint64_t kMaxBodyBytes = 128ull * 1024 * 1024;
-
-
 
 struct IndexHeader
 {
